@@ -1,0 +1,84 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<LogMessage> queued;
+    LogType echoLevel = LogType::Info;
+    Event<const LogMessage&> received;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+} // namespace
+
+std::string_view LogTypeName(LogType type) {
+    switch (type) {
+    case LogType::Info:
+        return "info";
+    case LogType::Warning:
+        return "warning";
+    case LogType::Error:
+        return "error";
+    case LogType::Exception:
+        return "exception";
+    }
+    return "?";
+}
+
+void Log::Write(LogType type, std::string_view text) {
+    auto& state = State();
+    bool onMain = false;
+    {
+        std::scoped_lock lock(state.mutex);
+        if (type >= state.echoLevel) {
+            std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
+                         static_cast<int>(text.size()), text.data());
+        }
+        onMain = std::this_thread::get_id() == state.mainThread;
+        if (!onMain) state.queued.push_back(LogMessage{type, std::string(text)});
+    }
+    if (onMain) {
+        Flush();
+        state.received.Invoke(LogMessage{type, std::string(text)});
+    }
+}
+
+Event<const LogMessage&>& Log::Received() {
+    return State().received;
+}
+
+void Log::Flush() {
+    auto& state = State();
+    std::vector<LogMessage> lines;
+    {
+        std::scoped_lock lock(state.mutex);
+        if (std::this_thread::get_id() != state.mainThread) return;
+        lines.swap(state.queued);
+    }
+    for (const auto& line : lines)
+        state.received.Invoke(line);
+}
+
+void Log::SetMainThread() {
+    std::scoped_lock lock(State().mutex);
+    State().mainThread = std::this_thread::get_id();
+}
+
+void Log::SetEchoLevel(LogType lowest) {
+    std::scoped_lock lock(State().mutex);
+    State().echoLevel = lowest;
+}
+
+} // namespace Engine

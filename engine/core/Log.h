@@ -40,6 +40,10 @@ public:
     static void Error(fmt::format_string<Args...> format, Args&&... args) {
         Write(LogType::Error, fmt::format(format, std::forward<Args>(args)...));
     }
+    template <typename... Args>
+    static void Exception(fmt::format_string<Args...> format, Args&&... args) {
+        Write(LogType::Exception, fmt::format(format, std::forward<Args>(args)...));
+    }
 
     // Called on the main thread only.
     static Event<const LogMessage&>& Received();

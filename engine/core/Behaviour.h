@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class Object;
+class Transform;
+class Collider;
+
+// Which per-frame hooks a behaviour class overrides; found at compile time when the behaviour is added, so that
+// the frame walks only the behaviours that do something in each phase.
+struct BehaviourHooks {
+    bool update = false;
+    bool lateUpdate = false;
+    bool fixedUpdate = false;
+};
+
+// Logic attached to an object. Lifecycle: Awake once when its object is first active (at once, inside AddBehaviour,
+// when it already is), OnEnable whenever it becomes active and enabled, Start once before its first Update, then
+// Update / LateUpdate / FixedUpdate each frame while active and enabled, OnDisable when that ends, and OnDestroy
+// once, at the end of the frame in which Destroy was called. The hooks are public so that the engine can find
+// which ones a class overrides; only the engine calls them.
+class Behaviour : public Trackable {
+public:
+    Behaviour() = default;
+    // A copy is a new, unattached behaviour with the same settings; used when an object is instantiated.
+    Behaviour(const Behaviour& other);
+    Behaviour& operator=(const Behaviour&) = delete;
+    ~Behaviour() override;
+
+    [[nodiscard]] Object& GetObject() const { return *object_; }
+    [[nodiscard]] Transform& GetTransform() const;
+
+    [[nodiscard]] bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    [[nodiscard]] bool IsActiveAndEnabled() const { return live_; }
+    [[nodiscard]] bool IsDestroying() const { return destroying_; }
+    [[nodiscard]] bool HasStarted() const { return started_; }
+
+    // Takes effect at the end of the frame.
+    void Destroy();
+
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Handles a message sent by name to this behaviour's object.
+    void ReceiveMessage(std::string method, std::function<void(std::string_view)> handler);
+
+    // Instantiate copies behaviours through this; those that return none are left out of the copy.
+    [[nodiscard]] virtual std::unique_ptr<Behaviour> Clone() const { return nullptr; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnFocus(bool /*focused*/) {}
+    virtual void OnQuit() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+protected:
+    template <typename Self>
+    static std::unique_ptr<Behaviour> CopyOf(const Self& self) {
+        return std::make_unique<Self>(self);
+    }
+
+private:
+    friend class Object;
+    friend class HookList;
+    friend class Runtime;
+
+    void Attach(Object& object, BehaviourHooks hooks);
+    void Wake();
+    void GoLive();
+    void GoDormant();
+    void DestroyNow();
+    void DeliverMessage(std::string_view method, std::string_view argument);
+
+    Object* object_ = nullptr;
+    BehaviourHooks hooks_;
+    bool enabled_ = true;
+    bool awake_ = false;
+    bool live_ = false;
+    bool started_ = false;
+    bool destroying_ = false;
+    bool destroyed_ = false;
+    int routines_ = 0;
+    int hookSlots_[3] = {-1, -1, -1};
+    int startSlot_ = -1;
+    std::vector<std::pair<std::string, std::function<void(std::string_view)>>> messages_;
+};
+
+template <typename T>
+BehaviourHooks HooksOf() {
+    return BehaviourHooks{
+        !std::is_same_v<decltype(&T::Update), decltype(&Behaviour::Update)>,
+        !std::is_same_v<decltype(&T::LateUpdate), decltype(&Behaviour::LateUpdate)>,
+        !std::is_same_v<decltype(&T::FixedUpdate), decltype(&Behaviour::FixedUpdate)>,
+    };
+}
+
+} // namespace Engine

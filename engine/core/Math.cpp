@@ -1,0 +1,42 @@
+#include "engine/core/Math.h"
+
+namespace Engine::Math {
+namespace {
+
+float Wrap360(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f) wrapped += 360.0f;
+    if (wrapped >= 360.0f - 1e-4f) wrapped = 0.0f;
+    return wrapped;
+}
+
+} // namespace
+
+glm::quat FromEuler(glm::vec3 degrees) {
+    const glm::vec3 radians = degrees * DegToRad;
+    const glm::quat qx = glm::angleAxis(radians.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(radians.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(radians.z, glm::vec3(0, 0, 1));
+    // Applied to a vector, z acts first, then x, then y.
+    return qy * qx * qz;
+}
+
+glm::vec3 ToEuler(const glm::quat& q) {
+    // R = Ry * Rx * Rz; read x from the element that depends on it alone.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    // Column-major: m[col][row].
+    const float sinX = Clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sinX);
+    float y = 0.0f;
+    float z = 0.0f;
+    if (std::fabs(sinX) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: fold all of the remaining turn into y.
+        y = std::atan2(-m[0][2], m[0][0]);
+    }
+    return {Wrap360(x * RadToDeg), Wrap360(y * RadToDeg), Wrap360(z * RadToDeg)};
+}
+
+} // namespace Engine::Math

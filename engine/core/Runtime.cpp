@@ -1,0 +1,224 @@
+#include "engine/core/Runtime.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Platform.h"
+
+#include <algorithm>
+#include <cassert>
+#include <thread>
+
+namespace Engine {
+namespace {
+
+Runtime* current = nullptr;
+
+constexpr unsigned MaxPoolWorkers = 4;
+// Fixed steps are capped per frame so that a long stall does not snowball.
+constexpr int MaxFixedStepsPerFrame = 8;
+
+// Live, started, and not on its way out.
+bool Runnable(const Behaviour& behaviour) {
+    return behaviour.HasStarted() && behaviour.IsActiveAndEnabled() && !behaviour.IsDestroying() &&
+           !behaviour.GetObject().IsDestroying();
+}
+
+unsigned PoolSize() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, MaxPoolWorkers);
+}
+
+} // namespace
+
+Runtime::Runtime(std::unique_ptr<Platform> platform)
+    : platform_(std::move(platform)), pool_(std::make_unique<ThreadPool>(PoolSize())), random_(platform_->Seed()) {
+    assert(!current && "only one engine runtime may exist at a time");
+    current = this;
+    Log::SetMainThread();
+    AddBusySource([this] { return pool_->InFlight() > 0; });
+}
+
+Runtime::~Runtime() {
+    scenes_.UnloadAllNow();
+    pool_.reset();
+    Log::Flush();
+    current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    assert(current && "no engine runtime");
+    return *current;
+}
+
+bool Runtime::Exists() {
+    return current != nullptr;
+}
+
+void Runtime::QueueDestroy(Object& object) {
+    destroyObjects_.emplace_back(&object);
+}
+
+void Runtime::QueueDestroy(Behaviour& behaviour) {
+    destroyBehaviours_.emplace_back(&behaviour);
+}
+
+template <typename Fn>
+void Runtime::ForEachBehaviour(Fn&& visit) {
+    std::vector<Handle<Behaviour>> all;
+    struct Collect {
+        static void Run(const Object& object, std::vector<Handle<Behaviour>>& into) {
+            if (!object.ActiveInHierarchy()) return;
+            for (const auto& behaviour : object.Behaviours())
+                into.emplace_back(behaviour.get());
+            for (const auto& child : object.Children())
+                Run(*child, into);
+        }
+    };
+    for (const auto& scene : scenes_.Loaded()) {
+        for (const auto& root : scene->RootObjects())
+            Collect::Run(*root, all);
+    }
+    for (auto& behaviour : all) {
+        if (behaviour && behaviour->IsActiveAndEnabled()) visit(*behaviour);
+    }
+}
+
+void Runtime::Step() {
+    const bool busy = std::ranges::any_of(busySources_, [](const auto& source) { return source(); });
+    const double step = platform_->BeginFrame(busy);
+    clock_.unscaledDeltaTime = static_cast<float>(step);
+    clock_.deltaTime = static_cast<float>(step) * clock_.timeScale;
+    clock_.unscaledTime += step;
+    clock_.time += static_cast<double>(clock_.deltaTime);
+    ++clock_.frameCount;
+
+    Log::Flush();
+    scenes_.ProcessRequests();
+    if (!resumedOnce_) {
+        // The device reports a first resume at start.
+        resumedOnce_ = true;
+        BroadcastPause(false);
+    }
+
+    frameEvents_.clear();
+    platform_->PollEvents(frameEvents_);
+    HandleSystemEvents();
+    Phase(FramePhase::Input).Invoke();
+
+    RunFixedSteps();
+
+    RunStarts();
+    updates_.Walk([](Behaviour& behaviour) {
+        if (Runnable(behaviour)) behaviour.Update();
+    });
+    Phase(FramePhase::Update).Invoke();
+    routines_.ResumeUpdates(clock_.time, platform_->WallTime());
+
+    lateUpdates_.Walk([](Behaviour& behaviour) {
+        if (Runnable(behaviour)) behaviour.LateUpdate();
+    });
+    Phase(FramePhase::LateUpdate).Invoke();
+    Phase(FramePhase::Layout).Invoke();
+    Phase(FramePhase::Render).Invoke();
+    platform_->Present();
+
+    routines_.ResumeEndOfFrame();
+    Phase(FramePhase::EndOfFrame).Invoke();
+    DestroyQueued();
+    routines_.SetClock(clock_.time, platform_->WallTime());
+}
+
+void Runtime::Run(double seconds) {
+    const double end = clock_.time + seconds - 1e-9;
+    while (running_ && clock_.time < end)
+        Step();
+}
+
+void Runtime::HandleSystemEvents() {
+    for (const auto& event : frameEvents_) {
+        const auto* system = std::get_if<SystemEvent>(&event);
+        if (!system) continue;
+        switch (system->kind) {
+        case SystemEvent::Kind::Pause:
+            BroadcastPause(true);
+            break;
+        case SystemEvent::Kind::Resume:
+            BroadcastPause(false);
+            break;
+        case SystemEvent::Kind::FocusLost:
+        case SystemEvent::Kind::FocusGained: {
+            const bool focused = system->kind == SystemEvent::Kind::FocusGained;
+            ForEachBehaviour([focused](Behaviour& behaviour) { behaviour.OnFocus(focused); });
+            break;
+        }
+        case SystemEvent::Kind::Quit:
+            Quit();
+            break;
+        case SystemEvent::Kind::Resized:
+            break;
+        }
+    }
+}
+
+void Runtime::BroadcastPause(bool paused) {
+    paused_ = paused;
+    ForEachBehaviour([paused](Behaviour& behaviour) { behaviour.OnPause(paused); });
+}
+
+void Runtime::Quit() {
+    if (!running_) return;
+    ForEachBehaviour([](Behaviour& behaviour) { behaviour.OnQuit(); });
+    running_ = false;
+}
+
+void Runtime::RunFixedSteps() {
+    clock_.fixedAccumulator += static_cast<double>(clock_.deltaTime);
+    int steps = 0;
+    while (clock_.fixedAccumulator >= Time::FixedStep - 1e-9 && steps < MaxFixedStepsPerFrame) {
+        clock_.fixedAccumulator -= Time::FixedStep;
+        ++steps;
+        fixedUpdates_.Walk([](Behaviour& behaviour) {
+            if (Runnable(behaviour)) behaviour.FixedUpdate();
+        });
+        Phase(FramePhase::FixedStep).Invoke();
+    }
+    if (steps == MaxFixedStepsPerFrame) clock_.fixedAccumulator = 0.0;
+}
+
+void Runtime::RunStarts() {
+    // A Start may make behaviours that need starting too; they start in this same pass.
+    while (pendingStarts_.Count() > 0) {
+        std::vector<Handle<Behaviour>> starting;
+        pendingStarts_.Walk([&](Behaviour& behaviour) { starting.emplace_back(&behaviour); });
+        for (auto& behaviour : starting) {
+            if (!behaviour) continue;
+            pendingStarts_.Remove(behaviour->startSlot_);
+            if (behaviour->started_ || !behaviour->live_) continue;
+            behaviour->started_ = true;
+            behaviour->Start();
+        }
+    }
+}
+
+void Runtime::DestroyQueued() {
+    // Destroy hooks may queue more; they go in this same frame.
+    while (!destroyObjects_.empty() || !destroyBehaviours_.empty()) {
+        std::vector<Handle<Behaviour>> behaviours;
+        behaviours.swap(destroyBehaviours_);
+        for (auto& behaviour : behaviours) {
+            if (!behaviour) continue;
+            Object& owner = behaviour->GetObject();
+            Behaviour* target = behaviour.Get();
+            target->DestroyNow();
+            std::erase_if(owner.behaviours_, [target](const auto& held) { return held.get() == target; });
+        }
+        std::vector<Handle<Object>> objects;
+        objects.swap(destroyObjects_);
+        for (auto& object : objects) {
+            if (object) object->DestroyNow();
+        }
+    }
+}
+
+} // namespace Engine

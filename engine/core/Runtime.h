@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/HookList.h"
+#include "engine/core/Random.h"
+#include "engine/core/RoutineRunner.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/ThreadPool.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class Platform;
+class Behaviour;
+class Object;
+
+// The parts of a frame, in the order in which they run.
+enum class FramePhase { Input, FixedStep, Update, LateUpdate, Layout, Render, EndOfFrame, Count };
+
+// The engine: the platform, the frame loop, the scenes and every registry. Exactly one exists at a time, and all
+// that it made dies with it, so that one process can start the app, quit it and start it again.
+class Runtime {
+public:
+    explicit Runtime(std::unique_ptr<Platform> platform);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    [[nodiscard]] static Runtime& Current();
+    [[nodiscard]] static bool Exists();
+
+    [[nodiscard]] Platform& GetPlatform() const { return *platform_; }
+    [[nodiscard]] SceneManager& Scenes() { return scenes_; }
+    [[nodiscard]] ThreadPool& Pool() { return *pool_; }
+    [[nodiscard]] Random& GetRandom() { return random_; }
+    [[nodiscard]] RoutineRunner& Routines() { return routines_; }
+    [[nodiscard]] FrameClock& Clock() { return clock_; }
+    [[nodiscard]] const FrameClock& Clock() const { return clock_; }
+
+    // Subsystems hang their per-frame work on a phase.
+    [[nodiscard]] Event<>& Phase(FramePhase phase) { return phases_[static_cast<std::size_t>(phase)]; }
+    // The input events of the frame being run, in the order the platform reported them.
+    [[nodiscard]] const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
+
+    // Runs one frame.
+    void Step();
+    // Runs frames until the given game time has passed.
+    void Run(double seconds);
+    [[nodiscard]] bool Running() const { return running_; }
+    // Tells every behaviour, then stops the loop.
+    void Quit();
+    [[nodiscard]] bool Paused() const { return paused_; }
+
+    // Work that keeps the headless clock at real speed; web requests report theirs here.
+    void AddBusySource(std::function<bool()> busy) { busySources_.push_back(std::move(busy)); }
+
+    // Internal to the engine's core: behaviours register for the phases they use.
+    HookList& Updates() { return updates_; }
+    HookList& LateUpdates() { return lateUpdates_; }
+    HookList& FixedUpdates() { return fixedUpdates_; }
+    HookList& PendingStarts() { return pendingStarts_; }
+    void QueueDestroy(Object& object);
+    void QueueDestroy(Behaviour& behaviour);
+
+private:
+    void HandleSystemEvents();
+    void RunFixedSteps();
+    void RunStarts();
+    void DestroyQueued();
+    void BroadcastPause(bool paused);
+    template <typename Fn>
+    void ForEachBehaviour(Fn&& visit);
+
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<ThreadPool> pool_;
+    Random random_;
+    FrameClock clock_;
+    RoutineRunner routines_;
+    HookList updates_;
+    HookList lateUpdates_;
+    HookList fixedUpdates_;
+    HookList pendingStarts_;
+    SceneManager scenes_;
+    std::array<Event<>, static_cast<std::size_t>(FramePhase::Count)> phases_;
+    std::vector<InputEvent> frameEvents_;
+    std::vector<Handle<Object>> destroyObjects_;
+    std::vector<Handle<Behaviour>> destroyBehaviours_;
+    std::vector<std::function<bool()>> busySources_;
+    bool running_ = true;
+    bool paused_ = false;
+    bool resumedOnce_ = false;
+};
+
+} // namespace Engine

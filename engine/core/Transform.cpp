@@ -1,0 +1,96 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace Engine {
+
+Transform* Transform::Parent() const {
+    Object* parent = owner_->Parent();
+    return parent ? &parent->GetTransform() : nullptr;
+}
+
+glm::vec3 Transform::LocalEulerAngles() const {
+    return Math::ToEuler(localRotation_);
+}
+
+void Transform::SetLocalPosition(glm::vec3 position) {
+    localPosition_ = position;
+    MarkChanged();
+}
+
+void Transform::SetLocalRotation(glm::quat rotation) {
+    localRotation_ = glm::normalize(rotation);
+    MarkChanged();
+}
+
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(Math::FromEuler(degrees));
+}
+
+void Transform::SetLocalScale(glm::vec3 scale) {
+    localScale_ = scale;
+    MarkChanged();
+}
+
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
+
+glm::quat Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? parent->Rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::EulerAngles() const {
+    return Math::ToEuler(Rotation());
+}
+
+glm::vec3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? parent->LossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(glm::vec3 position) {
+    const Transform* parent = Parent();
+    SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+}
+
+void Transform::SetRotation(glm::quat rotation) {
+    const Transform* parent = Parent();
+    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
+}
+
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(Math::FromEuler(degrees));
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        const Transform* parent = Parent();
+        localToWorld_ = parent ? parent->LocalToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return localToWorld_;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 point) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(point, 1));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 point) const {
+    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(point, 1));
+}
+
+void Transform::MarkChanged() {
+    hasChanged_ = true;
+    worldDirty_ = true;
+    for (const auto& child : owner_->Children())
+        child->GetTransform().MarkChanged();
+}
+
+} // namespace Engine

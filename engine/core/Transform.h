@@ -1,0 +1,64 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace Engine {
+
+class Object;
+
+// Position, rotation and scale of an object relative to its parent. The world matrix is computed on demand and
+// cached; changing a transform marks it and all of its descendants changed.
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    [[nodiscard]] Object& Owner() const { return *owner_; }
+    [[nodiscard]] Transform* Parent() const;
+
+    [[nodiscard]] glm::vec3 LocalPosition() const { return localPosition_; }
+    [[nodiscard]] glm::quat LocalRotation() const { return localRotation_; }
+    [[nodiscard]] glm::vec3 LocalScale() const { return localScale_; }
+    [[nodiscard]] glm::vec3 LocalEulerAngles() const;
+    void SetLocalPosition(glm::vec3 position);
+    void SetLocalRotation(glm::quat rotation);
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    void SetLocalScale(glm::vec3 scale);
+
+    [[nodiscard]] glm::vec3 Position() const;
+    [[nodiscard]] glm::quat Rotation() const;
+    [[nodiscard]] glm::vec3 EulerAngles() const;
+    [[nodiscard]] glm::vec3 LossyScale() const;
+    void SetPosition(glm::vec3 position);
+    void SetRotation(glm::quat rotation);
+    void SetEulerAngles(glm::vec3 degrees);
+
+    [[nodiscard]] const glm::mat4& LocalToWorld() const;
+    [[nodiscard]] glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    [[nodiscard]] glm::vec3 TransformPoint(glm::vec3 point) const;
+    [[nodiscard]] glm::vec3 InverseTransformPoint(glm::vec3 point) const;
+    [[nodiscard]] glm::vec3 TransformDirection(glm::vec3 direction) const { return Rotation() * direction; }
+    [[nodiscard]] glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    [[nodiscard]] glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    [[nodiscard]] glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+    // Set whenever this transform or an ancestor changes; cleared only by its reader.
+    [[nodiscard]] bool HasChanged() const { return hasChanged_; }
+    void SetHasChanged(bool changed) { hasChanged_ = changed; }
+
+    // Called by the owner when it moves to another parent.
+    void MarkChanged();
+
+private:
+    Object* owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable bool worldDirty_ = true;
+    bool hasChanged_ = true;
+};
+
+} // namespace Engine

@@ -1,0 +1,96 @@
+#include "engine/platform/HeadlessPlatform.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+namespace Engine {
+namespace {
+
+std::filesystem::path MakeTemporaryHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "storyshelf-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path() / "storyshelf-home";
+    return pattern;
+}
+
+} // namespace
+
+HeadlessPlatform::HeadlessPlatform(Settings settings) : settings_(std::move(settings)) {
+    if (settings_.home.empty()) {
+        home_ = MakeTemporaryHome();
+        ownsHome_ = true;
+    } else {
+        home_ = settings_.home;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(DataFolder(), error);
+    std::filesystem::create_directories(CacheFolder(), error);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    Close();
+    if (ownsHome_) {
+        std::error_code error;
+        std::filesystem::remove_all(home_, error);
+    }
+}
+
+bool HeadlessPlatform::Open() {
+    return true;
+}
+
+void HeadlessPlatform::Close() {
+}
+
+double HeadlessPlatform::BeginFrame(bool busy) {
+    if (busy) {
+        // Keep pace with the wall clock, so that a real server or a pool job gets real time per stepped frame.
+        const auto step = std::chrono::duration<double>(settings_.frameStep);
+        const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
+        std::this_thread::sleep_until(due);
+    }
+    lastFrame_ = std::chrono::steady_clock::now();
+    return settings_.frameStep;
+}
+
+double HeadlessPlatform::WallTime() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - openedAt_).count();
+}
+
+void HeadlessPlatform::PollEvents(std::vector<InputEvent>& events) {
+    while (!pending_.empty()) {
+        events.push_back(std::move(pending_.front()));
+        pending_.pop_front();
+    }
+}
+
+void HeadlessPlatform::Present() {
+}
+
+void HeadlessPlatform::SetOrientation(ScreenOrientation orientation) {
+    orientation_ = orientation;
+    auto& size = settings_.screenSize;
+    const bool portrait =
+        orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    if ((portrait && size.x > size.y) || (!portrait && orientation != ScreenOrientation::Auto && size.y > size.x))
+        std::swap(size.x, size.y);
+}
+
+DeviceInfo HeadlessPlatform::Device() const {
+    DeviceInfo info;
+    info.model = "Storyshelf headless tablet";
+    info.operatingSystem = "Android OS 13 / API-33";
+    info.uniqueId = "headless-" + std::to_string(settings_.seed);
+    info.systemMemoryMb = 4096;
+    return info;
+}
+
+bool HeadlessPlatform::OpenUrl(std::string_view url) {
+    // Nothing is opened headless; the request is recorded so that scripts can check it.
+    opened_.emplace_back(url);
+    return true;
+}
+
+} // namespace Engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/platform/Platform.h"
+
+#include <chrono>
+#include <deque>
+
+namespace Engine {
+
+// The platform with no display: a stepped clock, a seed, input that its owner injects, and folders under a home
+// folder of its choice. Used by the tests and by the drive tool.
+class HeadlessPlatform final : public Platform {
+public:
+    struct Settings {
+        glm::ivec2 screenSize{320, 240};
+        std::uint64_t seed = 1;
+        double frameStep = 1.0 / 60.0;
+        std::filesystem::path home; // empty: a new temporary folder
+    };
+
+    explicit HeadlessPlatform(Settings settings);
+    ~HeadlessPlatform() override;
+
+    bool Open() override;
+    void Close() override;
+    double BeginFrame(bool busy) override;
+    [[nodiscard]] double WallTime() const override;
+    [[nodiscard]] std::uint64_t Seed() const override { return settings_.seed; }
+    void PollEvents(std::vector<InputEvent>& events) override;
+    void Present() override;
+    [[nodiscard]] glm::ivec2 ScreenSize() const override { return settings_.screenSize; }
+    [[nodiscard]] ScreenOrientation Orientation() const override { return orientation_; }
+    void SetOrientation(ScreenOrientation orientation) override;
+    [[nodiscard]] DeviceInfo Device() const override;
+    [[nodiscard]] bool WantsAudioDevice() const override { return false; }
+    [[nodiscard]] std::filesystem::path DataFolder() const override { return home_ / "data"; }
+    [[nodiscard]] std::filesystem::path CacheFolder() const override { return home_ / "cache"; }
+    [[nodiscard]] bool Reachable() const override { return reachable_; }
+    void SetReachable(bool reachable) override { reachable_ = reachable; }
+    bool OpenUrl(std::string_view url) override;
+
+    // What a script or a test tells the app; delivered at the next frame.
+    void Inject(InputEvent event) { pending_.push_back(std::move(event)); }
+    [[nodiscard]] const std::filesystem::path& Home() const { return home_; }
+
+private:
+    Settings settings_;
+    std::filesystem::path home_;
+    bool ownsHome_ = false;
+    ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
+    bool reachable_ = true;
+    std::deque<InputEvent> pending_;
+    std::chrono::steady_clock::time_point openedAt_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastFrame_ = openedAt_;
+};
+
+} // namespace Engine

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/platform/Input.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class ScreenOrientation : std::uint8_t { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Auto };
+
+// What the app may know of the device it runs on. The Linux build stands in for an Android tablet.
+struct DeviceInfo {
+    std::string platform = "Android";
+    std::string model;
+    std::string operatingSystem;
+    std::string uniqueId;
+    int systemMemoryMb = 0;
+    float dpi = 160.0f;
+};
+
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Answers to a runtime permission request, by permission name.
+struct PermissionReply {
+    std::string permission;
+    bool granted;
+};
+
+// Everything the engine takes from the system: the clock, the random seed, input, the screen, the audio device,
+// folders, reachability and URL opening. Two forms exist: a real window, and a headless one with a stepped clock.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Makes the window and the GL context; false, with one error line, when that is impossible.
+    virtual bool Open() = 0;
+    virtual void Close() = 0;
+
+    // Seconds of game time that the frame about to run covers. `busy` is true while a web request or a pool job
+    // is in flight: the headless clock then keeps pace with the wall clock, so that a real server has real time.
+    virtual double BeginFrame(bool busy) = 0;
+    // Monotonic wall-clock seconds since the platform opened; used only for real-time waits and time-outs.
+    [[nodiscard]] virtual double WallTime() const = 0;
+    [[nodiscard]] virtual std::uint64_t Seed() const = 0;
+
+    virtual void PollEvents(std::vector<InputEvent>& events) = 0;
+    virtual void Present() = 0;
+
+    [[nodiscard]] virtual glm::ivec2 ScreenSize() const = 0;
+    [[nodiscard]] virtual ScreenRect SafeArea() const {
+        const glm::ivec2 size = ScreenSize();
+        return {0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+    }
+    [[nodiscard]] virtual ScreenOrientation Orientation() const = 0;
+    // Forcing portrait turns the window's shape; landscape turns it back.
+    virtual void SetOrientation(ScreenOrientation orientation) = 0;
+    virtual void SetSleepTimeout(int /*seconds*/) {}
+
+    [[nodiscard]] virtual DeviceInfo Device() const = 0;
+    // Whether a sound card is to be used; without one the mix is rendered only when asked for.
+    [[nodiscard]] virtual bool WantsAudioDevice() const = 0;
+
+    [[nodiscard]] virtual std::filesystem::path DataFolder() const = 0;
+    [[nodiscard]] virtual std::filesystem::path CacheFolder() const = 0;
+    [[nodiscard]] virtual std::optional<std::uint64_t> FreeSpace(const std::filesystem::path& folder) const;
+    [[nodiscard]] virtual bool Reachable() const = 0;
+    virtual void SetReachable(bool reachable) = 0;
+
+    // Hands a URL to the system, never through a shell. Returns false when nothing could take it.
+    virtual bool OpenUrl(std::string_view url) = 0;
+    [[nodiscard]] const std::vector<std::string>& OpenedUrls() const { return opened_; }
+
+    // A first start grants the permissions it asks for without a dialog.
+    virtual std::vector<PermissionReply> RequestPermissions(const std::vector<std::string>& permissions);
+
+protected:
+    std::vector<std::string> opened_;
+};
+
+// The data and cache folders of the user: $XDG_DATA_HOME/storyshelf and $XDG_CACHE_HOME/storyshelf, with the XDG
+// defaults under $HOME.
+std::filesystem::path UserDataFolder();
+std::filesystem::path UserCacheFolder();
+
+} // namespace Engine

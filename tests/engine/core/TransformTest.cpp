@@ -1,0 +1,83 @@
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+using Engine::Object;
+namespace Math = Engine::Math;
+
+namespace {
+
+class Transforms : public Testing::EngineFixture {};
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST_F(Transforms, EulerAnglesApplyZThenXThenYAndReadBackIn0To360) {
+    // Left-handed, y up: a positive turn about y takes +z towards +x.
+    ExpectNear(Math::FromEuler({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+    ExpectNear(Math::FromEuler({90, 0, 0}) * glm::vec3(0, 1, 0), {0, 0, 1});
+    ExpectNear(Math::FromEuler({0, 0, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
+    // z acts first: x turned by z=90 to +y, then by x=90 to +z.
+    ExpectNear(Math::FromEuler({90, 0, 90}) * glm::vec3(1, 0, 0), {0, 0, 1});
+
+    const glm::vec3 cases[] = {{10, 20, 30}, {-10, 0, 0}, {0, 370, 0}, {45, 200, 300}, {0, 0, -90}};
+    const glm::vec3 expected[] = {{10, 20, 30}, {350, 0, 0}, {0, 10, 0}, {45, 200, 300}, {0, 0, 270}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        ExpectNear(Math::ToEuler(Math::FromEuler(cases[i])), expected[i], 1e-2f);
+}
+
+TEST_F(Transforms, WorldPoseComposesWithParentsAndSurvivesReparenting) {
+    Object& parent = Object::Create("parent");
+    parent.GetTransform().SetLocalPosition({10, 0, 0});
+    parent.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    Object& child = Object::Create("child", &parent);
+    child.GetTransform().SetLocalPosition({1, 0, 0});
+    ExpectNear(child.GetTransform().Position(), {10, 2, 0});
+
+    child.SetParent(nullptr);
+    ExpectNear(child.GetTransform().Position(), {10, 2, 0});
+    ExpectNear(child.GetTransform().LossyScale(), {2, 2, 2});
+    child.SetParent(&parent, false);
+    ExpectNear(child.GetTransform().Position(), {10 - 4, 20, 0});
+}
+
+TEST_F(Transforms, ChangedMarkFollowsAncestors) {
+    Object& parent = Object::Create("parent");
+    Object& child = Object::Create("child", &parent);
+    Object& grandchild = Object::Create("grandchild", &child);
+    for (Object* object : {&parent, &child, &grandchild})
+        object->GetTransform().SetHasChanged(false);
+    (void)grandchild.GetTransform().Position();
+    parent.GetTransform().SetLocalPosition({0, 1, 0});
+    EXPECT_TRUE(child.GetTransform().HasChanged());
+    EXPECT_TRUE(grandchild.GetTransform().HasChanged());
+    ExpectNear(grandchild.GetTransform().Position(), {0, 1, 0});
+    grandchild.GetTransform().SetHasChanged(false);
+    child.GetTransform().SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(grandchild.GetTransform().HasChanged());
+    ExpectNear(grandchild.GetTransform().Position(), {1, 1, 0});
+}
+
+TEST(MathRules, RoundingSignLerpClampAndConversions) {
+    EXPECT_EQ(Math::RoundToInt(0.5f), 0);
+    EXPECT_EQ(Math::RoundToInt(1.5f), 2);
+    EXPECT_EQ(Math::RoundToInt(2.5f), 2);
+    EXPECT_EQ(Math::RoundToInt(-0.5f), 0);
+    EXPECT_EQ(Math::Sign(0.0f), 1.0f);
+    EXPECT_EQ(Math::Sign(-2.0f), -1.0f);
+    EXPECT_EQ(Math::Lerp(0, 10, 1.5f), 10.0f);
+    EXPECT_EQ(Math::Lerp(0, 10, -1.0f), 0.0f);
+    EXPECT_EQ(Math::ToInt(1e20), INT32_MAX);
+    EXPECT_EQ(Math::ToInt(-1e20), INT32_MIN);
+    EXPECT_EQ(Math::ToInt(std::nan("")), 0);
+    EXPECT_EQ(Math::Clamp(5.0f, 3.0f, 1.0f), 1.0f); // min first, then max
+    EXPECT_EQ(Math::Clamp(0.0f, 3.0f, 1.0f), 3.0f);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/HookList.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/ThreadPool.h"
@@ -39,6 +40,7 @@ public:
     [[nodiscard]] SceneManager& Scenes() { return scenes_; }
     [[nodiscard]] ThreadPool& Pool() { return *pool_; }
     [[nodiscard]] Random& GetRandom() { return random_; }
+    [[nodiscard]] Resources& Assets() { return resources_; }
     [[nodiscard]] RoutineRunner& Routines() { return routines_; }
     [[nodiscard]] FrameClock& Clock() { return clock_; }
     [[nodiscard]] const FrameClock& Clock() const { return clock_; }
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<ThreadPool> pool_;
     Random random_;
+    Resources resources_;
     FrameClock clock_;
     RoutineRunner routines_;
     HookList updates_;

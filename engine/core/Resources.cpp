@@ -1,0 +1,69 @@
+#include "engine/core/Resources.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+namespace Engine {
+
+bool IsContainedPath(std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return false;
+    const std::filesystem::path path(relative);
+    if (path.has_root_path()) return false;
+    for (const auto& part : path) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+std::filesystem::path Resources::DefaultRoot() {
+    if (const char* configured = std::getenv("STORYSHELF_ASSETS"); configured && *configured)
+        return std::filesystem::path(configured);
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "assets";
+    return program.parent_path().parent_path() / "assets";
+}
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view relative) const {
+    if (!IsContainedPath(relative)) return std::nullopt;
+    auto file = root_ / std::filesystem::path(relative);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return file;
+}
+
+std::optional<std::filesystem::path> Resources::ResolveOrReport(std::string_view relative) const {
+    auto file = Resolve(relative);
+    if (!file) Log::Error("resource not found: {}", relative);
+    return file;
+}
+
+void Resources::ReportMissingLoader(std::string_view relative) {
+    Log::Error("no loader for the kind of resource asked for: {}", relative);
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::ReadBytes(std::string_view relative) const {
+    const auto file = Resolve(relative);
+    if (!file) return std::nullopt;
+    std::ifstream stream(*file, std::ios::binary);
+    if (!stream) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> Resources::ReadText(std::string_view relative) const {
+    const auto file = Resolve(relative);
+    if (!file) return std::nullopt;
+    std::ifstream stream(*file, std::ios::binary);
+    if (!stream) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+} // namespace Engine

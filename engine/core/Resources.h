@@ -1,0 +1,72 @@
+#pragma once
+
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace Engine {
+
+// Files that ship with the app, found by a relative path under the assets folder ($STORYSHELF_ASSETS, else the
+// "assets" folder beside the program's "bin"). A path never leaves that folder. Typed loads go through loaders that
+// the subsystems register (textures, clips) and are shared while anybody holds them.
+class Resources {
+public:
+    template <typename T>
+    using Loader = std::function<std::shared_ptr<T>(const std::filesystem::path& file)>;
+
+    static std::filesystem::path DefaultRoot();
+
+    explicit Resources(std::filesystem::path root = DefaultRoot());
+
+    [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
+    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+
+    // The file for a relative path, or none when the path is absolute, climbs out of the folder or is missing.
+    [[nodiscard]] std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view relative) const;
+    [[nodiscard]] std::optional<std::string> ReadText(std::string_view relative) const;
+
+    template <typename T>
+    void RegisterLoader(Loader<T> loader) {
+        loaders_[std::type_index(typeid(T))] = std::move(loader);
+    }
+
+    // The shared resource for the path; none, with one error line, when it is missing or does not load.
+    template <typename T>
+    std::shared_ptr<T> Load(std::string_view relative) {
+        const std::string key = std::string(typeid(T).name()) + ":" + std::string(relative);
+        if (auto cached = cache_.find(key); cached != cache_.end()) {
+            if (auto alive = std::static_pointer_cast<T>(cached->second.lock())) return alive;
+        }
+        auto loader = loaders_.find(std::type_index(typeid(T)));
+        if (loader == loaders_.end()) {
+            ReportMissingLoader(relative);
+            return nullptr;
+        }
+        const auto file = ResolveOrReport(relative);
+        if (!file) return nullptr;
+        auto loaded = std::any_cast<Loader<T>&>(loader->second)(*file);
+        if (loaded) cache_[key] = loaded;
+        return loaded;
+    }
+
+private:
+    [[nodiscard]] std::optional<std::filesystem::path> ResolveOrReport(std::string_view relative) const;
+    static void ReportMissingLoader(std::string_view relative);
+
+    std::filesystem::path root_;
+    std::map<std::type_index, std::any> loaders_;
+    std::map<std::string, std::weak_ptr<void>, std::less<>> cache_;
+};
+
+// Whether a relative name from data stays inside its folder: no root, no "..", compared by path components.
+bool IsContainedPath(std::string_view relative);
+
+} // namespace Engine

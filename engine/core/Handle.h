@@ -14,7 +14,7 @@ class Trackable {
 public:
     Trackable() = default;
     Trackable(const Trackable&) : Trackable() {}
-    Trackable& operator=(const Trackable&) { return *this; }
+    Trackable& operator=(const Trackable&) = delete;
     virtual ~Trackable() { Untrack(); }
 
 protected:

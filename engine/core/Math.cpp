@@ -13,7 +13,7 @@ float Wrap360(float degrees) {
 } // namespace
 
 glm::quat FromEuler(glm::vec3 degrees) {
-    const glm::vec3 radians = degrees * DegToRad;
+    const glm::vec3 radians = degrees * DEG_TO_RAD;
     const glm::quat qx = glm::angleAxis(radians.x, glm::vec3(1, 0, 0));
     const glm::quat qy = glm::angleAxis(radians.y, glm::vec3(0, 1, 0));
     const glm::quat qz = glm::angleAxis(radians.z, glm::vec3(0, 0, 1));
@@ -36,7 +36,7 @@ glm::vec3 ToEuler(const glm::quat& q) {
         // Gimbal lock: fold all of the remaining turn into y.
         y = std::atan2(-m[0][2], m[0][0]);
     }
-    return {Wrap360(x * RadToDeg), Wrap360(y * RadToDeg), Wrap360(z * RadToDeg)};
+    return {Wrap360(x * RAD_TO_DEG), Wrap360(y * RAD_TO_DEG), Wrap360(z * RAD_TO_DEG)};
 }
 
 } // namespace Engine::Math

@@ -10,9 +10,9 @@
 // conversion saturates, and Clamp tolerates a minimum above its maximum.
 namespace Engine::Math {
 
-inline constexpr float Epsilon = 1e-6f;
-inline constexpr float DegToRad = 0.017453292519943295f;
-inline constexpr float RadToDeg = 57.29577951308232f;
+inline constexpr float EPSILON = 1e-6f;
+inline constexpr float DEG_TO_RAD = 0.017453292519943295f;
+inline constexpr float RAD_TO_DEG = 57.29577951308232f;
 
 inline float Clamp(float value, float min, float max) {
     if (value < min) return min;
@@ -67,7 +67,7 @@ inline std::int32_t CeilToInt(float value) {
 }
 
 inline bool Approximately(float a, float b) {
-    return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
+    return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), EPSILON * 8.0f);
 }
 
 // Euler angles in degrees, applied about z, then x, then y.

@@ -41,8 +41,8 @@ Object* Object::Find(std::string_view name) {
 }
 
 void Object::SetLayer(int layer) {
-    if (layer < 0 || layer >= LayerCount) {
-        Log::Error("layer {} is outside 0..{}", layer, LayerCount - 1);
+    if (layer < 0 || layer >= LAYER_COUNT) {
+        Log::Error("layer {} is outside 0..{}", layer, LAYER_COUNT - 1);
         return;
     }
     layer_ = layer;

@@ -17,7 +17,7 @@ class Scene;
 // objects, an object its children and behaviours; every other link to them is a Handle.
 class Object final : public Trackable {
 public:
-    static constexpr int LayerCount = 32;
+    static constexpr int LAYER_COUNT = 32;
 
     // A new active object: under the parent, else at the root of the active scene.
     static Object& Create(std::string name, Object* parent = nullptr);

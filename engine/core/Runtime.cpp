@@ -14,9 +14,9 @@ namespace {
 
 Runtime* current = nullptr;
 
-constexpr unsigned MaxPoolWorkers = 4;
+constexpr unsigned MAX_POOL_WORKERS = 4;
 // Fixed steps are capped per frame so that a long stall does not snowball.
-constexpr int MaxFixedStepsPerFrame = 8;
+constexpr int MAX_FIXED_STEPS_PER_FRAME = 8;
 
 // Live, started, and not on its way out.
 bool Runnable(const Behaviour& behaviour) {
@@ -26,7 +26,7 @@ bool Runnable(const Behaviour& behaviour) {
 
 unsigned PoolSize() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, MaxPoolWorkers);
+    return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, MAX_POOL_WORKERS);
 }
 
 } // namespace
@@ -175,15 +175,15 @@ void Runtime::Quit() {
 void Runtime::RunFixedSteps() {
     clock_.fixedAccumulator += static_cast<double>(clock_.deltaTime);
     int steps = 0;
-    while (clock_.fixedAccumulator >= Time::FixedStep - 1e-9 && steps < MaxFixedStepsPerFrame) {
-        clock_.fixedAccumulator -= Time::FixedStep;
+    while (clock_.fixedAccumulator >= Time::FIXED_STEP - 1e-9 && steps < MAX_FIXED_STEPS_PER_FRAME) {
+        clock_.fixedAccumulator -= Time::FIXED_STEP;
         ++steps;
         fixedUpdates_.Walk([](Behaviour& behaviour) {
             if (Runnable(behaviour)) behaviour.FixedUpdate();
         });
-        Phase(FramePhase::FixedStep).Invoke();
+        Phase(FramePhase::FIXED_STEP).Invoke();
     }
-    if (steps == MaxFixedStepsPerFrame) clock_.fixedAccumulator = 0.0;
+    if (steps == MAX_FIXED_STEPS_PER_FRAME) clock_.fixedAccumulator = 0.0;
 }
 
 void Runtime::RunStarts() {

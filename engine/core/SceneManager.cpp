@@ -8,7 +8,7 @@
 namespace Engine {
 
 SceneManager::SceneManager() {
-    scenes_.push_back(std::make_unique<Scene>(std::string(PersistentName)));
+    scenes_.push_back(std::make_unique<Scene>(std::string(PERSISTENT_NAME)));
     active_ = scenes_.front().get();
 }
 

@@ -30,7 +30,7 @@ private:
 class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;
-    static constexpr std::string_view PersistentName = "Persistent";
+    static constexpr std::string_view PERSISTENT_NAME = "Persistent";
 
     SceneManager();
     SceneManager(const SceneManager&) = delete;

@@ -8,7 +8,7 @@ namespace Engine {
 // platform's wall clock and only serves real-time waits.
 class Time {
 public:
-    static constexpr float FixedStep = 0.02f;
+    static constexpr float FIXED_STEP = 0.02f;
 
     [[nodiscard]] static float DeltaTime();
     [[nodiscard]] static float UnscaledDeltaTime();

@@ -68,7 +68,7 @@ glm::mat4 Camera::ProjectionMatrix() const {
         const float halfWidth = halfHeight * aspect;
         return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClip_, farClip_);
     }
-    return glm::perspectiveLH_NO(fieldOfView_ * Math::DegToRad, aspect, nearClip_, farClip_);
+    return glm::perspectiveLH_NO(fieldOfView_ * Math::DEG_TO_RAD, aspect, nearClip_, farClip_);
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 pixel) const {

@@ -23,7 +23,7 @@ enum class ClearMode : std::uint8_t { Color, DepthOnly, Nothing };
 // the layers in its mask. Screen points are in pixels with the origin at the bottom left.
 class Camera : public Behaviour {
 public:
-    static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
+    static constexpr std::uint32_t ALL_LAYERS = 0xFFFFFFFFu;
 
     [[nodiscard]] bool Orthographic() const { return orthographic_; }
     void SetOrthographic(bool orthographic) { orthographic_ = orthographic; }
@@ -80,7 +80,7 @@ private:
     float nearClip_ = 0.3f;
     float farClip_ = 1000.0f;
     float depth_ = 0.0f;
-    std::uint32_t cullingMask_ = AllLayers;
+    std::uint32_t cullingMask_ = ALL_LAYERS;
     ClearMode clear_ = ClearMode::Color;
     Color background_{0.19f, 0.3f, 0.47f, 1.0f};
     glm::vec4 viewport_{0, 0, 1, 1};

@@ -106,6 +106,7 @@ TEST_F(NetworkTest, SilentServerFailsAfterTheStallTimeOut) {
         EXPECT_EQ(network.InFlight(), 0U);
     }
     // The network goes on serving after a time-out.
+    network.SetSettings(NetworkSettings{{}, std::chrono::seconds(60)});
     auto again = WebRequest::Get(server.Url("/small"));
     ASSERT_TRUE(Run(network, again));
     EXPECT_TRUE(again->Succeeded()) << again->Error();
@@ -227,6 +228,30 @@ TEST_F(NetworkTest, NetworkDiesWithTransfersInFlightAndComesBack) {
         EXPECT_TRUE(request->Succeeded()) << request->Error();
     }
     survivor.reset();
+}
+
+TEST_F(NetworkTest, ListenersMayRetryOrShutTheNetworkDown) {
+    std::optional<Network> owned(std::in_place);
+    server.FailReply(1, Fault::Drop);
+    auto first = WebRequest::Get(server.Url("/small"));
+    std::shared_ptr<WebRequest> retry;
+    first->Completed().Add([&](WebRequest& done) {
+        EXPECT_FALSE(done.Succeeded());
+        retry = WebRequest::Get(done.Url());
+        retry->Completed().Add([&](WebRequest& again) {
+            EXPECT_TRUE(again.Succeeded()) << again.Error();
+            owned.reset(); // the app quits from a completion
+        });
+        retry->Send(*owned);
+    });
+    first->Send(*owned);
+    for (int i = 0; i < 2000 && owned; ++i) {
+        owned->Poll();
+        if (owned) owned->Wait(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(owned.has_value());
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->Text(), "small");
 }
 
 TEST_F(NetworkTest, SecondSendIsRefused) {

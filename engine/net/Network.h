@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+
+namespace Engine {
+
+class WebRequest;
+
+struct NetworkSettings {
+    // PEM file of the certificate authorities to trust; empty: the system's store. Certificates are always checked.
+    std::filesystem::path caBundle;
+    // A request that moves no byte, either way, for this long fails with a time-out.
+    std::chrono::milliseconds stallTimeout{10'000};
+};
+
+// Runs every web request of the app on one multiplexed transfer engine, on the main thread. Poll advances the
+// transfers and raises completions; it never waits for the network. Settings apply to requests sent after a change.
+//
+// Lifetime: requests are held by their owners, the network keeps weak links only. Destroying the network aborts
+// every request in flight (each reads as done with the error "aborted"; no completion is raised). Networks can be
+// made and destroyed again and again in one process.
+class Network {
+public:
+    explicit Network(NetworkSettings settings = {});
+    ~Network();
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
+
+    // Once per frame: moves data, then raises Completed for every request that ended since the last call. A call
+    // from inside a completion listener does nothing.
+    void Poll();
+    // Blocks until a transfer in flight has something to do, or for the limit at most; returns at once when nothing
+    // is in flight. For loops that have nothing else to do (tests, the headless clock), never for a frame.
+    void Wait(std::chrono::milliseconds limit);
+    // Requests sent and not yet ended.
+    [[nodiscard]] std::size_t InFlight() const;
+
+    [[nodiscard]] const NetworkSettings& Settings() const;
+    void SetSettings(NetworkSettings settings);
+
+private:
+    friend class WebRequest;
+    struct State;
+
+    void Start(const std::shared_ptr<WebRequest>& request);
+    // Takes the request out of the transfer engine; it raises nothing.
+    static void Detach(State& state, WebRequest& request);
+    // Raises the request's completion at the next Poll, unless the request is gone by then.
+    static void Announce(State& state, const std::shared_ptr<WebRequest>& request);
+
+    std::shared_ptr<State> state_;
+};
+
+} // namespace Engine

@@ -3,10 +3,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/net/Network.h"
 #include "engine/platform/Platform.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <thread>
 
 namespace Engine {
@@ -24,6 +26,13 @@ bool Runnable(const Behaviour& behaviour) {
            !behaviour.GetObject().IsDestroying();
 }
 
+// Certificate authorities to trust instead of the system's, for a store with a certificate of its own.
+NetworkSettings NetworkSettingsFromEnvironment() {
+    NetworkSettings settings;
+    if (const char* bundle = std::getenv("STORYSHELF_CA_FILE"); bundle && *bundle) settings.caBundle = bundle;
+    return settings;
+}
+
 unsigned PoolSize() {
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, MAX_POOL_WORKERS);
@@ -36,11 +45,14 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     assert(!current && "only one engine runtime may exist at a time");
     current = this;
     Log::SetMainThread();
+    network_ = std::make_unique<Network>(NetworkSettingsFromEnvironment());
     AddBusySource([this] { return pool_->InFlight() > 0; });
+    AddBusySource([this] { return network_->InFlight() > 0; });
 }
 
 Runtime::~Runtime() {
     scenes_.UnloadAllNow();
+    network_.reset();
     pool_.reset();
     Log::Flush();
     current = nullptr;
@@ -101,6 +113,7 @@ void Runtime::Step() {
         BroadcastPause(false);
     }
 
+    network_->Poll();
     frameEvents_.clear();
     platform_->PollEvents(frameEvents_);
     HandleSystemEvents();

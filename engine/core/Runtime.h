@@ -20,6 +20,7 @@ namespace Engine {
 class Platform;
 class Behaviour;
 class Object;
+class Network;
 
 // The parts of a frame, in the order in which they run.
 enum class FramePhase { Input, FIXED_STEP, Update, LateUpdate, Layout, Render, EndOfFrame, Count };
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] ThreadPool& Pool() { return *pool_; }
     [[nodiscard]] Random& GetRandom() { return random_; }
     [[nodiscard]] Resources& Assets() { return resources_; }
+    // Polled at the start of every frame; the headless clock keeps real time while requests are in flight.
+    [[nodiscard]] Network& Net() { return *network_; }
     [[nodiscard]] RoutineRunner& Routines() { return routines_; }
     [[nodiscard]] FrameClock& Clock() { return clock_; }
     [[nodiscard]] const FrameClock& Clock() const { return clock_; }
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<ThreadPool> pool_;
     Random random_;
     Resources resources_;
+    std::unique_ptr<Network> network_;
     FrameClock clock_;
     RoutineRunner routines_;
     HookList updates_;

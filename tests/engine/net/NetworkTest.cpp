@@ -1,6 +1,8 @@
 #include "engine/net/Network.h"
 
+#include "engine/core/Object.h"
 #include "engine/net/WebRequest.h"
+#include "support/EngineFixture.h"
 #include "support/LogWatch.h"
 #include "support/LoopbackServer.h"
 #include "support/PollNetwork.h"
@@ -261,6 +263,34 @@ TEST_F(NetworkTest, SecondSendIsRefused) {
     request->Send(network);
     EXPECT_EQ(network.InFlight(), 0U);
     EXPECT_TRUE(request->Succeeded());
+}
+
+} // namespace
+
+namespace {
+
+struct Fetcher : Engine::Behaviour {
+    std::string url;
+    std::string text;
+    Engine::Routine Fetch() {
+        auto request = Engine::WebRequest::Get(url);
+        request->Send(Engine::Runtime::Current().Net());
+        co_await request;
+        text = std::string(request->Text());
+    }
+};
+
+class RuntimeNetwork : public Testing::EngineFixture {};
+
+TEST_F(RuntimeNetwork, RoutineAwaitsARequestThatTheRuntimePolls) {
+    LoopbackServer server;
+    server.Route("GET", "/hello", [](const HttpRequest&) { return HttpReply{200, "hello"}; });
+    auto& fetcher = Engine::Object::Create("fetcher").AddBehaviour<Fetcher>();
+    fetcher.url = server.Url("/hello");
+    fetcher.StartRoutine(fetcher.Fetch());
+    for (int frame = 0; frame < 600 && fetcher.text.empty(); ++frame)
+        Runtime().Step();
+    EXPECT_EQ(fetcher.text, "hello");
 }
 
 } // namespace

@@ -27,7 +27,7 @@ struct GainCase {
 
 class MixerGain : public testing::TestWithParam<GainCase> {};
 
-// The player's mixer: master, with scene and popup groups under it, whose volumes are exposed by name.
+// A tree as the app sets it up: master, with scene and popup groups under it, their volumes exposed by name.
 TEST_P(MixerGain, ScalesTheRenderedLevel) {
     const auto& param = GetParam();
     Testing::LogWatch log;

@@ -84,7 +84,7 @@ void AudioSystem::OpenLoopback(AudioOutput output) {
     device->device = alcLoopbackOpenDeviceSOFT(nullptr);
     // Plain stereo with no head model and no limiter, so that the output is the sum of the voices.
     const ALCint attributes[] = {ALC_FREQUENCY,
-                                 SampleRate,
+                                 SAMPLE_RATE,
                                  ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,
@@ -99,7 +99,7 @@ void AudioSystem::OpenLoopback(AudioOutput output) {
                                  VoicesOfEachKind,
                                  0};
     if (device->device != nullptr &&
-        alcIsRenderFormatSupportedSOFT(device->device, SampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_FALSE)
+        alcIsRenderFormatSupportedSOFT(device->device, SAMPLE_RATE, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_FALSE)
         device->context = alcCreateContext(device->device, attributes);
     if (device->context == nullptr || alcMakeContextCurrent(device->context) == ALC_FALSE) {
         Log::Error("Audio: the software mixer could not start; no sound will play");
@@ -128,21 +128,21 @@ void AudioSystem::Update(double deltaSeconds) {
     for (auto& voice : core_->voices)
         voice->UpdateStream();
     if (output_ != AudioOutput::Clocked || device_ == nullptr) return;
-    clockedFrames_ += std::clamp(deltaSeconds, 0.0, MaxClockedSeconds) * SampleRate;
+    clockedFrames_ += std::clamp(deltaSeconds, 0.0, MaxClockedSeconds) * SAMPLE_RATE;
     const auto frames = static_cast<std::size_t>(clockedFrames_);
     clockedFrames_ -= static_cast<double>(frames);
-    scratch_.resize(frames * OutputChannels);
+    scratch_.resize(frames * OUTPUT_CHANNELS);
     Render(std::span<float>(scratch_));
 }
 
 void AudioSystem::Render(std::span<float> interleavedStereo) {
-    const std::size_t blockSamples = static_cast<std::size_t>(RenderBlockFrames) * OutputChannels;
+    const std::size_t blockSamples = static_cast<std::size_t>(RenderBlockFrames) * OUTPUT_CHANNELS;
     for (std::size_t at = 0; at < interleavedStereo.size(); at += blockSamples)
         RenderBlock(interleavedStereo.subspan(at, std::min(blockSamples, interleavedStereo.size() - at)));
 }
 
 void AudioSystem::Render(std::span<std::int16_t> interleavedStereo) {
-    block_.resize(static_cast<std::size_t>(RenderBlockFrames) * OutputChannels);
+    block_.resize(static_cast<std::size_t>(RenderBlockFrames) * OUTPUT_CHANNELS);
     for (std::size_t at = 0; at < interleavedStereo.size(); at += block_.size()) {
         const std::size_t count = std::min(block_.size(), interleavedStereo.size() - at);
         const std::span<float> mixed = std::span(block_).first(count);
@@ -152,7 +152,7 @@ void AudioSystem::Render(std::span<std::int16_t> interleavedStereo) {
 }
 
 void AudioSystem::RenderBlock(std::span<float> interleavedStereo) {
-    const std::size_t frames = interleavedStereo.size() / OutputChannels;
+    const std::size_t frames = interleavedStereo.size() / OUTPUT_CHANNELS;
     std::ranges::fill(interleavedStereo, 0.0f);
     if (device_ == nullptr || !device_->loopback || frames == 0) return;
     if (core_->mixer.TakeChanged()) {
@@ -160,7 +160,7 @@ void AudioSystem::RenderBlock(std::span<float> interleavedStereo) {
             voice->ApplyGain();
     }
     alcRenderSamplesSOFT(device_->device, interleavedStereo.data(), static_cast<ALCsizei>(frames));
-    rendered_.Invoke(interleavedStereo.first(frames * OutputChannels));
+    rendered_.Invoke(interleavedStereo.first(frames * OUTPUT_CHANNELS));
 }
 
 void AudioSystem::SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) {

@@ -29,8 +29,8 @@ enum class AudioOutput {
 // groups made from it go silent and inert with it. Main thread only.
 class AudioSystem {
 public:
-    static constexpr int SampleRate = 48000;
-    static constexpr int OutputChannels = 2;
+    static constexpr int SAMPLE_RATE = 48000;
+    static constexpr int OUTPUT_CHANNELS = 2;
 
     explicit AudioSystem(AudioOutput output);
     AudioSystem(const AudioSystem&) = delete;
@@ -44,7 +44,7 @@ public:
     // when Clocked, mixes deltaSeconds of output.
     void Update(double deltaSeconds);
 
-    // Mixes the next frames into interleaved stereo at SampleRate; Loopback and Clocked only (a Device system gives
+    // Mixes the next frames into interleaved stereo at SAMPLE_RATE; Loopback and Clocked only (a Device system gives
     // silence). Floats are in -1..1.
     void Render(std::span<float> interleavedStereo);
     void Render(std::span<std::int16_t> interleavedStereo);

@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -46,12 +47,14 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     current = this;
     Log::SetMainThread();
     network_ = std::make_unique<Network>(NetworkSettingsFromEnvironment());
+    audio_ = std::make_unique<AudioSystem>(platform_->WantsAudioDevice() ? AudioOutput::Device : AudioOutput::Clocked);
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }
 
 Runtime::~Runtime() {
     scenes_.UnloadAllNow();
+    audio_.reset();
     network_.reset();
     pool_.reset();
     Log::Flush();
@@ -132,6 +135,7 @@ void Runtime::Step() {
         if (Runnable(behaviour)) behaviour.LateUpdate();
     });
     Phase(FramePhase::LateUpdate).Invoke();
+    audio_->Update(static_cast<double>(clock_.unscaledDeltaTime));
     Phase(FramePhase::Layout).Invoke();
     Phase(FramePhase::Render).Invoke();
     platform_->Present();

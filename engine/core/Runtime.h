@@ -21,6 +21,7 @@ class Platform;
 class Behaviour;
 class Object;
 class Network;
+class AudioSystem;
 
 // The parts of a frame, in the order in which they run.
 enum class FramePhase { Input, FIXED_STEP, Update, LateUpdate, Layout, Render, EndOfFrame, Count };
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] Resources& Assets() { return resources_; }
     // Polled at the start of every frame; the headless clock keeps real time while requests are in flight.
     [[nodiscard]] Network& Net() { return *network_; }
+    // The mixer: the sound card when the platform wants one and it opens, else mixed in step with the clock.
+    [[nodiscard]] AudioSystem& Audio() { return *audio_; }
     [[nodiscard]] RoutineRunner& Routines() { return routines_; }
     [[nodiscard]] FrameClock& Clock() { return clock_; }
     [[nodiscard]] const FrameClock& Clock() const { return clock_; }
@@ -87,6 +90,7 @@ private:
     Random random_;
     Resources resources_;
     std::unique_ptr<Network> network_;
+    std::unique_ptr<AudioSystem> audio_;
     FrameClock clock_;
     RoutineRunner routines_;
     HookList updates_;

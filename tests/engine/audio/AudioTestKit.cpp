@@ -23,7 +23,7 @@ std::vector<float> Sine(double hertz, double seconds, int frequency, int channel
 std::vector<float> Mix(Engine::AudioSystem& system, double seconds) {
     const auto total = static_cast<std::size_t>(std::llround(seconds * Rate));
     const auto perFrame = static_cast<std::size_t>(Rate * Frame);
-    std::vector<float> output(total * Engine::AudioSystem::OutputChannels);
+    std::vector<float> output(total * Engine::AudioSystem::OUTPUT_CHANNELS);
     for (std::size_t at = 0; at < total; at += perFrame) {
         system.Update(Frame);
         const std::size_t frames = std::min(perFrame, total - at);

@@ -11,7 +11,7 @@
 
 namespace AudioTestKit {
 
-constexpr int Rate = Engine::AudioSystem::SampleRate;
+constexpr int Rate = Engine::AudioSystem::SAMPLE_RATE;
 constexpr double Frame = 1.0 / 60.0;
 
 // Interleaved samples of a sine, the same in every channel.

@@ -23,7 +23,7 @@ TEST(WavWriter, RecordsTheMixAs16BitPcm) {
     const auto path = folder / "record.wav";
     AudioSystem system(AudioOutput::Loopback);
     WavWriter writer;
-    ASSERT_TRUE(writer.Open(path, AudioSystem::OutputChannels, AudioSystem::SampleRate));
+    ASSERT_TRUE(writer.Open(path, AudioSystem::OUTPUT_CHANNELS, AudioSystem::SAMPLE_RATE));
     Engine::Connection recording(system.Rendered(), [&](std::span<const float> block) { writer.Write(block); });
 
     // Loud enough to clip: the file holds full scale, not a wrapped sample.

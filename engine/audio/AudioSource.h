@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/audio/AudioVoice.h"
+#include "engine/core/Behaviour.h"
+
+#include <memory>
+
+namespace Engine {
+
+class AudioClip;
+
+// A voice that belongs to an object: it plays at the object's position when spatial, stops when the object is
+// disabled and is released with it.
+class AudioSource : public Behaviour {
+public:
+    [[nodiscard]] AudioVoice& Voice() { return voice_; }
+    [[nodiscard]] const AudioVoice& Voice() const { return voice_; }
+
+    void SetClip(std::shared_ptr<AudioClip> clip) { voice_.SetClip(std::move(clip)); }
+    void Play();
+    void Stop() { voice_.Stop(); }
+    [[nodiscard]] bool IsPlaying() const { return voice_.IsPlaying(); }
+    // Starts playing as soon as the source is enabled.
+    void SetPlayOnEnable(bool play) { playOnEnable_ = play; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    AudioVoice voice_;
+    bool playOnEnable_ = false;
+};
+
+// Where the world is heard from: the object's position and facing.
+class AudioListener : public Behaviour {
+public:
+    void LateUpdate() override;
+};
+
+} // namespace Engine

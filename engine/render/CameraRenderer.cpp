@@ -59,6 +59,11 @@ void ApplyState(const RenderState& state, bool flipped) {
     glFrontFace(flipped ? GL_CCW : GL_CW);
 }
 
+// GL takes offsets into the bound index buffer as pointers.
+const void* IndexOffset(std::size_t indices) {
+    return reinterpret_cast<const void*>(indices * sizeof(std::uint32_t)); // NOLINT(performance-no-int-to-ptr)
+}
+
 bool Mirrors(const glm::mat4& model) {
     return glm::determinant(glm::mat3(model)) < 0.0F;
 }
@@ -284,8 +289,7 @@ void CameraRenderer::DrawDirect(const DrawItem& item) {
     if (count == 0) return;
     if (boundProgram_->modelLocation >= 0)
         glUniformMatrix4fv(boundProgram_->modelLocation, 1, GL_FALSE, glm::value_ptr(item.model));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, IndexOffset(first));
     ++stats_.drawCalls;
 }
 
@@ -370,7 +374,7 @@ void CameraRenderer::Flush() {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(streamIndexOffset_ * sizeof(std::uint32_t)),
                     static_cast<GLsizeiptr>(streamIndices_.size() * sizeof(std::uint32_t)), streamIndices_.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(streamIndices_.size()), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(streamIndexOffset_ * sizeof(std::uint32_t)));
+                   IndexOffset(streamIndexOffset_));
     ++stats_.drawCalls;
     streamVertexOffset_ += streamVertices_.size();
     streamIndexOffset_ += streamIndices_.size();

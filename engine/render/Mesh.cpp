@@ -27,7 +27,10 @@ std::vector<std::uint32_t>& IndexScratch() {
 
 void SetVertexLayout() {
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    // GL takes offsets into the bound buffer as pointers.
+    const auto at = [](std::size_t offset) {
+        return reinterpret_cast<const void*>(offset); // NOLINT(performance-no-int-to-ptr)
+    };
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);

@@ -5,11 +5,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 using namespace Testing;
-using Engine::Color32;
-
-// Pixel centres of the four quadrants of the 64 x 64 screen.
-constexpr int LOW = 16;
-constexpr int HIGH = 48;
 
 TEST_F(RenderTest, ClockwiseFacesFrontAndAxesPointRightAndUp) {
     auto material = Unlit();
@@ -154,10 +149,10 @@ TEST_F(RenderTest, RenderTextureFeedsASecondPass) {
     firstPass.target = target.get();
     const Engine::DrawItem first[] = {Item(lowerLeft, material)};
     renderer->Render(firstPass, first);
-    const auto readBack = target->ReadPixels();
-    ASSERT_TRUE(readBack);
-    EXPECT_TRUE(PixelNear(*readBack, 2, 2, GREEN));
-    EXPECT_TRUE(PixelNear(*readBack, 13, 13, BLUE));
+    const Engine::Image readBack = target->ReadPixels().value_or(Engine::Image{});
+    ASSERT_FALSE(readBack.Empty());
+    EXPECT_TRUE(PixelNear(readBack, 2, 2, GREEN));
+    EXPECT_TRUE(PixelNear(readBack, 13, 13, BLUE));
 
     // Shown on the right half of the screen: its lower-left quarter stays lower left.
     auto shown = Unlit();
@@ -188,10 +183,10 @@ TEST_F(RenderTest, TextureOriginIsBottomLeftAndAlphaTexturesTint) {
     EXPECT_TRUE(PixelNear(screen, HIGH, LOW, GREEN));
     EXPECT_TRUE(PixelNear(screen, LOW, HIGH, BLUE));
     EXPECT_TRUE(PixelNear(screen, HIGH, HIGH, WHITE));
-    const auto back = texture->ReadPixels();
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(PixelNear(*back, 0, 0, RED, 0));
-    EXPECT_TRUE(PixelNear(*back, 1, 1, WHITE, 0));
+    const Engine::Image back = texture->ReadPixels().value_or(Engine::Image{});
+    ASSERT_FALSE(back.Empty());
+    EXPECT_TRUE(PixelNear(back, 0, 0, RED, 0));
+    EXPECT_TRUE(PixelNear(back, 1, 1, WHITE, 0));
 
     // An alpha texture samples as white with its alpha: tinted by the colour, blended over the background.
     auto mask = Engine::Texture::Create(2, 1, Engine::TextureFormat::Alpha8);
@@ -206,10 +201,10 @@ TEST_F(RenderTest, TextureOriginIsBottomLeftAndAlphaTexturesTint) {
     screen = Screen();
     EXPECT_TRUE(PixelNear(screen, LOW, 32, BLUE));
     EXPECT_TRUE(PixelNear(screen, HIGH, 32, {255, 255, 0, 255}));
-    const auto maskBack = mask->ReadPixels();
-    ASSERT_TRUE(maskBack);
-    EXPECT_TRUE(PixelNear(*maskBack, 1, 0, WHITE, 0));
-    EXPECT_TRUE(PixelNear(*maskBack, 0, 0, {255, 255, 255, 0}, 0));
+    const Engine::Image maskBack = mask->ReadPixels().value_or(Engine::Image{});
+    ASSERT_FALSE(maskBack.Empty());
+    EXPECT_TRUE(PixelNear(maskBack, 1, 0, WHITE, 0));
+    EXPECT_TRUE(PixelNear(maskBack, 0, 0, {255, 255, 255, 0}, 0));
 }
 
 TEST_F(RenderTest, TextureScaleOffsetAndRepeat) {

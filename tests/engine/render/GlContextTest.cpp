@@ -5,17 +5,15 @@
 
 #include <cstdlib>
 
-using Engine::GlContext;
-
-TEST(GlContext, IsMadeAgainAfterItWentAndDrawsEachTime) {
+TEST(GlContextLife, IsMadeAgainAfterItWentAndDrawsEachTime) {
     Testing::LogWatch watch;
     const auto texturesBefore = Engine::Texture::LiveCount();
     std::shared_ptr<Engine::Texture> survivor;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        auto context = GlContext::Create({.width = 32, .height = 16});
+        auto context = Engine::GlContext::Create({.width = 32, .height = 16});
         ASSERT_TRUE(context);
-        EXPECT_EQ(GlContext::Current(), context.get());
+        EXPECT_EQ(Engine::GlContext::Current(), context.get());
         EXPECT_EQ(context->Width(), 32);
         EXPECT_EQ(context->Height(), 16);
         EXPECT_NE(context->RendererName(), "unknown");
@@ -26,9 +24,9 @@ TEST(GlContext, IsMadeAgainAfterItWentAndDrawsEachTime) {
             const std::uint8_t texel[] = {10, 20, 30, 40};
             survivor->SetPixels(texel);
         }
-        const auto back = survivor->ReadPixels();
-        ASSERT_TRUE(back);
-        EXPECT_TRUE(Testing::PixelNear(*back, 0, 0, {10, 20, 30, 40}, 0));
+        const Engine::Image back = survivor->ReadPixels().value_or(Engine::Image{});
+        ASSERT_FALSE(back.Empty());
+        EXPECT_TRUE(Testing::PixelNear(back, 0, 0, {10, 20, 30, 40}, 0));
 
         Engine::CameraRenderer renderer;
         Engine::CameraView view;
@@ -36,32 +34,32 @@ TEST(GlContext, IsMadeAgainAfterItWentAndDrawsEachTime) {
         renderer.Render(view, {});
         EXPECT_TRUE(Testing::PixelNear(context->ReadScreen(), 31, 15, Testing::GREEN));
     }
-    EXPECT_EQ(GlContext::Current(), nullptr);
+    EXPECT_EQ(Engine::GlContext::Current(), nullptr);
     survivor.reset();
     EXPECT_EQ(Engine::Texture::LiveCount(), texturesBefore);
 }
 
-TEST(GlContext, OneAtATime) {
+TEST(GlContextLife, OneAtATime) {
     Testing::LogWatch watch;
-    auto first = GlContext::Create({});
+    auto first = Engine::GlContext::Create({});
     ASSERT_TRUE(first);
     watch.Expect("one is alive already");
-    EXPECT_FALSE(GlContext::Create({}));
+    EXPECT_FALSE(Engine::GlContext::Create({}));
 }
 
-TEST(GlContext, MissingDriverIsOneErrorLine) {
+TEST(GlContextLife, MissingDriverIsOneErrorLine) {
     Testing::LogWatch watch;
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = previous != nullptr ? previous : "";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     watch.Expect("GL context not made");
-    EXPECT_FALSE(GlContext::Create({}));
+    EXPECT_FALSE(Engine::GlContext::Create({}));
     if (previous != nullptr) {
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     } else {
         unsetenv("SDL_VIDEODRIVER");
     }
-    auto context = GlContext::Create({});
+    auto context = Engine::GlContext::Create({});
     EXPECT_TRUE(context);
     size_t errors = 0;
     for (const auto& line : watch.Lines())

@@ -49,13 +49,13 @@ Image Quadrants(int channels) {
 
 TEST(Image, DecodedFilesHaveTheirBottomRowFirst) {
     Testing::LogWatch watch;
-    const auto image = Image::Decode(TWO_BY_TWO_PNG);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->Channels(), 3);
-    EXPECT_TRUE(PixelNear(*image, 0, 0, Testing::BLUE, 0));
-    EXPECT_TRUE(PixelNear(*image, 1, 0, Testing::WHITE, 0));
-    EXPECT_TRUE(PixelNear(*image, 0, 1, Testing::RED, 0));
-    EXPECT_TRUE(PixelNear(*image, 1, 1, Testing::GREEN, 0));
+    const Engine::Image image = Image::Decode(TWO_BY_TWO_PNG).value_or(Engine::Image{});
+    ASSERT_FALSE(image.Empty());
+    EXPECT_EQ(image.Channels(), 3);
+    EXPECT_TRUE(PixelNear(image, 0, 0, Testing::BLUE, 0));
+    EXPECT_TRUE(PixelNear(image, 1, 0, Testing::WHITE, 0));
+    EXPECT_TRUE(PixelNear(image, 0, 1, Testing::RED, 0));
+    EXPECT_TRUE(PixelNear(image, 1, 1, Testing::GREEN, 0));
 }
 
 TEST(Image, PngAndJpegRoundTrips) {
@@ -71,16 +71,16 @@ TEST(Image, PngAndJpegRoundTrips) {
         const Image original = Quadrants(channels);
         const auto bytes = jpeg ? original.EncodeJpeg(95) : original.EncodePng();
         ASSERT_FALSE(bytes.empty());
-        const auto decoded = Image::Decode(bytes);
-        ASSERT_TRUE(decoded);
-        ASSERT_EQ(decoded->Width(), 16);
-        ASSERT_EQ(decoded->Height(), 16);
+        const Engine::Image decoded = Image::Decode(bytes).value_or(Engine::Image{});
+        ASSERT_FALSE(decoded.Empty());
+        ASSERT_EQ(decoded.Width(), 16);
+        ASSERT_EQ(decoded.Height(), 16);
         // JPEG has no alpha; a one-channel PNG comes back as grey RGB.
         for (const auto [x, y] : {std::pair{2, 2}, std::pair{13, 2}, std::pair{2, 13}, std::pair{13, 13}}) {
             Color32 expected = original.Pixel(x, y);
             if (channels == 1) expected = {expected.a, expected.a, expected.a, 255};
-            if (jpeg || decoded->Channels() == 3) expected.a = 255;
-            EXPECT_TRUE(PixelNear(*decoded, x, y, expected, tolerance));
+            if (jpeg || decoded.Channels() == 3) expected.a = 255;
+            EXPECT_TRUE(PixelNear(decoded, x, y, expected, tolerance));
         }
     }
 }
@@ -118,9 +118,9 @@ TEST(Image, SavePngWritesAFileThatLoads) {
     Testing::LogWatch watch;
     const auto path = std::filesystem::path(testing::TempDir()) / "image-save-test.png";
     ASSERT_TRUE(Quadrants(4).SavePng(path));
-    const auto loaded = Image::Load(path);
-    ASSERT_TRUE(loaded);
-    EXPECT_TRUE(PixelNear(*loaded, 12, 12, {255, 255, 255, 128}, 0));
+    const Engine::Image loaded = Image::Load(path).value_or(Engine::Image{});
+    ASSERT_FALSE(loaded.Empty());
+    EXPECT_TRUE(PixelNear(loaded, 12, 12, {255, 255, 255, 128}, 0));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
     std::filesystem::remove(path);
 }

@@ -18,6 +18,11 @@ namespace Testing {
 // Pictures differ by a few steps between processors.
 constexpr int PIXEL_TOLERANCE = 5;
 constexpr int SCREEN_SIZE = 64;
+// Pixel centres of the quadrants of the screen.
+constexpr int LOW = 16;
+constexpr int HIGH = 48;
+
+using Engine::Color32;
 
 inline ::testing::AssertionResult PixelNear(const Engine::Image& image, int x, int y, Engine::Color32 expected,
                                             int tolerance = PIXEL_TOLERANCE) {
@@ -63,7 +68,7 @@ protected:
         Engine::Log::SetEchoLevel(Engine::LogType::Exception);
         context = Engine::GlContext::Create({.width = SCREEN_SIZE, .height = SCREEN_SIZE});
         ASSERT_TRUE(context);
-        renderer.emplace();
+        renderer = std::make_unique<Engine::CameraRenderer>();
     }
     void TearDown() override {
         renderer.reset();
@@ -100,7 +105,7 @@ protected:
     // Declared first: it sees every line, including those of the teardown.
     LogWatch watch;
     std::unique_ptr<Engine::GlContext> context;
-    std::optional<Engine::CameraRenderer> renderer;
+    std::unique_ptr<Engine::CameraRenderer> renderer;
 };
 
 } // namespace Testing

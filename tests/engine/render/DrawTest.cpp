@@ -231,3 +231,21 @@ TEST_F(RenderTest, TextureScaleOffsetAndRepeat) {
     screen = Screen();
     EXPECT_TRUE(PixelNear(screen, 8, 32, GREEN));
 }
+
+TEST_F(RenderTest, OrthographicSizeIsHalfTheHeightOfAnyTarget) {
+    // A 32 x 16 target at size 1 sees y in -1..1 and x in -2..2.
+    auto target = Engine::RenderTexture::Create(32, 16, false);
+    auto material = Unlit();
+    auto rightEdge = Quad(1.5F, -1, 2, 1, 1, RED);
+    auto top = Quad(-2, 0.5F, -1.5F, 1, 1, GREEN);
+    auto view = Ortho();
+    view.target = target.get();
+    const Engine::DrawItem items[] = {Item(rightEdge, material), Item(top, material)};
+    renderer->Render(view, items);
+    const Engine::Image image = target->ReadPixels().value_or(Engine::Image{});
+    ASSERT_FALSE(image.Empty());
+    EXPECT_TRUE(PixelNear(image, 30, 8, RED));
+    EXPECT_TRUE(PixelNear(image, 27, 8, BLACK));
+    EXPECT_TRUE(PixelNear(image, 1, 14, GREEN));
+    EXPECT_TRUE(PixelNear(image, 1, 10, BLACK));
+}

@@ -22,11 +22,22 @@
 namespace {
 
 // Counts C++ heap allocations, so that the draw path's steady frame can be shown to make none. The driver's own
-// allocations (C, through malloc) are not counted.
+// allocations (C, through malloc) are not counted. Not under AddressSanitizer, which owns operator new there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STORYSHELF_BENCH_UNDER_ASAN 1
+#endif
+#endif
+#ifndef STORYSHELF_BENCH_UNDER_ASAN
+constexpr bool COUNTS_ALLOCATIONS = true;
+#else
+constexpr bool COUNTS_ALLOCATIONS = false;
+#endif
 std::atomic<std::int64_t> allocations{0};
 
 } // namespace
 
+#ifndef STORYSHELF_BENCH_UNDER_ASAN
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
@@ -38,6 +49,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#endif
 
 namespace {
 
@@ -120,7 +132,8 @@ void DrawPath(benchmark::State& state, bool ownMaterials) {
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["drawCalls"] = static_cast<double>(scene.renderer->Stats().drawCalls) / frames;
-    state.counters["allocations"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
+    if (COUNTS_ALLOCATIONS)
+        state.counters["allocations"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
     state.SetItemsProcessed(state.iterations() * QUADS);
 }
 

@@ -95,7 +95,8 @@ struct Scene {
             material->SetColor("_Color", {1.0F, static_cast<float>(i % 7) / 7.0F, 1.0F, 1.0F});
             own.push_back(material);
             const float x = -1.0F + (2.0F * static_cast<float>(i % COLUMNS) / COLUMNS);
-            const float y = -1.0F + (2.0F * static_cast<float>(i / COLUMNS) / ROWS);
+            const int row = i / COLUMNS;
+            const float y = -1.0F + (2.0F * static_cast<float>(row) / ROWS);
             models.push_back(
                 glm::scale(glm::translate(glm::mat4(1.0F), {x, y, 1.0F}), {1.8F / COLUMNS, 1.8F / ROWS, 1.0F}));
         }
@@ -126,7 +127,7 @@ void DrawPath(benchmark::State& state, bool ownMaterials) {
     glFinish();
     scene.renderer->ResetStats();
     const auto allocationsBefore = allocations.load();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         scene.renderer->Render(scene.view, items);
         glFinish();
     }
@@ -215,7 +216,7 @@ void BM_BareGlLoop(benchmark::State& state) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glViewport(0, 0, SIDE, SIDE);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const auto& matrix : scene.models) {
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(matrix));

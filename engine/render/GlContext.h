@@ -38,7 +38,7 @@ public:
     void SetSize(int width, int height);
     // Shows the finished frame.
     void Present();
-    // The default framebuffer as it stands, RGBA.
+    // The default framebuffer as it stands, RGBA: read it after the frame is drawn and before Present.
     [[nodiscard]] Image ReadScreen() const;
     // The GL_RENDERER string, e.g. for logs.
     [[nodiscard]] const std::string& RendererName() const { return rendererName_; }

@@ -307,7 +307,10 @@ void Shader::ReadHeader() {
             property && std::ranges::none_of(properties_, [&](const auto& p) { return p.id == property->id; })) {
             properties_.push_back(*property);
         }
-        if (words.size() >= 2 && words[0] == "#pragma") {
+        // GLSL's own pragmas (optimize, debug, STDGL) go to the compiler.
+        const bool glslPragma = words.size() >= 2 && (words[1].starts_with("optimize") ||
+                                                      words[1].starts_with("debug") || words[1] == "STDGL");
+        if (words.size() >= 2 && words[0] == "#pragma" && !glslPragma) {
             bool applies = true;
             if (words.size() >= 4 && words[words.size() - 2] == "when") {
                 applies = std::ranges::find(defines_, words.back()) != defines_.end();

@@ -53,7 +53,8 @@ struct ShaderProperty {
 //     #pragma cull off                 (back, front, off; clockwise triangles face front)
 //     #pragma default _Color 1 1 1 1   (value of a property that no material or global sets)
 // set the queue and the fixed state; any of them may end in `when DEFINE`, so that it holds only for the names
-// whose suffixes define DEFINE. Later lines win. Uniforms are the properties: float, vec2..4, mat4 and sampler2D;
+// whose suffixes define DEFINE. Later lines win; GLSL's own pragmas pass through to the compiler. Uniforms are the
+// properties: float, vec2..4, mat4 and sampler2D;
 // `<texture>_ScaleOffset` (vec4) receives a texture's scale (xy) and offset (zw). The draw path sets
 // `_ModelMatrix` and `_ViewProjectionMatrix`; attributes are in_Position, in_Normal, in_UV0, in_UV1, in_Color.
 class Shader {

@@ -1,6 +1,8 @@
 #include "engine/render/Texture.h"
 
 #include "engine/render/Gl.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/RenderTexture.h"
 
 #include <atomic>
 #include <cstring>
@@ -35,6 +37,21 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
     auto texture =
         Create(image.Width(), image.Height(), image.Channels() == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);
     texture->SetPixels(image);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Capture(RenderTexture* source) {
+    const GlContext* context = GlContext::Current();
+    if (context == nullptr) return nullptr;
+    if (source != nullptr && !source->Bind()) return nullptr;
+    if (source == nullptr) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const int width = source != nullptr ? source->Width() : context->Width();
+    const int height = source != nullptr ? source->Height() : context->Height();
+    auto texture = Create(width, height);
+    const unsigned handle = texture->GlTexture();
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return texture;
 }
 

@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class RenderTexture;
+
 enum class TextureFormat {
     Rgba8,
     // One byte a texel, sampled as white with that alpha.
@@ -32,6 +34,10 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::Rgba8);
     // One channel becomes Alpha8, three or four RGBA8. Nothing for an empty image.
     static std::shared_ptr<Texture> FromImage(const Image& image);
+    // A copy made on the GPU of what the screen (or the render texture) holds now: call it after the frame is
+    // drawn and before it is presented. RGBA8, with no CPU pixels: it is lost with the context. Nothing without
+    // a context.
+    static std::shared_ptr<Texture> Capture(RenderTexture* source = nullptr);
 
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }

@@ -166,6 +166,32 @@ TEST_F(RenderTest, RenderTextureFeedsASecondPass) {
     EXPECT_TRUE(PixelNear(screen, LOW, 32, BLACK));
 }
 
+TEST_F(RenderTest, ScreenCapturesKeepTheirPictureAndOrientation) {
+    auto material = Unlit();
+    auto lowerLeft = Quad(-1, -1, 0, 0, 1, GREEN);
+    const Engine::DrawItem first[] = {Item(lowerLeft, material)};
+    renderer->Render(Ortho({1, 0, 0, 1}), first);
+    const auto onGpu = Engine::Texture::Capture();
+    ASSERT_TRUE(onGpu);
+    const auto viaImage = Engine::Texture::FromImage(Screen());
+    ASSERT_TRUE(viaImage);
+
+    // Both captures, side by side at half size: each keeps green in its lower-left quarter.
+    auto left = Unlit();
+    left->SetMainTexture(onGpu);
+    auto right = Unlit();
+    right->SetMainTexture(viaImage);
+    auto leftQuad = Quad(-1, -1, 0, 1, 1);
+    auto rightQuad = Quad(0, -1, 1, 1, 1);
+    const Engine::DrawItem second[] = {Item(leftQuad, left), Item(rightQuad, right)};
+    renderer->Render(Ortho(), second);
+    const auto screen = Screen();
+    for (const int x : {0, 32}) {
+        EXPECT_TRUE(PixelNear(screen, x + 6, 12, GREEN)) << x;
+        EXPECT_TRUE(PixelNear(screen, x + 26, 52, RED)) << x;
+    }
+}
+
 TEST_F(RenderTest, TextureOriginIsBottomLeftAndAlphaTexturesTint) {
     // Bottom-left texel red, bottom-right green, top-left blue, top-right white.
     auto texture = Engine::Texture::Create(2, 2);

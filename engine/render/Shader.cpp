@@ -241,7 +241,6 @@ void Shader::ResetRegistry() {
     }
     registry.shaders.clear();
     registry.suffixes = {{std::string(BUILTIN_SUFFIX), std::string(BUILTIN_DEFINE)}};
-    registry.assetsFolder.clear();
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {

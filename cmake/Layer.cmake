@@ -30,6 +30,7 @@ function(storyshelf_tests target folder)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${TESTS_DEPENDS} test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${STORYSHELF_TEST_ENV}" TIMEOUT 300)
+  # Test discovery keeps only the first entry of a list given as ENVIRONMENT; the tests run under `env` instead.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${STORYSHELF_TEST_ENV}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

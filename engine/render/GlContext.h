@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/render/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+struct GlContextOptions {
+    int width = 64;
+    int height = 64;
+    // A shown, resizable window for the app; hidden for tests and the headless platform.
+    bool visible = false;
+    bool resizable = false;
+    bool vsync = false;
+    std::string title = "Storyshelf";
+};
+
+// An OpenGL ES 3.0 context on an SDL window, current on the thread that made it. One at a time: it dies with the
+// engine, and a new one may be made after it in the same process. Destroying it empties the shader cache, the
+// global material properties and the shader suffix table (back to the engine's own entries); textures, meshes and
+// materials that outlive it drop their GL objects without GL calls and make them again in the next context.
+class GlContext {
+public:
+    // Nothing, and one error line, when SDL, the GL driver or the context cannot be had, or a context is alive.
+    static std::unique_ptr<GlContext> Create(const GlContextOptions& options);
+    static GlContext* Current();
+
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+    ~GlContext();
+
+    // The drawable size in pixels.
+    [[nodiscard]] int Width() const;
+    [[nodiscard]] int Height() const;
+    // Changes the window's size (a forced orientation turns its shape).
+    void SetSize(int width, int height);
+    // Shows the finished frame.
+    void Present();
+    // The default framebuffer as it stands, RGBA: read it after the frame is drawn and before Present.
+    [[nodiscard]] Image ReadScreen() const;
+    // The GL_RENDERER string, e.g. for logs.
+    [[nodiscard]] const std::string& RendererName() const { return rendererName_; }
+    // The SDL_Window, for the platform that reads its events.
+    [[nodiscard]] void* NativeWindow() const { return window_; }
+
+private:
+    GlContext() = default;
+
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string rendererName_;
+};
+
+} // namespace Engine

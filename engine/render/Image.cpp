@@ -1,0 +1,222 @@
+#include "engine/render/Image.h"
+
+#include <cstring>
+#include <fstream>
+#include <png.h>
+#include <turbojpeg.h>
+
+namespace Engine {
+namespace {
+
+constexpr std::uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint8_t JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{256} << 20;
+
+bool SizeAllowed(int width, int height, std::string* why) {
+    if (width > 0 && height > 0 && width <= Image::MAX_SIDE && height <= Image::MAX_SIDE &&
+        std::int64_t{width} * height <= Image::MAX_PIXELS) {
+        return true;
+    }
+    if (why != nullptr) *why = "picture size " + std::to_string(width) + "x" + std::to_string(height) + " refused";
+    return false;
+}
+
+void Fail(std::string* why, std::string text) {
+    if (why != nullptr) *why = std::move(text);
+}
+
+template <std::size_t N>
+bool StartsWith(std::span<const std::uint8_t> bytes, const std::uint8_t (&signature)[N]) {
+    return bytes.size() >= N && std::memcmp(bytes.data(), signature, N) == 0;
+}
+
+// Frees the turbojpeg handle on every path out.
+struct JpegHandle {
+    tjhandle handle;
+    explicit JpegHandle(tjhandle value) : handle(value) {}
+    JpegHandle(const JpegHandle&) = delete;
+    JpegHandle& operator=(const JpegHandle&) = delete;
+    ~JpegHandle() {
+        if (handle != nullptr) tjDestroy(handle);
+    }
+};
+
+} // namespace
+
+Image::Image(int width, int height, int channels) {
+    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE ||
+        (channels != 1 && channels != 3 && channels != 4)) {
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    channels_ = channels;
+    pixels_.assign(static_cast<std::size_t>(width) * height * channels, 0);
+}
+
+Color32 Image::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const std::uint8_t* p = pixels_.data() + ((static_cast<std::size_t>(y) * width_ + x) * channels_);
+    switch (channels_) {
+    case 1:
+        return {255, 255, 255, p[0]};
+    case 3:
+        return {p[0], p[1], p[2], 255};
+    default:
+        return {p[0], p[1], p[2], p[3]};
+    }
+}
+
+void Image::SetPixel(int x, int y, Color32 color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = pixels_.data() + ((static_cast<std::size_t>(y) * width_ + x) * channels_);
+    if (channels_ == 1) {
+        p[0] = color.a;
+        return;
+    }
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    if (channels_ == 4) p[3] = color.a;
+}
+
+Image Image::ToRgba() const {
+    if (channels_ == 4) return *this;
+    Image out(width_, height_, 4);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x)
+            out.SetPixel(x, y, Pixel(x, y));
+    }
+    return out;
+}
+
+std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::string* why) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
+        Fail(why, std::string("PNG header: ") + png.message);
+        return std::nullopt;
+    }
+    if (!SizeAllowed(static_cast<int>(std::min<png_uint_32>(png.width, MAX_SIDE + 1)),
+                     static_cast<int>(std::min<png_uint_32>(png.height, MAX_SIDE + 1)), why)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    // Pictures come out as RGB or, when they carry alpha (or a transparent colour), RGBA.
+    const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    int channels = 4;
+    png.format = PNG_FORMAT_RGBA;
+    if (!alpha) {
+        channels = 3;
+        png.format = PNG_FORMAT_RGB;
+    }
+    Image image(static_cast<int>(png.width), static_cast<int>(png.height), channels);
+    const auto stride = static_cast<png_int_32>(png.width * channels);
+    // A negative stride makes libpng write the last row first: bottom-up order without a copy.
+    if (png_image_finish_read(&png, nullptr, image.pixels_.data(), -stride, nullptr) == 0) {
+        Fail(why, std::string("PNG data: ") + png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<Image> Image::DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* why) {
+    const JpegHandle jpeg(tjInitDecompress());
+    if (jpeg.handle == nullptr) {
+        Fail(why, "JPEG decoder unavailable");
+        return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (tjDecompressHeader3(jpeg.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+                            &subsampling, &colorspace) != 0) {
+        Fail(why, std::string("JPEG header: ") + tjGetErrorStr2(jpeg.handle));
+        return std::nullopt;
+    }
+    if (!SizeAllowed(width, height, why)) return std::nullopt;
+    Image image(width, height, 3);
+    if (tjDecompress2(jpeg.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), image.pixels_.data(), width,
+                      width * 3, height, TJPF_RGB, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
+        Fail(why, std::string("JPEG data: ") + tjGetErrorStr2(jpeg.handle));
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string* why) {
+    if (StartsWith(bytes, PNG_SIGNATURE)) return DecodePng(bytes, why);
+    if (StartsWith(bytes, JPEG_SIGNATURE)) return DecodeJpeg(bytes, why);
+    Fail(why, "neither PNG nor JPEG");
+    return std::nullopt;
+}
+
+std::optional<Image> Image::Load(const std::filesystem::path& path, std::string* why) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > MAX_FILE_BYTES) {
+        Fail(why, "cannot read " + path.string());
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(size);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        Fail(why, "cannot read " + path.string());
+        return std::nullopt;
+    }
+    return Decode(bytes, why);
+}
+
+std::vector<std::uint8_t> Image::EncodePng() const {
+    if (Empty()) return {};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width_);
+    png.height = static_cast<png_uint_32>(height_);
+    png.format = channels_ == 4 ? PNG_FORMAT_RGBA : channels_ == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
+    const auto stride = static_cast<png_int_32>(width_ * channels_);
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(png, size, 0, pixels_.data(), -stride, nullptr) == 0) return {};
+    std::vector<std::uint8_t> bytes(size);
+    if (png_image_write_to_memory(&png, bytes.data(), &size, 0, pixels_.data(), -stride, nullptr) == 0) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Image::EncodeJpeg(int quality) const {
+    if (Empty()) return {};
+    const JpegHandle jpeg(tjInitCompress());
+    if (jpeg.handle == nullptr) return {};
+    const int format = channels_ == 4 ? TJPF_RGBA : channels_ == 3 ? TJPF_RGB : TJPF_GRAY;
+    const int subsampling = channels_ == 1 ? TJSAMP_GRAY : TJSAMP_444;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(jpeg.handle, pixels_.data(), width_, width_ * channels_, height_, format, &out, &size, subsampling,
+                    std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP) != 0) {
+        tjFree(out);
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(out, out + size);
+    tjFree(out);
+    return bytes;
+}
+
+bool Image::SavePng(const std::filesystem::path& path) const {
+    const auto bytes = EncodePng();
+    if (bytes.empty()) return false;
+    auto temporary = path;
+    temporary += ".partial";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) std::filesystem::remove(temporary, error);
+    return !error;
+}
+
+} // namespace Engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/render/Color.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// Pixels in memory: 1 (alpha), 3 (RGB) or 4 (RGBA) bytes a pixel, rows from the bottom up, so that (0, 0) is the
+// bottom left as on the screen and in textures. Decoding flips the top-down rows of the files.
+class Image {
+public:
+    // Larger pictures are refused before anything is allocated for them.
+    static constexpr int MAX_SIDE = 16384;
+    static constexpr std::int64_t MAX_PIXELS = std::int64_t{8192} * 8192;
+
+    Image() = default;
+    // All bytes zero. Sizes outside 0..MAX_SIDE or channel counts other than 1, 3 and 4 make an empty image.
+    Image(int width, int height, int channels);
+
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+    [[nodiscard]] int Channels() const { return channels_; }
+    [[nodiscard]] bool Empty() const { return pixels_.empty(); }
+    [[nodiscard]] std::span<std::uint8_t> Pixels() { return pixels_; }
+    [[nodiscard]] std::span<const std::uint8_t> Pixels() const { return pixels_; }
+
+    // A single-channel image reads as white with that alpha; RGB reads with alpha 255. Out of range reads zero.
+    [[nodiscard]] Color32 Pixel(int x, int y) const;
+    void SetPixel(int x, int y, Color32 color);
+    [[nodiscard]] Image ToRgba() const;
+
+    // Undecodable, truncated or oversized input gives nothing, and the reason in `why` when given.
+    static std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+    static std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+    // Either format, told apart by the first bytes.
+    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+    static std::optional<Image> Load(const std::filesystem::path& path, std::string* why = nullptr);
+
+    // Empty on failure. JPEG drops alpha; quality is 1..100.
+    [[nodiscard]] std::vector<std::uint8_t> EncodePng() const;
+    [[nodiscard]] std::vector<std::uint8_t> EncodeJpeg(int quality = 90) const;
+    // Written to a temporary name and renamed, so that a failed write leaves no partial file.
+    [[nodiscard]] bool SavePng(const std::filesystem::path& path) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int channels_ = 4;
+    std::vector<std::uint8_t> pixels_;
+};
+
+} // namespace Engine

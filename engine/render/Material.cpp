@@ -1,0 +1,240 @@
+#include "engine/render/Material.h"
+
+#include "engine/render/Gl.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace Engine {
+namespace {
+
+std::atomic<int> liveMaterials{0};
+
+std::vector<MaterialProperty>& Globals() {
+    static std::vector<MaterialProperty> globals;
+    return globals;
+}
+
+MaterialProperty& SlotIn(std::vector<MaterialProperty>& properties, int id, PropertyKind kind) {
+    auto at = std::ranges::lower_bound(properties, id, {}, &MaterialProperty::id);
+    if (at == properties.end() || at->id != id) {
+        at = properties.insert(at, MaterialProperty{});
+        at->id = id;
+    }
+    if (at->kind != kind) {
+        // A name used with another kind starts over rather than reinterpreting the old value.
+        *at = MaterialProperty{};
+        at->id = id;
+        at->kind = kind;
+    }
+    return *at;
+}
+
+const MaterialProperty* FindIn(const std::vector<MaterialProperty>& properties, int id) {
+    const auto at = std::ranges::lower_bound(properties, id, {}, &MaterialProperty::id);
+    return at != properties.end() && at->id == id ? &*at : nullptr;
+}
+
+glm::vec4 ToVector(const Color& color) {
+    return {color.r, color.g, color.b, color.a};
+}
+
+} // namespace
+
+Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
+    ++liveMaterials;
+}
+
+Material::Material(const Material& other)
+    : shader_(other.shader_), properties_(other.properties_), keywords_(other.keywords_), queue_(other.queue_) {
+    ++liveMaterials;
+}
+
+Material::~Material() {
+    --liveMaterials;
+}
+
+std::shared_ptr<Material> Material::Create(std::shared_ptr<Shader> shader) {
+    return std::make_shared<Material>(std::move(shader));
+}
+
+int Material::LiveCount() {
+    return liveMaterials.load();
+}
+
+void Material::Changed() {
+    ++version_;
+}
+
+void Material::SetShader(std::shared_ptr<Shader> shader) {
+    shader_ = std::move(shader);
+    program_ = nullptr;
+    Changed();
+}
+
+MaterialProperty& Material::Slot(std::string_view name, PropertyKind kind) {
+    Changed();
+    return SlotIn(properties_, Shader::PropertyToId(name), kind);
+}
+
+void Material::SetFloat(std::string_view name, float value) {
+    Slot(name, PropertyKind::Float).value[0][0] = value;
+}
+
+void Material::SetVector(std::string_view name, const glm::vec4& value) {
+    Slot(name, PropertyKind::Vector).value[0] = value;
+}
+
+void Material::SetColor(std::string_view name, const Color& value) {
+    SetVector(name, ToVector(value));
+}
+
+void Material::SetMatrix(std::string_view name, const glm::mat4& value) {
+    Slot(name, PropertyKind::Matrix).value = value;
+}
+
+void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+    Slot(name, PropertyKind::Texture).texture = std::move(texture);
+}
+
+void Material::SetTextureScale(std::string_view name, glm::vec2 scale) {
+    auto& slot = Slot(name, PropertyKind::Texture);
+    slot.scaleOffset.x = scale.x;
+    slot.scaleOffset.y = scale.y;
+}
+
+void Material::SetTextureOffset(std::string_view name, glm::vec2 offset) {
+    auto& slot = Slot(name, PropertyKind::Texture);
+    slot.scaleOffset.z = offset.x;
+    slot.scaleOffset.w = offset.y;
+}
+
+const MaterialProperty* Material::FindProperty(int id) const {
+    if (const auto* own = FindIn(properties_, id)) return own;
+    return FindGlobal(id);
+}
+
+const MaterialProperty* Material::FindGlobal(int id) {
+    return FindIn(Globals(), id);
+}
+
+const MaterialProperty* Material::Resolve(std::string_view name) const {
+    return FindProperty(Shader::PropertyToId(name));
+}
+
+float Material::GetFloat(std::string_view name) const {
+    if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Float)
+        return property->value[0][0];
+    return shader_ ? shader_->DefaultValue(Shader::PropertyToId(name)).x : 0.0F;
+}
+
+glm::vec4 Material::GetVector(std::string_view name) const {
+    if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Vector)
+        return property->value[0];
+    return shader_ ? shader_->DefaultValue(Shader::PropertyToId(name)) : glm::vec4(0.0F);
+}
+
+Color Material::GetColor(std::string_view name) const {
+    const auto vector = GetVector(name);
+    return {vector.x, vector.y, vector.z, vector.w};
+}
+
+glm::mat4 Material::GetMatrix(std::string_view name) const {
+    if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Matrix)
+        return property->value;
+    return glm::mat4(1.0F);
+}
+
+std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
+    if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Texture)
+        return property->texture;
+    return nullptr;
+}
+
+glm::vec2 Material::GetTextureScale(std::string_view name) const {
+    if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Texture)
+        return {property->scaleOffset.x, property->scaleOffset.y};
+    return {1.0F, 1.0F};
+}
+
+glm::vec2 Material::GetTextureOffset(std::string_view name) const {
+    if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Texture)
+        return {property->scaleOffset.z, property->scaleOffset.w};
+    return {0.0F, 0.0F};
+}
+
+bool Material::HasProperty(std::string_view name) const {
+    return FindIn(properties_, Shader::PropertyToId(name)) != nullptr || (shader_ && shader_->HasProperty(name));
+}
+
+void Material::EnableKeyword(std::string_view keyword) {
+    const auto at = std::ranges::lower_bound(keywords_, keyword);
+    if (at != keywords_.end() && *at == keyword) return;
+    keywords_.insert(at, std::string(keyword));
+    program_ = nullptr;
+    Changed();
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+    const auto at = std::ranges::lower_bound(keywords_, keyword);
+    if (at == keywords_.end() || *at != keyword) return;
+    keywords_.erase(at);
+    program_ = nullptr;
+    Changed();
+}
+
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+    return std::ranges::binary_search(keywords_, keyword);
+}
+
+int Material::RenderQueue() const {
+    if (queue_ != SHADER_QUEUE) return queue_;
+    return shader_ ? shader_->DefaultRenderQueue() : RenderQueue::GEOMETRY;
+}
+
+void Material::CopyPropertiesFrom(const Material& other) {
+    if (&other == this) return;
+    properties_ = other.properties_;
+    keywords_ = other.keywords_;
+    program_ = nullptr;
+    Changed();
+}
+
+bool Material::SameState(const Material& other) const {
+    if (&other == this) return true;
+    return shader_ == other.shader_ && keywords_ == other.keywords_ && properties_ == other.properties_;
+}
+
+ShaderProgram* Material::Program() const {
+    if (!shader_) return nullptr;
+    if (program_ == nullptr || !Gl::Alive(program_->generation)) program_ = shader_->Program(keywords_);
+    return program_;
+}
+
+void Material::SetGlobalFloat(std::string_view name, float value) {
+    SlotIn(Globals(), Shader::PropertyToId(name), PropertyKind::Float).value[0][0] = value;
+}
+
+void Material::SetGlobalVector(std::string_view name, const glm::vec4& value) {
+    SlotIn(Globals(), Shader::PropertyToId(name), PropertyKind::Vector).value[0] = value;
+}
+
+void Material::SetGlobalColor(std::string_view name, const Color& value) {
+    SetGlobalVector(name, ToVector(value));
+}
+
+void Material::SetGlobalMatrix(std::string_view name, const glm::mat4& value) {
+    SlotIn(Globals(), Shader::PropertyToId(name), PropertyKind::Matrix).value = value;
+}
+
+void Material::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+    SlotIn(Globals(), Shader::PropertyToId(name), PropertyKind::Texture).texture = std::move(texture);
+}
+
+void Material::ClearGlobals() {
+    Globals().clear();
+}
+
+} // namespace Engine

@@ -1,0 +1,175 @@
+#include "engine/render/Texture.h"
+
+#include "engine/render/Gl.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/RenderTexture.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace Engine {
+namespace {
+
+std::atomic<int> liveTextures{0};
+
+std::size_t BytesPerTexel(TextureFormat format) {
+    return format == TextureFormat::Alpha8 ? 1 : 4;
+}
+
+} // namespace
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : width_(std::clamp(width, 0, Image::MAX_SIDE)), height_(std::clamp(height, 0, Image::MAX_SIDE)), format_(format) {
+    ++liveTextures;
+}
+
+Texture::~Texture() {
+    if (texture_ != 0 && Gl::Alive(generation_)) glDeleteTextures(1, &texture_);
+    --liveTextures;
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format) {
+    return std::make_shared<Texture>(width, height, format);
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
+    if (image.Empty()) return nullptr;
+    auto texture =
+        Create(image.Width(), image.Height(), image.Channels() == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);
+    texture->SetPixels(image);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Capture(RenderTexture* source) {
+    const GlContext* context = GlContext::Current();
+    if (context == nullptr) return nullptr;
+    if (source != nullptr && !source->Bind()) return nullptr;
+    if (source == nullptr) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const int width = source != nullptr ? source->Width() : context->Width();
+    const int height = source != nullptr ? source->Height() : context->Height();
+    auto texture = Create(width, height);
+    const unsigned handle = texture->GlTexture();
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return texture;
+}
+
+int Texture::LiveCount() {
+    return liveTextures.load();
+}
+
+void Texture::SetFilter(FilterMode filter) {
+    filter_ = filter;
+    samplingPending_ = true;
+}
+
+void Texture::SetWrap(WrapMode wrap) {
+    wrap_ = wrap;
+    samplingPending_ = true;
+}
+
+bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
+    if (pixels.size() != static_cast<std::size_t>(width_) * height_ * BytesPerTexel(format_)) return false;
+    pixels_.assign(pixels.begin(), pixels.end());
+    pixelsPending_ = true;
+    return true;
+}
+
+bool Texture::SetPixels(const Image& image) {
+    if (image.Width() != width_ || image.Height() != height_) return false;
+    if (format_ == TextureFormat::Rgba8) {
+        if (image.Channels() == 4) return SetPixels(image.Pixels());
+        return SetPixels(image.ToRgba().Pixels());
+    }
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x)
+            alpha[(static_cast<std::size_t>(y) * width_) + x] = image.Pixel(x, y).a;
+    }
+    return SetPixels(alpha);
+}
+
+void Texture::EnsureAllocated() {
+    if (texture_ != 0 && Gl::Alive(generation_)) return;
+    texture_ = 0;
+    generation_ = Gl::Generation();
+    if (generation_ == 0) return;
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    if (format_ == TextureFormat::Alpha8) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        // Sampled as (1, 1, 1, a), so that a mask or a glyph tints like any other texture.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    samplingPending_ = true;
+    // Pixels kept on the CPU fill the texture again in a new context.
+    pixelsPending_ = !pixels_.empty();
+}
+
+void Texture::ApplySampling() {
+    const GLint filter = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    samplingPending_ = false;
+}
+
+unsigned Texture::GlTexture() {
+    EnsureAllocated();
+    if (texture_ == 0) return 0;
+    if (pixelsPending_ || samplingPending_) {
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        if (pixelsPending_) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_,
+                            format_ == TextureFormat::Alpha8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+            pixelsPending_ = false;
+        }
+        if (samplingPending_) ApplySampling();
+    }
+    return texture_;
+}
+
+void Texture::Apply(bool keepReadable) {
+    GlTexture();
+    if (!keepReadable && texture_ != 0) {
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+    }
+}
+
+std::optional<Image> Texture::ReadPixels() {
+    const unsigned texture = GlTexture();
+    if (texture == 0) return std::nullopt;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::optional<Image> image;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        image.emplace(width_, height_, 4);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image->Pixels().data());
+        if (format_ == TextureFormat::Alpha8) {
+            // The framebuffer holds the red channel; swizzles apply to sampling only.
+            auto pixels = image->Pixels();
+            for (std::size_t i = 0; i < pixels.size(); i += 4) {
+                pixels[i + 3] = pixels[i];
+                pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return image;
+}
+
+} // namespace Engine

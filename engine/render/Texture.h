@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/render/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace Engine {
+
+class RenderTexture;
+
+enum class TextureFormat {
+    Rgba8,
+    // One byte a texel, sampled as white with that alpha.
+    Alpha8,
+};
+
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Clamp, Repeat };
+
+// A two-dimensional texture, shared by whoever draws it; its GL texture goes with the last owner. Rows run from
+// the bottom up: texel (0, 0) is sampled at uv (0, 0), the bottom left. Pixels set on the CPU are uploaded by
+// Apply, or by the first draw that needs them.
+class Texture {
+public:
+    Texture(int width, int height, TextureFormat format = TextureFormat::Rgba8);
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    virtual ~Texture();
+
+    static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::Rgba8);
+    // One channel becomes Alpha8, three or four RGBA8. Nothing for an empty image.
+    static std::shared_ptr<Texture> FromImage(const Image& image);
+    // A copy made on the GPU of what the screen (or the render texture) holds now: call it after the frame is
+    // drawn and before it is presented. RGBA8, with no CPU pixels: it is lost with the context. Nothing without
+    // a context.
+    static std::shared_ptr<Texture> Capture(RenderTexture* source = nullptr);
+
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+    [[nodiscard]] TextureFormat Format() const { return format_; }
+    [[nodiscard]] FilterMode Filter() const { return filter_; }
+    void SetFilter(FilterMode filter);
+    [[nodiscard]] WrapMode Wrap() const { return wrap_; }
+    void SetWrap(WrapMode wrap);
+
+    // Width x height texels of 4 (RGBA8) or 1 (Alpha8) bytes, bottom row first. Wrong sizes are refused (false).
+    bool SetPixels(std::span<const std::uint8_t> pixels);
+    // Any image of the texture's size; converted to the texture's format.
+    bool SetPixels(const Image& image);
+    // Uploads pending pixels. Without keepReadable the CPU copy is dropped after the upload.
+    void Apply(bool keepReadable = true);
+    // What the GPU holds, as RGBA (Alpha8 reads as white with alpha). Nothing without a live context.
+    [[nodiscard]] virtual std::optional<Image> ReadPixels();
+
+    // The GL texture, made and filled on first use in the current context; 0 without a context.
+    unsigned GlTexture();
+
+    // Textures alive in the process, for leak checks and the state's "live" counts.
+    static int LiveCount();
+
+protected:
+    // Makes the GL texture with no pixels when none is alive.
+    void EnsureAllocated();
+    void ApplySampling();
+
+private:
+    int width_;
+    int height_;
+    TextureFormat format_;
+    FilterMode filter_ = FilterMode::Bilinear;
+    WrapMode wrap_ = WrapMode::Clamp;
+    std::vector<std::uint8_t> pixels_;
+    bool pixelsPending_ = false;
+    bool samplingPending_ = true;
+    unsigned texture_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+} // namespace Engine

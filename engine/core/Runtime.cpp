@@ -6,6 +6,8 @@
 #include "engine/core/Object.h"
 #include "engine/net/Network.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Graphics.h"
 
 #include <algorithm>
 #include <cassert>
@@ -48,12 +50,14 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     Log::SetMainThread();
     network_ = std::make_unique<Network>(NetworkSettingsFromEnvironment());
     audio_ = std::make_unique<AudioSystem>(platform_->WantsAudioDevice() ? AudioOutput::Device : AudioOutput::Clocked);
+    if (GlContext::Current()) graphics_ = std::make_unique<Graphics>();
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }
 
 Runtime::~Runtime() {
     scenes_.UnloadAllNow();
+    graphics_.reset();
     audio_.reset();
     network_.reset();
     pool_.reset();
@@ -137,6 +141,7 @@ void Runtime::Step() {
     Phase(FramePhase::LateUpdate).Invoke();
     audio_->Update(static_cast<double>(clock_.unscaledDeltaTime));
     Phase(FramePhase::Layout).Invoke();
+    if (graphics_) graphics_->Render();
     Phase(FramePhase::Render).Invoke();
     platform_->Present();
 

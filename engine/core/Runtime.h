@@ -22,6 +22,7 @@ class Behaviour;
 class Object;
 class Network;
 class AudioSystem;
+class Graphics;
 
 // The parts of a frame, in the order in which they run.
 enum class FramePhase { Input, FIXED_STEP, Update, LateUpdate, Layout, Render, EndOfFrame, Count };
@@ -47,6 +48,8 @@ public:
     [[nodiscard]] Network& Net() { return *network_; }
     // The mixer: the sound card when the platform wants one and it opens, else mixed in step with the clock.
     [[nodiscard]] AudioSystem& Audio() { return *audio_; }
+    // Draws the cameras each frame; none when the platform has no GL context.
+    [[nodiscard]] Graphics* GetGraphics() { return graphics_.get(); }
     [[nodiscard]] RoutineRunner& Routines() { return routines_; }
     [[nodiscard]] FrameClock& Clock() { return clock_; }
     [[nodiscard]] const FrameClock& Clock() const { return clock_; }
@@ -56,7 +59,7 @@ public:
     // The input events of the frame being run, in the order the platform reported them.
     [[nodiscard]] const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
 
-    // Runs one frame.
+    // Runs one frame. The platform must be open.
     void Step();
     // Runs frames until the given game time has passed.
     void Run(double seconds);
@@ -91,6 +94,7 @@ private:
     Resources resources_;
     std::unique_ptr<Network> network_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Graphics> graphics_;
     FrameClock clock_;
     RoutineRunner routines_;
     HookList updates_;

@@ -1,6 +1,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlContext.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -38,10 +39,16 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 bool HeadlessPlatform::Open() {
-    return true;
+    if (!settings_.graphics || context_) return true;
+    GlContextOptions options;
+    options.width = settings_.screenSize.x;
+    options.height = settings_.screenSize.y;
+    context_ = GlContext::Create(options);
+    return context_ != nullptr;
 }
 
 void HeadlessPlatform::Close() {
+    context_.reset();
 }
 
 double HeadlessPlatform::BeginFrame(bool busy) {
@@ -74,8 +81,10 @@ void HeadlessPlatform::SetOrientation(ScreenOrientation orientation) {
     auto& size = settings_.screenSize;
     const bool portrait =
         orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
-    if ((portrait && size.x > size.y) || (!portrait && orientation != ScreenOrientation::Auto && size.y > size.x))
+    if ((portrait && size.x > size.y) || (!portrait && orientation != ScreenOrientation::Auto && size.y > size.x)) {
         std::swap(size.x, size.y);
+        if (context_) context_->SetSize(size.x, size.y);
+    }
 }
 
 DeviceInfo HeadlessPlatform::Device() const {

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 
 namespace Engine {
+
+class GlContext;
 
 // The platform with no display: a stepped clock, a seed, input that its owner injects, and folders under a home
 // folder of its choice. Used by the tests and by the drive tool.
@@ -16,6 +19,7 @@ public:
         std::uint64_t seed = 1;
         double frameStep = 1.0 / 60.0;
         std::filesystem::path home; // empty: a new temporary folder
+        bool graphics = true;       // an offscreen GL context of the screen's size
     };
 
     explicit HeadlessPlatform(Settings settings);
@@ -45,6 +49,7 @@ public:
 
 private:
     Settings settings_;
+    std::unique_ptr<GlContext> context_;
     std::filesystem::path home_;
     bool ownsHome_ = false;
     ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderTexture.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,8 +41,23 @@ std::vector<Camera*> Camera::AllByDepth() {
 }
 
 glm::ivec2 Camera::TargetSize() const {
-    if (targetSize_.x > 0 && targetSize_.y > 0) return targetSize_;
+    if (target_) return {target_->Width(), target_->Height()};
     return Runtime::Current().GetPlatform().ScreenSize();
+}
+
+CameraView Camera::View() const {
+    CameraView view;
+    view.worldToCamera = ViewMatrix();
+    view.orthographic = orthographic_;
+    view.orthographicSize = orthographicSize_;
+    view.fieldOfView = fieldOfView_;
+    view.nearClip = nearClip_;
+    view.farClip = farClip_;
+    view.clearMode = clear_;
+    view.background = background_;
+    view.viewport = viewport_;
+    view.target = target_.get();
+    return view;
 }
 
 glm::vec4 Camera::PixelRect() const {
@@ -62,13 +78,7 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    const float aspect = Aspect();
-    if (orthographic_) {
-        const float halfHeight = orthographicSize_;
-        const float halfWidth = halfHeight * aspect;
-        return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClip_, farClip_);
-    }
-    return glm::perspectiveLH_NO(fieldOfView_ * Math::DEG_TO_RAD, aspect, nearClip_, farClip_);
+    return CameraRenderer::Projection(View(), Aspect());
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 pixel) const {

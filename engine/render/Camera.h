@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/CameraRenderer.h"
+#include "engine/render/Color.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -12,12 +15,6 @@ struct Ray {
     glm::vec3 origin;
     glm::vec3 direction; // unit length
 };
-
-struct Color {
-    float r = 0, g = 0, b = 0, a = 1;
-};
-
-enum class ClearMode : std::uint8_t { Color, DepthOnly, Nothing };
 
 // A view into the world. Left-handed, y up, looking along its +z. Cameras draw by depth, lowest first, each only
 // the layers in its mask. Screen points are in pixels with the origin at the bottom left.
@@ -52,9 +49,13 @@ public:
     [[nodiscard]] glm::vec4 Viewport() const { return viewport_; }
     void SetViewport(glm::vec4 viewport) { viewport_ = viewport; }
 
+    // Draws into this texture instead of the screen when set.
+    [[nodiscard]] const std::shared_ptr<RenderTexture>& Target() const { return target_; }
+    void SetTarget(std::shared_ptr<RenderTexture> target) { target_ = std::move(target); }
     // The size in pixels of what the camera draws into: its target when it has one, else the screen.
     [[nodiscard]] glm::ivec2 TargetSize() const;
-    void SetTargetSize(glm::ivec2 size) { targetSize_ = size; }
+    // What the draw path needs of this camera this frame.
+    [[nodiscard]] CameraView View() const;
     [[nodiscard]] glm::vec4 PixelRect() const;
     [[nodiscard]] float Aspect() const;
 
@@ -84,7 +85,7 @@ private:
     ClearMode clear_ = ClearMode::Color;
     Color background_{0.19f, 0.3f, 0.47f, 1.0f};
     glm::vec4 viewport_{0, 0, 1, 1};
-    glm::ivec2 targetSize_{0, 0};
+    std::shared_ptr<RenderTexture> target_;
     std::uint64_t order_ = 0;
 };
 

@@ -1,0 +1,272 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/GlContext.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Engine {
+namespace {
+
+constexpr double TARGET_FRAME_SECONDS = 1.0 / 60.0;
+// A frame after a long stall counts as this much game time at most.
+constexpr double MAX_FRAME_SECONDS = 1.0 / 3.0;
+
+Key TranslateKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return Key::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_DELETE:
+        return Key::Delete;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_HOME:
+        return Key::Home;
+    case SDLK_END:
+        return Key::End;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_SPACE:
+        return Key::Space;
+    default:
+        return Key::Unknown;
+    }
+}
+
+// Only links that a browser or a mail program opens are handed on.
+bool SafeToOpen(std::string_view url) {
+    return url.starts_with("https://") || url.starts_with("http://") || url.starts_with("mailto:");
+}
+
+std::string ReadFirstLine(const char* path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+} // namespace
+
+SdlPlatform::SdlPlatform(Settings settings)
+    : settings_(std::move(settings)),
+      seed_(settings_.seed != 0
+                ? settings_.seed
+                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+}
+
+SdlPlatform::~SdlPlatform() {
+    Close();
+}
+
+bool SdlPlatform::Open() {
+    // Touches arrive as touches; the mouse is the first pointer on its own.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    GlContextOptions options;
+    options.width = settings_.windowSize.x;
+    options.height = settings_.windowSize.y;
+    options.visible = true;
+    options.resizable = true;
+    options.vsync = true;
+    options.title = settings_.title;
+    context_ = GlContext::Create(options);
+    if (!context_) return false;
+    SDL_StartTextInput();
+    Log::Info("window {}x{} on {}", context_->Width(), context_->Height(), context_->RendererName());
+    return true;
+}
+
+void SdlPlatform::Close() {
+    if (!context_) return;
+    SDL_StopTextInput();
+    context_.reset();
+}
+
+double SdlPlatform::BeginFrame(bool /*busy*/) {
+    const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(TARGET_FRAME_SECONDS));
+    std::this_thread::sleep_until(due);
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    return std::min(elapsed, MAX_FRAME_SECONDS);
+}
+
+double SdlPlatform::WallTime() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - openedAt_).count();
+}
+
+void SdlPlatform::PollEvents(std::vector<InputEvent>& events) {
+    if (!context_) return;
+    auto* window = static_cast<SDL_Window*>(context_->NativeWindow());
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    const glm::ivec2 pixels = ScreenSize();
+    // Window coordinates, top left origin, into drawable pixels with the origin at the bottom left.
+    auto toPixels = [&](float x, float y) {
+        const float scaleX = static_cast<float>(pixels.x) / static_cast<float>(std::max(windowWidth, 1));
+        const float scaleY = static_cast<float>(pixels.y) / static_cast<float>(std::max(windowHeight, 1));
+        return glm::vec2(x * scaleX, static_cast<float>(pixels.y) - y * scaleY);
+    };
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            events.emplace_back(
+                PointerEvent{PointerEvent::Phase::Down, 0,
+                             toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = false;
+            events.emplace_back(
+                PointerEvent{PointerEvent::Phase::Up, 0,
+                             toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
+            break;
+        case SDL_MOUSEMOTION:
+            events.emplace_back(
+                PointerEvent{PointerEvent::Phase::Move, 0,
+                             toPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))});
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            events.emplace_back(ScrollEvent{toPixels(static_cast<float>(x), static_cast<float>(y)),
+                                            {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)}});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const auto phase = event.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
+                               : event.type == SDL_FINGERUP ? PointerEvent::Phase::Up
+                                                            : PointerEvent::Phase::Move;
+            // Touch positions are fractions of the window; ids after the mouse's.
+            const glm::vec2 position{event.tfinger.x * static_cast<float>(pixels.x),
+                                     (1.0f - event.tfinger.y) * static_cast<float>(pixels.y)};
+            events.emplace_back(PointerEvent{phase, 1 + static_cast<int>(event.tfinger.fingerId % 1000), position});
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.repeat && event.type == SDL_KEYUP) break;
+            events.emplace_back(KeyEvent{TranslateKey(event.key.keysym.sym), event.type == SDL_KEYDOWN});
+            break;
+        case SDL_TEXTINPUT:
+            events.emplace_back(TextEvent{event.text.text});
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+                events.emplace_back(SystemEvent{SystemEvent::Kind::Pause});
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                events.emplace_back(SystemEvent{SystemEvent::Kind::Resume});
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                events.emplace_back(SystemEvent{SystemEvent::Kind::FocusGained});
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                events.emplace_back(SystemEvent{SystemEvent::Kind::FocusLost});
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                events.emplace_back(SystemEvent{SystemEvent::Kind::Resized});
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_QUIT:
+            events.emplace_back(SystemEvent{SystemEvent::Kind::Quit});
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SdlPlatform::Present() {
+    if (context_) context_->Present();
+}
+
+glm::ivec2 SdlPlatform::ScreenSize() const {
+    if (!context_) return settings_.windowSize;
+    return {context_->Width(), context_->Height()};
+}
+
+void SdlPlatform::SetOrientation(ScreenOrientation orientation) {
+    orientation_ = orientation;
+    if (!context_ || orientation == ScreenOrientation::Auto) return;
+    auto* window = static_cast<SDL_Window*>(context_->NativeWindow());
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const bool portrait =
+        orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    if (portrait == (width > height)) context_->SetSize(height, width);
+}
+
+DeviceInfo SdlPlatform::Device() const {
+    DeviceInfo info;
+    const std::string product = ReadFirstLine("/sys/devices/virtual/dmi/id/product_name");
+    info.model = product.empty() ? "Linux tablet" : product;
+    info.operatingSystem = "Android OS 13 / API-33";
+    const std::string machine = ReadFirstLine("/etc/machine-id");
+    info.uniqueId = machine.empty() ? "linux-" + std::to_string(seed_)
+                                    : "linux-" + std::to_string(std::hash<std::string>{}(machine));
+    info.systemMemoryMb = SDL_GetSystemRAM();
+    float dpi = 0.0f;
+    if (context_ && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) info.dpi = dpi;
+    return info;
+}
+
+bool SdlPlatform::OpenUrl(std::string_view url) {
+    opened_.emplace_back(url);
+    if (!SafeToOpen(url)) {
+        Log::Warning("not opening a link of an unknown kind: {}", url);
+        return false;
+    }
+    // Started directly, with the URL as one argument: no shell ever parses it.
+    std::string program = "xdg-open";
+    std::string argument(url);
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("no program to open links with");
+        return false;
+    }
+    // Reap it in the background so that it leaves no zombie.
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return true;
+}
+
+} // namespace Engine

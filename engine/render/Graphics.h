@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/render/CameraRenderer.h"
+#include "engine/render/Image.h"
+
+#include <optional>
+#include <vector>
+
+namespace Engine {
+
+class Renderer;
+
+// Draws every frame: each live camera by depth, into its target, with the live renderers on the layers it sees.
+// Exists while the platform has a GL context; owned by the runtime.
+class Graphics {
+public:
+    Graphics() = default;
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    void Render();
+    // The frame as drawn last, read back from the screen; none without a context.
+    [[nodiscard]] std::optional<Image> ReadFrame() const;
+    [[nodiscard]] const RenderStats& Stats() const { return renderer_.Stats(); }
+    void ResetStats() { renderer_.ResetStats(); }
+    [[nodiscard]] std::size_t RendererCount() const { return renderers_.size(); }
+
+    void Register(Renderer& renderer);
+    void Unregister(Renderer& renderer);
+
+private:
+    CameraRenderer renderer_;
+    std::vector<Renderer*> renderers_;
+    std::vector<DrawItem> items_;
+};
+
+} // namespace Engine

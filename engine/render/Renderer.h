@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/CameraRenderer.h"
+
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class Mesh;
+class Material;
+
+// Anything that cameras draw: it hands each camera the draw items it wants drawn. Live renderers are known to the
+// graphics system, which asks those on a layer the camera sees.
+class Renderer : public Behaviour {
+public:
+    [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    virtual void Collect(const CameraView& view, std::vector<DrawItem>& items) = 0;
+
+    void OnEnable() final;
+    void OnDisable() final;
+
+protected:
+    // For renderers that need to know; called after registration and before unregistration.
+    virtual void RendererEnabled() {}
+    virtual void RendererDisabled() {}
+
+private:
+    friend class Graphics;
+    int sortingOrder_ = 0;
+    int slot_ = -1;
+};
+
+// Draws a mesh: sub-mesh i with material i. A sub-mesh without a material is not drawn.
+class MeshRenderer : public Renderer {
+public:
+    [[nodiscard]] const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    [[nodiscard]] const std::vector<std::shared_ptr<Material>>& Materials() const { return materials_; }
+    void SetMaterials(std::vector<std::shared_ptr<Material>> materials) { materials_ = std::move(materials); }
+    void SetMaterial(std::shared_ptr<Material> material) { materials_ = {std::move(material)}; }
+
+    void Collect(const CameraView& view, std::vector<DrawItem>& items) override;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<std::shared_ptr<Material>> materials_;
+};
+
+} // namespace Engine

@@ -13,8 +13,9 @@ class Handle;
 class Trackable {
 public:
     Trackable() = default;
+    // A copy is a new target: handles to the original never follow it, and assignment keeps each side's own.
     Trackable(const Trackable&) : Trackable() {}
-    Trackable& operator=(const Trackable&) { return *this; }
+    Trackable& operator=(const Trackable&) { return *this; } // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Trackable() { Untrack(); }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/EventTrigger.h"
+#include "engine/input/Input.h"
 #include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/physics/BoxCollider.h"
@@ -290,6 +291,14 @@ TEST_F(Pointers, TouchesArePointersOfTheirOwnAndTheRaycasterKeepsToItsCamera) {
     Press({75, 50});
     Release({75, 50});
     EXPECT_EQ(journal, (Journal{"left.Exit"}));
+
+    // Switching multi-touch off ends the other touches as if cancelled: up and exit, but no click.
+    journal.clear();
+    camera->SetCullingMask(Engine::Camera::AllLayers);
+    Press({75, 50}, 1);
+    Engine::Input::SetMultiTouch(false);
+    Release({75, 50}, 1);
+    EXPECT_EQ(journal, (Journal{"right.Enter", "right.Down", "right.PotentialDrag", "right.Up", "right.Exit"}));
 }
 
 TEST_F(Pointers, EventTriggerKeepsOneRegistrationPerKeyAndKind) {

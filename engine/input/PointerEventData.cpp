@@ -1,0 +1,15 @@
+#include "engine/input/PointerEventData.h"
+
+#include "engine/input/Raycaster.h"
+
+namespace Engine {
+
+Camera* PointerEventData::PressCamera() const {
+    return pressRaycast.module ? pressRaycast.module->EventCamera() : nullptr;
+}
+
+Camera* PointerEventData::EnterCamera() const {
+    return currentRaycast.module ? currentRaycast.module->EventCamera() : nullptr;
+}
+
+} // namespace Engine

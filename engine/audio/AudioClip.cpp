@@ -11,14 +11,14 @@
 namespace Engine {
 namespace {
 
-constexpr int DecodeChunkFrames = 16384;
-constexpr int MaxChannels = 2;
+constexpr int DECODE_CHUNK_FRAMES = 16384;
+constexpr int MAX_CHANNELS = 2;
 
 // Decodes the whole of a reader, in chunks, so that a length claimed by a file's header allocates nothing up front.
 bool DecodeAll(AudioReader& reader, const std::string& name, std::vector<float>& samples) {
     const int channels = reader.Channels();
-    const auto maxFrames = static_cast<std::int64_t>(AudioClip::MaxWholeSeconds * reader.Frequency());
-    std::vector<float> chunk(static_cast<std::size_t>(DecodeChunkFrames) * channels);
+    const auto maxFrames = static_cast<std::int64_t>(AudioClip::MAX_WHOLE_SECONDS * reader.Frequency());
+    std::vector<float> chunk(static_cast<std::size_t>(DECODE_CHUNK_FRAMES) * channels);
     std::int64_t frames = 0;
     for (;;) {
         const int got = reader.Read(chunk);
@@ -29,10 +29,10 @@ bool DecodeAll(AudioReader& reader, const std::string& name, std::vector<float>&
         if (got == 0) return true;
         frames += got;
         if (frames > maxFrames) {
-            Log::Error("Audio: {} is longer than {} s; load it streamed", name, AudioClip::MaxWholeSeconds);
+            Log::Error("Audio: {} is longer than {} s; load it streamed", name, AudioClip::MAX_WHOLE_SECONDS);
             return false;
         }
-        const auto taken = static_cast<std::ptrdiff_t>(std::min(got, DecodeChunkFrames)) * channels;
+        const auto taken = static_cast<std::ptrdiff_t>(std::min(got, DECODE_CHUNK_FRAMES)) * channels;
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + taken);
     }
 }
@@ -70,7 +70,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(AudioSystem& system, std::string na
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(AudioSystem& system, std::string name,
                                                   std::span<const float> interleaved, int channels, int frequency) {
-    if (channels < 1 || channels > MaxChannels || frequency <= 0) {
+    if (channels < 1 || channels > MAX_CHANNELS || frequency <= 0) {
         Log::Error("Audio: clip {} needs 1 or 2 channels and a positive rate, not {} and {}", name, channels,
                    frequency);
         return nullptr;
@@ -85,7 +85,7 @@ std::shared_ptr<AudioClip> AudioClip::FromReader(AudioSystem& system, std::strin
     if (!reader) return nullptr;
     const int channels = reader->Channels();
     const int frequency = reader->Frequency();
-    if (channels < 1 || channels > MaxChannels || frequency <= 0 || reader->Frames() < 0) {
+    if (channels < 1 || channels > MAX_CHANNELS || frequency <= 0 || reader->Frames() < 0) {
         Log::Error("Audio: clip {} needs 1 or 2 channels and a positive rate, not {} and {}", name, channels,
                    frequency);
         return nullptr;

@@ -27,7 +27,7 @@ enum class AudioLoad { Whole, Streamed };
 class AudioClip {
 public:
     // WAV, Ogg (Vorbis, Opus) and MP3, mono or stereo. Null, with one error line, when the file is missing, not
-    // audio, or longer than MaxWholeSeconds for a whole clip.
+    // audio, or longer than MAX_WHOLE_SECONDS for a whole clip.
     static std::shared_ptr<AudioClip> Load(AudioSystem& system, const std::filesystem::path& path,
                                            AudioLoad load = AudioLoad::Whole);
     // The same from an encoded file's bytes, which a streamed clip keeps.
@@ -40,7 +40,7 @@ public:
     static std::shared_ptr<AudioClip> FromReader(AudioSystem& system, std::string name,
                                                  std::unique_ptr<AudioReader> reader, AudioLoad load);
 
-    static constexpr double MaxWholeSeconds = 600.0;
+    static constexpr double MAX_WHOLE_SECONDS = 600.0;
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;

@@ -11,7 +11,7 @@ namespace Engine {
 namespace {
 
 constexpr float Pcm16Scale = 32768.0f;
-constexpr float SpatialRolloff = 1.0f;
+constexpr float SPATIAL_ROLLOFF = 1.0f;
 
 // Engine space looks along +z, the library's along -z.
 glm::vec3 ToLibrarySpace(glm::vec3 v) {
@@ -41,7 +41,7 @@ AudioVoiceState::AudioVoiceState(AudioCore& owner) : core(&owner) {
         source = 0;
         return;
     }
-    alSourcef(source, AL_MAX_GAIN, AudioMixer::DecibelsToGain(AudioMixer::MaxDecibels));
+    alSourcef(source, AL_MAX_GAIN, AudioMixer::DecibelsToGain(AudioMixer::MAX_DECIBELS));
     ApplyGain();
     ApplyPitch();
     ApplyPlacement();
@@ -59,7 +59,7 @@ void AudioVoiceState::Release() {
         source = 0;
     }
     if (streamBuffers.front() != 0) {
-        alDeleteBuffers(StreamBuffers, streamBuffers.data());
+        alDeleteBuffers(STREAM_BUFFERS, streamBuffers.data());
         streamBuffers.fill(0);
     }
     if (clip && clip->streamOwner_ == this) clip->streamOwner_ = nullptr;
@@ -193,7 +193,7 @@ void AudioVoiceState::ApplyPlacement() {
     if (source == 0) return;
     const glm::vec3 at = spatial ? ToLibrarySpace(position) : glm::vec3(0.0f);
     alSourcei(source, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
-    alSourcef(source, AL_ROLLOFF_FACTOR, spatial ? SpatialRolloff : 0.0f);
+    alSourcef(source, AL_ROLLOFF_FACTOR, spatial ? SPATIAL_ROLLOFF : 0.0f);
     alSource3f(source, AL_POSITION, at.x, at.y, at.z);
 }
 
@@ -203,7 +203,7 @@ void AudioVoiceState::StartStream(std::int64_t frame) {
     StopStream();
     if (streamBuffers.front() == 0) {
         alGetError();
-        alGenBuffers(StreamBuffers, streamBuffers.data());
+        alGenBuffers(STREAM_BUFFERS, streamBuffers.data());
         if (alGetError() != AL_NO_ERROR) {
             Log::Error("Audio: no memory to stream {}", clip->Name());
             streamBuffers.fill(0);
@@ -235,7 +235,8 @@ bool AudioVoiceState::QueueChunk(std::uint32_t buffer) {
     const int channels = clip->Channels();
     for (int attempt = 0; attempt < 2 && !readerDone; ++attempt) {
         const std::int64_t left = clip->Frames() - readFrame;
-        const int wanted = static_cast<int>(std::min<std::int64_t>(StreamChunkFrames, std::max<std::int64_t>(left, 0)));
+        const int wanted =
+            static_cast<int>(std::min<std::int64_t>(STREAM_CHUNK_FRAMES, std::max<std::int64_t>(left, 0)));
         int got = 0;
         if (wanted > 0) {
             decoded.resize(static_cast<std::size_t>(wanted) * channels);

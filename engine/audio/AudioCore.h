@@ -36,8 +36,8 @@ struct AudioCore {
 // The state behind an AudioVoice handle (or a one-shot of the system's). Every library object it holds is freed
 // by Release, which the handle, the system's reaping and the system's end call.
 struct AudioVoiceState {
-    static constexpr int StreamBuffers = 3;
-    static constexpr int StreamChunkFrames = 8192;
+    static constexpr int STREAM_BUFFERS = 3;
+    static constexpr int STREAM_CHUNK_FRAMES = 8192;
 
     explicit AudioVoiceState(AudioCore& owner);
     AudioVoiceState(const AudioVoiceState&) = delete;
@@ -89,7 +89,7 @@ private:
     bool QueueChunk(std::uint32_t buffer);
     void UnqueuePlayed();
 
-    std::array<std::uint32_t, StreamBuffers> streamBuffers{};
+    std::array<std::uint32_t, STREAM_BUFFERS> streamBuffers{};
     std::vector<std::uint32_t> freeBuffers;
     std::deque<Chunk> queued;
     std::int64_t readFrame = 0;

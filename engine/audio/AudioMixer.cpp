@@ -8,7 +8,7 @@
 namespace Engine {
 
 void AudioGroup::SetVolume(float decibels) {
-    const float clamped = std::clamp(decibels, AudioMixer::SilenceDecibels, AudioMixer::MaxDecibels);
+    const float clamped = std::clamp(decibels, AudioMixer::SILENCE_DECIBELS, AudioMixer::MAX_DECIBELS);
     if (clamped == volume_) return;
     volume_ = clamped;
     mixer_.changed_ = true;
@@ -66,7 +66,7 @@ std::optional<float> AudioMixer::GetFloat(std::string_view parameter) const {
 }
 
 float AudioMixer::DecibelsToGain(float decibels) {
-    if (decibels <= SilenceDecibels) return 0.0f;
+    if (decibels <= SILENCE_DECIBELS) return 0.0f;
     return std::pow(10.0f, decibels / 20.0f);
 }
 

@@ -11,7 +11,7 @@ namespace Engine {
 
 class AudioMixer;
 
-// A node of the mixer's tree. Its volume is in decibels; at SilenceDecibels or below it is silent.
+// A node of the mixer's tree. Its volume is in decibels; at SILENCE_DECIBELS or below it is silent.
 class AudioGroup {
 public:
     AudioGroup(const AudioGroup&) = delete;
@@ -22,7 +22,7 @@ public:
     [[nodiscard]] AudioGroup* Parent() const { return parent_; }
 
     [[nodiscard]] float Volume() const { return volume_; }
-    // Clamped to SilenceDecibels..MaxDecibels. Voices hear it at the next AudioSystem::Update or Render.
+    // Clamped to SILENCE_DECIBELS..MAX_DECIBELS. Voices hear it at the next AudioSystem::Update or Render.
     void SetVolume(float decibels);
 
     // The linear gain of this group and all its ancestors together.
@@ -44,8 +44,8 @@ private:
 // as long as its AudioSystem; group pointers stay valid until then.
 class AudioMixer {
 public:
-    static constexpr float SilenceDecibels = -80.0f;
-    static constexpr float MaxDecibels = 20.0f;
+    static constexpr float SILENCE_DECIBELS = -80.0f;
+    static constexpr float MAX_DECIBELS = 20.0f;
 
     AudioMixer();
     AudioMixer(const AudioMixer&) = delete;

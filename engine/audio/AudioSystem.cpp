@@ -14,9 +14,9 @@
 namespace Engine {
 namespace {
 
-constexpr int RenderBlockFrames = 1024;
+constexpr int RENDER_BLOCK_FRAMES = 1024;
 // A Clocked system mixes at most this much in one Update, so that a long stall does not stall the frame after it.
-constexpr double MaxClockedSeconds = 0.25;
+constexpr double MAX_CLOCKED_SECONDS = 0.25;
 constexpr ALCint VoicesOfEachKind = 128;
 
 glm::vec3 ToLibrarySpace(glm::vec3 v) {
@@ -128,7 +128,7 @@ void AudioSystem::Update(double deltaSeconds) {
     for (auto& voice : core_->voices)
         voice->UpdateStream();
     if (output_ != AudioOutput::Clocked || device_ == nullptr) return;
-    clockedFrames_ += std::clamp(deltaSeconds, 0.0, MaxClockedSeconds) * SAMPLE_RATE;
+    clockedFrames_ += std::clamp(deltaSeconds, 0.0, MAX_CLOCKED_SECONDS) * SAMPLE_RATE;
     const auto frames = static_cast<std::size_t>(clockedFrames_);
     clockedFrames_ -= static_cast<double>(frames);
     scratch_.resize(frames * OUTPUT_CHANNELS);
@@ -136,13 +136,13 @@ void AudioSystem::Update(double deltaSeconds) {
 }
 
 void AudioSystem::Render(std::span<float> interleavedStereo) {
-    const std::size_t blockSamples = static_cast<std::size_t>(RenderBlockFrames) * OUTPUT_CHANNELS;
+    const std::size_t blockSamples = static_cast<std::size_t>(RENDER_BLOCK_FRAMES) * OUTPUT_CHANNELS;
     for (std::size_t at = 0; at < interleavedStereo.size(); at += blockSamples)
         RenderBlock(interleavedStereo.subspan(at, std::min(blockSamples, interleavedStereo.size() - at)));
 }
 
 void AudioSystem::Render(std::span<std::int16_t> interleavedStereo) {
-    block_.resize(static_cast<std::size_t>(RenderBlockFrames) * OUTPUT_CHANNELS);
+    block_.resize(static_cast<std::size_t>(RENDER_BLOCK_FRAMES) * OUTPUT_CHANNELS);
     for (std::size_t at = 0; at < interleavedStereo.size(); at += block_.size()) {
         const std::size_t count = std::min(block_.size(), interleavedStereo.size() - at);
         const std::span<float> mixed = std::span(block_).first(count);

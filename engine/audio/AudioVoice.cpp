@@ -93,7 +93,7 @@ float AudioVoice::Pitch() const {
 
 void AudioVoice::SetPitch(float pitch) {
     if (!state_) return;
-    state_->pitch = std::clamp(pitch, MinPitch, MaxPitch);
+    state_->pitch = std::clamp(pitch, MIN_PITCH, MAX_PITCH);
     state_->ApplyPitch();
 }
 

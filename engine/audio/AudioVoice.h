@@ -14,8 +14,8 @@ struct AudioVoiceState;
 // IsPlaying() is false. Destroying the voice stops its sound.
 class AudioVoice {
 public:
-    static constexpr float MinPitch = 0.01f;
-    static constexpr float MaxPitch = 8.0f;
+    static constexpr float MIN_PITCH = 0.01f;
+    static constexpr float MAX_PITCH = 8.0f;
 
     AudioVoice() = default;
     AudioVoice(AudioVoice&& other) noexcept;
@@ -48,7 +48,7 @@ public:
     // 0..1, multiplied by the gains of the output group and its ancestors.
     [[nodiscard]] float Volume() const;
     void SetVolume(float volume);
-    // A speed factor that also shifts the pitch; MinPitch..MaxPitch.
+    // A speed factor that also shifts the pitch; MIN_PITCH..MAX_PITCH.
     [[nodiscard]] float Pitch() const;
     void SetPitch(float pitch);
     [[nodiscard]] bool Loop() const;

@@ -9,9 +9,9 @@
 namespace Engine {
 namespace {
 
-constexpr int MinFrequency = 1000;
-constexpr int MaxFrequency = 384000;
-constexpr int MaxChannels = 2;
+constexpr int MIN_FREQUENCY = 1000;
+constexpr int MAX_FREQUENCY = 384000;
+constexpr int MAX_CHANNELS = 2;
 
 // Reads from bytes held by the reader, for the library's virtual file calls.
 struct MemoryFile {
@@ -88,11 +88,11 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Check(std::unique_ptr<State> s
         return nullptr;
     }
     const SF_INFO& info = state->info;
-    if (info.channels < 1 || info.channels > MaxChannels) {
+    if (info.channels < 1 || info.channels > MAX_CHANNELS) {
         Log::Error("Audio: {} has {} channels; only mono and stereo play", name, info.channels);
         return nullptr;
     }
-    if (info.samplerate < MinFrequency || info.samplerate > MaxFrequency || info.frames < 0) {
+    if (info.samplerate < MIN_FREQUENCY || info.samplerate > MAX_FREQUENCY || info.frames < 0) {
         Log::Error("Audio: {} has an unusable rate of {} Hz", name, info.samplerate);
         return nullptr;
     }

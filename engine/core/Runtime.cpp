@@ -203,7 +203,7 @@ void Runtime::RunFixedSteps() {
         fixedUpdates_.Walk([](Behaviour& behaviour) {
             if (Runnable(behaviour)) behaviour.FixedUpdate();
         });
-        Phase(FramePhase::FIXED_STEP).Invoke();
+        Phase(FramePhase::FixedStep).Invoke();
     }
     if (steps == MAX_FIXED_STEPS_PER_FRAME) clock_.fixedAccumulator = 0.0;
 }

@@ -25,7 +25,7 @@ class AudioSystem;
 class Graphics;
 
 // The parts of a frame, in the order in which they run.
-enum class FramePhase { Input, FIXED_STEP, Update, LateUpdate, Layout, Render, EndOfFrame, Count };
+enum class FramePhase { Input, FixedStep, Update, LateUpdate, Layout, Render, EndOfFrame, Count };
 
 // The engine: the platform, the frame loop, the scenes and every registry. Exactly one exists at a time, and all
 // that it made dies with it, so that one process can start the app, quit it and start it again.

@@ -7,7 +7,7 @@
 namespace Engine {
 
 // One instance of T per runtime, made on first use. The instance is owned by its listener on the runtime's frame
-// phase T::ServicePhase, so it dies with the runtime's phases: after every scene has been unloaded, before the
+// phase T::SERVICE_PHASE, so it dies with the runtime's phases: after every scene has been unloaded, before the
 // platform goes. T is constructed with the runtime and has `void RunPhase()`, called once per run of that phase.
 template <typename T>
 class RuntimeService {
@@ -18,7 +18,7 @@ public:
         auto made = std::make_shared<T>(runtime);
         instance_ = made;
         owner_ = &runtime;
-        runtime.Phase(T::ServicePhase).Add([made] { made->RunPhase(); });
+        runtime.Phase(T::SERVICE_PHASE).Add([made] { made->RunPhase(); });
         return *made;
     }
     // Whether the current runtime has made one; lets teardown paths avoid making one just to leave it.

@@ -13,7 +13,7 @@
 namespace Engine {
 namespace {
 
-constexpr int PrimaryPointer = 0;
+constexpr int PRIMARY_POINTER = 0;
 
 // How each kind reaches a behaviour: whether it handles the kind, and the call.
 struct Route {
@@ -69,7 +69,8 @@ bool ComesFirst(const RaycastResult& a, const RaycastResult& b) {
 
 bool BeyondThreshold(const PointerEventData& data) {
     const glm::vec2 moved = data.position - data.pressPosition;
-    return !data.useDragThreshold || glm::dot(moved, moved) >= EventSystem::DragThreshold * EventSystem::DragThreshold;
+    return !data.useDragThreshold ||
+           glm::dot(moved, moved) >= EventSystem::DRAG_THRESHOLD * EventSystem::DRAG_THRESHOLD;
 }
 
 } // namespace
@@ -181,7 +182,7 @@ void EventSystem::Process(const PointerEvent& event) {
     data.position = event.position;
     const bool held = data.down;
     // Another touch exists only between its press and its release; the first one also hovers, as the mouse.
-    if (event.id != PrimaryPointer && !held && event.phase != PointerEvent::Phase::Down) {
+    if (event.id != PRIMARY_POINTER && !held && event.phase != PointerEvent::Phase::Down) {
         pointers_.erase(it);
         return;
     }
@@ -203,7 +204,7 @@ void EventSystem::Process(const PointerEvent& event) {
             ProcessDrag(data);
             Release(data, event.phase == PointerEvent::Phase::Up);
         }
-        if (event.id != PrimaryPointer) {
+        if (event.id != PRIMARY_POINTER) {
             UpdateHover(data, nullptr);
             pointers_.erase(event.id);
         } else {
@@ -294,7 +295,7 @@ void EventSystem::CancelAll() {
 
 void EventSystem::CancelOtherTouches() {
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        if (it->first == PrimaryPointer) {
+        if (it->first == PRIMARY_POINTER) {
             ++it;
             continue;
         }
@@ -306,8 +307,8 @@ void EventSystem::CancelOtherTouches() {
 }
 
 void EventSystem::ProcessScroll(const ScrollEvent& event) {
-    PointerEventData& data = pointers_[PrimaryPointer];
-    data.pointerId = PrimaryPointer;
+    PointerEventData& data = pointers_[PRIMARY_POINTER];
+    data.pointerId = PRIMARY_POINTER;
     data.ClearUsed();
     data.position = event.position;
     data.scrollDelta = event.delta;

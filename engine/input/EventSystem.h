@@ -22,9 +22,9 @@ class Raycaster;
 // to the first ancestor shared with the previous hit. One per runtime, made on first use; dies with the runtime.
 class EventSystem {
 public:
-    static constexpr FramePhase ServicePhase = FramePhase::Input;
+    static constexpr FramePhase SERVICE_PHASE = FramePhase::Input;
     // How far, in pixels, a pointer moves from its press before a drag begins.
-    static constexpr float DragThreshold = 10.0f;
+    static constexpr float DRAG_THRESHOLD = 10.0f;
 
     explicit EventSystem(Runtime& runtime);
     EventSystem(const EventSystem&) = delete;

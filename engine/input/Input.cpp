@@ -8,13 +8,13 @@
 namespace Engine {
 namespace {
 
-constexpr int PrimaryPointer = 0;
+constexpr int PRIMARY_POINTER = 0;
 constexpr std::size_t KeySlots = 256;
 
 // The state behind Input, one per runtime, rebuilt from the frame events at the start of each frame.
 class InputState {
 public:
-    static constexpr FramePhase ServicePhase = FramePhase::Input;
+    static constexpr FramePhase SERVICE_PHASE = FramePhase::Input;
 
     // Made in the middle of a frame, it catches up with that frame's events at once.
     explicit InputState(Runtime& runtime) : runtime_(&runtime) { Read(runtime.FrameEvents()); }
@@ -47,7 +47,7 @@ private:
     void BeginFrame() {
         std::erase_if(touches, [this](const Touch& touch) {
             return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled ||
-                   (!multiTouch && touch.id != PrimaryPointer);
+                   (!multiTouch && touch.id != PRIMARY_POINTER);
         });
         for (auto& touch : touches) {
             touch.phase = TouchPhase::Stationary;
@@ -69,7 +69,7 @@ private:
     }
 
     void Take(const PointerEvent& event) {
-        if (!multiTouch && event.id != PrimaryPointer) return;
+        if (!multiTouch && event.id != PRIMARY_POINTER) return;
         pointerEvents.push_back(event);
         Touch* touch = FindTouch(event.id);
         switch (event.phase) {
@@ -96,7 +96,7 @@ private:
             }
             break;
         }
-        if (event.id != PrimaryPointer) return;
+        if (event.id != PRIMARY_POINTER) return;
         pointerPosition = event.position;
         if (event.phase == PointerEvent::Phase::Down) {
             pointerHeld = true;

@@ -20,7 +20,7 @@ public:
     void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) override;
 
 private:
-    std::uint32_t eventMask_ = Camera::AllLayers;
+    std::uint32_t eventMask_ = Camera::ALL_LAYERS;
 };
 
 } // namespace Engine

@@ -13,7 +13,7 @@ Camera* Raycaster::EventCamera() const {
 
 int Raycaster::Depth() const {
     const Camera* camera = EventCamera();
-    return camera ? static_cast<int>(camera->Depth()) : NoCameraDepth;
+    return camera ? static_cast<int>(camera->Depth()) : NO_CAMERA_DEPTH;
 }
 
 void Raycaster::OnEnable() {

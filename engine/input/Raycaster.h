@@ -14,7 +14,7 @@ class Camera;
 class Raycaster : public Behaviour {
 public:
     // The depth of a raycaster without a camera: above every camera, so that its results come first.
-    static constexpr int NoCameraDepth = 16777215;
+    static constexpr int NO_CAMERA_DEPTH = 16777215;
 
     // Appends what is under the pointer to the shared list, setting `index` to the list's size before each.
     virtual void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) = 0;

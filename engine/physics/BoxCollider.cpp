@@ -6,7 +6,7 @@ namespace Engine {
 namespace {
 
 // A ray this close to parallel with a pair of faces is taken as parallel to them.
-constexpr float ParallelEpsilon = 1e-12f;
+constexpr float PARALLEL_EPSILON = 1e-12f;
 
 } // namespace
 
@@ -28,7 +28,7 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     for (int axis = 0; axis < 3; ++axis) {
         const float origin = local->origin[axis];
         const float direction = local->direction[axis];
-        if (std::abs(direction) < ParallelEpsilon) {
+        if (std::abs(direction) < PARALLEL_EPSILON) {
             if (origin < low[axis] || origin > high[axis]) return std::nullopt;
             continue;
         }

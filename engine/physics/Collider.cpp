@@ -8,7 +8,7 @@ namespace Engine {
 namespace {
 
 // Below this the local frame has collapsed and no direction can be taken back into it.
-constexpr float DegenerateDeterminant = 1e-12f;
+constexpr float DEGENERATE_DETERMINANT = 1e-12f;
 
 } // namespace
 
@@ -23,7 +23,7 @@ void Collider::OnDisable() {
 std::optional<Collider::LocalRay> Collider::ToLocal(const Ray& ray) const {
     const glm::mat4& toWorld = GetTransform().LocalToWorld();
     const float determinant = glm::determinant(glm::mat3(toWorld));
-    if (std::abs(determinant) < DegenerateDeterminant) return std::nullopt;
+    if (std::abs(determinant) < DEGENERATE_DETERMINANT) return std::nullopt;
     const glm::mat4 toLocal = glm::inverse(toWorld);
     return LocalRay{glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)),
                     glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f)), toWorld, determinant < 0.0f};

@@ -9,7 +9,7 @@ namespace Engine {
 namespace {
 
 // Triangles seen this close to edge-on are missed rather than hit with an unstable distance.
-constexpr float EdgeOnEpsilon = 1e-10f;
+constexpr float EDGE_ON_EPSILON = 1e-10f;
 
 // Whether a ray could meet the box at all, an origin inside included.
 bool RayMeetsBox(glm::vec3 origin, glm::vec3 direction, const Aabb& box, float maxDistance) {
@@ -80,7 +80,7 @@ std::optional<RaycastHit> MeshCollider::Raycast(const Ray& ray, float maxDistanc
         const glm::vec3 edge2 = positions_[indices_[first + 2]] - a;
         const glm::vec3 p = glm::cross(local->direction, edge2);
         const float determinant = glm::dot(edge1, p) * facing;
-        if (determinant <= EdgeOnEpsilon) continue; // from behind, or edge-on
+        if (determinant <= EDGE_ON_EPSILON) continue; // from behind, or edge-on
         const float inverse = facing / determinant;
         const glm::vec3 s = local->origin - a;
         const float u = glm::dot(s, p) * inverse;

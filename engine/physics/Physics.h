@@ -15,14 +15,14 @@ enum class TriggerQuery : std::uint8_t { Include, Ignore };
 // are found; triggers are found too unless asked otherwise.
 class Physics {
 public:
-    static constexpr float Unlimited = std::numeric_limits<float>::infinity();
+    static constexpr float UNLIMITED = std::numeric_limits<float>::infinity();
 
-    [[nodiscard]] static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Unlimited,
-                                                           std::uint32_t layerMask = Camera::AllLayers,
+    [[nodiscard]] static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = UNLIMITED,
+                                                           std::uint32_t layerMask = Camera::ALL_LAYERS,
                                                            TriggerQuery triggers = TriggerQuery::Include);
     // Every collider on the ray, nearest first; colliders at equal distance in the order they went live.
-    [[nodiscard]] static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Unlimited,
-                                                            std::uint32_t layerMask = Camera::AllLayers,
+    [[nodiscard]] static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = UNLIMITED,
+                                                            std::uint32_t layerMask = Camera::ALL_LAYERS,
                                                             TriggerQuery triggers = TriggerQuery::Include);
 };
 

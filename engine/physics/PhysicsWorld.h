@@ -14,7 +14,7 @@ class Collider;
 // Made on first use; dies with the runtime.
 class PhysicsWorld {
 public:
-    static constexpr FramePhase ServicePhase = FramePhase::FixedStep;
+    static constexpr FramePhase SERVICE_PHASE = FramePhase::FixedStep;
 
     explicit PhysicsWorld(Runtime& runtime);
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -95,7 +95,7 @@ TEST(AudioMixer, ParametersAndGroupsByName) {
     EXPECT_EQ(mixer.GetFloat("sceneVolume"), 0.0f);
     EXPECT_EQ(music.Volume(), -10.0f);
     EXPECT_TRUE(mixer.SetFloat("sceneVolume", 100.0f));
-    EXPECT_EQ(effects.Volume(), Engine::AudioMixer::MaxDecibels);
+    EXPECT_EQ(effects.Volume(), Engine::AudioMixer::MAX_DECIBELS);
     EXPECT_NEAR(effects.ChainGain(), 10.0f * std::pow(10.0f, -0.5f), 1e-4);
 }
 

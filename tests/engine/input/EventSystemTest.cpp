@@ -294,7 +294,7 @@ TEST_F(Pointers, TouchesArePointersOfTheirOwnAndTheRaycasterKeepsToItsCamera) {
 
     // Switching multi-touch off ends the other touches as if cancelled: up and exit, but no click.
     journal.clear();
-    camera->SetCullingMask(Engine::Camera::AllLayers);
+    camera->SetCullingMask(Engine::Camera::ALL_LAYERS);
     Press({75, 50}, 1);
     Engine::Input::SetMultiTouch(false);
     Release({75, 50}, 1);

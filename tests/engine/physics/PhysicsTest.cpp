@@ -128,8 +128,8 @@ TEST_F(PhysicsCasts, RaycastAllSortsByDistanceAndFiltersLayersAndTriggers) {
     };
     using Names = std::vector<std::string>;
     EXPECT_EQ(names(Physics::RaycastAll(ray)), (Names{"trigger", "other layer", "near", "far"}));
-    EXPECT_EQ(names(Physics::RaycastAll(ray, Physics::Unlimited, 1U << 0)), (Names{"trigger", "near", "far"}));
-    EXPECT_EQ(names(Physics::RaycastAll(ray, Physics::Unlimited, 1U << 0, Engine::TriggerQuery::Ignore)),
+    EXPECT_EQ(names(Physics::RaycastAll(ray, Physics::UNLIMITED, 1U << 0)), (Names{"trigger", "near", "far"}));
+    EXPECT_EQ(names(Physics::RaycastAll(ray, Physics::UNLIMITED, 1U << 0, Engine::TriggerQuery::Ignore)),
               (Names{"near", "far"}));
     EXPECT_EQ(names(Physics::RaycastAll(ray, 6)), (Names{"trigger", "other layer", "near"}));
     EXPECT_EQ(Physics::Raycast(ray).value_or(Engine::RaycastHit{}).collider, &trigger);

@@ -33,6 +33,8 @@ struct TextGenerationSettings {
     float lineSpacing = 1;
     bool richText = true;
     TextAnchor anchor = TextAnchor::UpperLeft;
+    // Align each line by the pixels it draws rather than by its advances, so that side bearings do not shift it.
+    bool alignByGeometry = false;
     // Wrap breaks lines at the box's width: between words where it may, inside a word that is wider than the box.
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     // Truncate drops the lines that do not fit the box's height entirely.

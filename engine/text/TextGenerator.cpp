@@ -330,6 +330,29 @@ float VerticalShare(TextAnchor anchor) {
     }
 }
 
+// The horizontal extent of a line's drawn pixels, from its start; unchanged when nothing on it draws.
+void InkExtent(const Layout& layout, const LaidLine& line, const FontAtlas& atlas, float& left, float& width) {
+    float low = 0;
+    float high = 0;
+    bool inked = false;
+    for (int i = line.start; i < line.end; ++i) {
+        const Placed& placed = layout.chars[static_cast<std::size_t>(i)];
+        for (std::uint32_t g = 0; g < placed.glyphCount; ++g) {
+            const LaidGlyph& glyph = layout.glyphs[placed.firstGlyph + g];
+            const AtlasGlyph* place = atlas.Find({placed.font, glyph.glyph, placed.pixelSize});
+            if (!place || place->size.x <= 0) continue;
+            const float x = std::round(placed.x + glyph.offsetX) + static_cast<float>(place->left);
+            low = inked ? std::min(low, x) : x;
+            high =
+                inked ? std::max(high, x + static_cast<float>(place->size.x)) : x + static_cast<float>(place->size.x);
+            inked = true;
+        }
+    }
+    if (!inked) return;
+    left = low;
+    width = high - low;
+}
+
 } // namespace
 
 void TextGenerator::Clear() {
@@ -379,7 +402,10 @@ bool TextGenerator::Generate(std::string_view text, const TextGenerationSettings
     };
     std::vector<float> lineOffsets;
     for (const LaidLine& line : layout.lines) {
-        lineOffsets.push_back(std::round(HorizontalShare(settings.anchor) * (size.boxWidth - line.width)));
+        float left = 0;
+        float width = line.width;
+        if (settings.alignByGeometry) InkExtent(layout, line, atlas, left, width);
+        lineOffsets.push_back(std::round(HorizontalShare(settings.anchor) * (size.boxWidth - width) - left));
         lines_.push_back({line.start, line.slot / scale, toLocal(0, offsetY + line.top).y});
     }
 

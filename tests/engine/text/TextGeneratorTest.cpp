@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 
 using Engine::HorizontalWrapMode;
 using Engine::TextAnchor;
@@ -108,6 +109,18 @@ TEST_F(Generator, AlignsInTheBoxAroundThePivot) {
         EXPECT_NEAR(inkLeft, first.cursor.x, 3) << anchor;
         EXPECT_NEAR(inkRight, last.cursor.x + last.advance, 3) << anchor;
     }
+
+    // Aligned by geometry, the drawn pixels touch the box's edges instead.
+    settings.alignByGeometry = true;
+    for (const auto& [anchor, left, right] :
+         {std::tuple{TextAnchor::UpperLeft, -100.0F, none}, std::tuple{TextAnchor::MiddleRight, none, 100.0F}}) {
+        settings.anchor = anchor;
+        ASSERT_TRUE(generator.Generate("Hello", settings));
+        const auto [inkLeft, inkRight] = InkX();
+        if (left != none) EXPECT_FLOAT_EQ(inkLeft, left);
+        if (right != none) EXPECT_FLOAT_EQ(inkRight, right);
+    }
+    settings.alignByGeometry = false;
 
     // The pivot moves the box: with (0, 0) its lower-left corner is at the origin.
     settings.anchor = TextAnchor::LowerLeft;

@@ -1,3 +1,7 @@
+#include "engine/core/Runtime.h"
+#include "engine/platform/SdlPlatform.h"
+#include "support/LogWatch.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -8,10 +12,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/core/Runtime.h"
-#include "engine/platform/SdlPlatform.h"
-#include "support/LogWatch.h"
-
 extern char** environ;
 
 namespace {
@@ -19,7 +19,8 @@ namespace {
 // Runs a program with its arguments, no shell; returns its pid, or 0 when it cannot start.
 pid_t Spawn(std::vector<std::string> arguments) {
     std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
@@ -100,7 +101,8 @@ TEST(Window, OpensUnderXAndReceivesARealClick) {
     ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "storyshelf-window-test", "mousemove", "--window",
                         "%1", "80", "60", "click", "1"}),
               0);
-    for (int frame = 0; frame < 600 && pointers.size() < 2; ++frame) runtime.Step();
+    for (int frame = 0; frame < 600 && pointers.size() < 2; ++frame)
+        runtime.Step();
 
     ASSERT_EQ(pointers.size(), 2U);
     EXPECT_EQ(pointers[0].phase, Engine::PointerEvent::Phase::Down);

@@ -14,7 +14,8 @@ class Trackable {
 public:
     Trackable() = default;
     Trackable(const Trackable&) : Trackable() {}
-    Trackable& operator=(const Trackable&) { return *this; }
+    // An assigned object keeps its own anchor, so self-assignment needs no care.
+    Trackable& operator=(const Trackable&) { return *this; } // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Trackable() { Untrack(); }
 
 protected:

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Material.h"
@@ -19,37 +20,6 @@
 // 1,000 textured quads on a 256 x 256 offscreen target: through the engine's draw path (one material, so merged;
 // and one material each, so 1,000 draws) against a bare GL loop that draws the same quads with one uniform
 // update and one draw call each. Every iteration ends with glFinish, so GPU time is counted.
-namespace {
-
-// Counts C++ heap allocations, so that the draw path's steady frame can be shown to make none. The driver's own
-// allocations (C, through malloc) are not counted. Not under AddressSanitizer, which owns operator new there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STORYSHELF_BENCH_UNDER_ASAN 1
-#endif
-#endif
-#ifndef STORYSHELF_BENCH_UNDER_ASAN
-constexpr bool COUNTS_ALLOCATIONS = true;
-#else
-constexpr bool COUNTS_ALLOCATIONS = false;
-#endif
-std::atomic<std::int64_t> allocations{0};
-
-} // namespace
-
-#ifndef STORYSHELF_BENCH_UNDER_ASAN
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#endif
 
 namespace {
 
@@ -126,15 +96,14 @@ void DrawPath(benchmark::State& state, bool ownMaterials) {
     scene.renderer->Render(scene.view, items);
     glFinish();
     scene.renderer->ResetStats();
-    const auto allocationsBefore = allocations.load();
+    const auto allocationsBefore = Bench::AllocationCount();
     while (state.KeepRunning()) {
         scene.renderer->Render(scene.view, items);
         glFinish();
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["drawCalls"] = static_cast<double>(scene.renderer->Stats().drawCalls) / frames;
-    if (COUNTS_ALLOCATIONS)
-        state.counters["allocations"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
+    state.counters["allocations"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) / frames;
     state.SetItemsProcessed(state.iterations() * QUADS);
 }
 

@@ -66,7 +66,7 @@ void Tween::TweenRotate::Apply() {
     if (rotateRound) {
         const float length = glm::length(aroundAxis);
         if (length <= 0.0f) return;
-        const glm::quat turn = glm::angleAxis(aroundAngle * easevalue * Engine::Math::DegToRad, aroundAxis / length);
+        const glm::quat turn = glm::angleAxis(aroundAngle * easevalue * Engine::Math::DEG_TO_RAD, aroundAxis / length);
         transform->SetPosition(aroundPoint + turn * (transform->Position() - aroundPoint));
         transform->SetRotation(glm::normalize(turn * transform->Rotation()));
         return;

@@ -19,6 +19,7 @@ namespace {
 // Runs a program with its arguments, no shell; returns its pid, or 0 when it cannot start.
 pid_t Spawn(std::vector<std::string> arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

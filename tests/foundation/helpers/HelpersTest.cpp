@@ -16,7 +16,7 @@ using Order = QuaternionExtensions::RotSeq;
 namespace {
 
 glm::quat About(glm::vec3 axis, float degrees) {
-    return glm::angleAxis(degrees * Engine::Math::DegToRad, axis);
+    return glm::angleAxis(degrees * Engine::Math::DEG_TO_RAD, axis);
 }
 
 TEST(QuaternionExtensionsTest, EachOrderComposesItsAxesAndFlipsXAndY) {
@@ -62,7 +62,7 @@ TEST_F(Helpers, ASingletonIsFoundOrMadeInThePersistentScene) {
     Manager* made = Manager::Get();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetObject().Name(), "Manager");
-    EXPECT_EQ(made->GetObject().GetScene().Name(), Engine::SceneManager::PersistentName);
+    EXPECT_EQ(made->GetObject().GetScene().Name(), Engine::SceneManager::PERSISTENT_NAME);
     EXPECT_EQ(Manager::Get(), made);
 
     made->GetObject().Destroy();

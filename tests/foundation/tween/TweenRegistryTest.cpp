@@ -372,7 +372,7 @@ TEST_F(TweenRegistry, TheHostLivesInThePersistentSceneAcrossUnloads) {
     auto tween = Tween::Value(1.0f, 0.0f)->Start(root);
     Object* host = Object::Find("Tween");
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(host->GetScene().Name(), Engine::SceneManager::PersistentName);
+    EXPECT_EQ(host->GetScene().Name(), Engine::SceneManager::PERSISTENT_NAME);
 
     Runtime().Scenes().Unload("Page");
     Frames(2);

@@ -33,11 +33,16 @@ void Camera::OnDisable() {
 }
 
 std::vector<Camera*> Camera::AllByDepth() {
-    std::vector<Camera*> cameras = LiveCameras();
+    std::vector<Camera*> cameras;
+    AllByDepth(cameras);
+    return cameras;
+}
+
+void Camera::AllByDepth(std::vector<Camera*>& cameras) {
+    cameras.assign(LiveCameras().begin(), LiveCameras().end());
     std::ranges::sort(cameras, [](const Camera* a, const Camera* b) {
         return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->order_ < b->order_;
     });
-    return cameras;
 }
 
 glm::ivec2 Camera::TargetSize() const {

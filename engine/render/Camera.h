@@ -70,6 +70,8 @@ public:
 
     // Every live camera, lowest depth first; cameras of equal depth keep the order in which they went live.
     [[nodiscard]] static std::vector<Camera*> AllByDepth();
+    // The same into a list that the caller keeps, so that a steady frame allocates nothing.
+    static void AllByDepth(std::vector<Camera*>& cameras);
 
     void OnEnable() override;
     void OnDisable() override;

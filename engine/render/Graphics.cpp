@@ -24,7 +24,8 @@ void Graphics::Unregister(Renderer& renderer) {
 }
 
 void Graphics::Render() {
-    for (Camera* camera : Camera::AllByDepth()) {
+    Camera::AllByDepth(cameras_);
+    for (Camera* camera : cameras_) {
         const CameraView view = camera->View();
         items_.clear();
         for (Renderer* renderer : renderers_) {

@@ -8,6 +8,7 @@
 
 namespace Engine {
 
+class Camera;
 class Renderer;
 
 // Draws every frame: each live camera by depth, into its target, with the live renderers on the layers it sees.
@@ -32,6 +33,7 @@ private:
     CameraRenderer renderer_;
     std::vector<Renderer*> renderers_;
     std::vector<DrawItem> items_;
+    std::vector<Camera*> cameras_;
 };
 
 } // namespace Engine

@@ -1,9 +1,9 @@
 // Decoding speed of the data-tree formats on a book-like project: scenes of nested nodes with transforms, meshes,
 // localized texts and actions. BOR is measured against nlohmann-json reading the same tree from MessagePack.
-#include "foundation/data/BOR.h"
-#include "foundation/data/BinMsg.h"
-#include "foundation/data/JSON.h"
 #include "foundation/data/Map.h"
+#include "foundation/data/codecs/BOR.h"
+#include "foundation/data/codecs/BinMsg.h"
+#include "foundation/data/codecs/JSON.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

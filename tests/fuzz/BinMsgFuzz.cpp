@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "foundation/data/BinMsg.h"
+#include "foundation/data/codecs/BinMsg.h"
 
 #include <cstddef>
 #include <cstdint>

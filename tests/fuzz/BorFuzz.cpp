@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "foundation/data/BOR.h"
+#include "foundation/data/codecs/BOR.h"
 
 #include <cstddef>
 #include <cstdint>

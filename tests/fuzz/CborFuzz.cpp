@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "foundation/data/CBOR.h"
+#include "foundation/data/codecs/CBOR.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "foundation/data/JSON.h"
+#include "foundation/data/codecs/JSON.h"
 
 #include <cstddef>
 #include <cstdint>

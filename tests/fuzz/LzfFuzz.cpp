@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "foundation/data/LZF.h"
+#include "foundation/data/codecs/LZF.h"
 
 #include <cstddef>
 #include <cstdint>

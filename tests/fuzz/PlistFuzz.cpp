@@ -1,5 +1,5 @@
 #include "FuzzCheck.h"
-#include "foundation/data/Plist.h"
+#include "foundation/data/codecs/Plist.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // datatree FROM TO: converts standard input to standard output between the data-tree formats. Exit 1 with one line
 // on standard error when the input does not decode, decodes to nothing, or cannot be written in the target format;
 // exit 2 on bad usage.
-#include "foundation/data/BOR.h"
-#include "foundation/data/BinMsg.h"
-#include "foundation/data/CBOR.h"
-#include "foundation/data/JSON.h"
-#include "foundation/data/Plist.h"
+#include "foundation/data/codecs/BOR.h"
+#include "foundation/data/codecs/BinMsg.h"
+#include "foundation/data/codecs/CBOR.h"
+#include "foundation/data/codecs/JSON.h"
+#include "foundation/data/codecs/Plist.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "foundation/data/Plist.h"
+#include "foundation/data/codecs/Plist.h"
 
-#include "Bytes.h"
 #include "foundation/data/Map.h"
 #include "foundation/fixtures/ForeignPlist.h"
+#include "support/Bytes.h"
 #include "support/LogWatch.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "foundation/data/LZF.h"
+#include "foundation/data/codecs/LZF.h"
 
-#include "foundation/data/BOR.h"
+#include "foundation/data/codecs/BOR.h"
 
 #include <algorithm>
 #include <cerrno>

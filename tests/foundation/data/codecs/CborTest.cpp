@@ -1,7 +1,7 @@
-#include "foundation/data/CBOR.h"
+#include "foundation/data/codecs/CBOR.h"
 
-#include "Bytes.h"
 #include "foundation/data/Map.h"
+#include "support/Bytes.h"
 #include "support/LogWatch.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "foundation/data/JSON.h"
+#include "foundation/data/codecs/JSON.h"
 
 #include "foundation/data/Map.h"
 #include "support/LogWatch.h"

@@ -1,8 +1,8 @@
-#include "foundation/data/LZF.h"
+#include "foundation/data/codecs/LZF.h"
 
-#include "Bytes.h"
-#include "foundation/data/BOR.h"
 #include "foundation/data/Map.h"
+#include "foundation/data/codecs/BOR.h"
+#include "support/Bytes.h"
 #include "support/LogWatch.h"
 
 #include <gtest/gtest.h>

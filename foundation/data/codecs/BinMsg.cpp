@@ -1,4 +1,4 @@
-#include "foundation/data/BinMsg.h"
+#include "foundation/data/codecs/BinMsg.h"
 
 #include "foundation/data/ByteReader.h"
 #include "foundation/data/ByteWriter.h"

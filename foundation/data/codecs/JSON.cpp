@@ -1,4 +1,4 @@
-#include "foundation/data/JSON.h"
+#include "foundation/data/codecs/JSON.h"
 
 #include "foundation/data/Decoded.h"
 #include "foundation/data/Utf.h"

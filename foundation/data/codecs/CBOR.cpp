@@ -1,4 +1,4 @@
-#include "foundation/data/CBOR.h"
+#include "foundation/data/codecs/CBOR.h"
 
 #include "foundation/data/ByteReader.h"
 #include "foundation/data/ByteWriter.h"

@@ -1,4 +1,4 @@
-#include "foundation/data/BOR.h"
+#include "foundation/data/codecs/BOR.h"
 
 #include "foundation/data/ByteReader.h"
 #include "foundation/data/ByteWriter.h"

@@ -1,7 +1,7 @@
-#include "foundation/data/BOR.h"
+#include "foundation/data/codecs/BOR.h"
 
-#include "Bytes.h"
 #include "foundation/data/Map.h"
+#include "support/Bytes.h"
 #include "support/LogWatch.h"
 
 #include <gtest/gtest.h>

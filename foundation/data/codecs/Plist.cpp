@@ -1,4 +1,4 @@
-#include "foundation/data/Plist.h"
+#include "foundation/data/codecs/Plist.h"
 
 #include "foundation/data/ByteReader.h"
 #include "foundation/data/ByteWriter.h"
@@ -263,10 +263,8 @@ bool Plist::ReadObject(int index, Object& object) {
 }
 
 uint64_t Plist::ReadReference(size_t position) const {
-    uint64_t value = 0;
-    for (unsigned i = 0; i < refSize; ++i)
-        value = (value << 8) | data[position + i];
-    return value;
+    ByteReader in(std::span(data).first(data.size() - TRAILER_SIZE), position);
+    return in.UBE(refSize);
 }
 
 Value Plist::Read(int index, int depth, uint64_t& size) {

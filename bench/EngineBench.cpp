@@ -69,9 +69,10 @@ struct World {
         const int rows = (objects + columns - 1) / columns;
         for (int i = 0; i < objects; ++i) {
             auto& object = Engine::Object::Create("quad");
-            object.GetTransform().SetLocalPosition(
-                {-1.0f + 2.0f * static_cast<float>(i % columns) / columns,
-                 -1.0f + 2.0f * static_cast<float>(i / columns) / static_cast<float>(rows), 1.0f});
+            const auto column = static_cast<float>(i % columns);
+            const auto row = static_cast<float>(i / columns); // NOLINT(bugprone-integer-division): whole rows
+            object.GetTransform().SetLocalPosition({-1.0f + 2.0f * column / static_cast<float>(columns),
+                                                    -1.0f + 2.0f * row / static_cast<float>(rows), 1.0f});
             object.GetTransform().SetLocalScale({1.8f / columns, 1.8f / static_cast<float>(rows), 1.0f});
             auto& renderer = object.AddBehaviour<Engine::MeshRenderer>();
             renderer.SetMesh(quad);
@@ -92,7 +93,7 @@ void Frames(benchmark::State& state, bool moving) {
         return;
     }
     const auto allocationsBefore = Bench::AllocationCount();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         world.runtime->Step();
         glFinish();
     }

@@ -1,0 +1,41 @@
+#include "player/components/ComponentRegistry.h"
+
+#include "engine/core/Object.h"
+#include "player/components/AnchorComponent.h"
+#include "player/components/CameraComponent.h"
+#include "player/components/MeshComponent.h"
+#include "player/model/BaseBehaviour.h"
+
+#include <algorithm>
+#include <array>
+
+namespace BookPlayer::Components {
+namespace {
+
+template <typename T>
+BaseComponent& Add(Engine::Object& object) {
+    return object.AddBehaviour<T>();
+}
+
+void AsMesh(BaseBehaviour& node, BaseComponent& component) {
+    node.meshComponent = static_cast<MeshComponent*>(&component);
+}
+
+void AsCamera(BaseBehaviour& node, BaseComponent& component) {
+    node.cameraComponent = static_cast<CameraComponent*>(&component);
+}
+
+constexpr std::array TABLE{
+    ComponentEntry{"mesh", &Add<MeshComponent>, &AsMesh},
+    ComponentEntry{"camera", &Add<CameraComponent>, &AsCamera},
+    ComponentEntry{"anchor", &Add<AnchorComponent>, nullptr},
+};
+
+} // namespace
+
+const ComponentEntry* FindComponent(std::string_view key) {
+    const auto found = std::ranges::find(TABLE, key, &ComponentEntry::key);
+    return found == TABLE.end() ? nullptr : &*found;
+}
+
+} // namespace BookPlayer::Components

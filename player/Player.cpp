@@ -219,28 +219,32 @@ void Player::StartHud() {
 
 void Player::ShowFirstScene(const MapPtr& savedState, const DataTree::ArrayPtr<std::int32_t>& activeScenes,
                             const Completion& onComplete) {
-    int pageIndex =
-        state->Contains(CURRENT_PAGE_INDEX) ? HashtableExtensions::GetInt(*state, CURRENT_PAGE_INDEX, -1) : -1;
-    if (savedState) {
-        const std::string name = HashtableExtensions::Get<std::string>(*savedState, CURRENT_PAGE_NAME, std::string());
-        if (!name.empty()) {
-            const auto& pages = project->pages;
-            const auto found = std::ranges::find_if(pages, [&](const Engine::Handle<Scene>& page) {
-                return page && page->data &&
-                       HashtableExtensions::Get<std::string>(*page->data, "name", std::string()) == name;
-            });
-            pageIndex = found == pages.end() ? -1 : static_cast<int>(found - pages.begin());
-        }
-    }
-    if (project->IsAugmentedReality() && !arDefaultPainting) {
-        if (onComplete) onComplete();
-        return;
-    }
-    if (pageIndex >= 0 && activeScenes) {
+    const auto enableSaved = [&] {
+        if (!activeScenes) return;
         for (const auto& each : project->scenes) {
             if (each) each->isEnabled = std::ranges::find(*activeScenes, each->id) != activeScenes->end();
         }
         project->UpdatePages();
+    };
+    int pageIndex =
+        state->Contains(CURRENT_PAGE_INDEX) ? HashtableExtensions::GetInt(*state, CURRENT_PAGE_INDEX, -1) : -1;
+    const std::string name =
+        savedState ? HashtableExtensions::Get<std::string>(*savedState, CURRENT_PAGE_NAME, std::string()) : "";
+    if (project->IsAugmentedReality() && !arDefaultPainting) {
+        if (onComplete) onComplete();
+        return;
+    }
+    if (!name.empty()) {
+        // Looked up in the page list as the saved state has it, which is the list the name was saved from.
+        enableSaved();
+        const auto& pages = project->pages;
+        const auto found = std::ranges::find_if(pages, [&](const Engine::Handle<Scene>& page) {
+            return page && page->data &&
+                   HashtableExtensions::Get<std::string>(*page->data, "name", std::string()) == name;
+        });
+        pageIndex = found == pages.end() ? -1 : static_cast<int>(found - pages.begin());
+    } else if (pageIndex >= 0) {
+        enableSaved();
     }
     // A saved page that the rebuilt list no longer has opens the book as if nothing was saved.
     if (pageIndex >= static_cast<int>(project->pages.size())) pageIndex = -1;
@@ -286,6 +290,8 @@ Engine::Routine Player::RunUnload(Completion onComplete) {
 void Player::TearDown() {
     Project* book = project.Get();
     if (book) book->GetObject().SetActive(false);
+    // A fade still going out over the last page goes with the book.
+    sceneSwitch->StopEffects();
     screenOrientationManager->SetOrientation(initialScreenOrientation);
     const std::array<std::string, 1> hudTags{std::string(HUD_PANEL_TAG)};
     Tween::Stop(hudTags);

@@ -5,14 +5,26 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace Engine {
+namespace {
+
+std::atomic<int> liveObjects{0};
+
+} // namespace
 
 Object::Object(std::string name, Scene& scene) : name_(std::move(name)), scene_(&scene), transform_(*this) {
+    ++liveObjects;
+}
+
+int Object::LiveCount() {
+    return liveObjects.load();
 }
 
 Object::~Object() {
+    --liveObjects;
     Untrack();
     // Children and behaviours go with the object; DestroyNow has already told them.
     children_.clear();

@@ -74,6 +74,12 @@ Engine::AudioMixer* SceneSwitch::Mixer() const {
     return owner ? owner->audioMixer : nullptr;
 }
 
+void SceneSwitch::StopEffects() {
+    for (const auto& [type, effect] : effectsCache_) {
+        if (effect) Tween::Stop(TweenTarget(effect.Get()));
+    }
+}
+
 void SceneSwitch::Initialize() {
     // The 3D book brings its own page turn; every other book fades.
     defaultEffect = &GetEffect<ScreenFadeEffect>();

@@ -65,6 +65,9 @@ public:
         return made;
     }
 
+    // Ends what the effects still show, such as a fade going out after its change has completed.
+    void StopEffects();
+
     // Fades a mixer parameter: to silence over 1 s, or back to full over 0.5 s; a new fade replaces a running one.
     static void FadeAudio(Engine::AudioMixer* mixer, std::string_view name, float targetVolume);
 

@@ -10,6 +10,10 @@ PlayerFixture::PlayerFixture(glm::ivec2 screen) : EngineFixture(screen) {
     player_ = &BookPlayer::PlayerScene::Build(Runtime().Scenes().Active());
 }
 
+void PlayerFixture::TearDown() {
+    if (BookPlayer::AssetsManager* assets = Player().assetsManager.Get()) assets->UnloadAll();
+}
+
 std::filesystem::path PlayerFixture::Book(std::string_view description, std::string_view name) {
     const std::filesystem::path out = folder.Path() / name;
     std::string error;

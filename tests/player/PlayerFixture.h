@@ -35,6 +35,9 @@ protected:
     // Runs frames until no load, switch or popup change is running.
     bool Settle(double seconds = 30.0);
 
+    // Frees every asset of the book while the fixture's members, which callbacks may hold, still live.
+    void TearDown() override;
+
     TempFolder folder;
 
 private:

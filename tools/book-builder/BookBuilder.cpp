@@ -8,10 +8,12 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <lzf.h>
 #include <nlohmann/json.hpp>
+#include <opus/opusenc.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,6 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view BUNDLE_MEMBER_PREFIX = "assets/files/";
 constexpr int WEBP_QUALITY = 90;
+constexpr int SOUND_RATE = 48000;
+constexpr float TONE_AMPLITUDE = 0.5f;
+constexpr double TWO_PI = 6.283185307179586;
 
 // Keys whose arrays of numbers are vectors, by their length.
 const std::set<std::string, std::less<>> VECTOR_KEYS{"position", "scale", "rotation", "pivot", "augmented_paint_size",
@@ -314,6 +319,96 @@ bool WritePicture(const std::string& name, const Map& spec, const fs::path& sour
     return true;
 }
 
+// Sounds and data ----------------------------------------------------------------------------------------------
+
+std::vector<float> Tone(float hertz, float seconds) {
+    std::vector<float> samples(static_cast<std::size_t>(seconds * SOUND_RATE));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            TONE_AMPLITUDE * static_cast<float>(std::sin(TWO_PI * hertz * static_cast<double>(i) / SOUND_RATE));
+    return samples;
+}
+
+void Append(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// 16-bit PCM, one channel.
+std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    for (char c : std::string_view("RIFF"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Append(out, 36 + dataBytes, 4);
+    for (char c : std::string_view("WAVEfmt "))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Append(out, 16, 4);
+    Append(out, 1, 2); // PCM
+    Append(out, 1, 2); // channels
+    Append(out, SOUND_RATE, 4);
+    Append(out, SOUND_RATE * 2, 4);
+    Append(out, 2, 2);
+    Append(out, 16, 2);
+    for (char c : std::string_view("data"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Append(out, dataBytes, 4);
+    for (const float sample : samples)
+        Append(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f))), 2);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples) {
+    std::vector<std::uint8_t> out;
+    OpusEncCallbacks callbacks{[](void* user, const unsigned char* data, opus_int32 length) {
+                                   auto& bytes = *static_cast<std::vector<std::uint8_t>*>(user);
+                                   bytes.insert(bytes.end(), data, data + length);
+                                   return 0;
+                               },
+                               [](void*) { return 0; }};
+    OggOpusComments* comments = ope_comments_create();
+    int error = 0;
+    OggOpusEnc* encoder = ope_encoder_create_callbacks(&callbacks, &out, comments, SOUND_RATE, 1, 0, &error);
+    bool written = encoder != nullptr;
+    if (encoder) {
+        written = ope_encoder_write_float(encoder, samples.data(), static_cast<int>(samples.size())) == OPE_OK &&
+                  ope_encoder_drain(encoder) == OPE_OK;
+        ope_encoder_destroy(encoder);
+    }
+    ope_comments_destroy(comments);
+    if (!written) return std::nullopt;
+    return out;
+}
+
+bool WriteSound(const std::string& name, const Map& spec,
+                std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    const std::vector<float> samples =
+        Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f), HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
+    const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("wav"));
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (format == "wav") bytes = Wav(samples);
+    if (format == "opus") bytes = Opus(samples);
+    if (!bytes) return Failed(error, "sound " + name + ": cannot encode as " + format);
+    assets.emplace_back(name + "." + format, std::move(*bytes));
+    return true;
+}
+
+bool WriteData(const std::string& name, const Map& spec,
+               std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    const Value* value = spec.Find("value");
+    const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("bor"));
+    if (!value) return Failed(error, "data " + name + " has no value");
+    std::vector<std::uint8_t> bytes = BOR::Encode(*value);
+    if (format == "borlzf") {
+        bytes = LzfCompress(bytes);
+    } else if (format != "bor") {
+        return Failed(error, "data " + name + ": no format " + format);
+    }
+    assets.emplace_back(name + "." + format, std::move(bytes));
+    return true;
+}
+
 // Shortcuts -----------------------------------------------------------------------------------------------------
 
 // A rectangle of the given size around the node's origin, textured with the picture.
@@ -432,6 +527,17 @@ bool Build(std::string_view description, const fs::path& source, const fs::path&
             if (!WritePicture(name.Text(), **table, source, out, assets, error)) return false;
         }
     }
+    const auto each = [&](const char* section, auto write) {
+        const auto table = HashtableExtensions::Get<MapPtr>(**root, section, nullptr);
+        if (!table) return true;
+        for (const auto& [name, spec] : *table) {
+            const auto* entry = spec.If<MapPtr>();
+            if (!entry || !*entry) return Failed(error, std::string(section) + " " + name.Text() + " is not an object");
+            if (!write(name.Text(), **entry, assets, error)) return false;
+        }
+        return true;
+    };
+    if (!each("sounds", WriteSound) || !each("data", WriteData)) return false;
     if (const auto files = HashtableExtensions::Get<MapPtr>(**root, "files", nullptr)) {
         for (const auto& [name, file] : *files) {
             const auto* relative = file.If<std::string>();

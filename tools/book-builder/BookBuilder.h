@@ -8,9 +8,9 @@
 #include <string_view>
 
 // Builds book folders from a readable source: a JSON description of the project, with the pictures it names drawn
-// as SVG (rendered by rsvg-convert) or given as plain colours. The output is what the player reads: "out.data"
-// (the project as BOR), "out.datalzf" (the same, LZF-compressed), one file per asset and one zip archive per bundle.
-// The folder layout and the description are told in docs/book-format.md.
+// as SVG (rendered by rsvg-convert) or given as plain colours, and sounds and data files made from it. The output is
+// what the player reads: "out.data" (the project as BOR), "out.datalzf" (the same, LZF-compressed), one file per asset
+// and one zip archive per bundle. The folder layout and the description are told in docs/book-format.md.
 namespace BookBuilder {
 
 // The description as a data tree. Integers become 32-bit integers and other numbers floats; the project's vector

@@ -7,6 +7,7 @@
 #include "player/model/Scene.h"
 #include "support/LoopbackServer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -254,21 +255,28 @@ TEST_F(AssetsLoader, OverlappingBatchesKeepLoadingUntilTheLastEndsAndCountBoth) 
     Open(server.Url("/books/book"));
     Deliveries& any = seen["any"];
     Watch(SceneAt(0), "a", any);
-    Watch(SceneAt(0), "shared", any);
     Watch(SceneAt(1), "b", any);
-    // The first batch's files are delayed; a second batch asks for one of them meanwhile.
+    // The first batch's file is held back by the server; two more batches start meanwhile, one asking for it too.
     server.FailReply(1, Testing::Fault::Stall);
     bool& first = done["first"];
     bool& second = done["second"];
+    bool& third = done["third"];
     Assets().Load(&SceneAt(0), [&first] { first = true; });
-    Assets().Load({"b", "shared"}, [&second] { second = true; });
-    ASSERT_TRUE(RunUntil([&] { return first || second; }));
-    EXPECT_TRUE(Assets().Loading()) << "the other batch still runs";
+    ASSERT_TRUE(RunUntil([&server] {
+        const auto requests = server.Requests();
+        return std::ranges::any_of(requests, [](const auto& request) { return request.path.ends_with("/a.png"); });
+    }));
+    Assets().Load({"b"}, [&second] { second = true; });
+    Assets().Load({"a"}, [&third] { third = true; });
+    ASSERT_TRUE(RunUntil([&second] { return second; }));
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(Assets().Loading()) << "the other batches still run";
     server.ReleaseStalls();
-    ASSERT_TRUE(RunUntil([&] { return first && second; }));
+    ASSERT_TRUE(RunUntil([&] { return first && third; }));
     EXPECT_FALSE(Assets().Loading());
-    EXPECT_EQ(Count("shared"), 2) << "both batches hold it";
+    EXPECT_EQ(Count("a"), 2) << "both batches that asked for it hold it";
     EXPECT_EQ(Count("b"), 1);
+    EXPECT_EQ(any.assets, 2) << "one delivery per file: the waiting batch counted, it did not fetch";
 }
 
 TEST_F(AssetsLoader, NamesThatLeaveTheBookFolderAreIgnored) {

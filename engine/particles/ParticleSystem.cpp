@@ -42,6 +42,8 @@ float SeedFraction(std::uint32_t seed, std::uint32_t salt) {
 }
 
 constexpr std::uint32_t ROTATION_SALT = 1;
+// Float sums of frame steps fall just short of whole numbers; a rate of 10 a second must give 10 in a second.
+constexpr float CARRY_SLACK = 1e-4F;
 
 float AgeOf(const Particle& particle) {
     if (particle.startLifetime <= 0.0F) return 1.0F;
@@ -256,9 +258,9 @@ void ParticleSystem::EmitWindow(float from, float to) {
     if (!emission.enabled) return;
     const int room = capacity_ - count_;
     rateCarry_ += std::max(emission.rateOverTime, 0.0F) * (to - from);
-    if (rateCarry_ >= 1.0F) {
-        const float whole = std::floor(rateCarry_);
-        rateCarry_ -= whole;
+    if (rateCarry_ + CARRY_SLACK >= 1.0F) {
+        const float whole = std::floor(rateCarry_ + CARRY_SLACK);
+        rateCarry_ = std::max(rateCarry_ - whole, 0.0F);
         // Births beyond the room are dropped rather than owed.
         Spawn(static_cast<int>(std::min(whole, static_cast<float>(room))));
     }

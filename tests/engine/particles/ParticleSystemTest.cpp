@@ -1,5 +1,6 @@
-#include "engine/core/Object.h"
 #include "engine/particles/ParticleSystem.h"
+
+#include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"

@@ -380,13 +380,13 @@ TEST_F(Particles, CopiesAreDrawnOnTheirOwnAndPlayWithTheirParents) {
 TEST_F(Particles, TheDefaultParticleIsASoftRoundGlow) {
     auto texture = Runtime().Assets().Load<Engine::Texture>("Textures/default_particle");
     ASSERT_TRUE(texture);
-    auto pixels = texture->ReadPixels();
-    ASSERT_TRUE(pixels);
+    const auto pixels = texture->ReadPixels().value_or(Engine::Image());
+    ASSERT_FALSE(pixels.Empty());
     const int side = texture->Width();
     EXPECT_EQ(texture->Height(), side);
-    EXPECT_GT(pixels->Pixel(side / 2, side / 2).a, 230);
-    EXPECT_EQ(pixels->Pixel(0, 0).a, 0);
-    EXPECT_EQ(pixels->Pixel(side / 2, side / 2).r, 255);
+    EXPECT_GT(pixels.Pixel(side / 2, side / 2).a, 230);
+    EXPECT_EQ(pixels.Pixel(0, 0).a, 0);
+    EXPECT_EQ(pixels.Pixel(side / 2, side / 2).r, 255);
 }
 
 } // namespace

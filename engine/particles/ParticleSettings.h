@@ -45,10 +45,15 @@ struct ParticleBurst {
     // Repeats for as long as the system emits.
     static constexpr int FOREVER = 0;
 
+    // Intervals below this, in seconds, count as none.
+    static constexpr float MIN_INTERVAL = 0.01F;
+
+    // Seconds into the cycle.
     float time = 0.0F;
     int count = 1;
     int cycles = 1;
-    // A burst never fires more than once in a frame, so an interval of 0 repeats it every frame.
+    // Seconds. A burst without an interval fires at most once a frame, so it repeats every frame and never
+    // piles up its cycles within one.
     float interval = 0.0F;
 };
 

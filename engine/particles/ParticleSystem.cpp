@@ -267,14 +267,15 @@ void ParticleSystem::EmitWindow(float from, float to) {
     for (std::size_t i = 0; i < emission.bursts.size(); ++i) {
         const ParticleBurst& burst = emission.bursts[i];
         BurstState& state = bursts_[i];
-        const float interval = std::max(burst.interval, 0.0F);
+        // A shorter interval (or none, or a broken one) cannot be told from none: the next cycle waits a frame.
+        const bool spaced = burst.interval >= ParticleBurst::MIN_INTERVAL;
+        const float interval = spaced ? burst.interval : 0.0F;
         while (burst.cycles == ParticleBurst::FOREVER || state.fired < burst.cycles) {
             const float at = burst.time + static_cast<float>(state.fired) * interval;
-            if (at >= to) break;
+            if (!(at < to)) break;
             Spawn(burst.count);
             ++state.fired;
-            // The next cycle of a burst without an interval waits for the next frame.
-            if (interval <= 0.0F) break;
+            if (!spaced) break;
         }
     }
 }

@@ -256,7 +256,10 @@ TEST_F(Particles, AFixedSeedReplaysTheSameCloud) {
 TEST_F(Particles, EndlessBurstsOfZeroLifetimeWaitAFrameBetweenShots) {
     auto& system = MakeSystem();
     system.Settings().startLifetime = Engine::FloatRange(0);
-    system.Settings().emission.bursts = {{.time = 0, .count = 4, .cycles = Engine::ParticleBurst::FOREVER}};
+    // A burst with no interval, and one with an interval too short to count.
+    system.Settings().emission.bursts = {
+        {.time = 0, .count = 2, .cycles = Engine::ParticleBurst::FOREVER},
+        {.time = 0, .count = 2, .cycles = Engine::ParticleBurst::FOREVER, .interval = 1e-30F}};
     system.Play();
     for (int frame = 0; frame < 5; ++frame) {
         Frames(1);

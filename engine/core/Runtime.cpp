@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <cassert>
@@ -51,6 +52,7 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     network_ = std::make_unique<Network>(NetworkSettingsFromEnvironment());
     audio_ = std::make_unique<AudioSystem>(platform_->WantsAudioDevice() ? AudioOutput::Device : AudioOutput::Clocked);
     if (GlContext::Current()) graphics_ = std::make_unique<Graphics>();
+    resources_.RegisterLoader<Texture>(&Texture::Load, Texture::FileExtensions());
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }

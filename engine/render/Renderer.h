@@ -15,6 +15,12 @@ class Material;
 // graphics system, which asks those on a layer the camera sees.
 class Renderer : public Behaviour {
 public:
+    Renderer() = default;
+    // A copy is not yet known to the graphics system.
+    Renderer(const Renderer& other) : Behaviour(other), sortingOrder_(other.sortingOrder_) {}
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer() override = default;
+
     [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 

@@ -17,6 +17,10 @@ class Renderer : public Behaviour {
 public:
     [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
+    // A screen overlay is drawn by no camera: after them all, in screen pixels (origin bottom left, z towards the
+    // screen), over whatever they drew. Collect then sees a view whose camera is null.
+    [[nodiscard]] bool ScreenOverlay() const { return screenOverlay_; }
+    void SetScreenOverlay(bool overlay) { screenOverlay_ = overlay; }
 
     virtual void Collect(const CameraView& view, std::vector<DrawItem>& items) = 0;
 
@@ -31,6 +35,7 @@ protected:
 private:
     friend class Graphics;
     int sortingOrder_ = 0;
+    bool screenOverlay_ = false;
     int slot_ = -1;
 };
 

@@ -234,8 +234,8 @@ void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, flo
         ApplyClip();
     }
     if (!renderMaterial_) return;
-    items.push_back(DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder,
-                             distance});
+    items.push_back(
+        DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder, distance});
 }
 
 bool Graphic::HitTest(const Ray& ray, glm::vec3& worldPoint, float& distance) const {

@@ -266,8 +266,8 @@ void Image::PopulateRadial(VertexHelper& vertices, const UI::Rect& area, const U
     std::array<std::pair<float, glm::vec2>, 6> rim{};
     std::size_t count = 0;
     rim[count++] = {from, Exit(area, centre, Direction(from))};
-    for (const glm::vec2 corner : {area.Min(), glm::vec2(area.x, area.y + area.height), area.Max(),
-                                   glm::vec2(area.x + area.width, area.y)}) {
+    for (const glm::vec2 corner :
+         {area.Min(), glm::vec2(area.x, area.y + area.height), area.Max(), glm::vec2(area.x + area.width, area.y)}) {
         const glm::vec2 offset = corner - centre;
         if (std::abs(offset.x) < TINY && std::abs(offset.y) < TINY) continue;
         float angle = glm::degrees(std::atan2(offset.y, offset.x));

@@ -45,7 +45,8 @@ RectTransform* RectTransform::ParentRect() const {
 void RectTransform::EnsurePlaced() const {
     if (placed_) return;
     const RectTransform* parent = ParentRect();
-    const Placement placement = PlaceIn(parent ? parent->GetRect() : Rect{}, anchorMin_, anchorMax_, pivot_, sizeDelta_);
+    const Placement placement =
+        PlaceIn(parent ? parent->GetRect() : Rect{}, anchorMin_, anchorMax_, pivot_, sizeDelta_);
     reference_ = placement.reference;
     rect_ = placement.rect;
     placed_ = true;
@@ -54,7 +55,8 @@ void RectTransform::EnsurePlaced() const {
 void RectTransform::Apply(glm::vec2 anchoredPosition) {
     EnsurePlaced();
     const RectTransform* parent = ParentRect();
-    const Placement placement = PlaceIn(parent ? parent->GetRect() : Rect{}, anchorMin_, anchorMax_, pivot_, sizeDelta_);
+    const Placement placement =
+        PlaceIn(parent ? parent->GetRect() : Rect{}, anchorMin_, anchorMax_, pivot_, sizeDelta_);
     reference_ = placement.reference;
     Transform& transform = GetTransform();
     const glm::vec3 local = transform.LocalPosition();
@@ -73,7 +75,8 @@ void RectTransform::TellDimensionsChanged() {
     for (std::size_t i = 0; self && i < behaviours.size(); ++i) {
         Behaviour& behaviour = *behaviours[i];
         if (!behaviour.IsActiveAndEnabled()) continue;
-        if (auto* listener = dynamic_cast<RectTransformListener*>(&behaviour)) listener->OnRectTransformDimensionsChange();
+        if (auto* listener = dynamic_cast<RectTransformListener*>(&behaviour))
+            listener->OnRectTransformDimensionsChange();
     }
     // Children keep their anchored positions against the new rectangle.
     const auto& children = object.Children();

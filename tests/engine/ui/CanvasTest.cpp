@@ -1,5 +1,4 @@
 #include "UiFixture.h"
-
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -134,7 +133,8 @@ TEST_F(Canvases, GroupAlphaMultipliesDownTheTreeUntilAGroupIgnoresItsParents) {
     Canvas& canvas = MakeCanvas();
     auto& outer = canvas.GetObject().AddBehaviour<Engine::UI::CanvasGroup>();
     auto& left = MakeImage(canvas.GetObject(), {{0, 0}, {0.5F, 1}, {0.5F, 0.5F}, {0, 0}, {0, 0}}, Testing::WHITE_COLOR);
-    auto& right = MakeImage(canvas.GetObject(), {{0.5F, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0}, {0, 0}}, Testing::WHITE_COLOR);
+    auto& right =
+        MakeImage(canvas.GetObject(), {{0.5F, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0}, {0, 0}}, Testing::WHITE_COLOR);
     auto& inner = right.GetObject().AddBehaviour<Engine::UI::CanvasGroup>();
     inner.SetAlpha(0.5F);
 
@@ -159,8 +159,8 @@ TEST_F(Canvases, MeshesAreRebuiltOnlyForWhatChanged) {
     Canvas& canvas = MakeCanvas();
     std::vector<Engine::UI::Image*> images;
     for (int i = 0; i < 4; ++i)
-        images.push_back(&MakeImage(canvas.GetObject(), {{0, 0}, {0, 0}, {0, 0}, {i * 20.0F, 0}, {10, 10}},
-                                    Testing::WHITE_COLOR));
+        images.push_back(
+            &MakeImage(canvas.GetObject(), {{0, 0}, {0, 0}, {0, 0}, {i * 20.0F, 0}, {10, 10}}, Testing::WHITE_COLOR));
     Frames(2);
     auto& updater = Engine::UI::CanvasUpdater::Current();
     const auto settled = updater.Rebuilds();

@@ -1,10 +1,10 @@
-#include "UiFixture.h"
+#include "engine/ui/GraphicRaycaster.h"
 
+#include "UiFixture.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectMask.h"
 
 #include <string>

@@ -1,5 +1,4 @@
 #include "UiFixture.h"
-
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
 
@@ -82,7 +81,12 @@ TEST_F(Images, FillsCutTheImageByMethodOriginAndDirection) {
     using namespace Engine::UI::FillOrigin;
     // The image spans 8..56 with its centre at 32; probes sit well inside each region.
     const Case cases[] = {
-        {"horizontal from the left, 30%", FillMethod::Horizontal, LEFT, true, 0.3F, {{{12, 32}, true}, {{30, 32}, false}}},
+        {"horizontal from the left, 30%",
+         FillMethod::Horizontal,
+         LEFT,
+         true,
+         0.3F,
+         {{{12, 32}, true}, {{30, 32}, false}}},
         {"vertical from the top, half", FillMethod::Vertical, TOP, true, 0.5F, {{{32, 50}, true}, {{32, 14}, false}}},
         {"radial 360 from the top, clockwise, a quarter",
          FillMethod::Radial360,

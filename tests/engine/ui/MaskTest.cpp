@@ -1,5 +1,4 @@
 #include "UiFixture.h"
-
 #include "engine/ui/RectMask.h"
 
 using Engine::UI::RectMask;
@@ -27,8 +26,8 @@ protected:
 TEST_F(Masks, AMaskClipsARotatedChildToItsRectangle) {
     RectMask& mask = MakeMask(24, 0);
     // A square of 40 turned by 45 degrees: its corners reach past the mask on every side.
-    auto& child = MakeImage(mask.GetObject(), {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {40, 40}},
-                            Testing::WHITE_COLOR);
+    auto& child =
+        MakeImage(mask.GetObject(), {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {40, 40}}, Testing::WHITE_COLOR);
     child.GetTransform().SetLocalEulerAngles({0, 0, 45});
 
     auto frame = Frame();

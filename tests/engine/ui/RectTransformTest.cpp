@@ -1,6 +1,6 @@
-#include "UiFixture.h"
-
 #include "engine/ui/RectTransform.h"
+
+#include "UiFixture.h"
 
 using Engine::Object;
 using Engine::UI::RectTransform;

@@ -6,6 +6,9 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdater.h"
 
+#include <array>
+#include <cmath>
+
 using Engine::Object;
 using Engine::UI::Canvas;
 using Engine::UI::CanvasMode;
@@ -157,10 +160,11 @@ TEST_F(Canvases, GroupAlphaMultipliesDownTheTreeUntilAGroupIgnoresItsParents) {
 
 TEST_F(Canvases, MeshesAreRebuiltOnlyForWhatChanged) {
     Canvas& canvas = MakeCanvas();
-    std::vector<Engine::UI::Image*> images;
-    for (int i = 0; i < 4; ++i)
-        images.push_back(
-            &MakeImage(canvas.GetObject(), {{0, 0}, {0, 0}, {0, 0}, {i * 20.0F, 0}, {10, 10}}, Testing::WHITE_COLOR));
+    std::array<Engine::UI::Image*, 4> images{};
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const float x = static_cast<float>(i) * 20.0F;
+        images[i] = &MakeImage(canvas.GetObject(), {{0, 0}, {0, 0}, {0, 0}, {x, 0}, {10, 10}}, Testing::WHITE_COLOR);
+    }
     Frames(2);
     auto& updater = Engine::UI::CanvasUpdater::Current();
     const auto settled = updater.Rebuilds();

@@ -15,6 +15,12 @@ class Material;
 // graphics system, which asks those on a layer the camera sees.
 class Renderer : public Behaviour {
 public:
+    Renderer() = default;
+    // A copy is not registered until it is enabled itself.
+    Renderer(const Renderer& other)
+        : Behaviour(other), sortingOrder_(other.sortingOrder_), screenOverlay_(other.screenOverlay_) {}
+    Renderer& operator=(const Renderer&) = delete;
+
     [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     // A screen overlay is drawn by no camera: after them all, in screen pixels (origin bottom left, z towards the

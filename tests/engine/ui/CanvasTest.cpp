@@ -192,4 +192,23 @@ TEST_F(Canvases, MeshesAreRebuiltOnlyForWhatChanged) {
     EXPECT_TRUE(PixelNear(Frame(), 5, 5, BLUE));
 }
 
+TEST_F(Canvases, AnInstantiatedScreenDrawsLikeItsOriginal) {
+    Canvas& canvas = MakeCanvas();
+    auto& image = MakeImage(canvas.GetObject(), {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {20, 20}}, Testing::RED_COLOR);
+    image.SetType(Engine::UI::ImageType::Filled);
+    image.SetFillMethod(Engine::UI::FillMethod::Horizontal);
+    image.SetFillAmount(0.5F);
+    Frames(1);
+    Object& copy = Object::Instantiate(canvas.GetObject());
+    canvas.GetObject().SetActive(false);
+    auto* copied = copy.FindChild("image")->GetBehaviour<Engine::UI::Image>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->FillAmount(), 0.5F);
+    copied->Rect().SetAnchoredPosition({40, 0});
+    const auto frame = Frame();
+    EXPECT_TRUE(PixelNear(frame, 44, 10, RED));
+    EXPECT_TRUE(PixelNear(frame, 55, 10, BLACK));
+    EXPECT_TRUE(PixelNear(frame, 4, 10, BLACK));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -51,6 +52,9 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     network_ = std::make_unique<Network>(NetworkSettingsFromEnvironment());
     audio_ = std::make_unique<AudioSystem>(platform_->WantsAudioDevice() ? AudioOutput::Device : AudioOutput::Clocked);
     if (GlContext::Current()) graphics_ = std::make_unique<Graphics>();
+    // The runtime owns both the loader and the mixer that it decodes into.
+    resources_.RegisterLoader<AudioClip>(
+        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); });
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }

@@ -17,9 +17,9 @@ constexpr std::array<int, 7> LETTER_SEMITONES = {9, 11, 0, 2, 4, 5, 7};
 std::optional<double> Frequency(std::string_view pitch) {
     pitch.remove_suffix(2);
     double hertz = 0.0;
-    const auto* end = pitch.data() + pitch.size();
-    const auto [stop, error] = std::from_chars(pitch.data(), end, hertz);
-    if (error != std::errc{} || stop != end || !(hertz > 0.0) || hertz > MAX_HERTZ) return std::nullopt;
+    const auto [stop, error] = std::from_chars(pitch.data(), pitch.data() + pitch.size(), hertz);
+    if (error != std::errc{} || stop != pitch.data() + pitch.size() || !(hertz > 0.0) || hertz > MAX_HERTZ)
+        return std::nullopt;
     return hertz;
 }
 
@@ -35,9 +35,9 @@ std::optional<double> PitchHertz(std::string_view pitch) {
         pitch.remove_prefix(1);
     }
     int octave = 0;
-    const auto* end = pitch.data() + pitch.size();
-    const auto [stop, error] = std::from_chars(pitch.data(), end, octave);
-    if (pitch.empty() || error != std::errc{} || stop != end || octave < 0 || octave > 9) return std::nullopt;
+    const auto [stop, error] = std::from_chars(pitch.data(), pitch.data() + pitch.size(), octave);
+    if (pitch.empty() || error != std::errc{} || stop != pitch.data() + pitch.size() || octave < 0 || octave > 9)
+        return std::nullopt;
     const int midi = (octave + 1) * 12 + semitone;
     return A4_HERTZ * std::pow(2.0, (midi - A4_MIDI) / 12.0);
 }

@@ -83,9 +83,8 @@ public:
 
     static std::optional<double> ParseNumber(std::string_view word) {
         double value = 0.0;
-        const auto* end = word.data() + word.size();
-        const auto [stop, error] = std::from_chars(word.data(), end, value);
-        if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
+        const auto [stop, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (error != std::errc{} || stop != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
         return value;
     }
 
@@ -189,6 +188,14 @@ const std::map<std::string_view, VoiceProperty>& VoiceProperties() {
 
 // Builds a recipe line by line; indented lines belong to the last voice named.
 class Parser {
+    // Where the notes of the last "play" line go on from, while indented lines may follow it.
+    struct Play {
+        std::size_t voice = 0;
+        double at = 0.0;
+        // Beats; none yet at 0.
+        double length = 0.0;
+    };
+
 public:
     Recipe Finish(int lastLine) {
         if (lengthSeconds_) recipe_.beats = *lengthSeconds_ / recipe_.SecondsPerBeat();
@@ -209,7 +216,7 @@ public:
             play_.reset();
             ReadTopLine(words);
         } else if (play_) {
-            ReadNotes(words);
+            ReadNotes(words, *play_);
         } else {
             ReadVoiceLine(words);
         }
@@ -276,26 +283,25 @@ private:
         const auto start = Words::ParseNumber(startWord);
         if (!start || *start < 0.0) words.Fail("the starting beat must be a number from 0");
         play_ = Play{.voice = *voice, .at = *start};
-        ReadNotes(words);
+        ReadNotes(words, *play_);
     }
 
-    void ReadNotes(Words& words) {
+    void ReadNotes(Words& words, Play& play) {
         while (!words.Done()) {
             const auto token = words.Word("a note");
             if (token == "|") continue;
             const auto colon = token.find(':');
             if (colon != std::string_view::npos) {
-                play_->length = Words::ParseNumber(token.substr(colon + 1));
-                if (!play_->length || *play_->length <= 0.0)
-                    words.Fail("a note's length must be a positive number of beats");
+                play.length = Words::ParseNumber(token.substr(colon + 1)).value_or(0.0);
+                if (play.length <= 0.0) words.Fail("a note's length must be a positive number of beats");
             }
-            if (!play_->length) words.Fail("the first note needs a length, as in \"C4:1\"");
-            AddChord(words, token.substr(0, colon));
-            play_->at += *play_->length;
+            if (play.length <= 0.0) words.Fail("the first note needs a length, as in \"C4:1\"");
+            AddChord(words, play, token.substr(0, colon));
+            play.at += play.length;
         }
     }
 
-    void AddChord(Words& words, std::string_view pitches) {
+    void AddChord(Words& words, const Play& play, std::string_view pitches) {
         if (pitches == "_") return;
         std::size_t begin = 0;
         while (begin <= pitches.size()) {
@@ -304,7 +310,7 @@ private:
             const auto hertz = pitch == "*" ? std::optional(0.0) : PitchHertz(pitch);
             if (!hertz) words.Fail("\"" + std::string(pitch) + "\" is not a note such as C4, F#3, Bb5 or 440hz");
             const auto seed = static_cast<std::uint32_t>(notes_.size() * 2654435761U + 1U);
-            notes_.emplace_back(words.LineNumber(), Note{play_->voice, play_->at, *play_->length, *hertz, seed});
+            notes_.emplace_back(words.LineNumber(), Note{play.voice, play.at, play.length, *hertz, seed});
             begin = end + 1;
         }
     }
@@ -327,12 +333,6 @@ private:
     Recipe recipe_;
     // Into recipe_.voices; renewed by each "voice" line, the only line that adds to them.
     Voice* voice_ = nullptr;
-    // Where the notes of the last "play" line go on from, while indented lines may follow it.
-    struct Play {
-        std::size_t voice = 0;
-        double at = 0.0;
-        std::optional<double> length;
-    };
     std::optional<Play> play_;
     // A length in seconds becomes beats at the end, whatever tempo is set after it.
     std::optional<double> lengthSeconds_;

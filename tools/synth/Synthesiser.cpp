@@ -19,6 +19,13 @@ constexpr double REVERB_SETTLE_SECONDS = 6.0;
 // Samples by which the right channel's room is larger than the left's.
 constexpr std::size_t STEREO_SPREAD = 23;
 
+// Equal power, so that a voice keeps its loudness wherever it is panned; a mono sound takes every voice whole.
+double PanGain(double pan, std::size_t channel, std::size_t channels) {
+    if (channels == 1) return 1.0;
+    const double angle = (pan + 1.0) * std::numbers::pi / 4.0;
+    return channel == 0 ? std::cos(angle) : std::sin(angle);
+}
+
 } // namespace
 
 std::vector<float> Synthesiser::Render(const Recipe& recipe) {
@@ -41,18 +48,16 @@ void Synthesiser::MixNotes() {
     for (const auto& note : recipe_.notes) {
         const auto& voice = recipe_.voices[note.voice];
         const auto samples = NoteRenderer(voice, note.hertz, note.seed).Render(note.length * recipe_.SecondsPerBeat());
-        // Equal power, so that a voice keeps its loudness wherever it is panned.
-        const double angle = (voice.pan + 1.0) * std::numbers::pi / 4.0;
-        const double gains[] = {channels_.size() == 1 ? 1.0 : std::cos(angle), std::sin(angle)};
         const auto start = static_cast<std::size_t>(std::llround(note.start * recipe_.SecondsPerBeat() * SAMPLE_RATE));
         for (std::size_t c = 0; c < channels_.size(); ++c) {
+            const double gain = PanGain(voice.pan, c, channels_.size());
             for (std::size_t i = 0; i < samples.size(); ++i) {
                 std::size_t at = start + i;
                 if (at >= frames) {
                     if (!recipe_.loop) break;
                     at %= frames;
                 }
-                channels_[c][at] += samples[i] * gains[c];
+                channels_[c][at] += samples[i] * gain;
             }
         }
     }

@@ -75,7 +75,7 @@ protected:
         if (!reader) return {};
         std::vector<float> samples(static_cast<std::size_t>(reader->Frames() * reader->Channels()));
         const auto frames = reader->Read(samples);
-        samples.resize(static_cast<std::size_t>(std::max(frames, 0) * reader->Channels()));
+        samples.resize(static_cast<std::size_t>(std::max(frames, 0)) * static_cast<std::size_t>(reader->Channels()));
         return samples;
     }
 };

@@ -11,6 +11,10 @@ function(storyshelf_assets target)
   foreach(file IN LISTS files)
     get_filename_component(folder ${file} DIRECTORY)
     file(MAKE_DIRECTORY ${output}/${folder})
+    if(file MATCHES "\\.sound$" OR file MATCHES "(^|/)README\\.md$")
+      # Sound recipes are rendered by cmake/Sounds.cmake; notes stay with the sources.
+      continue()
+    endif()
     if(file MATCHES "\\.svg$")
       string(REGEX REPLACE "\\.svg$" ".png" picture ${file})
       add_custom_command(

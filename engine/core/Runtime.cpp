@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -53,6 +54,10 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     audio_ = std::make_unique<AudioSystem>(platform_->WantsAudioDevice() ? AudioOutput::Device : AudioOutput::Clocked);
     if (GlContext::Current()) graphics_ = std::make_unique<Graphics>();
     resources_.RegisterLoader<Texture>(&Texture::Load, Texture::FileExtensions());
+    // The runtime owns both the loader and the mixer that it decodes into.
+    resources_.RegisterLoader<AudioClip>(
+        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); },
+        {".wav", ".ogg", ".mp3"});
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }

@@ -71,6 +71,10 @@ public:
     virtual void OnQuit() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
+    // The object, or an ancestor of it, moved to another parent. Told to the moved object and its descendants.
+    virtual void OnTransformParentChanged() {}
+    // A child of this behaviour's object was added, removed, moved to another parent or reordered.
+    virtual void OnTransformChildrenChanged() {}
 
 protected:
     template <typename Self>

@@ -24,7 +24,8 @@ public:
 
     Id Add(Listener listener) {
         const Id id = nextId_++;
-        (depth_ > 0 ? pending_ : slots_).push_back(Slot{id, std::move(listener), false});
+        (depth_ > 0 ? pending_ : slots_)
+            .push_back(Slot{id, std::make_shared<const Listener>(std::move(listener)), false});
         return id;
     }
 
@@ -45,9 +46,10 @@ public:
         const std::size_t count = slots_.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (slots_[i].removed) continue;
-            // A copy, so that the listener may remove itself, or add others, while it runs.
-            Listener listener = slots_[i].listener;
-            listener(args...);
+            // Held, so that the listener may remove itself, or add others, while it runs. Holding a shared
+            // pointer rather than copying the function keeps a steady frame free of allocations.
+            const std::shared_ptr<const Listener> listener = slots_[i].listener;
+            (*listener)(args...);
         }
         --depth_;
         Compact();
@@ -69,7 +71,7 @@ public:
 private:
     struct Slot {
         Id id;
-        Listener listener;
+        std::shared_ptr<const Listener> listener;
         bool removed;
     };
 

@@ -42,6 +42,7 @@ Object& Object::Create(std::string name, Object* parent) {
         scene.roots_.push_back(std::move(object));
     }
     created.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    if (parent) parent->TellChildrenChanged();
     return created;
 }
 
@@ -114,16 +115,17 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
     const glm::quat rotation = transform_.Rotation();
     const glm::vec3 scale = transform_.LossyScale();
 
+    Handle<Object> oldParent(parent_);
     auto& from = Siblings();
     auto it = std::ranges::find_if(from, [this](const auto& sibling) { return sibling.get() == this; });
     assert(it != from.end());
-    std::unique_ptr<Object> self = std::move(*it);
+    std::unique_ptr<Object> moved = std::move(*it);
     from.erase(it);
 
     parent_ = parent;
     Scene& scene = parent ? parent->GetScene() : *scene_;
     if (&scene != scene_) MoveToScene(scene);
-    Siblings().push_back(std::move(self));
+    Siblings().push_back(std::move(moved));
 
     if (keepWorldPose) {
         transform_.SetPosition(position);
@@ -132,7 +134,31 @@ void Object::SetParent(Object* parent, bool keepWorldPose) {
         transform_.SetLocalScale(scale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) * glm::sign(parentScale));
     }
     transform_.MarkChanged();
+    Handle<Object> self(this);
+    Handle<Object> newParent(parent);
     UpdateActivation(parent ? parent->activeInHierarchy_ : true);
+    // Any of these calls may destroy or move what the next one would tell.
+    if (self) TellParentChanged();
+    if (oldParent) oldParent->TellChildrenChanged();
+    if (newParent) newParent->TellChildrenChanged();
+}
+
+void Object::TellParentChanged() {
+    Handle<Object> self(this);
+    const std::size_t behaviourCount = behaviours_.size();
+    for (std::size_t i = 0; self && i < behaviourCount && i < behaviours_.size(); ++i) {
+        if (!behaviours_[i]->destroyed_) behaviours_[i]->OnTransformParentChanged();
+    }
+    for (std::size_t i = 0; self && i < children_.size(); ++i)
+        children_[i]->TellParentChanged();
+}
+
+void Object::TellChildrenChanged() {
+    Handle<Object> self(this);
+    const std::size_t behaviourCount = behaviours_.size();
+    for (std::size_t i = 0; self && i < behaviourCount && i < behaviours_.size(); ++i) {
+        if (!behaviours_[i]->destroyed_) behaviours_[i]->OnTransformChildrenChanged();
+    }
 }
 
 void Object::MoveToScene(Scene& scene) {
@@ -157,6 +183,7 @@ void Object::SetSiblingIndex(std::size_t index) {
     std::unique_ptr<Object> self = std::move(siblings[current]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(current));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (parent_) parent_->TellChildrenChanged();
 }
 
 Object* Object::FindChild(std::string_view path) const {
@@ -206,9 +233,12 @@ void Object::DestroyNow() {
     auto& siblings = Siblings();
     auto it = std::ranges::find_if(siblings, [this](const auto& sibling) { return sibling.get() == this; });
     if (it != siblings.end()) {
+        Object* parent = parent_;
         std::unique_ptr<Object> self = std::move(*it);
         siblings.erase(it);
-        // `self` frees this object here; nothing may touch it after.
+        self.reset();
+        // This object is gone; a parent that stays is told that it lost a child.
+        if (parent && !parent->destroying_) parent->TellChildrenChanged();
     }
 }
 

@@ -124,6 +124,8 @@ private:
     void MoveToScene(Scene& scene);
     static Object& CloneTree(const Object& original, Object* parent, Scene& scene);
     std::vector<std::unique_ptr<Object>>& Siblings();
+    void TellParentChanged();
+    void TellChildrenChanged();
 
     std::string name_;
     int layer_ = 0;

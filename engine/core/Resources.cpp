@@ -40,8 +40,11 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view relativ
     return file;
 }
 
-std::optional<std::filesystem::path> Resources::ResolveOrReport(std::string_view relative) const {
+std::optional<std::filesystem::path> Resources::ResolveOrReport(std::string_view relative,
+                                                                std::span<const std::string> extensions) const {
     auto file = Resolve(relative);
+    for (std::size_t i = 0; !file && i < extensions.size(); ++i)
+        file = Resolve(std::string(relative) + extensions[i]);
     if (!file) Log::Error("resource not found: {}", relative);
     return file;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -33,9 +34,11 @@ public:
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view relative) const;
     [[nodiscard]] std::optional<std::string> ReadText(std::string_view relative) const;
 
+    // A path without one of the extensions finds the first file that adds one, so that a name like
+    // "Textures/spark" needs no knowledge of the format the build chose for it.
     template <typename T>
-    void RegisterLoader(Loader<T> loader) {
-        loaders_[std::type_index(typeid(T))] = std::move(loader);
+    void RegisterLoader(Loader<T> loader, std::vector<std::string> extensions = {}) {
+        loaders_[std::type_index(typeid(T))] = LoaderEntry{std::move(loader), std::move(extensions)};
     }
 
     // The shared resource for the path; none, with one error line, when it is missing or does not load.
@@ -50,19 +53,25 @@ public:
             ReportMissingLoader(relative);
             return nullptr;
         }
-        const auto file = ResolveOrReport(relative);
+        const auto file = ResolveOrReport(relative, loader->second.extensions);
         if (!file) return nullptr;
-        auto loaded = std::any_cast<Loader<T>&>(loader->second)(*file);
+        auto loaded = std::any_cast<Loader<T>&>(loader->second.loader)(*file);
         if (loaded) cache_[key] = loaded;
         return loaded;
     }
 
 private:
-    [[nodiscard]] std::optional<std::filesystem::path> ResolveOrReport(std::string_view relative) const;
+    struct LoaderEntry {
+        std::any loader;
+        std::vector<std::string> extensions;
+    };
+
+    [[nodiscard]] std::optional<std::filesystem::path> ResolveOrReport(std::string_view relative,
+                                                                       std::span<const std::string> extensions) const;
     static void ReportMissingLoader(std::string_view relative);
 
     std::filesystem::path root_;
-    std::map<std::type_index, std::any> loaders_;
+    std::map<std::type_index, LoaderEntry> loaders_;
     std::map<std::string, std::weak_ptr<void>, std::less<>> cache_;
 };
 

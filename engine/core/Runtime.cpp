@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <cassert>
@@ -51,6 +53,11 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     network_ = std::make_unique<Network>(NetworkSettingsFromEnvironment());
     audio_ = std::make_unique<AudioSystem>(platform_->WantsAudioDevice() ? AudioOutput::Device : AudioOutput::Clocked);
     if (GlContext::Current()) graphics_ = std::make_unique<Graphics>();
+    resources_.RegisterLoader<Texture>(&Texture::Load, Texture::FileExtensions());
+    // The runtime owns both the loader and the mixer that it decodes into.
+    resources_.RegisterLoader<AudioClip>(
+        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); },
+        {".wav", ".ogg", ".mp3"});
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }

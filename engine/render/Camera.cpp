@@ -62,6 +62,7 @@ CameraView Camera::View() const {
     view.background = background_;
     view.viewport = viewport_;
     view.target = target_.get();
+    view.camera = this;
     return view;
 }
 

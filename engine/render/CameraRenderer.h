@@ -12,6 +12,7 @@
 
 namespace Engine {
 
+class Camera;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -43,6 +44,8 @@ struct CameraView {
     glm::vec4 viewport{0.0F, 0.0F, 1.0F, 1.0F};
     // Null draws to the screen. Only read during Render.
     RenderTexture* target = nullptr;
+    // The camera that this view is of; null for the screen overlay.
+    const Camera* camera = nullptr;
 };
 
 // One sub-mesh to draw. Pointers are only read during Render.

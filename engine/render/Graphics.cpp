@@ -5,6 +5,9 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace Engine {
 
 void Graphics::Register(Renderer& renderer) {
@@ -23,16 +26,45 @@ void Graphics::Unregister(Renderer& renderer) {
     renderer.slot_ = -1;
 }
 
+CameraView Graphics::OverlayView(glm::ivec2 screen) {
+    CameraView view;
+    const glm::vec2 half = glm::vec2(screen) * 0.5F;
+    view.worldToCamera = glm::translate(glm::mat4(1.0F), glm::vec3(-half, OVERLAY_DEPTH));
+    view.orthographic = true;
+    view.orthographicSize = half.y;
+    view.nearClip = 0.0F;
+    view.farClip = 2.0F * OVERLAY_DEPTH;
+    view.clearMode = ClearMode::Depth;
+    return view;
+}
+
 void Graphics::Render() {
     Camera::AllByDepth(cameras_);
+    bool overlay = false;
     for (Camera* camera : cameras_) {
         const CameraView view = camera->View();
         items_.clear();
         for (Renderer* renderer : renderers_) {
-            if (camera->SeesLayer(renderer->GetObject().Layer())) renderer->Collect(view, items_);
+            if (renderer->ScreenOverlay()) {
+                overlay = true;
+            } else if (camera->SeesLayer(renderer->GetObject().Layer())) {
+                renderer->Collect(view, items_);
+            }
         }
         renderer_.Render(view, items_);
     }
+    if (!overlay && cameras_.empty()) {
+        overlay = std::ranges::any_of(renderers_, [](const Renderer* renderer) { return renderer->ScreenOverlay(); });
+    }
+    if (!overlay) return;
+    const GlContext* context = GlContext::Current();
+    if (context == nullptr) return;
+    const CameraView view = OverlayView({context->Width(), context->Height()});
+    items_.clear();
+    for (Renderer* renderer : renderers_) {
+        if (renderer->ScreenOverlay()) renderer->Collect(view, items_);
+    }
+    renderer_.Render(view, items_);
 }
 
 std::optional<Image> Graphics::ReadFrame() const {

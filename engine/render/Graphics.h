@@ -3,6 +3,7 @@
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/Image.h"
 
+#include <glm/vec2.hpp>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,12 @@ public:
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
+    // Cameras by depth, then the screen overlay.
     void Render();
+    // What the screen overlay is drawn with for a screen of that many pixels: world units are pixels from the
+    // bottom left, z from -OVERLAY_DEPTH to OVERLAY_DEPTH is seen, depth is cleared first.
+    [[nodiscard]] static CameraView OverlayView(glm::ivec2 screen);
+    static constexpr float OVERLAY_DEPTH = 1000.0F;
     // The frame as drawn last, read back from the screen; none without a context.
     [[nodiscard]] std::optional<Image> ReadFrame() const;
     [[nodiscard]] const RenderStats& Stats() const { return renderer_.Stats(); }

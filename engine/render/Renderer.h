@@ -15,8 +15,19 @@ class Material;
 // graphics system, which asks those on a layer the camera sees.
 class Renderer : public Behaviour {
 public:
+    Renderer() = default;
+    // A copy is not registered until it is enabled itself.
+    Renderer(const Renderer& other)
+        : Behaviour(other), sortingOrder_(other.sortingOrder_), screenOverlay_(other.screenOverlay_) {}
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer() override = default;
+
     [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
+    // A screen overlay is drawn by no camera: after them all, in screen pixels (origin bottom left, z towards the
+    // screen), over whatever they drew. Collect then sees a view whose camera is null.
+    [[nodiscard]] bool ScreenOverlay() const { return screenOverlay_; }
+    void SetScreenOverlay(bool overlay) { screenOverlay_ = overlay; }
 
     virtual void Collect(const CameraView& view, std::vector<DrawItem>& items) = 0;
 
@@ -31,6 +42,7 @@ protected:
 private:
     friend class Graphics;
     int sortingOrder_ = 0;
+    bool screenOverlay_ = false;
     int slot_ = -1;
 };
 

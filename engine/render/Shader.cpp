@@ -19,8 +19,12 @@ namespace {
 
 constexpr std::size_t MAX_NAME_LENGTH = 200;
 constexpr std::uintmax_t MAX_SOURCE_BYTES = 1 << 20;
-constexpr std::string_view BUILTIN_SUFFIX = "Transparent";
-constexpr std::string_view BUILTIN_DEFINE = "TRANSPARENT";
+
+// The engine's own suffixes, longest first like every registered one: blending over what is behind, and adding
+// light to it.
+std::vector<std::pair<std::string, std::string>> BuiltinSuffixes() {
+    return {{"Transparent", "TRANSPARENT"}, {"Additive", "ADDITIVE"}};
+}
 
 struct StringHash {
     using is_transparent = void;
@@ -39,8 +43,7 @@ PropertyNames& Names() {
 
 struct Registry {
     std::filesystem::path assetsFolder;
-    std::vector<std::pair<std::string, std::string>> suffixes{
-        {std::string(BUILTIN_SUFFIX), std::string(BUILTIN_DEFINE)}};
+    std::vector<std::pair<std::string, std::string>> suffixes = BuiltinSuffixes();
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders;
     int nextInstanceId = 1;
 };
@@ -240,7 +243,7 @@ void Shader::ResetRegistry() {
         }
     }
     registry.shaders.clear();
-    registry.suffixes = {{std::string(BUILTIN_SUFFIX), std::string(BUILTIN_DEFINE)}};
+    registry.suffixes = BuiltinSuffixes();
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {

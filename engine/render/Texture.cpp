@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/RenderTexture.h"
@@ -37,6 +38,14 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
     auto texture =
         Create(image.Width(), image.Height(), image.Channels() == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);
     texture->SetPixels(image);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
+    std::string why;
+    const auto image = Image::Load(file, &why);
+    auto texture = image ? FromImage(*image) : nullptr;
+    if (!texture) Log::Error("texture not loaded from {}: {}", file.string(), image ? "empty picture" : why);
     return texture;
 }
 

@@ -3,9 +3,11 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -34,6 +36,11 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::Rgba8);
     // One channel becomes Alpha8, three or four RGBA8. Nothing for an empty image.
     static std::shared_ptr<Texture> FromImage(const Image& image);
+    // A PNG or JPEG file; nothing, with one error line, when it does not decode. The engine loads textures from
+    // its resources through this.
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
+    // The file extensions that Load reads, in the order a name without one is tried.
+    static std::vector<std::string> FileExtensions() { return {".png", ".jpg", ".jpeg"}; }
     // A copy made on the GPU of what the screen (or the render texture) holds now: call it after the frame is
     // drawn and before it is presented. RGBA8, with no CPU pixels: it is lost with the context. Nothing without
     // a context.

@@ -58,7 +58,7 @@ void ImageLoader::ClearCache() {
     if (error) Engine::Log::Error("ImageLoader: cannot make the cache folder: {}", error.message());
 }
 
-void ImageLoader::Awake() {
+ImageLoader::ImageLoader() {
     ClearCache();
 }
 

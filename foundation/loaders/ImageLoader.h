@@ -43,6 +43,9 @@ public:
 
     static constexpr const char* CACHE_FOLDER = "ilcache";
 
+    // Makes the cache folder, as ClearCache does.
+    ImageLoader();
+
     // The entry of the key; made with this path and format when there is none. An existing entry is returned as it
     // is, whatever path is given.
     std::shared_ptr<Texture> Get(const std::string& key, const std::string& path, Engine::TextureFormat format);
@@ -54,7 +57,6 @@ public:
     static std::optional<Engine::Image> DecodeWebp(std::span<const std::uint8_t> bytes, Error& error);
     [[nodiscard]] static std::string_view ErrorName(Error error);
 
-    void Awake() override;
     void OnDestroy() override;
 
 private:

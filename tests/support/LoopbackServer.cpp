@@ -204,14 +204,21 @@ struct LoopbackServer::Impl {
 
     void Handle(const httplib::Request& in, httplib::Response& out);
     HttpReply Answer(HttpRequest& request);
-    // Waits for ReleaseStalls or the end of the server; true when released.
-    bool WaitForRelease();
+    // The number of ReleaseStalls calls so far: a stall waits for the next one after the count it took when its
+    // reply began, so a release that comes before the stall's wait is not missed.
+    std::size_t Releases();
+    // Waits for a ReleaseStalls after `seen` or the end of the server; true when released.
+    bool WaitForRelease(std::size_t seen);
     void Deliver(HttpReply reply, httplib::Response& out, std::optional<Fault> fault, const httplib::Request& in);
 };
 
-bool LoopbackServer::Impl::WaitForRelease() {
+std::size_t LoopbackServer::Impl::Releases() {
+    std::scoped_lock lock(mutex);
+    return releaseCount;
+}
+
+bool LoopbackServer::Impl::WaitForRelease(std::size_t seen) {
     std::unique_lock lock(mutex);
-    const std::size_t seen = releaseCount;
     released.wait(lock, [&] { return stopping || releaseCount != seen; });
     return !stopping;
 }
@@ -265,7 +272,7 @@ void LoopbackServer::Impl::Deliver(HttpReply reply, httplib::Response& out, std:
             byte = static_cast<char>(~byte);
     const bool hasBody = !reply.body.empty() && in.method != "HEAD";
     if (fault == Fault::Drop || (fault == Fault::CutShort && !hasBody) ||
-        (fault == Fault::Stall && !hasBody && !WaitForRelease())) {
+        (fault == Fault::Stall && !hasBody && !WaitForRelease(Releases()))) {
         CloseConnection(port, in.remote_port);
         return;
     }
@@ -276,12 +283,14 @@ void LoopbackServer::Impl::Deliver(HttpReply reply, httplib::Response& out, std:
     const std::size_t half = reply.body.size() / 2;
     auto body = std::make_shared<std::string>(std::move(reply.body));
     const bool stall = fault == Fault::Stall;
-    out.set_content_provider(body->size(), reply.contentType,
-                             [this, body, half, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                 if (offset < half) return sink.write(body->data(), half);
-                                 if (!stall || !WaitForRelease()) return false;
-                                 return sink.write(body->data() + offset, body->size() - offset);
-                             });
+    const std::size_t releases = Releases();
+    out.set_content_provider(
+        body->size(), reply.contentType,
+        [this, body, half, stall, releases](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset < half) return sink.write(body->data(), half);
+            if (!stall || !WaitForRelease(releases)) return false;
+            return sink.write(body->data() + offset, body->size() - offset);
+        });
 }
 
 LoopbackServer::LoopbackServer(Security security) : impl_(std::make_unique<Impl>()) {

@@ -103,7 +103,7 @@ TEST_F(ImageLoaderTest, ALocalFileDecodesOnceUntilUnloaded) {
     EXPECT_EQ(entry->Path(), picture.string());
     EXPECT_EQ(entry->Format(), ImageLoader::TextureFormat::RGBA);
     EXPECT_EQ(entry->PreparedPath(), Platform().CacheFolder() / "ilcache" / "pages_cover");
-    EXPECT_TRUE(fs::is_directory(Platform().CacheFolder() / "ilcache")) << "made when the loader wakes";
+    EXPECT_TRUE(fs::is_directory(Platform().CacheFolder() / "ilcache")) << "made with the loader";
     EXPECT_EQ(entry->GetTextureFromWebp(), nullptr) << "nothing before it is ready";
 
     const auto texture = Decode(*entry);

@@ -1,0 +1,106 @@
+#include "AllocationCounter.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/CanvasUpdater.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+// A screen of 500 images that nothing changes: an overlay canvas scaled from the store's 2732 x 2048 layout onto
+// a 256 x 192 offscreen screen, in rows of 25 nine-sliced panels that share one sprite. A steady frame must do no
+// layout, rebuild no mesh or material and allocate nothing; the counters say how many of each happened per frame.
+
+namespace {
+
+constexpr glm::ivec2 SCREEN{256, 192};
+constexpr int IMAGES = 500;
+constexpr int COLUMNS = 25;
+constexpr int TEXTURE_SIDE = 16;
+
+struct Screen {
+    std::unique_ptr<Engine::Runtime> runtime;
+
+    Screen() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
+            Engine::Shader::SetAssetsFolder(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
+        Engine::HeadlessPlatform::Settings settings;
+        settings.screenSize = SCREEN;
+        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
+        if (!platform->Open()) return;
+        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        Engine::Object::Create("camera").AddBehaviour<Engine::Camera>().SetCullingMask(0);
+
+        auto& root = Engine::Object::Create("canvas");
+        root.AddBehaviour<Engine::UI::Canvas>();
+        auto& scaler = root.AddBehaviour<Engine::UI::CanvasScaler>();
+        scaler.SetMode(Engine::UI::ScaleMode::ScaleWithScreenSize);
+        scaler.SetReferenceResolution({2732, 2048});
+        scaler.SetMatchWidthOrHeight(1);
+
+        auto texture = Engine::Texture::Create(TEXTURE_SIDE, TEXTURE_SIDE);
+        std::vector<std::uint8_t> texels(std::size_t{TEXTURE_SIDE} * TEXTURE_SIDE * 4, 180);
+        texture->SetPixels(texels);
+        auto sprite = Engine::UI::Sprite::Create(texture, {.border = {4, 4, 4, 4}});
+        const int rows = IMAGES / COLUMNS;
+        for (int i = 0; i < IMAGES; ++i) {
+            auto& object = Engine::Object::Create("panel", &root);
+            auto& rect = Engine::UI::RectTransform::Of(object);
+            const auto column = static_cast<float>(i % COLUMNS);
+            const auto row = static_cast<float>(i / COLUMNS); // NOLINT(bugprone-integer-division): whole rows
+            rect.SetAnchors({column / COLUMNS, row / static_cast<float>(rows)},
+                            {(column + 1) / COLUMNS, (row + 1) / static_cast<float>(rows)});
+            rect.SetSizeDelta({-8, -8});
+            auto& image = object.AddBehaviour<Engine::UI::Image>();
+            image.SetSprite(sprite);
+            image.SetType(Engine::UI::ImageType::Sliced);
+        }
+        // Settle: starts, first builds and uploads, shader compilation.
+        for (int i = 0; i < 3; ++i)
+            runtime->Step();
+        glFinish();
+    }
+};
+
+void BM_UiStillScreen(benchmark::State& state) {
+    Screen screen;
+    if (!screen.runtime) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto& updater = Engine::UI::CanvasUpdater::Current();
+    const auto rebuildsBefore = updater.Rebuilds();
+    const auto allocationsBefore = Bench::AllocationCount();
+    screen.runtime->GetGraphics()->ResetStats();
+    while (state.KeepRunning()) {
+        screen.runtime->Step();
+        glFinish();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    const auto& rebuilds = updater.Rebuilds();
+    const auto& stats = screen.runtime->GetGraphics()->Stats();
+    state.counters["allocations"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) / frames;
+    state.counters["layouts"] = static_cast<double>(rebuilds.layouts - rebuildsBefore.layouts) / frames;
+    state.counters["meshes"] = static_cast<double>(rebuilds.meshes - rebuildsBefore.meshes) / frames;
+    state.counters["materials"] = static_cast<double>(rebuilds.materials - rebuildsBefore.materials) / frames;
+    state.counters["drawCalls"] = static_cast<double>(stats.drawCalls) / frames;
+    state.SetItemsProcessed(state.iterations() * IMAGES);
+}
+
+} // namespace
+
+BENCHMARK(BM_UiStillScreen)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,212 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/CanvasUpdater.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
+
+namespace Engine::UI {
+namespace {
+
+constexpr float MIN_SCALE_FACTOR = 1e-4F;
+
+// World units per canvas unit for a canvas that fills `camera`'s view at `distance`, `pixelHeight` pixels high.
+float CameraCanvasScale(const Camera& camera, float distance, float pixelHeight, float scaleFactor) {
+    const float worldHeight = camera.Orthographic()
+                                  ? 2.0F * camera.OrthographicSize()
+                                  : 2.0F * distance * std::tan(glm::radians(camera.FieldOfView()) * 0.5F);
+    return pixelHeight > 0.0F ? worldHeight * scaleFactor / pixelHeight : 1.0F;
+}
+
+void SetPoseIfChanged(Transform& transform, glm::vec3 position, glm::quat rotation, float scale) {
+    if (transform.Position() != position) transform.SetPosition(position);
+    if (transform.Rotation() != rotation) transform.SetRotation(rotation);
+    const Transform* parent = transform.Parent();
+    const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0F);
+    const glm::vec3 local = glm::vec3(scale) / glm::max(glm::abs(parentScale), glm::vec3(1e-12F));
+    if (transform.LocalScale() != local) transform.SetLocalScale(local);
+}
+
+} // namespace
+
+Canvas::Canvas(const Canvas& other)
+    : Renderer(other), mode_(other.mode_), camera_(other.camera_), planeDistance_(other.planeDistance_),
+      overrideSorting_(other.overrideSorting_), scaleFactor_(other.scaleFactor_),
+      referencePixelsPerUnit_(other.referencePixelsPerUnit_) {
+    SetSortingOrder(other.SortingOrder());
+}
+
+CanvasMode Canvas::Mode() const {
+    const Canvas* parent = ParentCanvas();
+    return parent ? const_cast<Canvas*>(this)->RootCanvas().mode_ : mode_;
+}
+
+void Canvas::SetMode(CanvasMode mode) {
+    mode_ = mode;
+}
+
+Camera* Canvas::WorldCamera() const {
+    return camera_.Get();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    camera_ = Handle<Camera>(camera);
+}
+
+void Canvas::SetOverrideSorting(bool overrideSorting) {
+    if (overrideSorting == overrideSorting_) return;
+    overrideSorting_ = overrideSorting;
+    if (IsActiveAndEnabled()) TellHierarchy();
+}
+
+void Canvas::SetScaleFactor(float factor) {
+    scaleFactor_ = std::max(factor, MIN_SCALE_FACTOR);
+}
+
+Canvas* Canvas::ParentCanvas() const {
+    for (const Object* at = GetObject().Parent(); at != nullptr; at = at->Parent()) {
+        if (auto* canvas = at->GetBehaviour<Canvas>(); canvas && canvas->IsActiveAndEnabled()) return canvas;
+    }
+    return nullptr;
+}
+
+Canvas& Canvas::RootCanvas() {
+    Canvas* root = this;
+    while (Canvas* parent = root->ParentCanvas())
+        root = parent;
+    return *root;
+}
+
+Canvas& Canvas::DrawOwner() {
+    Canvas* owner = this;
+    while (!owner->IsDrawOwner())
+        owner = owner->ParentCanvas();
+    return *owner;
+}
+
+CanvasMode Canvas::EffectiveMode() {
+    Canvas& root = RootCanvas();
+    if (root.mode_ == CanvasMode::ScreenSpaceCamera) {
+        const Camera* camera = root.camera_.Get();
+        if (camera == nullptr || !camera->IsActiveAndEnabled()) return CanvasMode::ScreenSpaceOverlay;
+    }
+    return root.mode_;
+}
+
+glm::vec4 Canvas::PixelRect() {
+    Canvas& root = RootCanvas();
+    if (root.EffectiveMode() == CanvasMode::ScreenSpaceCamera) return root.camera_->PixelRect();
+    const glm::vec2 screen = Runtime::Current().GetPlatform().ScreenSize();
+    return {0.0F, 0.0F, screen};
+}
+
+void Canvas::RendererEnabled() {
+    CanvasUpdater::Current().AddCanvas(*this);
+    TellHierarchy();
+}
+
+void Canvas::RendererDisabled() {
+    if (CanvasUpdater::Exists()) CanvasUpdater::Current().RemoveCanvas(*this);
+    TellHierarchy();
+}
+
+void Canvas::OnTransformParentChanged() {
+    if (IsActiveAndEnabled()) TellHierarchy();
+}
+
+void Canvas::TellHierarchy() {
+    orderDirty_ = true;
+    if (Canvas* parent = ParentCanvas()) parent->DrawOwner().MarkDrawOrderDirty();
+    scratch_.clear();
+    GetObject().GetBehavioursInChildren(scratch_);
+    for (Graphic* graphic : scratch_) {
+        if (graphic->IsActiveAndEnabled()) graphic->RefreshLinks();
+    }
+    scratch_.clear();
+}
+
+void Canvas::Refresh() {
+    const CanvasMode mode = EffectiveMode();
+    SetScreenOverlay(mode == CanvasMode::ScreenSpaceOverlay);
+    if (IsRootCanvas() && mode != CanvasMode::WorldSpace) DriveRoot();
+}
+
+void Canvas::DriveRoot() {
+    const glm::vec4 pixels = PixelRect();
+    const glm::vec2 size(pixels.z, pixels.w);
+    if (const auto* scaler = GetObject().GetBehaviour<CanvasScaler>(); scaler && scaler->IsActiveAndEnabled()) {
+        SetScaleFactor(scaler->ScaleFor(size));
+        referencePixelsPerUnit_ = scaler->ReferencePixelsPerUnit();
+    }
+    RectTransform& rect = RectTransform::Of(GetObject());
+    rect.SetAnchors(glm::vec2(0.0F), glm::vec2(0.0F));
+    rect.SetPivot(glm::vec2(0.5F));
+    rect.SetSizeDelta(size / scaleFactor_);
+    Transform& transform = GetTransform();
+    if (EffectiveMode() == CanvasMode::ScreenSpaceOverlay) {
+        const glm::vec2 centre = glm::vec2(pixels) + (size * 0.5F);
+        SetPoseIfChanged(transform, {centre, 0.0F}, glm::quat(1.0F, 0.0F, 0.0F, 0.0F), scaleFactor_);
+        return;
+    }
+    const Camera& camera = *camera_;
+    const Transform& eye = camera.GetTransform();
+    const float scale = CameraCanvasScale(camera, planeDistance_, size.y, scaleFactor_);
+    SetPoseIfChanged(transform, eye.Position() + (eye.Forward() * planeDistance_), eye.Rotation(), scale);
+}
+
+const std::vector<Graphic*>& Canvas::DrawOrder() {
+    if (orderDirty_) BuildDrawOrder();
+    return drawOrder_;
+}
+
+const std::vector<Canvas*>& Canvas::NestedOwners() {
+    if (orderDirty_) BuildDrawOrder();
+    return nestedOwners_;
+}
+
+void Canvas::BuildDrawOrder() {
+    orderDirty_ = false;
+    drawOrder_.clear();
+    nestedOwners_.clear();
+    if (IsDrawOwner()) Walk(GetObject());
+}
+
+void Canvas::Walk(Object& object) {
+    if (!object.ActiveInHierarchy()) return;
+    if (&object != &GetObject()) {
+        if (auto* canvas = object.GetBehaviour<Canvas>();
+            canvas && canvas->IsActiveAndEnabled() && canvas->OverrideSorting()) {
+            nestedOwners_.push_back(canvas);
+            return;
+        }
+    }
+    for (const auto& behaviour : object.Behaviours()) {
+        if (auto* graphic = dynamic_cast<Graphic*>(behaviour.get()); graphic && graphic->IsActiveAndEnabled()) {
+            graphic->depth_ = static_cast<int>(drawOrder_.size());
+            drawOrder_.push_back(graphic);
+        }
+    }
+    for (const auto& child : object.Children())
+        Walk(*child);
+}
+
+void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {
+    if (!IsDrawOwner()) return;
+    const CanvasMode mode = EffectiveMode();
+    if ((mode == CanvasMode::ScreenSpaceOverlay) != (view.camera == nullptr)) return;
+    if (mode == CanvasMode::ScreenSpaceCamera && view.camera != RootCanvas().camera_.Get()) return;
+    // One distance for the whole canvas keeps its graphics in hierarchy order among equal sorting orders.
+    const float distance = view.camera ? CameraRenderer::ViewDepth(view, GetTransform().Position()) : 0.0F;
+    for (Graphic* graphic : DrawOrder())
+        graphic->AppendDrawItem(items, SortingOrder(), distance);
+}
+
+} // namespace Engine::UI

@@ -1,0 +1,135 @@
+#include "engine/ui/CanvasUpdater.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/RuntimeService.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+
+#include <algorithm>
+
+namespace Engine::UI {
+namespace {
+
+constexpr std::string_view UI_SHADER = "UI/Default";
+constexpr std::uint8_t WHITE_TEXELS[4] = {255, 255, 255, 255};
+
+template <typename T>
+void AddOnce(std::vector<Handle<T>>& list, T& item) {
+    if (std::ranges::find(list, Handle<T>(&item)) == list.end()) list.emplace_back(&item);
+}
+
+template <typename T>
+void RemoveFrom(std::vector<Handle<T>>& list, T& item) {
+    std::erase_if(list, [&](const Handle<T>& entry) { return !entry || entry.Get() == &item; });
+}
+
+} // namespace
+
+CanvasUpdater::CanvasUpdater(Runtime& /*runtime*/) {
+}
+
+CanvasUpdater::~CanvasUpdater() = default;
+
+CanvasUpdater& CanvasUpdater::Current() {
+    return RuntimeService<CanvasUpdater>::Get();
+}
+
+bool CanvasUpdater::Exists() {
+    return RuntimeService<CanvasUpdater>::Exists();
+}
+
+void CanvasUpdater::QueueLayout(Behaviour& owner, LayoutRebuilder& layout) {
+    if (layout.layoutQueued_) return;
+    layout.layoutQueued_ = true;
+    layouts_.push_back({Handle<Behaviour>(&owner), &layout});
+}
+
+void CanvasUpdater::QueueGraphic(Graphic& graphic) {
+    if (graphic.queued_) return;
+    graphic.queued_ = true;
+    graphics_.emplace_back(&graphic);
+}
+
+void CanvasUpdater::AddCanvas(Canvas& canvas) {
+    AddOnce(canvases_, canvas);
+}
+
+void CanvasUpdater::RemoveCanvas(Canvas& canvas) {
+    RemoveFrom(canvases_, canvas);
+}
+
+void CanvasUpdater::AddMask(RectMask& mask) {
+    AddOnce(masks_, mask);
+}
+
+void CanvasUpdater::RemoveMask(RectMask& mask) {
+    RemoveFrom(masks_, mask);
+}
+
+const std::shared_ptr<Material>& CanvasUpdater::DefaultMaterial() {
+    if (!defaultMaterial_ && !shaderMissing_) {
+        if (auto shader = Shader::Find(UI_SHADER)) {
+            defaultMaterial_ = Material::Create(std::move(shader));
+        } else {
+            shaderMissing_ = true;
+            Log::Error("the UI shader '{}' is missing: graphics are not drawn", UI_SHADER);
+        }
+    }
+    return defaultMaterial_;
+}
+
+const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
+    if (!white_) {
+        white_ = Texture::Create(1, 1);
+        white_->SetPixels(WHITE_TEXELS);
+    }
+    return white_;
+}
+
+void CanvasUpdater::RunPhase() {
+    ++pass_;
+    // Walk by index: a canvas may enable or disable others while it follows the screen.
+    for (std::size_t i = 0; i < canvases_.size(); ++i) {
+        if (Canvas* canvas = canvases_[i].Get()) canvas->Refresh();
+    }
+    RunLayouts();
+    for (std::size_t i = 0; i < masks_.size(); ++i) {
+        if (RectMask* mask = masks_[i].Get()) mask->Refresh(pass_);
+    }
+    RunGraphics();
+}
+
+void CanvasUpdater::RunLayouts() {
+    for (int pass = 0; pass < LAYOUT_PASSES && !layouts_.empty(); ++pass) {
+        runningLayouts_.swap(layouts_);
+        for (const auto& queued : runningLayouts_) {
+            if (!queued.owner) continue;
+            queued.layout->layoutQueued_ = false;
+            ++counts_.layouts;
+            queued.layout->RebuildLayout();
+        }
+        runningLayouts_.clear();
+    }
+}
+
+void CanvasUpdater::RunGraphics() {
+    // A graphic queued while these run (a rebuild that changes another) waits for the next frame.
+    runningGraphics_.swap(graphics_);
+    for (const auto& queued : runningGraphics_) {
+        Graphic* graphic = queued.Get();
+        if (graphic == nullptr) continue;
+        graphic->queued_ = false;
+        if (!graphic->IsActiveAndEnabled()) continue;
+        if (graphic->verticesDirty_ || graphic->alphaDirty_) ++counts_.meshes;
+        if (graphic->materialDirty_) ++counts_.materials;
+        graphic->Rebuild(scratch_);
+    }
+    runningGraphics_.clear();
+}
+
+} // namespace Engine::UI

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/VertexHelper.h"
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace Engine {
+class Behaviour;
+class Material;
+class Texture;
+} // namespace Engine
+
+namespace Engine::UI {
+
+class Canvas;
+class Graphic;
+class RectMask;
+
+// Layout work that runs in the layout phase, before meshes are rebuilt, only when it was queued.
+class LayoutRebuilder {
+public:
+    virtual void RebuildLayout() = 0;
+
+protected:
+    LayoutRebuilder() = default;
+    LayoutRebuilder(const LayoutRebuilder&) {}
+    LayoutRebuilder& operator=(const LayoutRebuilder&) = delete;
+    ~LayoutRebuilder() = default;
+
+private:
+    friend class CanvasUpdater;
+    bool layoutQueued_ = false;
+};
+
+// The toolkit's work in the layout phase of each frame, in this order: root canvases follow the screen and their
+// cameras; queued layouts run (a layout may queue more, which run in the same pass); masks take their new clip
+// rectangles; queued graphics rebuild their meshes and materials. Nothing is rebuilt for what did not change. One
+// per runtime, made on first use; dies with the runtime.
+class CanvasUpdater {
+public:
+    static constexpr FramePhase SERVICE_PHASE = FramePhase::Layout;
+    // Passes over the layout queue in one frame before the rest waits for the next.
+    static constexpr int LAYOUT_PASSES = 8;
+
+    struct Counts {
+        std::uint64_t layouts = 0;
+        std::uint64_t meshes = 0;
+        std::uint64_t materials = 0;
+    };
+
+    explicit CanvasUpdater(Runtime& runtime);
+    CanvasUpdater(const CanvasUpdater&) = delete;
+    CanvasUpdater& operator=(const CanvasUpdater&) = delete;
+    ~CanvasUpdater();
+
+    [[nodiscard]] static CanvasUpdater& Current();
+    // Whether the current runtime has one; teardown paths check so as not to make one.
+    [[nodiscard]] static bool Exists();
+
+    // Rebuilds since the updater was made: for benchmarks and tests.
+    [[nodiscard]] const Counts& Rebuilds() const { return counts_; }
+
+    // Runs element.RebuildLayout() in the next layout phase, once however often it is queued, unless the element
+    // is gone by then.
+    template <typename T>
+        requires std::is_base_of_v<Behaviour, T> && std::is_base_of_v<LayoutRebuilder, T>
+    void QueueLayout(T& element) {
+        QueueLayout(static_cast<Behaviour&>(element), static_cast<LayoutRebuilder&>(element));
+    }
+    void QueueGraphic(Graphic& graphic);
+
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void AddMask(RectMask& mask);
+    void RemoveMask(RectMask& mask);
+
+    // The UI shader with no properties of its own; null (logged once) when the shader is missing.
+    [[nodiscard]] const std::shared_ptr<Material>& DefaultMaterial();
+    // One white texel.
+    [[nodiscard]] const std::shared_ptr<Texture>& WhiteTexture();
+
+    void RunPhase();
+
+private:
+    struct QueuedLayout {
+        Handle<Behaviour> owner;
+        LayoutRebuilder* layout;
+    };
+
+    void QueueLayout(Behaviour& owner, LayoutRebuilder& layout);
+    void RunLayouts();
+    void RunGraphics();
+
+    Counts counts_;
+    std::vector<Handle<Canvas>> canvases_;
+    std::vector<Handle<RectMask>> masks_;
+    std::vector<QueuedLayout> layouts_;
+    std::vector<QueuedLayout> runningLayouts_;
+    std::vector<Handle<Graphic>> graphics_;
+    std::vector<Handle<Graphic>> runningGraphics_;
+    VertexHelper scratch_;
+    std::shared_ptr<Material> defaultMaterial_;
+    std::shared_ptr<Texture> white_;
+    bool shaderMissing_ = false;
+    std::uint64_t pass_ = 0;
+};
+
+} // namespace Engine::UI

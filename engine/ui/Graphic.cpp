@@ -1,0 +1,256 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasUpdater.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/VertexHelper.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+namespace Engine::UI {
+namespace {
+
+constexpr std::string_view CLIP_KEYWORD = "UI_CLIP";
+constexpr std::string_view CLIP_MATRIX = "_ClipMatrix";
+constexpr std::string_view CLIP_RECT = "_ClipRect";
+// Rays closer than this to the graphic's plane (as the cosine of their angle to it) miss.
+constexpr float PARALLEL = 1e-6F;
+
+const std::shared_ptr<Material> NO_MATERIAL;
+
+Canvas* DrawOwnerOf(const Object& object) {
+    Canvas* canvas = object.GetBehaviourInParent<Canvas>();
+    while (canvas != nullptr && !canvas->IsActiveAndEnabled()) {
+        const Object* parent = canvas->GetObject().Parent();
+        canvas = parent ? parent->GetBehaviourInParent<Canvas>() : nullptr;
+    }
+    return canvas ? &canvas->DrawOwner() : nullptr;
+}
+
+RectMask* MaskOf(const Object& object) {
+    for (const Object* at = &object; at != nullptr; at = at->Parent()) {
+        if (auto* mask = at->GetBehaviour<RectMask>(); mask && mask->IsActiveAndEnabled()) return mask;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Graphic::Graphic(const Graphic& other)
+    : Behaviour(other), RectTransformListener(other), color_(other.color_), raycastTarget_(other.raycastTarget_),
+      maskable_(other.maskable_), material_(other.material_) {
+}
+
+Graphic::~Graphic() = default;
+
+void Graphic::SetColor(Engine::Color color) {
+    if (color == color_) return;
+    color_ = color;
+    SetVerticesDirty();
+}
+
+void Graphic::SetMaskable(bool maskable) {
+    if (maskable == maskable_) return;
+    maskable_ = maskable;
+    SetMaterialDirty();
+}
+
+void Graphic::SetMaterial(std::shared_ptr<Material> material) {
+    if (material == material_) return;
+    material_ = std::move(material);
+    SetMaterialDirty();
+}
+
+std::shared_ptr<Texture> Graphic::MainTexture() const {
+    if (material_) {
+        if (auto texture = material_->MainTexture()) return texture;
+    }
+    return CanvasUpdater::Current().WhiteTexture();
+}
+
+RectTransform& Graphic::Rect() const {
+    if (RectTransform* rect = rect_.Get()) return *rect;
+    RectTransform& rect = RectTransform::Of(GetObject());
+    rect_ = Handle<RectTransform>(&rect);
+    return rect;
+}
+
+Canvas* Graphic::GetCanvas() const {
+    return GetObject().GetBehaviourInParent<Canvas>();
+}
+
+void Graphic::Queue() {
+    if (IsActiveAndEnabled()) CanvasUpdater::Current().QueueGraphic(*this);
+}
+
+void Graphic::SetVerticesDirty() {
+    verticesDirty_ = true;
+    Queue();
+}
+
+void Graphic::SetMaterialDirty() {
+    materialDirty_ = true;
+    Queue();
+}
+
+void Graphic::SetAlphaDirty() {
+    alphaDirty_ = true;
+    Queue();
+}
+
+void Graphic::SetAllDirty() {
+    verticesDirty_ = true;
+    alphaDirty_ = true;
+    materialDirty_ = true;
+    Queue();
+}
+
+RectMask* Graphic::Mask() const {
+    return mask_.Get();
+}
+
+void Graphic::Awake() {
+    static_cast<void>(Rect());
+}
+
+void Graphic::OnEnable() {
+    RefreshLinks();
+    SetAllDirty();
+}
+
+void Graphic::OnDisable() {
+    if (Canvas* owner = owner_.Get()) owner->MarkDrawOrderDirty();
+    owner_ = nullptr;
+    depth_ = -1;
+}
+
+void Graphic::OnTransformParentChanged() {
+    if (!IsActiveAndEnabled()) return;
+    RefreshLinks();
+    SetAlphaDirty();
+    SetMaterialDirty();
+}
+
+void Graphic::OnRectTransformDimensionsChange() {
+    SetVerticesDirty();
+}
+
+void Graphic::RefreshLinks() {
+    Canvas* owner = DrawOwnerOf(GetObject());
+    if (Canvas* old = owner_.Get(); old != owner && old != nullptr) old->MarkDrawOrderDirty();
+    if (owner != nullptr) owner->MarkDrawOrderDirty();
+    owner_ = Handle<Canvas>(owner);
+    RectMask* mask = MaskOf(GetObject());
+    if (mask != mask_.Get()) {
+        mask_ = Handle<RectMask>(mask);
+        materialDirty_ = true;
+        Queue();
+    }
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vertices) {
+    const UI::Rect& rect = Rect().GetRect();
+    const Color32 color = Color32::From(color_);
+    const glm::vec2 min = rect.Min();
+    const glm::vec2 max = rect.Max();
+    const UiVertex quad[4] = {
+        {{min.x, min.y, 0}, color, {0, 0}},
+        {{min.x, max.y, 0}, color, {0, 1}},
+        {{max.x, max.y, 0}, color, {1, 1}},
+        {{max.x, min.y, 0}, color, {1, 0}},
+    };
+    vertices.AddQuad(quad);
+}
+
+void Graphic::Rebuild(VertexHelper& scratch) {
+    if (!mesh_) mesh_ = Mesh::Create();
+    if (alphaDirty_) inheritedAlpha_ = CanvasGroup::AlphaOf(GetObject());
+    if (verticesDirty_) {
+        scratch.Clear();
+        OnPopulateMesh(scratch);
+        scratch.FillMesh(*mesh_);
+        const auto colors = scratch.Colors();
+        builtColors_.assign(colors.begin(), colors.end());
+    }
+    // Group alpha goes into the vertex colours, so that graphics of different alphas still batch.
+    if (inheritedAlpha_ != 1.0F || (alphaDirty_ && !verticesDirty_)) {
+        alphaColors_.assign(builtColors_.begin(), builtColors_.end());
+        for (auto& color : alphaColors_)
+            color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(color.a) * inheritedAlpha_));
+        mesh_->SetColors(alphaColors_);
+    }
+    verticesDirty_ = false;
+    alphaDirty_ = false;
+    if (materialDirty_) RebuildMaterial();
+}
+
+const std::shared_ptr<Material>& Graphic::BaseMaterial() const {
+    if (material_) return material_;
+    if (!CanvasUpdater::Exists()) return NO_MATERIAL;
+    return CanvasUpdater::Current().DefaultMaterial();
+}
+
+void Graphic::RebuildMaterial() {
+    materialDirty_ = false;
+    const std::shared_ptr<Material>& base = BaseMaterial();
+    if (!base) {
+        renderMaterial_.reset();
+        renderedBase_ = nullptr;
+        return;
+    }
+    renderMaterial_ = std::make_shared<Material>(*base);
+    renderedBase_ = base.get();
+    renderedBaseVersion_ = base->Version();
+    renderMaterial_->SetMainTexture(MainTexture());
+    if (maskable_ && mask_) {
+        renderMaterial_->EnableKeyword(CLIP_KEYWORD);
+        ApplyClip();
+    }
+}
+
+void Graphic::ApplyClip() {
+    const RectMask* mask = mask_.Get();
+    if (mask == nullptr || !renderMaterial_) return;
+    renderMaterial_->SetMatrix(CLIP_MATRIX, mask->ClipMatrix());
+    renderMaterial_->SetVector(CLIP_RECT, mask->ClipRect());
+    clipVersion_ = mask->Version();
+}
+
+void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, float distance) {
+    if (!mesh_ || mesh_->Indices(0).empty() || inheritedAlpha_ <= 0.0F) return;
+    // A material changed since the copy was made, or a mask that moved: cheap checks, rare work.
+    if (const Material* base = BaseMaterial().get();
+        base != renderedBase_ || (base != nullptr && base->Version() != renderedBaseVersion_)) {
+        RebuildMaterial();
+    } else if (maskable_ && mask_ && mask_->Version() != clipVersion_) {
+        ApplyClip();
+    }
+    if (!renderMaterial_) return;
+    items.push_back(
+        DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder, distance});
+}
+
+bool Graphic::HitTest(const Ray& ray, glm::vec3& worldPoint, float& distance) const {
+    const glm::mat4 toLocal = GetTransform().WorldToLocal();
+    const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0F));
+    const glm::vec3 direction = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0F));
+    if (std::abs(direction.z) < PARALLEL * glm::length(direction)) return false;
+    // The ray's parameter is the same in both spaces, since the map between them is affine.
+    const float along = -origin.z / direction.z;
+    if (along < 0.0F) return false;
+    const glm::vec3 local = origin + (along * direction);
+    if (!Rect().GetRect().Contains(glm::vec2(local))) return false;
+    worldPoint = ray.origin + (along * ray.direction);
+    distance = along;
+    return true;
+}
+
+} // namespace Engine::UI

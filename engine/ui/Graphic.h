@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Color.h"
+#include "engine/ui/RectTransform.h"
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+class Camera;
+class Material;
+class Mesh;
+class Texture;
+struct DrawItem;
+struct Ray;
+} // namespace Engine
+
+namespace Engine::UI {
+
+class Canvas;
+class RectMask;
+class VertexHelper;
+
+// Something a canvas draws: it fills a mesh of its own in its rectangle's local space through a VertexHelper, and
+// draws it with a copy of its material (the default UI material when none is set) that carries its main texture
+// and the clipping of the mask above it. The mesh is rebuilt in the layout phase, and only after SetVerticesDirty:
+// the rectangle, the colour or an enclosing canvas group's alpha changed. The object gets a RectTransform when it
+// has none. A graphic under a RectMask is clipped by it unless it is not maskable.
+class Graphic : public Behaviour, public RectTransformListener {
+public:
+    Graphic() = default;
+    Graphic(const Graphic& other);
+    Graphic& operator=(const Graphic&) = delete;
+    ~Graphic() override;
+
+    [[nodiscard]] Engine::Color Color() const { return color_; }
+    void SetColor(Engine::Color color);
+    // Whether the pointer can hit it.
+    [[nodiscard]] bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool target) { raycastTarget_ = target; }
+    [[nodiscard]] bool Maskable() const { return maskable_; }
+    void SetMaskable(bool maskable);
+
+    // The material set, or null for the default UI material.
+    [[nodiscard]] const std::shared_ptr<Material>& GetMaterial() const { return material_; }
+    void SetMaterial(std::shared_ptr<Material> material);
+    // What it draws with: a copy of its material made in the layout phase, refreshed when the material changes.
+    // Null before the first rebuild and when no shader is found.
+    [[nodiscard]] const std::shared_ptr<Material>& MaterialForRendering() const { return renderMaterial_; }
+    // The texture drawn as the material's main texture: by default the material's own, else white.
+    [[nodiscard]] virtual std::shared_ptr<Texture> MainTexture() const;
+
+    [[nodiscard]] RectTransform& Rect() const;
+    // The nearest canvas above it (or on its object); null outside one.
+    [[nodiscard]] Canvas* GetCanvas() const;
+    // Its place in its canvas's drawing, later is higher; -1 while not drawn.
+    [[nodiscard]] int Depth() const { return depth_; }
+    [[nodiscard]] const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
+    // The product of the alphas of the canvas groups above it, as of the last rebuild.
+    [[nodiscard]] float InheritedAlpha() const { return inheritedAlpha_; }
+
+    void SetVerticesDirty();
+    void SetMaterialDirty();
+    void SetAllDirty();
+    // Sizes the rectangle to the picture's own size where the graphic has one.
+    virtual void SetNativeSize() {}
+
+    // Where the ray crosses the graphic's plane inside its rectangle (in the rectangle's plane, so rotation and
+    // scale are followed); false when it misses or runs parallel. `distance` is along the ray.
+    [[nodiscard]] bool HitTest(const Ray& ray, glm::vec3& worldPoint, float& distance) const;
+    // The mask that clips it (whether maskable or not, pointer hits are limited to it); null without.
+    [[nodiscard]] RectMask* Mask() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
+    void OnRectTransformDimensionsChange() override;
+
+protected:
+    // Fills the mesh. The default is the rectangle in the graphic's colour.
+    virtual void OnPopulateMesh(VertexHelper& vertices);
+
+private:
+    friend class Canvas;
+    friend class CanvasGroup;
+    friend class CanvasUpdater;
+    friend class RectMask;
+
+    // Re-finds the canvas whose drawing it is part of and the mask above it.
+    void RefreshLinks();
+    void SetAlphaDirty();
+    void Queue();
+    void Rebuild(VertexHelper& scratch);
+    void RebuildMaterial();
+    void ApplyClip();
+    // Adds its draw item unless there is nothing to draw; brings its material up to date first.
+    void AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, float distance);
+    [[nodiscard]] const std::shared_ptr<Material>& BaseMaterial() const;
+
+    Engine::Color color_{1.0F, 1.0F, 1.0F, 1.0F};
+    bool raycastTarget_ = true;
+    bool maskable_ = true;
+    std::shared_ptr<Material> material_;
+
+    // Runtime state; a copy starts afresh.
+    mutable Handle<RectTransform> rect_;
+    Handle<Canvas> owner_;
+    Handle<RectMask> mask_;
+    std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Material> renderMaterial_;
+    const Material* renderedBase_ = nullptr;
+    std::uint64_t renderedBaseVersion_ = 0;
+    std::uint64_t clipVersion_ = 0;
+    std::vector<Color32> builtColors_;
+    std::vector<Color32> alphaColors_;
+    float inheritedAlpha_ = 1.0F;
+    int depth_ = -1;
+    bool verticesDirty_ = true;
+    bool alphaDirty_ = true;
+    bool materialDirty_ = true;
+    bool queued_ = false;
+};
+
+} // namespace Engine::UI

@@ -1,0 +1,125 @@
+#include "engine/ui/GraphicRaycaster.h"
+
+#include "UiFixture.h"
+#include "engine/input/PointerHandlers.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask.h"
+
+#include <string>
+#include <vector>
+
+using Engine::Object;
+using Engine::PointerEvent;
+using Engine::PointerEventData;
+
+namespace {
+
+std::vector<std::string> clicks;
+
+struct ClickNote : Engine::Behaviour, Engine::PointerClickHandler {
+    void OnPointerClick(PointerEventData&) override { clicks.push_back(GetObject().Name()); }
+};
+
+class GraphicHits : public Testing::UiFixture {
+protected:
+    GraphicHits() : UiFixture({100, 100}), canvas(&MakeCanvas()) {
+        clicks.clear();
+        canvas->GetObject().AddBehaviour<Engine::UI::GraphicRaycaster>();
+    }
+
+    Engine::UI::Image& Target(const std::string& name, Placement at, Object* parent = nullptr) {
+        auto& image = MakeImage(parent ? *parent : canvas->GetObject(), at, Testing::WHITE_COLOR, name);
+        image.GetObject().AddBehaviour<ClickNote>();
+        return image;
+    }
+
+    // A press and a release at one point, through the platform's input.
+    std::vector<std::string> Tap(glm::vec2 at) {
+        clicks.clear();
+        Platform().Inject(PointerEvent{PointerEvent::Phase::Down, 0, at});
+        Frames(1);
+        Platform().Inject(PointerEvent{PointerEvent::Phase::Up, 0, at});
+        Frames(1);
+        return clicks;
+    }
+
+    Engine::UI::Canvas* canvas;
+    const std::vector<std::string> none;
+};
+
+TEST_F(GraphicHits, HitsFollowRotationAndScale) {
+    // 40 x 20 in the middle, turned a quarter and scaled by 1.5: 30 wide and 60 high on the screen.
+    auto& bar = Target("bar", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {40, 20}});
+    bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    bar.GetTransform().SetLocalScale({1.5F, 1.5F, 1});
+    Frames(1);
+    EXPECT_EQ(Tap({50, 78}), std::vector<std::string>{"bar"});
+    EXPECT_EQ(Tap({62, 50}), std::vector<std::string>{"bar"});
+    EXPECT_EQ(Tap({72, 50}), none); // inside the unturned bar, outside the turned one
+    EXPECT_EQ(Tap({50, 84}), none);
+
+    // Turned by 45 degrees, a point off the diagonal misses.
+    bar.GetTransform().SetLocalEulerAngles({0, 0, 45});
+    bar.GetTransform().SetLocalScale({1, 1, 1});
+    Frames(1);
+    EXPECT_EQ(Tap({60, 60}), std::vector<std::string>{"bar"});
+    EXPECT_EQ(Tap({60, 40}), none);
+}
+
+TEST_F(GraphicHits, TheGraphicOnTopTakesTheHitUnlessItLetsPointersThrough) {
+    Target("below", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {40, 40}});
+    auto& above = Target("above", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {10, 0}, {40, 40}});
+    Frames(1);
+    EXPECT_EQ(Tap({50, 50}), std::vector<std::string>{"above"});
+    EXPECT_EQ(Tap({35, 50}), std::vector<std::string>{"below"});
+
+    above.SetRaycastTarget(false);
+    EXPECT_EQ(Tap({50, 50}), std::vector<std::string>{"below"});
+    above.SetRaycastTarget(true);
+
+    auto& group = above.GetObject().AddBehaviour<Engine::UI::CanvasGroup>();
+    group.SetBlocksRaycasts(false);
+    EXPECT_EQ(Tap({50, 50}), std::vector<std::string>{"below"});
+    group.SetBlocksRaycasts(true);
+
+    // Moved behind its sibling, the other one is on top.
+    above.GetObject().SetSiblingIndex(0);
+    EXPECT_EQ(Tap({50, 50}), std::vector<std::string>{"below"});
+}
+
+TEST_F(GraphicHits, MasksLimitHitsAndCanvasesAboveWinBySortingOrder) {
+    auto& maskObject = Object::Create("mask", &canvas->GetObject());
+    Engine::UI::RectTransform::Of(maskObject).SetSizeDelta({20, 20});
+    maskObject.AddBehaviour<Engine::UI::RectMask>();
+    Target("masked", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {60, 60}}, &maskObject);
+    Frames(1);
+    EXPECT_EQ(Tap({55, 55}), std::vector<std::string>{"masked"});
+    EXPECT_EQ(Tap({70, 50}), none);
+
+    // A second overlay canvas with a higher sorting order takes the hits where it has a graphic.
+    auto& top = MakeCanvas();
+    top.SetSortingOrder(1);
+    top.GetObject().AddBehaviour<Engine::UI::GraphicRaycaster>();
+    Target("top", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {5, 5}, {10, 10}}, &top.GetObject());
+    Frames(1);
+    EXPECT_EQ(Tap({55, 55}), std::vector<std::string>{"top"});
+    EXPECT_EQ(Tap({45, 45}), std::vector<std::string>{"masked"});
+}
+
+TEST_F(GraphicHits, CameraCanvasesAreHitThroughTheirCamera) {
+    canvas->GetObject().Destroy();
+    background->SetOrthographic(true);
+    background->SetOrthographicSize(5);
+    background->GetTransform().SetPosition({100, 0, 0});
+    auto& world = MakeCanvas(Engine::UI::CanvasMode::ScreenSpaceCamera);
+    world.SetWorldCamera(background);
+    world.GetObject().AddBehaviour<Engine::UI::GraphicRaycaster>();
+    Target("left", {{0, 0}, {0.5F, 1}, {0.5F, 0.5F}, {0, 0}, {0, 0}}, &world.GetObject());
+    Frames(1);
+    EXPECT_EQ(Tap({20, 50}), std::vector<std::string>{"left"});
+    EXPECT_EQ(Tap({80, 50}), none);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "UiFixture.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Sprite.h"
+
+using Engine::UI::FillMethod;
+using Engine::UI::Image;
+using Engine::UI::ImageType;
+using Testing::BLACK;
+using Testing::BLUE;
+using Testing::GREEN;
+using Testing::PixelNear;
+using Testing::RED;
+using Testing::WHITE;
+
+namespace {
+
+class Images : public Testing::UiFixture {
+protected:
+    Images() : canvas(&MakeCanvas()) {}
+
+    // A 48 x 48 image in the middle of the 64 x 64 screen: its pixels run from 8 to 56.
+    Image& Centred(Engine::Color color = Testing::WHITE_COLOR) {
+        return MakeImage(canvas->GetObject(), {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {48, 48}}, color);
+    }
+
+    Engine::UI::Canvas* canvas;
+};
+
+TEST_F(Images, NineSlicingKeepsTheCornersAtTheirSize) {
+    // 16 x 16 texels: 4-texel borders, red corners, green edges, a blue centre.
+    auto texture = MakeTexture(16, [](int x, int y) {
+        const bool edgeX = x < 4 || x >= 12;
+        const bool edgeY = y < 4 || y >= 12;
+        return edgeX && edgeY ? RED : (edgeX || edgeY ? GREEN : BLUE);
+    });
+    auto sprite = Engine::UI::Sprite::Create(texture, {.border = {4, 4, 4, 4}});
+    Image& image = Centred();
+    image.SetSprite(sprite);
+    image.SetType(ImageType::Sliced);
+
+    auto frame = Frame();
+    // Every corner stays 4 pixels square; the edges stretch along, the centre both ways.
+    for (const glm::ivec2 corner : {glm::ivec2(9, 9), glm::ivec2(54, 9), glm::ivec2(9, 54), glm::ivec2(54, 54)})
+        EXPECT_TRUE(PixelNear(frame, corner.x, corner.y, RED)) << corner.x << ", " << corner.y;
+    EXPECT_TRUE(PixelNear(frame, 14, 9, GREEN));
+    EXPECT_TRUE(PixelNear(frame, 9, 30, GREEN));
+    EXPECT_TRUE(PixelNear(frame, 14, 14, BLUE));
+    EXPECT_TRUE(PixelNear(frame, 32, 32, BLUE));
+
+    // Without its centre, the frame alone.
+    image.SetFillCenter(false);
+    frame = Frame();
+    EXPECT_TRUE(PixelNear(frame, 32, 32, BLACK));
+    EXPECT_TRUE(PixelNear(frame, 32, 9, GREEN));
+
+    // Borders wider than the rectangle shrink in proportion: a 6-pixel image is half corner, half corner.
+    image.Rect().SetSizeDelta({6, 6});
+    frame = Frame();
+    EXPECT_TRUE(PixelNear(frame, 30, 30, RED));
+    EXPECT_TRUE(PixelNear(frame, 33, 33, RED));
+
+    // Stretched simply, a corner covers a quarter of the sprite's size: 12 pixels.
+    image.Rect().SetSizeDelta({48, 48});
+    image.SetType(ImageType::Simple);
+    EXPECT_TRUE(PixelNear(Frame(), 14, 14, RED));
+}
+
+TEST_F(Images, FillsCutTheImageByMethodOriginAndDirection) {
+    struct Probe {
+        glm::ivec2 at;
+        bool filled;
+    };
+    struct Case {
+        const char* what;
+        FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        std::vector<Probe> probes;
+    };
+    using namespace Engine::UI::FillOrigin;
+    // The image spans 8..56 with its centre at 32; probes sit well inside each region.
+    const Case cases[] = {
+        {"horizontal from the left, 30%",
+         FillMethod::Horizontal,
+         LEFT,
+         true,
+         0.3F,
+         {{{12, 32}, true}, {{30, 32}, false}}},
+        {"vertical from the top, half", FillMethod::Vertical, TOP, true, 0.5F, {{{32, 50}, true}, {{32, 14}, false}}},
+        {"radial 360 from the top, clockwise, a quarter",
+         FillMethod::Radial360,
+         RADIAL360_TOP,
+         true,
+         0.25F,
+         {{{44, 44}, true}, {{20, 44}, false}, {{44, 20}, false}, {{20, 20}, false}}},
+        {"radial 360 from the top, counter-clockwise, a quarter",
+         FillMethod::Radial360,
+         RADIAL360_TOP,
+         false,
+         0.25F,
+         {{{20, 44}, true}, {{44, 44}, false}}},
+        {"radial 360 from the bottom, clockwise, three quarters",
+         FillMethod::Radial360,
+         RADIAL360_BOTTOM,
+         true,
+         0.75F,
+         {{{20, 20}, true}, {{20, 44}, true}, {{44, 44}, true}, {{44, 20}, false}}},
+        {"radial 90 from the lower left, clockwise, half: above the diagonal",
+         FillMethod::Radial90,
+         BOTTOM_LEFT,
+         true,
+         0.5F,
+         {{{14, 44}, true}, {{44, 14}, false}}},
+        {"radial 180 from the bottom, counter-clockwise, half: the right",
+         FillMethod::Radial180,
+         RADIAL180_BOTTOM,
+         false,
+         0.5F,
+         {{{48, 20}, true}, {{16, 20}, false}}},
+        {"radial, all of it", FillMethod::Radial360, RADIAL360_LEFT, true, 1.0F, {{{10, 10}, true}, {{54, 54}, true}}},
+        {"nothing", FillMethod::Radial360, RADIAL360_LEFT, true, 0.0F, {{{32, 32}, false}}},
+    };
+    Image& image = Centred();
+    image.SetType(ImageType::Filled);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        image.SetFillMethod(c.method);
+        image.SetFillOrigin(c.origin);
+        image.SetFillClockwise(c.clockwise);
+        image.SetFillAmount(c.amount);
+        const auto frame = Frame();
+        for (const auto& probe : c.probes)
+            EXPECT_TRUE(PixelNear(frame, probe.at.x, probe.at.y, probe.filled ? WHITE : BLACK))
+                << probe.at.x << ", " << probe.at.y;
+    }
+}
+
+TEST_F(Images, PreserveAspectAndNativeSizeFollowTheSprite) {
+    // 16 x 8 texels, all green.
+    auto texture = MakeTexture(16, [](int, int) { return GREEN; });
+    auto sprite = Engine::UI::Sprite::Create(texture, {.rect = {0, 0, 16, 8}, .pixelsPerUnit = 50});
+    Image& image = Centred();
+    image.SetSprite(sprite);
+    image.SetPreserveAspect(true);
+    // 48 wide, so 24 high about the middle: 20..44.
+    auto frame = Frame();
+    EXPECT_TRUE(PixelNear(frame, 32, 22, GREEN));
+    EXPECT_TRUE(PixelNear(frame, 32, 17, BLACK));
+
+    // 50 texels per unit against the canvas's 100: each texel is two units.
+    image.SetNativeSize();
+    EXPECT_EQ(image.Rect().GetRect().Size(), glm::vec2(32, 16));
+}
+
+TEST_F(Images, RawImagesShowTheirRectangleOfTheTexture) {
+    // Left half red, right half blue, in 2 x 2 quarters: the top row brighter.
+    auto texture = MakeTexture(2, [](int x, int y) {
+        const auto level = static_cast<std::uint8_t>(y == 1 ? 255 : 128);
+        return x == 0 ? Engine::Color32{level, 0, 0, 255} : Engine::Color32{0, 0, level, 255};
+    });
+    auto& object = Engine::Object::Create("raw", &canvas->GetObject());
+    auto& raw = object.AddBehaviour<Engine::UI::RawImage>();
+    raw.SetTexture(texture);
+    raw.Rect().SetSizeDelta({64, 64});
+    // The upper right quarter, as the popup buttons pick theirs.
+    raw.SetUvRect({0.5F, 0.5F, 0.5F, 0.5F});
+    auto frame = Frame();
+    EXPECT_TRUE(PixelNear(frame, 10, 10, BLUE));
+    EXPECT_TRUE(PixelNear(frame, 54, 54, BLUE));
+
+    raw.SetUvRect({0, 0, 0.5F, 0.5F});
+    raw.SetColor({1, 1, 1, 0.5F});
+    EXPECT_TRUE(PixelNear(Frame(), 32, 32, {64, 0, 0, 255}));
+
+    raw.SetNativeSize();
+    EXPECT_EQ(raw.Rect().GetRect().Size(), glm::vec2(1, 1));
+}
+
+} // namespace

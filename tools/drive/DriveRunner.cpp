@@ -95,6 +95,8 @@ bool DriveRunner::Open(const Mode& mode, std::ostream& errors) {
         errors << fmt::format("drive: {} could not start\n", mode.name);
         return false;
     }
+    // One frame before the first line, so that the first line meets a screen that is laid out and drawn.
+    runtime_->Step();
     return true;
 }
 
@@ -210,8 +212,6 @@ DriveRunner::Outcome DriveRunner::Do(const DriveCommands::TapPoint& tap) {
 }
 
 DriveRunner::Outcome DriveRunner::Do(const DriveCommands::TapName& tap) {
-    // Rectangles are placed by the layout phase: a tap before any frame first lays the screen out.
-    if (runtime_->Clock().frameCount == 0 && !Frames(1)) return std::string(QUIT_REASON);
     const Engine::Object* object = Engine::Object::Find(tap.name);
     if (!object) return fmt::format("no active object is named {}", tap.name);
     const DriveTarget::Located located = DriveTarget::Locate(*object);
@@ -281,8 +281,6 @@ DriveRunner::Outcome DriveRunner::Do(const DriveCommands::Page& page) {
 DriveRunner::Outcome DriveRunner::Do(const DriveCommands::Shot& shot) {
     Engine::Graphics* graphics = runtime_->GetGraphics();
     if (!graphics) return std::string("nothing is drawn: there is no GL context");
-    // Before the first frame there is no finished frame to save.
-    if (runtime_->Clock().frameCount == 0 && !Frames(1)) return std::string(QUIT_REASON);
     const auto frame = graphics->ReadFrame();
     if (!frame || frame->Empty()) return std::string("the frame could not be read back");
     if (!frame->SavePng(shot.file)) return fmt::format("{} could not be written", shot.file.string());

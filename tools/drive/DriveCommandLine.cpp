@@ -27,7 +27,8 @@ std::variant<DriveOptions, int> DriveCommandLine::Parse(int argc, const char* co
     DriveOptions options;
     std::string book, locale, size = "1280x720", home, script;
     CLI::App cli("Runs the app or the player headless under a script, and prints its state on request.", "drive");
-    auto* bookOption = cli.add_option("--book", book, "a book folder to load into the player")->check(CLI::ExistingDirectory);
+    auto* bookOption =
+        cli.add_option("--book", book, "a book folder to load into the player")->check(CLI::ExistingDirectory);
     auto* localeOption = cli.add_option("--locale", locale, "the language to read the book in")->needs(bookOption);
     auto* appOption = cli.add_flag("--app", options.app, "the whole app, as storyshelf starts");
     bookOption->excludes(appOption);
@@ -44,8 +45,7 @@ std::variant<DriveOptions, int> DriveCommandLine::Parse(int argc, const char* co
     }
     const auto screen = ScreenSize(size);
     if (!screen) {
-        errors << "drive: --size takes WIDTHxHEIGHT in pixels, each from 1 to " << MAX_SIDE << ", not " << size
-               << '\n';
+        errors << "drive: --size takes WIDTHxHEIGHT in pixels, each from 1 to " << MAX_SIDE << ", not " << size << '\n';
         return DriveRunner::EXIT_BAD_USAGE;
     }
     options.settings.screenSize = *screen;

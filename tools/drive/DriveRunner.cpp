@@ -27,15 +27,15 @@ namespace {
 int RunningTweens() {
     int count = 0;
     const auto& slots = Tween::GetTweens(count);
-    return static_cast<int>(std::count_if(slots.begin(), slots.begin() + count,
-                                          [](const auto& tween) { return tween && !tween->stop; }));
+    return static_cast<int>(
+        std::count_if(slots.begin(), slots.begin() + count, [](const auto& tween) { return tween && !tween->stop; }));
 }
 
 nlohmann::json LiveCounts() {
     return {
-        {"objects", Engine::Object::LiveCount()},     {"textures", Engine::Texture::LiveCount()},
-        {"meshes", Engine::Mesh::LiveCount()},        {"materials", Engine::Material::LiveCount()},
-        {"sounds", Engine::AudioClip::LiveCount()},   {"tweens", RunningTweens()},
+        {"objects", Engine::Object::LiveCount()},   {"textures", Engine::Texture::LiveCount()},
+        {"meshes", Engine::Mesh::LiveCount()},      {"materials", Engine::Material::LiveCount()},
+        {"sounds", Engine::AudioClip::LiveCount()}, {"tweens", RunningTweens()},
     };
 }
 

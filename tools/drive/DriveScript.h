@@ -67,8 +67,9 @@ struct State {};
 } // namespace DriveCommands
 
 using DriveCommand =
-    std::variant<DriveCommands::Wait, DriveCommands::Until, DriveCommands::Expect, DriveCommands::TapPoint, DriveCommands::TapName, DriveCommands::Drag,
-                 DriveCommands::Type, DriveCommands::Back, DriveCommands::Tilt, DriveCommands::System, DriveCommands::Reach, DriveCommands::Page,
+    std::variant<DriveCommands::Wait, DriveCommands::Until, DriveCommands::Expect, DriveCommands::TapPoint,
+                 DriveCommands::TapName, DriveCommands::Drag, DriveCommands::Type, DriveCommands::Back,
+                 DriveCommands::Tilt, DriveCommands::System, DriveCommands::Reach, DriveCommands::Page,
                  DriveCommands::Shot, DriveCommands::Record, DriveCommands::State>;
 
 // Decodes script lines. Words are separated by spaces or tabs; JSON in a line holds no spaces; `type` takes the rest

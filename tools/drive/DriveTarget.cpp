@@ -46,7 +46,8 @@ DriveTarget::Located LocateRect(const Engine::UI::RectTransform& rect, const Eng
 DriveTarget::Located DriveTarget::Locate(const Engine::Object& object) {
     if (const auto* rect = object.GetBehaviour<Engine::UI::RectTransform>()) return LocateRect(*rect, object);
     const auto* renderer = object.GetBehaviour<Engine::Renderer>();
-    if (!renderer || !renderer->IsActiveAndEnabled()) return fmt::format("{} has no rectangle and no renderer", object.Name());
+    if (!renderer || !renderer->IsActiveAndEnabled())
+        return fmt::format("{} has no rectangle and no renderer", object.Name());
     const auto bounds = renderer->WorldBounds();
     if (!bounds) return fmt::format("{} draws nothing with bounds", object.Name());
     if (renderer->ScreenOverlay()) return glm::vec2(bounds->center);

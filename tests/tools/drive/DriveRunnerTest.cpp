@@ -72,7 +72,8 @@ struct FrameCounter : Engine::Behaviour {
 std::vector<float> Tone(double seconds) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * RATE));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.5F * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / RATE));
+        samples[i] =
+            0.5F * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / RATE));
     return samples;
 }
 
@@ -212,21 +213,19 @@ TEST_F(DriveRun, BadLinesFailWithTheirNumber) {
 TEST_F(DriveRun, ShotSavesTheLastFrame) {
     const auto file = home.Path() / "frame.png";
     ASSERT_EQ(Run("wait 0.1\nshot " + file.string() + "\n"), DriveRunner::EXIT_DONE) << errors.str();
-    const auto frame = Engine::Image::Load(file);
-    ASSERT_TRUE(frame);
-    ASSERT_EQ(frame->Width(), SCREEN.x);
-    ASSERT_EQ(frame->Height(), SCREEN.y);
-    EXPECT_TRUE(Testing::PixelNear(*frame, 12, 34, Testing::GREEN));
-    EXPECT_TRUE(Testing::PixelNear(*frame, 32, 12, Testing::BLUE));
-    EXPECT_TRUE(Testing::PixelNear(*frame, 48, 24, Testing::RED));
-    EXPECT_TRUE(Testing::PixelNear(*frame, 2, 2, Testing::BLACK));
+    const Engine::Image frame = Engine::Image::Load(file).value_or(Engine::Image{});
+    ASSERT_EQ(frame.Width(), SCREEN.x);
+    ASSERT_EQ(frame.Height(), SCREEN.y);
+    EXPECT_TRUE(Testing::PixelNear(frame, 12, 34, Testing::GREEN));
+    EXPECT_TRUE(Testing::PixelNear(frame, 32, 12, Testing::BLUE));
+    EXPECT_TRUE(Testing::PixelNear(frame, 48, 24, Testing::RED));
+    EXPECT_TRUE(Testing::PixelNear(frame, 2, 2, Testing::BLACK));
 
     // The same seed and script make the same picture.
     const auto again = home.Path() / "again.png";
     ASSERT_EQ(Run("wait 0.1\nshot " + again.string() + "\n"), DriveRunner::EXIT_DONE) << errors.str();
-    const auto second = Engine::Image::Load(again);
-    ASSERT_TRUE(second);
-    EXPECT_TRUE(std::ranges::equal(frame->Pixels(), second->Pixels()));
+    const Engine::Image second = Engine::Image::Load(again).value_or(Engine::Image{});
+    EXPECT_TRUE(std::ranges::equal(frame.Pixels(), second.Pixels()));
 }
 
 TEST_F(DriveRun, RecordWritesTheMixFromItsLineToTheEnd) {
@@ -260,8 +259,8 @@ TEST_F(DriveRun, StatePrintsOneLineOfJsonWithTheLiveCountsAndErrors) {
     EXPECT_FALSE(std::getline(lines, rest));
     const auto state = nlohmann::json::parse(second, nullptr, false);
     ASSERT_FALSE(state.is_discarded()) << second;
-    for (const char* key : {"screen", "idle", "loadError", "scene", "popup", "page", "shelf", "downloaded",
-                            "windows", "opened", "errors", "live"})
+    for (const char* key : {"screen", "idle", "loadError", "scene", "popup", "page", "shelf", "downloaded", "windows",
+                            "opened", "errors", "live"})
         EXPECT_TRUE(state.contains(key)) << key;
     EXPECT_EQ(state["screen"], "starting");
     EXPECT_EQ(state["clicks"], nlohmann::json({{"cube", 1}}));

@@ -1,5 +1,6 @@
-#include "DriveCommandLine.h"
 #include "DriveScript.h"
+
+#include "DriveCommandLine.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -8,28 +9,24 @@
 
 namespace {
 
+// The command of a line that must decode; a line that does not fails the test and reads as `state`.
+DriveCommand Decoded(std::string_view line) {
+    const auto parsed = DriveScript::Parse(line);
+    if (!parsed.command) ADD_FAILURE() << line << ": " << parsed.error;
+    return parsed.command.value_or(DriveCommands::State{});
+}
+
 TEST(DriveScript, DecodesEveryKindOfLine) {
-    const auto until = DriveScript::Parse("until  idle true");
-    ASSERT_TRUE(until.command) << until.error;
-    const auto& wanted = std::get<DriveCommands::Until>(*until.command);
-    EXPECT_EQ(wanted.key, "idle");
-    EXPECT_EQ(wanted.value, true);
-    EXPECT_EQ(wanted.seconds, DriveScript::DEFAULT_UNTIL_SECONDS);
+    const auto until = std::get<DriveCommands::Until>(Decoded("until  idle true"));
+    EXPECT_EQ(until.key, "idle");
+    EXPECT_EQ(until.value, true);
+    EXPECT_EQ(until.seconds, DriveScript::DEFAULT_UNTIL_SECONDS);
+    EXPECT_EQ(std::get<DriveCommands::Type>(Decoded("type Hello,  big world\r")).text, "Hello,  big world");
+    EXPECT_EQ(std::get<DriveCommands::Drag>(Decoded("drag 0 1 0.5 0.25 2")).to, glm::vec2(0.5F, 0.25F));
+    EXPECT_EQ(std::get<DriveCommands::TapName>(Decoded("tap book-cat")).name, "book-cat");
 
-    const auto type = DriveScript::Parse("type Hello,  big world\r");
-    ASSERT_TRUE(type.command) << type.error;
-    EXPECT_EQ(std::get<DriveCommands::Type>(*type.command).text, "Hello,  big world");
-
-    const auto drag = DriveScript::Parse("drag 0 1 0.5 0.25 2");
-    ASSERT_TRUE(drag.command) << drag.error;
-    EXPECT_EQ(std::get<DriveCommands::Drag>(*drag.command).to, glm::vec2(0.5F, 0.25F));
-
-    const auto tap = DriveScript::Parse("tap book-cat");
-    ASSERT_TRUE(tap.command) << tap.error;
-    EXPECT_EQ(std::get<DriveCommands::TapName>(*tap.command).name, "book-cat");
-
-    for (const char* line : {"wait 1.5", "expect shelf [\"a\",\"b\"]", "tap 0.5 0.5", "back", "tilt 0 -1 0.5",
-                             "pause", "resume", "offline", "online", "page -1", "shot a.png", "record b.wav", "state"})
+    for (const char* line : {"wait 1.5", "expect shelf [\"a\",\"b\"]", "tap 0.5 0.5", "back", "tilt 0 -1 0.5", "pause",
+                             "resume", "offline", "online", "page -1", "shot a.png", "record b.wav", "state"})
         EXPECT_TRUE(DriveScript::Parse(line).command) << line << ": " << DriveScript::Parse(line).error;
 
     const auto blank = DriveScript::Parse("   \t");
@@ -38,10 +35,16 @@ TEST(DriveScript, DecodesEveryKindOfLine) {
 }
 
 TEST(DriveScript, RefusesWrongLines) {
-    for (const char* line : {"jump", "wait", "wait -1", "wait 1s", "wait nan", "until idle", "until idle tru",
-                             "until idle true -2", "expect idle", "expect idle true 3", "tap 1.5 0", "tap 0 0 0",
-                             "drag 0 0 1 1", "type", "back now", "tilt 1 2", "page 1.5", "shot a.jpg", "record b",
-                             "state now"}) {
+    for (const char* line : {"jump",           "wait",
+                             "wait -1",        "wait 1s",
+                             "wait nan",       "until idle",
+                             "until idle tru", "until idle true -2",
+                             "expect idle",    "expect idle true 3",
+                             "tap 1.5 0",      "tap 0 0 0",
+                             "drag 0 0 1 1",   "type",
+                             "back now",       "tilt 1 2",
+                             "page 1.5",       "shot a.jpg",
+                             "record b",       "state now"}) {
         const auto parsed = DriveScript::Parse(line);
         EXPECT_FALSE(parsed.command) << line;
         EXPECT_NE(parsed.error, "") << line;

@@ -77,6 +77,7 @@ int DriveRunner::Run(const Mode& mode, std::istream& script, std::ostream& out, 
 }
 
 bool DriveRunner::Open(const Mode& mode, std::ostream& errors) {
+    ProvideOwnState(); // first, so that the errors of opening the engine are kept too
     Engine::HeadlessPlatform::Settings platform;
     platform.screenSize = settings_.screenSize;
     platform.seed = settings_.seed;
@@ -89,8 +90,6 @@ bool DriveRunner::Open(const Mode& mode, std::ostream& errors) {
     }
     platform_ = made.get();
     runtime_ = std::make_unique<Engine::Runtime>(std::move(made));
-    state_ = DriveState();
-    ProvideOwnState();
     if (!mode.setUp || !mode.setUp(*this)) {
         errors << fmt::format("drive: {} could not start\n", mode.name);
         return false;
@@ -101,6 +100,7 @@ bool DriveRunner::Open(const Mode& mode, std::ostream& errors) {
 }
 
 void DriveRunner::ProvideOwnState() {
+    state_ = DriveState();
     errorLines_.clear();
     logConnection_ = Engine::Connection(Engine::Log::Received(), [this](const Engine::LogMessage& line) {
         if (line.type == Engine::LogType::Error || line.type == Engine::LogType::Exception)

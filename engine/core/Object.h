@@ -25,6 +25,8 @@ public:
     static Object& Instantiate(const Object& original, Object* parent = nullptr);
     // The first active object of that name in any loaded scene, searched depth first.
     static Object* Find(std::string_view name);
+    // Objects alive in the process, for leak checks and the state's "live" counts.
+    static int LiveCount();
 
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

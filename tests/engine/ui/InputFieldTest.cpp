@@ -29,9 +29,10 @@ protected:
         field->SetTextComponent(text);
         field->SetPlaceholder(placeholder);
         field->SetCaretColor(Testing::RED_COLOR);
-        field->OnValueChanged().Add([this](const std::string& value) { changes.push_back(value); });
-        field->OnSubmit().Add([this](const std::string& value) { submitted.push_back(value); });
-        field->OnEndEdit().Add([this](const std::string& value) { ended.push_back(value); });
+        // Connections, so that an edit ended by the engine's teardown tells nobody.
+        listening[0] = {field->OnValueChanged(), [this](const std::string& value) { changes.push_back(value); }};
+        listening[1] = {field->OnSubmit(), [this](const std::string& value) { submitted.push_back(value); }};
+        listening[2] = {field->OnEndEdit(), [this](const std::string& value) { ended.push_back(value); }};
     }
 
     Engine::UI::Text& MakeLabel(Engine::Object& box, const std::string& name, Engine::Color color) {
@@ -68,6 +69,7 @@ protected:
     std::vector<std::string> changes;
     std::vector<std::string> submitted;
     std::vector<std::string> ended;
+    Engine::Connection listening[3];
 };
 
 TEST_F(InputFields, TakesCyrillicAndRemovesWholeLetters) {

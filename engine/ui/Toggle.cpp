@@ -23,6 +23,10 @@ void Toggle::SetGraphic(Graphic* graphic) {
     PlayEffect(true);
 }
 
+ToggleGroup* Toggle::Group() const {
+    return group_.Get();
+}
+
 void Toggle::SetGroup(ToggleGroup* group) {
     if (group == group_.Get()) return;
     LeaveGroup();

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] ToggleTransition GetToggleTransition() const { return toggleTransition_; }
     void SetToggleTransition(ToggleTransition transition) { toggleTransition_ = transition; }
     // The group it belongs to while it is enabled; null for none.
-    [[nodiscard]] ToggleGroup* Group() const { return group_.Get(); }
+    [[nodiscard]] ToggleGroup* Group() const;
     void SetGroup(ToggleGroup* group);
 
     // Raised with the new state when it changes, by a click or by SetIsOn.

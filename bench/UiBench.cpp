@@ -6,12 +6,16 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Toggle.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -23,6 +27,8 @@
 // A screen of 500 images that nothing changes: an overlay canvas scaled from the store's 2732 x 2048 layout onto
 // a 256 x 192 offscreen screen, in rows of 25 nine-sliced panels that share one sprite. A steady frame must do no
 // layout, rebuild no mesh or material and allocate nothing; the counters say how many of each happened per frame.
+// The widget screen makes each panel a control in turn: a button, a toggle with its mark, a slider with its fill
+// and handle, a scroll bar with its handle.
 
 namespace {
 
@@ -30,11 +36,49 @@ constexpr glm::ivec2 SCREEN{256, 192};
 constexpr int IMAGES = 500;
 constexpr int COLUMNS = 25;
 constexpr int TEXTURE_SIDE = 16;
+constexpr int SETTLE_FRAMES = 12;
+
+// A child graphic that fills its parent less a margin.
+Engine::UI::RectTransform& AddPart(Engine::Object& parent, const char* name) {
+    auto& object = Engine::Object::Create(name, &parent);
+    auto& rect = Engine::UI::RectTransform::Of(object);
+    rect.SetSizeDelta({-20, -20});
+    object.AddBehaviour<Engine::UI::Image>().SetColor({0.2F, 0.6F, 0.5F, 1});
+    return rect;
+}
+
+void AddWidget(Engine::Object& panel, int index) {
+    switch (index % 4) {
+    case 0:
+        panel.AddBehaviour<Engine::UI::Button>();
+        break;
+    case 1: {
+        auto& toggle = panel.AddBehaviour<Engine::UI::Toggle>();
+        toggle.SetGraphic(AddPart(panel, "mark").GetObject().GetBehaviour<Engine::UI::Image>());
+        toggle.SetIsOn(index % 8 == 1);
+        break;
+    }
+    case 2: {
+        auto& slider = panel.AddBehaviour<Engine::UI::Slider>();
+        slider.SetFillRect(&AddPart(panel, "fill"));
+        slider.SetHandleRect(&AddPart(panel, "handle"));
+        slider.SetValue(0.4F);
+        break;
+    }
+    default: {
+        auto& bar = panel.AddBehaviour<Engine::UI::Scrollbar>();
+        bar.SetHandleRect(&AddPart(panel, "handle"));
+        bar.SetSize(0.3F);
+        bar.SetValue(0.5F);
+        break;
+    }
+    }
+}
 
 struct Screen {
     std::unique_ptr<Engine::Runtime> runtime;
 
-    Screen() {
+    explicit Screen(bool widgets) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (std::getenv("STORYSHELF_ASSETS") == nullptr)
             Engine::Shader::SetAssetsFolder(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
@@ -68,16 +112,17 @@ struct Screen {
             auto& image = object.AddBehaviour<Engine::UI::Image>();
             image.SetSprite(sprite);
             image.SetType(Engine::UI::ImageType::Sliced);
+            if (widgets) AddWidget(object, i);
         }
-        // Settle: starts, first builds and uploads, shader compilation.
-        for (int i = 0; i < 3; ++i)
+        // Settle: starts, first builds and uploads, shader compilation, and the toggles' 0.1 s fades in.
+        for (int i = 0; i < SETTLE_FRAMES; ++i)
             runtime->Step();
         glFinish();
     }
 };
 
 void BM_UiStillScreen(benchmark::State& state) {
-    Screen screen;
+    Screen screen(state.range(0) != 0);
     if (!screen.runtime) {
         state.SkipWithError("no GL context");
         return;
@@ -103,4 +148,4 @@ void BM_UiStillScreen(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_UiStillScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiStillScreen)->ArgName("widgets")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

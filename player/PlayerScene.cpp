@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
+#include "player/popups/PopupCanvas.h"
 #include "player/render/MaterialPool.h"
 
 namespace BookPlayer {
@@ -26,6 +27,7 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     scenes.SetActive(scene);
     Engine::Object& holder = Engine::Object::Create("Player");
     Engine::Object& bindingHolder = Engine::Object::Create("PlayerStoreBinding");
+    Engine::Object& boardsHolder = Engine::Object::Create("PopupCanvas");
     scenes.SetActive(active);
 
     auto& binding = bindingHolder.AddBehaviour<PlayerStoreBinding>();
@@ -39,6 +41,7 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     player.sceneAudioGroup = &Channel(mixer, SCENE_GROUP, "sceneVolume");
     player.popupAudioGroup = &Channel(mixer, POPUP_GROUP, "popupVolume");
     binding.player = &player;
+    player.popupCanvas = &Popups::PopupCanvas::Build(boardsHolder, player);
     return player;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "player/popups/CustomPopup.h"
+#include "player/popups/matchgame/MatchGamePopup.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@ BasePopup& Add(Engine::Object& object) {
 
 constexpr std::array TABLE{
     PopupEntry{"custom", &Add<CustomPopup>},
+    PopupEntry{"match_game", &Add<MatchGamePopup>},
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "player/model/Constants.h"
 #include "player/model/Scene.h"
 #include "player/popups/matchgame/MatchGame.h"
+#include "player/popups/pipe/Pipe.h"
 
 namespace BookPlayer::Popups {
 namespace {
@@ -32,6 +33,7 @@ PopupCanvas& PopupCanvas::Build(Engine::Object& holder, Player& player) {
     self.canvas = &drawing;
     self.boardMaterial = Engine::Material::Create(Engine::Shader::Find(BOARD_SHADER));
     self.matchGame = &MatchGame::MatchGame::Build(holder, player, self);
+    self.pipe = &Pipe::Pipe::Build(holder, player, self);
     return self;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "player/popups/CustomPopup.h"
 #include "player/popups/matchgame/MatchGamePopup.h"
+#include "player/popups/pipe/PipePopup.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@ BasePopup& Add(Engine::Object& object) {
 constexpr std::array TABLE{
     PopupEntry{"custom", &Add<CustomPopup>},
     PopupEntry{"match_game", &Add<MatchGamePopup>},
+    PopupEntry{"pipe", &Add<PipePopup>},
 };
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/GroupAction.h"
 #include "player/actions/VideoAction.h"
+#include "player/popups/maze/MazeOnCollisionAction.h"
+#include "player/popups/maze/MazeOnCompleteAction.h"
+#include "player/popups/maze/MazeOnSolveAction.h"
+#include "player/popups/maze/MazeToggleCollisionAction.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +22,10 @@ std::shared_ptr<BaseAction> Make() {
 constexpr std::array TABLE{
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
     ActionEntry{"Group", &Make<GroupAction>},
+    ActionEntry{"MazeOnCollision", &Make<MazeOnCollisionAction>},
+    ActionEntry{"MazeOnComplete", &Make<MazeOnCompleteAction>},
+    ActionEntry{"MazeOnSolve", &Make<MazeOnSolveAction>},
+    ActionEntry{"MazeToggleCollision", &Make<MazeToggleCollisionAction>},
     ActionEntry{"Video", &Make<VideoAction>},
 };
 

@@ -5,6 +5,7 @@
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/model/BaseBehaviour.h"
+#include "player/popups/maze/MazeComponent.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,10 @@ void AsMesh(BaseBehaviour& node, BaseComponent& component) {
     node.meshComponent = static_cast<MeshComponent*>(&component);
 }
 
+void AsMaze(BaseBehaviour& node, BaseComponent& component) {
+    node.mazeComponent = static_cast<MazeComponent*>(&component);
+}
+
 void AsCamera(BaseBehaviour& node, BaseComponent& component) {
     node.cameraComponent = static_cast<CameraComponent*>(&component);
 }
@@ -29,6 +34,7 @@ constexpr std::array TABLE{
     ComponentEntry{"mesh", &Add<MeshComponent>, &AsMesh},
     ComponentEntry{"camera", &Add<CameraComponent>, &AsCamera},
     ComponentEntry{"anchor", &Add<AnchorComponent>, nullptr},
+    ComponentEntry{"maze_component", &Add<MazeComponent>, &AsMaze},
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "player/model/Constants.h"
 #include "player/model/Scene.h"
 #include "player/popups/matchgame/MatchGame.h"
+#include "player/popups/maze/Maze.h"
 #include "player/popups/pipe/Pipe.h"
 
 namespace BookPlayer::Popups {
@@ -34,6 +35,7 @@ PopupCanvas& PopupCanvas::Build(Engine::Object& holder, Player& player) {
     self.boardMaterial = Engine::Material::Create(Engine::Shader::Find(BOARD_SHADER));
     self.matchGame = &MatchGame::MatchGame::Build(holder, player, self);
     self.pipe = &Pipe::Pipe::Build(holder, player, self);
+    self.maze = &Maze::Maze::Build(holder, player, self);
     return self;
 }
 

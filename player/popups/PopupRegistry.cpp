@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "player/popups/CustomPopup.h"
 #include "player/popups/matchgame/MatchGamePopup.h"
+#include "player/popups/maze/MazePopup.h"
 #include "player/popups/pipe/PipePopup.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ constexpr std::array TABLE{
     PopupEntry{"custom", &Add<CustomPopup>},
     PopupEntry{"match_game", &Add<MatchGamePopup>},
     PopupEntry{"pipe", &Add<PipePopup>},
+    PopupEntry{"maze", &Add<MazePopup>},
 };
 
 } // namespace

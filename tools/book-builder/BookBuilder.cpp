@@ -84,6 +84,16 @@ std::optional<DataTree::DateTime> ParseDate(const std::string& text) {
     return DataTree::DateTime::FromUnixSeconds(seconds);
 }
 
+// A key written as a whole number in decimal, such as "12" or "-3".
+std::optional<std::int32_t> IntegerKey(const std::string& text) {
+    std::size_t digits = text.starts_with('-') ? 1 : 0;
+    if (digits == text.size() || text.size() - digits > 9) return std::nullopt;
+    for (std::size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
+    return static_cast<std::int32_t>(std::stol(text));
+}
+
 bool AllNumbers(const Json& array) {
     for (const Json& item : array) {
         if (!item.is_number()) return false;
@@ -182,7 +192,12 @@ std::optional<Value> Convert(const Json& json, std::string_view key, std::string
         for (const auto& [name, item] : json.items()) {
             auto converted = Convert(item, name, error);
             if (!converted) return std::nullopt;
-            map->Set(name, std::move(*converted));
+            // A maze's "map" names nodes by their ids: integer keys.
+            if (const auto id = key == "map" ? IntegerKey(name) : std::nullopt) {
+                map->Set(*id, std::move(*converted));
+            } else {
+                map->Set(name, std::move(*converted));
+            }
         }
         return Value(map);
     }

@@ -15,13 +15,15 @@
 
 namespace Testing {
 
-void GameFixture::LoadGame(std::string_view popupFields, std::string_view assets) {
+void GameFixture::LoadGame(std::string_view popupFields, std::string_view assets, std::string_view nodes,
+                           std::string_view actions) {
     const std::string description = fmt::format(R"({{{} "project": {{"uuid": "games", "scenes": [
         {{"id": 1, "type": "scene2d", "name": "page", "actions": [],
           "nodes": [{{"id": 10, "position": [0, 0, -10], "components": {{"camera": {{"background": "#203040"}}}}}}]}},
-        {{"id": 2, "type": "popup", "name": "game", "actions": [], {},
-          "nodes": [{{"id": 20, "position": [0, 0, -10], "components": {{"camera": {{}}}}}}]}}]}}}})",
-                                                assets.empty() ? "" : std::string(assets) + ",", popupFields);
+        {{"id": 2, "type": "popup", "name": "game", "actions": [{}], {},
+          "nodes": [{{"id": 20, "position": [0, 0, -10], "components": {{"camera": {{}}}}}}{}{}]}}]}}}})",
+                                                assets.empty() ? "" : std::string(assets) + ",", actions, popupFields,
+                                                nodes.empty() ? "" : ", ", nodes);
     const LoadOutcome outcome = Load(Book(description));
     ASSERT_TRUE(outcome.completed);
     ASSERT_TRUE(Settle());

@@ -25,9 +25,11 @@ class GameFixture : public PlayerFixture {
 protected:
     explicit GameFixture(glm::ivec2 screen = {160, 120}) : PlayerFixture(screen) {}
 
-    // Builds and loads a book whose popup scene (id 2) carries `popupFields` (JSON members: "popup", its data and
-    // "nodes") beside a camera node; `assets` are extra members of the description (pictures, sounds, data, files).
-    void LoadGame(std::string_view popupFields, std::string_view assets = "");
+    // Builds and loads a book whose popup scene (id 2) carries `popupFields` (JSON members: "popup" and its data),
+    // a camera node and `nodes`, and `actions`; `assets` are further members of the description (pictures, sounds,
+    // data, files).
+    void LoadGame(std::string_view popupFields, std::string_view assets = "", std::string_view nodes = "",
+                  std::string_view actions = "");
     // Shows the popup and runs frames until it has slid in and started.
     void OpenPopup();
     [[nodiscard]] BookPlayer::Scene& Popup();

@@ -67,15 +67,15 @@ std::string AssetsManager::Location(const std::string& file) {
 }
 
 int AssetsManager::GetScope(const Engine::Behaviour& requester) {
+    if (const auto* object = dynamic_cast<const BaseBehaviour*>(&requester)) {
+        if (const Scene* asScene = object->AsScene()) return asScene->id;
+        if (const Project* asProject = object->AsProject()) return asProject->id;
+        const Scene* owner = object->scene.Get();
+        return owner ? owner->id : -1;
+    }
     if (const auto* component = dynamic_cast<const Components::BaseComponent*>(&requester)) {
         const Node* node = component->node.Get();
         const Scene* owner = node ? node->scene.Get() : nullptr;
-        return owner ? owner->id : -1;
-    }
-    if (const auto* asScene = dynamic_cast<const Scene*>(&requester)) return asScene->id;
-    if (const auto* asProject = dynamic_cast<const Project*>(&requester)) return asProject->id;
-    if (const auto* object = dynamic_cast<const BaseBehaviour*>(&requester)) {
-        const Scene* owner = object->scene.Get();
         return owner ? owner->id : -1;
     }
     return -1;
@@ -177,27 +177,27 @@ void AssetsManager::IndexProject() {
 // Keys and registrations ---------------------------------------------------------------------------------------
 
 std::shared_ptr<AssetsManager::Resource> AssetsManager::FindResource(std::string_view key) {
-    const std::string name(key);
+    std::string name(key);
     if (const auto found = resources_.find(name); found != resources_.end()) return found->second;
-    auto resource = std::make_shared<Resource>();
-    resource->key = name;
+    // Resolved before a record is made: most keys asked for while a book builds name no file of a small folder.
+    std::string filename;
     for (const AssetType& kind : AssetTypes()) {
-        const std::string filename = name + std::string(kind.extension);
-        if (files_.contains(filename)) {
-            resource->filename = filename;
-            resource->type = kind.type;
-            break;
+        filename.assign(name).append(kind.extension);
+        std::shared_ptr<Bundle> bundle;
+        if (!files_.contains(filename)) {
+            const auto member = bundleResources_.find(filename);
+            if (member == bundleResources_.end()) continue;
+            bundle = member->second;
         }
-        if (const auto member = bundleResources_.find(filename); member != bundleResources_.end()) {
-            resource->bundle = member->second;
-            resource->filename = filename;
-            resource->type = kind.type;
-            break;
-        }
+        auto resource = std::make_shared<Resource>();
+        resource->key = name;
+        resource->type = kind.type;
+        resource->filename = std::move(filename);
+        resource->bundle = std::move(bundle);
+        resources_.emplace(std::move(name), resource);
+        return resource;
     }
-    if (resource->type == Type::Unknown) return nullptr;
-    resources_[name] = resource;
-    return resource;
+    return nullptr;
 }
 
 std::shared_ptr<AssetsManager::BaseCallback> AssetsManager::Remember(const Engine::Behaviour& requester, int scope,

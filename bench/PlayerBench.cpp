@@ -85,7 +85,7 @@ const fs::path& PicturesFolder() {
 }
 
 void BM_PageOfTenWebpPictures(benchmark::State& state) {
-    const fs::path book = PicturesFolder();
+    const fs::path& book = PicturesFolder();
     PlayerWorld world;
     if (!world.player) {
         state.SkipWithError("no engine");
@@ -97,7 +97,7 @@ void BM_PageOfTenWebpPictures(benchmark::State& state) {
     BookPlayer::AssetsManager& assets = *world.player->assetsManager;
     const BookPlayer::Scene* page = world.player->project->scenes[1].Get();
     std::uint64_t frames = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         bool done = false;
         const std::uint64_t first = world.runtime->Clock().frameCount;
         assets.Load(page, [&done] { done = true; });
@@ -116,13 +116,13 @@ void BM_PageOfTenWebpPictures(benchmark::State& state) {
 BENCHMARK(BM_PageOfTenWebpPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareWebpDecodeAndUpload(benchmark::State& state) {
-    const fs::path book = PicturesFolder();
+    const fs::path& book = PicturesFolder();
     PlayerWorld world;
     if (!world.player) {
         state.SkipWithError("no engine");
         return;
     }
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (int i = 0; i < PICTURES; ++i) {
             std::ifstream in(book / fmt::format("p{}.webp", i), std::ios::binary);
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -169,13 +169,14 @@ void BM_BuildBookOfNodes(benchmark::State& state) {
     // The model takes the mesh arrays out of the data it reads, so every build gets data of its own, made before
     // the timing starts; the books are destroyed after it, so that freeing one does not weigh on the next.
     std::vector<DataTree::MapPtr> books;
+    books.reserve(static_cast<std::size_t>(state.max_iterations));
     for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i)
         books.push_back(NodesBook(count));
     std::vector<BookPlayer::Project*> built;
     built.reserve(books.size());
     std::size_t next = 0;
     const std::uint64_t allocations = Bench::AllocationCount();
-    for (auto _ : state)
+    while (state.KeepRunning())
         built.push_back(&world.player->CreateChild<BookPlayer::Project>(books[next++]));
     state.counters["allocations/node"] = static_cast<double>(Bench::AllocationCount() - allocations) /
                                          static_cast<double>(count) / static_cast<double>(books.size());

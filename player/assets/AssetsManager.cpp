@@ -266,33 +266,35 @@ void AssetsManager::Load(const Project& project, Completion onComplete) {
     StartBatch(ScopeKeys(project.id), {}, std::move(onComplete));
 }
 
-void AssetsManager::Unload(const Project& project, Completion onComplete) {
+void AssetsManager::Unload(const Project& project, const Completion& onComplete) {
     for (const std::string& key : ScopeKeys(project.id)) {
         if (const auto found = resources_.find(key); found != resources_.end()) Release(found->second);
     }
     if (onComplete) onComplete();
 }
 
-void AssetsManager::Load(const Scene* scene, Completion onComplete, Filter loadFilter, Filter unloadFilter) {
+void AssetsManager::Load(const Scene* scene, Completion onComplete, const Filter& loadFilter,
+                         const Filter& unloadFilter) {
     if (!scene) {
         if (onComplete) onComplete();
         return;
     }
     if (Player* owner = player.Get(); owner && owner->audioManager) owner->audioManager->RemoveAll();
-    SwitchScene(nullptr, scene, std::move(onComplete), std::move(loadFilter), std::move(unloadFilter));
+    SwitchScene(nullptr, scene, std::move(onComplete), loadFilter, unloadFilter);
 }
 
-void AssetsManager::Unload(const Scene* scene, Completion onComplete, Filter loadFilter, Filter unloadFilter) {
+void AssetsManager::Unload(const Scene* scene, Completion onComplete, const Filter& loadFilter,
+                           const Filter& unloadFilter) {
     if (!scene) {
         if (onComplete) onComplete();
         return;
     }
     if (Player* owner = player.Get(); owner && owner->audioManager) owner->audioManager->RemoveAll();
-    SwitchScene(scene, nullptr, std::move(onComplete), std::move(loadFilter), std::move(unloadFilter));
+    SwitchScene(scene, nullptr, std::move(onComplete), loadFilter, unloadFilter);
 }
 
-void AssetsManager::SwitchScene(const Scene* oldScene, const Scene* newScene, Completion onComplete, Filter loadFilter,
-                                Filter unloadFilter) {
+void AssetsManager::SwitchScene(const Scene* oldScene, const Scene* newScene, Completion onComplete,
+                                const Filter& loadFilter, const Filter& unloadFilter) {
     const std::vector<std::string> toLoad = newScene ? ScopeKeys(newScene->id) : std::vector<std::string>{};
     std::vector<std::shared_ptr<Resource>> setAside;
     if (oldScene) {
@@ -652,7 +654,8 @@ void AssetsManager::Release(const std::shared_ptr<Resource>& resource) {
         deferredResourcesToUnload_.push_back(resource);
         return;
     }
-    if (resource->referenceCount > 0 && --resource->referenceCount > 0) return;
+    if (resource->referenceCount > 0) --resource->referenceCount;
+    if (resource->referenceCount > 0) return;
     Free(*resource);
 }
 

@@ -146,14 +146,15 @@ void MeshComponent::ApplyLayer() {
     }
 }
 
-const Map& MeshComponent::LocaleLevel(const Map& data) const {
+// The sub-map of the reading locale, else of "default"; none when the data has neither.
+const Map* MeshComponent::LocaleLevel(const Map& data) const {
     const Node* owner = node.Get();
     const Player* host = owner ? owner->player.Get() : nullptr;
     if (host) {
-        if (const auto level = HashtableExtensions::Get<MapPtr>(data, host->locale, nullptr)) return *level;
+        if (const auto level = HashtableExtensions::Get<MapPtr>(data, host->locale, nullptr)) return level.get();
     }
-    if (const auto level = HashtableExtensions::Get<MapPtr>(data, "default", nullptr)) return *level;
-    return data;
+    if (const auto level = HashtableExtensions::Get<MapPtr>(data, "default", nullptr)) return level.get();
+    return nullptr;
 }
 
 void MeshComponent::CreateMesh(const MapPtr& data) {
@@ -162,7 +163,8 @@ void MeshComponent::CreateMesh(const MapPtr& data) {
         CreateQuad(*data);
         return;
     }
-    CreateGeneralMesh(data->Contains("materials") ? *data : LocaleLevel(*data));
+    const Map* level = data->Contains("materials") ? nullptr : LocaleLevel(*data);
+    CreateGeneralMesh(level ? *level : *data);
 }
 
 void MeshComponent::CreateGeneralMesh(const Map& data) {

@@ -39,7 +39,7 @@ public:
     // gets it without a new registration, and its action is not called for that request. None, with one error
     // line, when the shader does not exist.
     Material Register(const Node& node, std::optional<std::string_view> shaderName, std::string_view mainKey,
-                      std::optional<std::string_view> secondaryKey, Action action);
+                      std::optional<std::string_view> secondaryKey, const Action& action);
     template <typename T>
     Material Register(const Node& node, std::optional<std::string_view> shaderName, std::string_view mainKey,
                       std::optional<std::string_view> secondaryKey, std::function<void(const Material&, T)> action,
@@ -65,7 +65,7 @@ private:
                                                                     std::string& name);
     Material Pooled(const std::shared_ptr<Engine::Shader>& shader, const std::string& poolKey);
     Material RegisterForScene(const Scene& scene, std::optional<std::string_view> shaderName, std::string_view mainKey,
-                              Action action);
+                              const Action& action);
 };
 
 } // namespace BookPlayer

@@ -268,7 +268,7 @@ void SceneSwitch::LoadHUDPopup(Completion onComplete) {
     assets->Load(frame, std::move(onComplete));
 }
 
-void SceneSwitch::ShowPopup(Scene& scene, Completion onMiddle, Completion onComplete) {
+void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
     if (!scene.popup) return;
     FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
     const Engine::Handle<SceneSwitch> self(this);
@@ -339,7 +339,7 @@ void SceneSwitch::ShowPopup(Scene& scene, Completion onMiddle, Completion onComp
     });
 }
 
-void SceneSwitch::HidePopup(Scene& scene, Completion onMiddle, Completion onComplete) {
+void SceneSwitch::HidePopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
     Player* owner = player.Get();
     const Project* book = owner ? owner->project.Get() : nullptr;
     Scene* frame = book ? book->hudPopupScene.Get() : nullptr;

@@ -13,6 +13,7 @@
 #include "player/model/Scene.h"
 #include "player/popups/BasePopup.h"
 #include "player/switch/ScreenFadeEffect.h"
+#include "player/switch/ScreenFlipEffect.h"
 
 #include <array>
 
@@ -95,6 +96,8 @@ BaseEffect& SceneSwitch::ChooseEffect(const Scene* oldScene, const Scene* newSce
         case Scene::Transition::Default:
             break;
         case Scene::Transition::ScreenFlip:
+            chosen = &GetEffect<SceneSwitchEffects::ScreenFlipEffect>();
+            break;
         case Scene::Transition::Fade:
             chosen = &GetEffect<ScreenFadeEffect>();
             break;

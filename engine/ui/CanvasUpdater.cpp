@@ -91,7 +91,12 @@ const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
     return white_;
 }
 
+void CanvasUpdater::ForceUpdate() {
+    if (!updating_) RunPhase();
+}
+
 void CanvasUpdater::RunPhase() {
+    updating_ = true;
     ++pass_;
     // Walk by index: a canvas may enable or disable others while it follows the screen.
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
@@ -102,6 +107,7 @@ void CanvasUpdater::RunPhase() {
         if (RectMask* mask = masks_[i].Get()) mask->Refresh(pass_);
     }
     RunGraphics();
+    updating_ = false;
 }
 
 void CanvasUpdater::RunLayouts() {

@@ -1,0 +1,114 @@
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/UiFixture.h"
+#include "foundation/widgets/Mirror.h"
+#include "foundation/widgets/RawImageAspectRatio.h"
+
+#include <gtest/gtest.h>
+
+using Engine::Object;
+
+namespace {
+
+class SmallWidgets : public Testing::UiFixture {
+protected:
+    SmallWidgets() : UiFixture({64, 64}), canvas(&MakeCanvas()) {}
+
+    Engine::UI::Canvas* canvas;
+};
+
+// A mirror over the whole screen reflecting a picture that is white in its lower half and red in its upper half.
+class MirrorTest : public SmallWidgets {
+protected:
+    MirrorTest() {
+        Object& object = Object::Create("mirror", &canvas->GetObject());
+        auto& rect = Engine::UI::RectTransform::Of(object);
+        rect.SetAnchors({0, 0}, {1, 1});
+        rect.SetSizeDelta({0, 0});
+        auto& image = object.AddBehaviour<Engine::UI::RawImage>();
+        image.SetTexture(MakeTexture(4, [](int, int y) {
+            return y < 2 ? Engine::Color32{255, 255, 255, 255} : Engine::Color32{255, 0, 0, 255};
+        }));
+        material = Engine::Material::Create(Engine::Shader::Find("UI/Mirror"));
+        image.SetMaterial(material);
+        object.SetActive(false);
+        mirror = &object.AddBehaviour<Mirror>();
+        mirror->SetMaterial(material);
+    }
+
+    [[nodiscard]] float Blur() const { return material->GetFloat("_Blur"); }
+    [[nodiscard]] float Strength() const { return material->GetFloat("_Mirror"); }
+
+    std::shared_ptr<Engine::Material> material;
+    Mirror* mirror = nullptr;
+};
+
+TEST_F(MirrorTest, ShowsFromNothingAndHidesFromWhereItGot) {
+    material->SetFloat("_Blur", 1.0F);
+    mirror->Hide();
+    EXPECT_FALSE(mirror->GetObject().ActiveSelf()) << "hiding a hidden mirror does nothing";
+    EXPECT_EQ(Blur(), 1.0F);
+
+    mirror->Show();
+    EXPECT_TRUE(mirror->GetObject().ActiveSelf());
+    EXPECT_EQ(Blur(), 0.0F);
+    EXPECT_EQ(Strength(), 0.0F);
+    Frames(10);
+    EXPECT_FLOAT_EQ(mirror->Value(), 1.0F);
+    EXPECT_FLOAT_EQ(Blur(), Mirror::FULL_BLUR);
+    EXPECT_FLOAT_EQ(Strength(), Mirror::FULL_MIRROR);
+
+    // Reflected: the top of the screen shows the picture's lower half, fading out toward the bottom.
+    Engine::Image frame = Frame();
+    EXPECT_TRUE(Testing::PixelNear(frame, 32, 62, Testing::WHITE, 40));
+    EXPECT_TRUE(Testing::PixelNear(frame, 32, 2, Testing::BLACK));
+
+    mirror->Show(); // shown again: rises anew from nothing
+    Frames(1);
+    EXPECT_LT(mirror->Value(), 0.5F);
+    Frames(2);
+    const float reached = mirror->Value();
+    mirror->Hide();
+    EXPECT_FLOAT_EQ(Strength(), reached * Mirror::FULL_MIRROR);
+    Frames(3);
+    EXPECT_LT(Strength(), reached * Mirror::FULL_MIRROR);
+    EXPECT_GT(Strength(), 0.0F);
+    Frames(15);
+    EXPECT_FALSE(mirror->GetObject().ActiveSelf());
+    EXPECT_EQ(Strength(), 0.0F);
+}
+
+TEST_F(MirrorTest, AShowDuringAHideKeepsTheMirrorUp) {
+    mirror->Show();
+    Frames(10);
+    mirror->Hide();
+    Frames(5);
+    mirror->Show();
+    Frames(20);
+    EXPECT_TRUE(mirror->GetObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(Strength(), Mirror::FULL_MIRROR);
+    EXPECT_TRUE(Testing::PixelNear(Frame(), 32, 62, Testing::WHITE, 40));
+}
+
+TEST_F(SmallWidgets, ARawImageKeepsItsTexturesProportions) {
+    Frames(1); // the canvas takes the screen's size
+    Object& object = Object::Create("picture", &canvas->GetObject());
+    auto& rect = Engine::UI::RectTransform::Of(object);
+    rect.SetSizeDelta({0, 30});
+    auto& image = object.AddBehaviour<RawImageAspectRatio>();
+    image.SetTexture(Engine::Texture::Create(1024, 512));
+
+    rect.SetSizeDelta({0, 30}); // no width: the height stays
+    EXPECT_FLOAT_EQ(rect.GetRect().height, 30.0F);
+    rect.SetSizeDelta({200, 30});
+    EXPECT_FLOAT_EQ(rect.GetRect().height, 100.0F);
+
+    // Stretched by its anchors, it follows its parent's width.
+    rect.SetAnchors({0, 0.5F}, {1, 0.5F});
+    rect.SetSizeDelta({0, 10});
+    EXPECT_FLOAT_EQ(rect.GetRect().width, 64.0F);
+    EXPECT_FLOAT_EQ(rect.GetRect().height, 32.0F);
+}
+
+} // namespace

@@ -4,13 +4,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/ScreenPoint.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectUtility.h"
 #include "foundation/tween/TweenValue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
+
+using Engine::UI::RectUtility;
 
 namespace {
 
@@ -46,6 +49,18 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
 float DistanceSquared(glm::vec2 a, glm::vec2 b) {
     const glm::vec2 d = a - b;
     return glm::dot(d, d);
+}
+
+void SetHandleAlpha(Engine::UI::Scrollbar* scrollbar, float alpha, float duration) {
+    const Engine::UI::RectTransform* handle = scrollbar ? scrollbar->HandleRect() : nullptr;
+    auto* graphic = handle ? handle->GetObject().GetBehaviour<Engine::UI::Graphic>() : nullptr;
+    if (graphic != nullptr) graphic->CrossFadeAlpha(alpha, duration, true);
+}
+
+// What the bar shows of a content of that size through a view of that size, less what an edge offset hides.
+float BarSize(float viewSize, float contentSize, float offset) {
+    if (contentSize <= 0.0F) return 1.0F;
+    return Engine::Math::Clamp01((viewSize - std::abs(offset)) / contentSize);
 }
 
 } // namespace
@@ -113,6 +128,7 @@ void CustomScrollRect::AdjustForSmallContent() {
 void CustomScrollRect::DisableAxesThatFit() {
     verticalEnabled_ = vertical_ && viewBounds_.Size().y < contentBounds_.Size().y;
     horizontalEnabled_ = horizontal_ && viewBounds_.Size().x < contentBounds_.Size().x;
+    if (!hideScrollBars_) SetScrollBarsVisible(verticalEnabled_ || horizontalEnabled_);
 }
 
 glm::vec2 CustomScrollRect::CalculateOffset(glm::vec2 delta) const {
@@ -195,13 +211,15 @@ void CustomScrollRect::OnBeginDrag(Engine::PointerEventData& data) {
     }
     UpdateBounds();
     const Engine::Camera* camera = EventCamera(data);
-    const auto cursor = Engine::UI::ScreenPointToLocal(ViewRect(), data.pressPosition, camera);
-    const auto press = Engine::UI::ScreenPointToLocal(*content_, data.pressPosition, camera);
-    if (!cursor || !press) return;
-    pointerStartLocalCursor_ = *cursor;
+    glm::vec2 cursor(0.0F);
+    glm::vec2 press(0.0F);
+    if (!RectUtility::ScreenPointToLocalPoint(ViewRect(), data.pressPosition, camera, cursor) ||
+        !RectUtility::ScreenPointToLocalPoint(*content_, data.pressPosition, camera, press))
+        return;
+    pointerStartLocalCursor_ = cursor;
     contentStartPosition_ = content_->AnchoredPosition();
     dragging_ = true;
-    localPressPosition_ = *press;
+    localPressPosition_ = press;
     onScrollStart.Invoke();
 }
 
@@ -221,10 +239,10 @@ void CustomScrollRect::OnDrag(Engine::PointerEventData& data) {
         return;
     }
     if (!dragging_ || !IsActive()) return;
-    const auto cursor = Engine::UI::ScreenPointToLocal(ViewRect(), data.position, EventCamera(data));
-    if (!cursor) return;
+    glm::vec2 cursor(0.0F);
+    if (!RectUtility::ScreenPointToLocalPoint(ViewRect(), data.position, EventCamera(data), cursor)) return;
     UpdateBounds();
-    glm::vec2 position = contentStartPosition_ + (*cursor - pointerStartLocalCursor_);
+    glm::vec2 position = contentStartPosition_ + (cursor - pointerStartLocalCursor_);
     const glm::vec2 offset = CalculateOffset(position - content_->AnchoredPosition());
     position += offset;
     if (movementType_ == MovementType::Elastic) {
@@ -252,12 +270,21 @@ void CustomScrollRect::OnScroll(Engine::PointerEventData& /*data*/) {
 void CustomScrollRect::OnEnable() {
     Engine::Object* parent = GetObject().Parent();
     parentScroll_ = parent ? parent->GetBehaviourInParent<CustomScrollRect>() : nullptr;
+    ListenToScrollbars();
     Engine::UI::CanvasUpdater::Current().QueueLayout(*this);
-    scrollbarsVisible_ = !hideScrollBars_;
+    if (hideScrollBars_) {
+        SetHandleAlpha(horizontalScrollbar_.Get(), 0.0F, 0.0F);
+        SetHandleAlpha(verticalScrollbar_.Get(), 0.0F, 0.0F);
+        scrollbarsVisible_ = false;
+    } else {
+        scrollbarsVisible_ = true;
+    }
     dragging_ = false;
 }
 
 void CustomScrollRect::OnDisable() {
+    horizontalListener_.Disconnect();
+    verticalListener_.Disconnect();
     hasRebuiltLayout_ = false;
 }
 
@@ -286,6 +313,7 @@ void CustomScrollRect::LateUpdate() {
         Coast(offset, deltaTime);
     TrackDragSpeed(deltaTime);
     NotifyIfMoved(offset);
+    UpdateScrollbarsVisibility();
 }
 
 // Released content: springs back over the edge (or onto its page), else glides and slows down.
@@ -471,7 +499,57 @@ void CustomScrollRect::SetNormalizedPosition(float value, int axis) {
     UpdateBounds();
 }
 
-void CustomScrollRect::UpdateScrollbars(glm::vec2 /*offset*/) {
+// Scroll bars
+
+void CustomScrollRect::SetHorizontalScrollbar(Engine::UI::Scrollbar* scrollbar) {
+    horizontalScrollbar_ = scrollbar;
+    ListenToScrollbars();
+}
+
+void CustomScrollRect::SetVerticalScrollbar(Engine::UI::Scrollbar* scrollbar) {
+    verticalScrollbar_ = scrollbar;
+    ListenToScrollbars();
+}
+
+// Only while enabled; a connection made anew drops the old bar's listener.
+void CustomScrollRect::ListenToScrollbars() {
+    horizontalListener_.Disconnect();
+    verticalListener_.Disconnect();
+    if (!IsActiveAndEnabled()) return;
+    if (Engine::UI::Scrollbar* bar = horizontalScrollbar_.Get())
+        horizontalListener_ = Engine::Connection(
+            bar->OnValueChanged(), Engine::Bind(this, &CustomScrollRect::SetHorizontalNormalizedPosition));
+    if (Engine::UI::Scrollbar* bar = verticalScrollbar_.Get())
+        verticalListener_ = Engine::Connection(bar->OnValueChanged(),
+                                               Engine::Bind(this, &CustomScrollRect::SetVerticalNormalizedPosition));
+}
+
+// The bars show the position without telling it back to the view: a bar clamps to 0..1, and told back, a clamped
+// value would pull an over-stretched content onto its edge.
+void CustomScrollRect::UpdateScrollbars(glm::vec2 offset) {
+    if (Engine::UI::Scrollbar* bar = horizontalScrollbar_.Get()) {
+        bar->SetSize(BarSize(viewBounds_.Size().x, contentBounds_.Size().x, offset.x));
+        bar->SetValueWithoutNotify(HorizontalNormalizedPosition());
+    }
+    if (Engine::UI::Scrollbar* bar = verticalScrollbar_.Get()) {
+        bar->SetSize(BarSize(viewBounds_.Size().y, contentBounds_.Size().y, offset.y));
+        bar->SetValueWithoutNotify(VerticalNormalizedPosition());
+    }
+}
+
+void CustomScrollRect::SetScrollBarsVisible(bool visible) {
+    if (visible == scrollbarsVisible_) return;
+    scrollbarsVisible_ = visible;
+    const float alpha = visible ? 1.0F : 0.0F;
+    const float duration = visible ? SCROLLBAR_SHOW_TIME : SCROLLBAR_HIDE_TIME;
+    SetHandleAlpha(horizontalScrollbar_.Get(), alpha, duration);
+    SetHandleAlpha(verticalScrollbar_.Get(), alpha, duration);
+}
+
+void CustomScrollRect::UpdateScrollbarsVisibility() {
+    if (!hideScrollBars_ || (!horizontalScrollbar_ && !verticalScrollbar_)) return;
+    const bool moving = dragging_ || glm::dot(velocity_, velocity_) > SCROLLBAR_SPEED * SCROLLBAR_SPEED;
+    SetScrollBarsVisible(moving && movementType_ != MovementType::Clamped);
 }
 
 // Tweened scrolling

@@ -6,6 +6,7 @@
 #include "engine/input/PointerHandlers.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
 #include "foundation/tween/Tween.h"
 
 #include <array>
@@ -47,6 +48,10 @@ public:
     static constexpr float MIN_PAGE_DISTANCE = 128.0F;
     static constexpr float PAGE_TURN_TIME = 1.0F;
     static constexpr float ADD_SCROLL_TIME = 0.25F;
+    static constexpr float SCROLLBAR_SHOW_TIME = 0.05F;
+    static constexpr float SCROLLBAR_HIDE_TIME = 0.1F;
+    // While hiding its scroll bars, the view shows them above this speed, in units per second.
+    static constexpr float SCROLLBAR_SPEED = 3.0F;
 
     CustomScrollRect() = default;
     CustomScrollRect(const CustomScrollRect&) = delete;
@@ -96,6 +101,15 @@ public:
     // The scroll bars show only while the view is dragged or moving.
     [[nodiscard]] bool HideScrollBars() const { return hideScrollBars_; }
     void SetHideScrollBars(bool hide) { hideScrollBars_ = hide; }
+
+    // Scroll bars that show the position and move the content when the user moves them; may be null.
+    [[nodiscard]] Engine::UI::Scrollbar* HorizontalScrollbar() const { return horizontalScrollbar_.Get(); }
+    void SetHorizontalScrollbar(Engine::UI::Scrollbar* scrollbar);
+    [[nodiscard]] Engine::UI::Scrollbar* VerticalScrollbar() const { return verticalScrollbar_.Get(); }
+    void SetVerticalScrollbar(Engine::UI::Scrollbar* scrollbar);
+    // Whether the scroll bars' handles show; they fade in over 0.05 s and out over 0.1 s of real time.
+    [[nodiscard]] bool ScrollBarsVisible() const { return scrollbarsVisible_; }
+    void SetScrollBarsVisible(bool visible);
 
     [[nodiscard]] glm::vec2 Velocity() const { return velocity_; }
     void SetVelocity(glm::vec2 velocity) { velocity_ = velocity; }
@@ -171,6 +185,8 @@ private:
     [[nodiscard]] float NormalizedOnAxis(int axis);
     void SetNormalizedPosition(float value, int axis);
     void UpdateScrollbars(glm::vec2 offset);
+    void ListenToScrollbars();
+    void UpdateScrollbarsVisibility();
 
     // Tweened scrolls switch the component off while they run; the state before the first comes back after the last.
     void BeginTweenedScroll();
@@ -188,6 +204,10 @@ private:
     bool inertia_ = true;
     float decelerationRate_ = 0.135F;
     float scrollSensitivity_ = 1.0F;
+    Engine::Handle<Engine::UI::Scrollbar> horizontalScrollbar_;
+    Engine::Handle<Engine::UI::Scrollbar> verticalScrollbar_;
+    Engine::Connection horizontalListener_;
+    Engine::Connection verticalListener_;
 
     glm::vec2 pointerStartLocalCursor_{0.0F};
     glm::vec2 contentStartPosition_{0.0F};

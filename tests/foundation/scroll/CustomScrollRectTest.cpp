@@ -2,6 +2,7 @@
 
 #include "ScrollScene.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Scrollbar.h"
 #include "foundation/scroll/ScrollRectDots.h"
 #include "foundation/tween/TweenBase.h"
 
@@ -277,6 +278,41 @@ TEST_F(PlainListTest, AnAxisOnWhichTheContentFitsIsOffAndItsDragsGoToTheEnclosin
     EXPECT_TRUE(inner.Horizontal());
     Drag({300, 200}, {100, 205}, 5);
     EXPECT_LT(inner.GetAnchoredPosition().x, -150.0F);
+}
+
+TEST_F(PlainListTest, AScrollBarFollowsTheListMovesItAndShowsOnlyWhileItMoves) {
+    auto& track =
+        MakeImage(canvas->GetObject(), {{1, 0}, {1, 1}, {1, 0.5F}, {0, 0}, {20, 0}}, Testing::WHITE_COLOR, "bar");
+    auto& handle =
+        MakeImage(track.GetObject(), {{0, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0}, {0, 0}}, Testing::RED_COLOR, "handle");
+    auto& bar = track.GetObject().AddBehaviour<Engine::UI::Scrollbar>();
+    bar.SetHandleRect(&handle.Rect());
+    bar.SetDirection(Engine::UI::Scrollbar::Direction::BottomToTop);
+    list->SetVerticalScrollbar(&bar);
+    list->SetHideScrollBars(true);
+    list->SetEnabled(false);
+    list->SetEnabled(true);
+    Frames(2);
+    EXPECT_FLOAT_EQ(bar.Size(), 300.0F / 900.0F);
+    EXPECT_FLOAT_EQ(bar.Value(), 1.0F);
+    EXPECT_EQ(handle.Tint().a, 0.0F);
+
+    list->SetVerticalNormalizedPosition(0.25F);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar.Value(), 0.25F);
+    bar.SetValue(0.0F);
+    EXPECT_FLOAT_EQ(ListY(), 600.0F);
+
+    // Dragged, the handle fades in; once the list has slowed to a crawl it fades out.
+    Press({100, 150});
+    MoveTo({100, 100}, 5);
+    Frames(5);
+    EXPECT_TRUE(list->ScrollBarsVisible());
+    EXPECT_FLOAT_EQ(handle.Tint().a, 1.0F);
+    Release();
+    Frames(120);
+    EXPECT_FALSE(list->ScrollBarsVisible());
+    EXPECT_FLOAT_EQ(handle.Tint().a, 0.0F);
 }
 
 TEST_F(PlainListTest, NormalizedPositionRunsFromBottomToTop) {

@@ -139,18 +139,25 @@ void CanvasUpdater::StepFades() {
 }
 
 void CanvasUpdater::RunGraphics() {
-    // A graphic queued while these run (a rebuild that changes another) waits for the next frame.
-    runningGraphics_.swap(graphics_);
-    for (const auto& queued : runningGraphics_) {
-        Graphic* graphic = queued.Get();
-        if (graphic == nullptr) continue;
-        graphic->queued_ = false;
-        if (!graphic->IsActiveAndEnabled()) continue;
-        if (graphic->verticesDirty_ || graphic->alphaDirty_) ++counts_.meshes;
-        if (graphic->materialDirty_) ++counts_.materials;
-        graphic->Rebuild(scratch_);
+    // A rebuild may queue other graphics: a text whose glyphs grew the font's atlas moves every glyph of that
+    // font. They rebuild in this frame too, so that none is drawn with stale texture coordinates; a bounded
+    // number of passes keeps a graphic that keeps queueing others from stalling the frame.
+    for (int pass = 0; pass < GRAPHIC_PASSES && !graphics_.empty(); ++pass) {
+        runningGraphics_.swap(graphics_);
+        for (const auto& queued : runningGraphics_) {
+            Graphic* graphic = queued.Get();
+            if (graphic == nullptr) continue;
+            graphic->queued_ = false;
+            if (!graphic->IsActiveAndEnabled()) continue;
+            const bool vertices = graphic->verticesDirty_ || graphic->alphaDirty_;
+            const bool material = graphic->materialDirty_;
+            if (!vertices && !material) continue;
+            if (vertices) ++counts_.meshes;
+            if (material) ++counts_.materials;
+            graphic->Rebuild(scratch_);
+        }
+        runningGraphics_.clear();
     }
-    runningGraphics_.clear();
 }
 
 } // namespace Engine::UI

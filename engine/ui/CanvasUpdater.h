@@ -46,6 +46,8 @@ public:
     static constexpr FramePhase SERVICE_PHASE = FramePhase::Layout;
     // Passes over the layout queue in one frame before the rest waits for the next.
     static constexpr int LAYOUT_PASSES = 8;
+    // Passes over the graphics queue in one frame before the rest waits for the next.
+    static constexpr int GRAPHIC_PASSES = 4;
 
     struct Counts {
         std::uint64_t layouts = 0;

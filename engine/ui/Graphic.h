@@ -91,6 +91,8 @@ public:
     void OnDisable() override;
     void OnTransformParentChanged() override;
     void OnRectTransformDimensionsChange() override;
+    // The root canvas above it changed its scale factor: screen pixels per canvas unit.
+    virtual void OnCanvasScaleChanged() {}
 
 protected:
     // Fills the mesh. The default is the rectangle in the graphic's colour.

@@ -1,11 +1,22 @@
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextFixture.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiFixture.h"
+#include "foundation/widgets/BuildDate.h"
 #include "foundation/widgets/Mirror.h"
 #include "foundation/widgets/RawImageAspectRatio.h"
+#include "foundation/widgets/ToggleGroupExtension.h"
+#include "support/TempFolder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using Engine::Object;
 
@@ -109,6 +120,64 @@ TEST_F(SmallWidgets, ARawImageKeepsItsTexturesProportions) {
     rect.SetSizeDelta({0, 10});
     EXPECT_FLOAT_EQ(rect.GetRect().width, 64.0F);
     EXPECT_FLOAT_EQ(rect.GetRect().height, 32.0F);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SmallWidgets, ToggleGroupActiveIsTheFirstToggleThatIsOn) {
+    Object& holder = Object::Create("group", &canvas->GetObject());
+    auto& group = holder.AddBehaviour<Engine::UI::ToggleGroup>();
+    group.SetAllowSwitchOff(true);
+    std::vector<Engine::UI::Toggle*> toggles;
+    for (int i = 0; i < 3; ++i) {
+        auto& toggle = Object::Create("toggle", &holder).AddBehaviour<Engine::UI::Toggle>();
+        toggle.SetGroup(&group);
+        toggles.push_back(&toggle);
+    }
+    Frames(2);
+    EXPECT_EQ(ToggleGroupExtension::GetActive(group), nullptr);
+    toggles[1]->SetIsOn(true);
+    EXPECT_EQ(ToggleGroupExtension::GetActive(group), toggles[1]);
+    toggles[2]->SetIsOn(true);
+    EXPECT_EQ(ToggleGroupExtension::GetActive(group), toggles[2]);
+}
+
+class BuildDateTest : public SmallWidgets {
+protected:
+    BuildDate& MakeLabel() {
+        Object& object = Object::Create("build", &canvas->GetObject());
+        Engine::UI::RectTransform::Of(object).SetSizeDelta({64, 20});
+        auto& label = object.AddBehaviour<BuildDate>();
+        label.SetFont(Engine::Font::Load(Testing::PT_SANS_FILE));
+        label.SetText("unknown");
+        return label;
+    }
+};
+
+TEST_F(BuildDateTest, ShowsTheDateTheBuildWroteFollowedByTheSuffix) {
+    std::ifstream file(Runtime().Assets().Root() / "version.txt");
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(written.size(), 10U) << "the build writes the date as YYYY-MM-DD";
+
+    BuildDate& label = MakeLabel();
+    label.SetSuffix(" dev");
+    EXPECT_EQ(label.GetText(), " dev");
+    Frames(3);
+    EXPECT_EQ(label.DateText(), written);
+    EXPECT_EQ(label.GetText(), written + " dev");
+    label.SetSuffix("");
+    EXPECT_EQ(label.GetText(), written);
+}
+
+TEST_F(BuildDateTest, WithoutTheFileTheLabelStaysAsItWas) {
+    Testing::TempFolder empty;
+    Runtime().Assets().SetRoot(empty.Path());
+    BuildDate& label = MakeLabel();
+    Frames(3);
+    EXPECT_EQ(label.GetText(), "unknown");
+    EXPECT_EQ(label.DateText(), "");
 }
 
 } // namespace

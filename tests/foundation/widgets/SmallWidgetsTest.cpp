@@ -6,8 +6,11 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiFixture.h"
+#include "engine/ui/layout/LayoutElement.h"
 #include "foundation/widgets/BuildDate.h"
 #include "foundation/widgets/Mirror.h"
+#include "foundation/widgets/ParentSizeFit.h"
+#include "foundation/widgets/ParentSizeFitToText.h"
 #include "foundation/widgets/RawImageAspectRatio.h"
 #include "foundation/widgets/ToggleGroupExtension.h"
 #include "support/TempFolder.h"
@@ -142,6 +145,33 @@ TEST_F(SmallWidgets, ToggleGroupActiveIsTheFirstToggleThatIsOn) {
     EXPECT_EQ(ToggleGroupExtension::GetActive(group), toggles[1]);
     toggles[2]->SetIsOn(true);
     EXPECT_EQ(ToggleGroupExtension::GetActive(group), toggles[2]);
+}
+
+TEST_F(SmallWidgets, ParentsGrowToTheirChildOrTextWithPadding) {
+    Object& parent = Object::Create("parent", &canvas->GetObject());
+    auto& element = parent.AddBehaviour<Engine::UI::LayoutElement>();
+    Object& child = Object::Create("child", &parent);
+    auto& rect = Engine::UI::RectTransform::Of(child);
+    auto& fit = child.AddBehaviour<ParentSizeFit>();
+    fit.SetParent(&element);
+    fit.SetChild(&rect);
+    fit.SetHorizontal(true);
+    fit.SetHorizontalPadding(8);
+    rect.SetSizeDelta({40, 30});
+    EXPECT_FLOAT_EQ(element.MinWidth(), 48.0F);
+    EXPECT_FLOAT_EQ(element.MinHeight(), -1.0F) << "the vertical axis was not asked for";
+
+    auto& text = child.AddBehaviour<Engine::UI::Text>();
+    text.SetFont(Engine::Font::Load(Testing::PT_SANS_FILE));
+    text.SetText("Сказка");
+    auto& textFit = child.AddBehaviour<ParentSizeFitToText>();
+    textFit.SetParent(&element);
+    textFit.SetText(&text);
+    textFit.SetVertical(true);
+    textFit.SetVerticalPadding(4);
+    rect.SetSizeDelta({50, 30});
+    EXPECT_GT(text.PreferredHeight(), 0.0F);
+    EXPECT_FLOAT_EQ(element.MinHeight(), text.PreferredHeight() + 4.0F);
 }
 
 class BuildDateTest : public SmallWidgets {

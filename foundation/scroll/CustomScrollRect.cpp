@@ -602,14 +602,17 @@ std::shared_ptr<Tween::Base> CustomScrollRect::AddScroll(float dx, float dy) {
 }
 
 void CustomScrollRect::BeginTweenedScroll() {
-    if (tweenedScrolls_++ == 0) enabledBeforeTweens_ = Enabled();
+    if (tweenedScrolls_ == 0) enabledBeforeTweens_ = Enabled();
+    ++tweenedScrolls_;
     velocity_ = glm::vec2(0.0F);
     SetEnabled(false);
     onScrollStart.Invoke();
 }
 
 void CustomScrollRect::EndTweenedScroll() {
-    if (tweenedScrolls_ > 0 && --tweenedScrolls_ == 0) SetEnabled(enabledBeforeTweens_);
+    if (tweenedScrolls_ == 0) return;
+    --tweenedScrolls_;
+    if (tweenedScrolls_ == 0) SetEnabled(enabledBeforeTweens_);
 }
 
 void CustomScrollRect::StepTweenedScroll(glm::vec2 from, glm::vec2 to, float progress) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/VertexHelper.h"
+#include "engine/ui/layout/Layout.h"
 
 #include <algorithm>
 #include <utility>
@@ -173,16 +174,19 @@ void Text::SetTextDirty() {
     preferredWidth_ = -1;
     preferredHeight_ = -1;
     SetVerticesDirty();
+    if (IsActiveAndEnabled()) Layout::MarkForRebuild(Rect());
 }
 
 void Text::OnEnable() {
     Graphic::OnEnable();
+    Layout::MarkForRebuild(Rect());
     atlasRebuilt_ = Connection(FontAtlas::Rebuilt(), Engine::Bind(this, &Text::OnAtlasRebuilt));
 }
 
 void Text::OnDisable() {
     atlasRebuilt_.Disconnect();
     Graphic::OnDisable();
+    if (CanvasUpdater::Exists()) Layout::MarkForRebuild(Rect());
 }
 
 void Text::OnTransformParentChanged() {

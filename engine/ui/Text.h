@@ -5,7 +5,7 @@
 #include "engine/text/TextGenerationSettings.h"
 #include "engine/text/TextGenerator.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/LayoutSource.h"
+#include "engine/ui/layout/LayoutSource.h"
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeService.h"
+#include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -55,6 +56,10 @@ void CanvasUpdater::QueueGraphic(Graphic& graphic) {
     graphics_.emplace_back(&graphic);
 }
 
+void CanvasUpdater::AddFade(Graphic& graphic) {
+    AddOnce(fades_, graphic);
+}
+
 void CanvasUpdater::AddCanvas(Canvas& canvas) {
     AddOnce(canvases_, canvas);
 }
@@ -93,6 +98,7 @@ const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
 
 void CanvasUpdater::RunPhase() {
     ++pass_;
+    StepFades();
     // Walk by index: a canvas may enable or disable others while it follows the screen.
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
         if (Canvas* canvas = canvases_[i].Get()) canvas->Refresh();
@@ -115,6 +121,15 @@ void CanvasUpdater::RunLayouts() {
         }
         runningLayouts_.clear();
     }
+}
+
+void CanvasUpdater::StepFades() {
+    const float delta = Time::DeltaTime();
+    const float unscaled = Time::UnscaledDeltaTime();
+    std::erase_if(fades_, [&](const Handle<Graphic>& held) {
+        Graphic* graphic = held.Get();
+        return graphic == nullptr || !graphic->StepFade(delta, unscaled);
+    });
 }
 
 void CanvasUpdater::RunGraphics() {

@@ -37,10 +37,10 @@ private:
     bool layoutQueued_ = false;
 };
 
-// The toolkit's work in the layout phase of each frame, in this order: root canvases follow the screen and their
-// cameras; queued layouts run (a layout may queue more, which run in the same pass); masks take their new clip
-// rectangles; queued graphics rebuild their meshes and materials. Nothing is rebuilt for what did not change. One
-// per runtime, made on first use; dies with the runtime.
+// The toolkit's work in the layout phase of each frame, in this order: running cross-fades step; root canvases
+// follow the screen and their cameras; queued layouts run (a layout may queue more, which run in the same pass); masks
+// take their new clip rectangles; queued graphics rebuild their meshes and materials. Nothing is rebuilt for what did
+// not change. One per runtime, made on first use; dies with the runtime.
 class CanvasUpdater {
 public:
     static constexpr FramePhase SERVICE_PHASE = FramePhase::Layout;
@@ -75,6 +75,8 @@ public:
         QueueLayout(static_cast<Behaviour&>(element), static_cast<LayoutRebuilder&>(element));
     }
     void QueueGraphic(Graphic& graphic);
+    // Steps the graphic's cross-fade at the start of each layout phase until it ends.
+    void AddFade(Graphic& graphic);
 
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -97,6 +99,7 @@ private:
     void QueueLayout(Behaviour& owner, LayoutRebuilder& layout);
     void RunLayouts();
     void RunGraphics();
+    void StepFades();
 
     Counts counts_;
     std::vector<Handle<Canvas>> canvases_;
@@ -105,6 +108,7 @@ private:
     std::vector<QueuedLayout> runningLayouts_;
     std::vector<Handle<Graphic>> graphics_;
     std::vector<Handle<Graphic>> runningGraphics_;
+    std::vector<Handle<Graphic>> fades_;
     VertexHelper scratch_;
     std::shared_ptr<Material> defaultMaterial_;
     std::shared_ptr<Texture> white_;

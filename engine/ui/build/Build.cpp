@@ -25,6 +25,7 @@ constexpr float MATCH_HEIGHT = 1;
 
 // Inside a button picture: its rim, and the lip along its bottom edge.
 constexpr RectOffset BUTTON_LABEL_INSET{40, 40, 12, 28};
+constexpr float DISABLED_ALPHA = 0.5F;
 // The toggle's box is square, as high as its art; its label starts a gap beside it.
 constexpr float TOGGLE_BOX = 96;
 constexpr float TOGGLE_GAP = 24;
@@ -77,8 +78,8 @@ void Arrange(Object& object, const Arrangement& arrangement) {
         group.SetReverseArrangement(settings.reverse);
         group.SetChildControlWidth(true);
         group.SetChildControlHeight(true);
-        group.SetChildForceExpandWidth(horizontal ? settings.expand : true);
-        group.SetChildForceExpandHeight(horizontal ? true : settings.expand);
+        group.SetChildForceExpandWidth(horizontal ? settings.expand : settings.fill);
+        group.SetChildForceExpandHeight(horizontal ? settings.fill : settings.expand);
     };
     if (const auto* row = std::get_if<Row>(&arrangement)) {
         line(object.AddBehaviour<HorizontalLayoutGroup>(), *row, true);
@@ -218,6 +219,8 @@ Object& Button::Make(Object* parent, const Skin& skin) const {
         button.SetSprites({.pressedSprite = skin.buttonPressed});
     }
     button.SetInteractable(interactable);
+    // The art has no disabled look of its own: a button that cannot be pressed is drawn faded.
+    if (!interactable) picture.SetColor({1, 1, 1, DISABLED_ALPHA});
     AddText(MakeObject(&object, "label", Fill(BUTTON_LABEL_INSET), {}), this->label, skin.*style);
     if (onClick) button.OnClick().Add(onClick);
     Hand(out, button);
@@ -227,15 +230,24 @@ Object& Button::Make(Object* parent, const Skin& skin) const {
 Object& Toggle::Make(Object* parent, const Skin& skin) const {
     Object& object = MakeObject(parent, name, place, hints);
     auto& toggle = object.AddBehaviour<UI::Toggle>();
-    Object& box = MakeObject(&object, "box", Pin({0, 0.5F}, {TOGGLE_BOX, TOGGLE_BOX}), {});
+    // Box and words side by side, so that the toggle reports the width they need.
+    auto& row = object.AddBehaviour<HorizontalLayoutGroup>();
+    row.SetSpacing(TOGGLE_GAP);
+    row.SetChildAlignment(TextAnchor::MiddleLeft);
+    row.SetChildForceExpandWidth(false);
+    row.SetChildForceExpandHeight(false);
+    const Hints square{
+        .minWidth = TOGGLE_BOX, .minHeight = TOGGLE_BOX, .preferredWidth = TOGGLE_BOX, .preferredHeight = TOGGLE_BOX};
+    Object& box = MakeObject(&object, "box", Fill(), square);
     toggle.SetTargetGraphic(&AddSprite(box, skin.toggleOff));
     Image& mark = AddSprite(MakeObject(&box, "mark", Fill(), {}), skin.toggleOn);
     Image& check = AddSprite(MakeObject(&mark.GetObject(), "check", Fill(), {}), skin.checkmark);
     toggle.SetGraphic(&mark);
     toggle.SetToggleTransition(UI::Toggle::ToggleTransition::Fade);
-    const Place beside{{0, 0}, {1, 1}, {0, 0.5F}, {TOGGLE_BOX + TOGGLE_GAP, 0}, {-(TOGGLE_BOX + TOGGLE_GAP), 0}};
-    Text& text = AddText(MakeObject(&object, "label", beside, {}), label, skin.body);
-    text.SetAlignment(TextAnchor::MiddleLeft);
+    TextStyle words = skin.body;
+    words.alignment = TextAnchor::MiddleLeft;
+    Text& text = AddText(MakeObject(&object, "label", Fill(), {}), label, words);
+    text.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     // A press on the words switches it too.
     text.SetRaycastTarget(true);
     // The check mark follows the box's fade.
@@ -258,13 +270,14 @@ Object& Slider::Make(Object* parent, const Skin& skin) const {
     const Place groove{{0, 0.5F}, {1, 0.5F}, {0.5F, 0.5F}, {0, 0}, {0, SLIDER_GROOVE}};
     AddSprite(MakeObject(&object, "track", groove, {}), skin.sliderTrack).SetRaycastTarget(true);
     // The knob's centre travels between the groove's end caps; the fill reaches back to the groove's start.
-    const Place travel{{0, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0}, {-SLIDER_KNOB, 0}};
+    // The slider stretches the handle across its area, which is as high as the knob.
+    const Place travel{{0, 0.5F}, {1, 0.5F}, {0.5F, 0.5F}, {0, 0}, {-SLIDER_KNOB, SLIDER_KNOB}};
     Object& fillArea = MakeObject(&object, "fill-area",
                                   {{0, 0.5F}, {1, 0.5F}, {0.5F, 0.5F}, {0, 0}, {-SLIDER_KNOB, SLIDER_GROOVE}}, {});
     Object& fill = MakeObject(&fillArea, "fill", Fill(), {});
     AddSprite(fill, skin.sliderFill).SetRaycastTarget(false);
     Object& handleArea = MakeObject(&object, "handle-area", travel, {});
-    Object& handle = MakeObject(&handleArea, "handle", Pin({0, 0.5F}, {SLIDER_KNOB, SLIDER_KNOB}), {});
+    Object& handle = MakeObject(&handleArea, "handle", {{0, 0}, {0, 1}, {0.5F, 0.5F}, {0, 0}, {SLIDER_KNOB, 0}}, {});
     slider.SetTargetGraphic(&AddSprite(handle, skin.sliderKnob));
     slider.SetFillRect(&RectTransform::Of(fill));
     slider.SetHandleRect(&RectTransform::Of(handle));

@@ -80,6 +80,8 @@ struct Row {
     float spacing = 0;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool expand = false;
+    // Children fill the line across; without it, each keeps its preferred size there.
+    bool fill = true;
     bool reverse = false;
 };
 struct Column {
@@ -87,6 +89,8 @@ struct Column {
     float spacing = 0;
     TextAnchor alignment = TextAnchor::UpperCenter;
     bool expand = false;
+    // Children fill the line across; without it, each keeps its preferred size there.
+    bool fill = true;
     bool reverse = false;
 };
 // Children in cells; `columns` 0 fits as many as the width holds.
@@ -192,15 +196,16 @@ struct Button {
     Place place = Centre({480, 170});
     std::string label;
     SkinText style = &Skin::button;
+    bool interactable = true;
     Hints hints;
     std::function<void()> onClick;
-    bool interactable = true;
     Handle<UI::Button>* out = nullptr;
 
     Object& Make(Object* parent, const Skin& skin) const;
 };
 
-// A box with a check mark and a label beside it; inside a panel with a toggle group, one choice of the group.
+// A box with a check mark and a label beside it, as wide as the two need; inside a panel with a toggle group, one
+// choice of the group.
 struct Toggle {
     std::string name = "toggle";
     Place place = Centre({520, 110});

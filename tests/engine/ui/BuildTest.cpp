@@ -143,7 +143,8 @@ TEST_F(Builds, TogglesInAGroupPanelAreOneChoiceAndTheirMarksFollow) {
     EXPECT_FALSE(english->IsOn());
 
     // A tap on the words of the second choice.
-    Tap(CentreOf("en") + glm::vec2(60, 0));
+    const auto words = Engine::UI::RectTransform::Of(*Object::Find("en")->FindChild("label")).WorldCorners();
+    Tap(glm::vec2(words[0] + words[2]) * 0.5F);
     Frames(12);
     EXPECT_TRUE(english->IsOn());
     EXPECT_FALSE(russian->IsOn());

@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontTextures.h"
 #include "engine/text/TextFixture.h"
@@ -111,6 +112,17 @@ TEST_F(Texts, GlyphsAreRasterisedAtTheirSizeOnScreen) {
     const Ink large = InkIn(WholeFrame(), {0, 0}, {160, 64});
     checkOneTexelPerPixel(2);
     EXPECT_EQ(text.PixelsPerUnit(), 2);
+    // Built half a pixel off the grid, the glyphs still land on whole pixels (as placed at that build).
+    text.Rect().SetAnchoredPosition({0.25F, 0.25F});
+    text.SetText("Ёжик");
+    Frames(1);
+    const auto& mesh = *text.GetMesh();
+    const glm::mat4 toScreen = text.GetTransform().LocalToWorld();
+    for (const glm::vec3& corner : mesh.Vertices()) {
+        const glm::vec4 at = toScreen * glm::vec4(corner, 1);
+        EXPECT_NEAR(at.x, std::round(at.x), 1e-3);
+        EXPECT_NEAR(at.y, std::round(at.y), 1e-3);
+    }
     ASSERT_TRUE(small.Any() && large.Any());
     EXPECT_NEAR(large.Size().x, 2 * small.Size().x, 3);
     EXPECT_NEAR(large.Size().y, 2 * small.Size().y, 3);

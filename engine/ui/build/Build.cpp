@@ -256,6 +256,8 @@ Object& Toggle::Make(Object* parent, const Skin& skin) const {
         if (Image* shown = check.Get()) shown->CrossFadeAlpha(isOn ? 1.0F : 0.0F, UI::Toggle::FADE_DURATION, true);
     });
     toggle.SetIsOnWithoutNotify(on);
+    // Shown as it starts, without the fade of a switch.
+    mark.CrossFadeAlpha(on ? 1.0F : 0.0F, 0, true);
     if (parent != nullptr) {
         if (auto* group = parent->GetBehaviour<ToggleGroup>()) toggle.SetGroup(group);
     }

@@ -88,215 +88,109 @@ Build::Node PagedView(std::vector<std::string> titles) {
     });
 }
 
+constexpr auto LEFT = Engine::TextAnchor::MiddleLeft;
+constexpr Build::Hints BUTTON{.minWidth = 340, .preferredWidth = 400};
+constexpr Engine::Color CREAM{1, 0.965F, 0.898F, 1};
+
+Build::Node Buttons() {
+    return Build::Panel{.name = "buttons",
+                        .arrange = Build::Row{.spacing = 40, .alignment = LEFT},
+                        .hints = {.preferredHeight = 170},
+                        .children = {
+                            Build::Button{.name = "read", .label = "Читать", .hints = BUTTON},
+                            Build::Button{.name = "download", .label = "Скачать", .hints = BUTTON},
+                            Build::Button{.name = "later", .label = "Потом", .interactable = false, .hints = BUTTON},
+                        }};
+}
+
+Build::Node Switches() {
+    return Build::Panel{.name = "switches",
+                        .arrange = Build::Row{.spacing = 60, .alignment = LEFT},
+                        .hints = {.preferredHeight = 110},
+                        .children = {
+                            Build::Toggle{.name = "music", .label = "Музыка", .on = true},
+                            Build::Toggle{.name = "voice", .label = "Озвучка"},
+                        }};
+}
+
+Build::Node Languages() {
+    return Build::Panel{.name = "languages",
+                        .arrange = Build::Row{.spacing = 60, .alignment = LEFT},
+                        .toggleGroup = true,
+                        .hints = {.preferredHeight = 110},
+                        .children = {
+                            Build::Toggle{.name = "ru", .label = "Русский", .on = true},
+                            Build::Toggle{.name = "uk", .label = "Українська"},
+                            Build::Toggle{.name = "en", .label = "Английский"},
+                        }};
+}
+
+Build::Node Volume() {
+    return Build::Panel{.name = "volume",
+                        .arrange = Build::Row{.spacing = 40},
+                        .hints = {.preferredHeight = 100},
+                        .children = {
+                            Build::Label{.text = "Громкость", .alignment = LEFT, .hints = {.preferredWidth = 300}},
+                            Build::Slider{.name = "slider", .value = 0.6F, .hints = {.flexibleWidth = 1}},
+                        }};
+}
+
+Build::Node Controls() {
+    const Build::Hints field{.preferredHeight = 120};
+    return Build::Panel{
+        .name = "controls",
+        .arrange = Build::Column{.spacing = 40},
+        .hints = {.flexibleWidth = 1},
+        .children = {
+            Buttons(),
+            Switches(),
+            Languages(),
+            Volume(),
+            Build::Field{.name = "name", .text = "Ёжик", .hints = field},
+            Build::Field{.name = "search", .placeholder = "Поиск книг…", .hints = field},
+            Build::Field{
+                .name = "password", .text = "секрет", .placeholder = "Пароль", .password = true, .hints = field},
+        }};
+}
+
+Build::Node Story() {
+    return Build::Panel{
+        .name = "story",
+        .background = &Skin::panel,
+        .arrange = Build::Row{.padding = {70, 50, 60, 60}, .spacing = 30},
+        .hints = {.flexibleHeight = 1},
+        .children = {
+            Build::Label{.name = "body",
+                         .text = "Жил-был ёжик. Каждый вечер он брал <color=#E4683F>фонарик</color> и шёл через лес "
+                                 "к старому дубу, где его ждали светлячки.",
+                         .hints = {.flexibleWidth = 1}},
+            Build::ScrollBar{.name = "scrollbar", .size = 0.4F, .value = 0.7F, .hints = {.preferredWidth = 40}},
+        }};
+}
+
+Build::Node Reading() {
+    return Build::Panel{.name = "reading",
+                        .arrange = Build::Column{.spacing = 40, .fill = false},
+                        .hints = {.flexibleWidth = 1},
+                        .children = {PagedView({"Ёжик и фонарик", "Старый дуб", "Светлячки"}), Story()}};
+}
+
 // Every widget of the toolkit on one screen, in Russian.
 Object& MakeGallery(const Skin& skin) {
-    const Build::Row buttons{.spacing = 40, .alignment = Engine::TextAnchor::MiddleLeft};
-    const Build::Hints BUTTON{.minWidth = 340, .preferredWidth = 400};
-    return Build::Make(nullptr, skin,
-                       Build::Screen{.children = {Build::Panel{.name = "gallery",
-                                                               .color = Engine::Color{1, 0.965F, 0.898F, 1},
-                                                               .arrange = Build::Column{.padding = {120, 120, 80, 80},
-                                                                                        .spacing = 50},
-                                                               .children = {
-                                                                   Build::Label{.name = "heading",
-                                                                                .text = "Полка сказок: все виджеты",
-                                                                                .style = &Skin::title,
-                                                                                .hints = {.preferredHeight = 120}},
-                                                                   Build::Panel{.name = "columns",
-                                                                                .arrange = Build::Row{.spacing = 120,
-                                                                                                      .expand = true},
-                                                                                .hints = {.flexibleHeight = 1},
-                                                                                .children =
-                                                                                    {
-                                                                                        Build::
-                                                                                            Panel{.name = "controls",
-                                                                                                  .arrange =
-                                                                                                      Build::Column{
-                                                                                                          .spacing = 40},
-                                                                                                  .hints = {.flexibleWidth =
-                                                                                                                1},
-                                                                                                  .children =
-                                                                                                      {
-                                                                                                          Build::
-                                                                                                              Panel{
-                                                                                                                  .name = "buttons",
-                                                                                                                  .arrange =
-                                                                                                                      buttons,
-                                                                                                                  .hints =
-                                                                                                                      {
-                                                                                                                          .preferredHeight =
-                                                                                                                              170},
-                                                                                                                  .children =
-                                                                                                                      {
-                                                                                                                          Build::
-                                                                                                                              Button{
-                                                                                                                                  .name = "read",
-                                                                                                                                  .label = "Читать",
-                                                                                                                                  .hints = BUTTON},
-                                                                                                                          Build::Button{.name =
-                                                                                                                                            "download",
-                                                                                                                                        .label =
-                                                                                                                                            "Скачать",
-                                                                                                                                        .hints =
-                                                                                                                                            BUTTON},
-                                                                                                                          Build::Button{.name =
-                                                                                                                                            "later",
-                                                                                                                                        .label =
-                                                                                                                                            "Потом",
-                                                                                                                                        .interactable = false,
-                                                                                                                                        .hints =
-                                                                                                                                            BUTTON},
-                                                                                                                      }},
-                                                                                                          Build::
-                                                                                                              Panel{
-                                                                                                                  .name = "switches",
-                                                                                                                  .arrange = Build::Row{.spacing =
-                                                                                                                                            60,
-                                                                                                                                        .alignment = Engine::
-                                                                                                                                            TextAnchor::MiddleLeft},
-                                                                                                                  .hints =
-                                                                                                                      {
-                                                                                                                          .preferredHeight =
-                                                                                                                              110},
-                                                                                                                  .children =
-                                                                                                                      {
-                                                                                                                          Build::
-                                                                                                                              Toggle{
-                                                                                                                                  .name = "music",
-                                                                                                                                  .label = "Музыка",
-                                                                                                                                  .on = true},
-                                                                                                                          Build::
-                                                                                                                              Toggle{.name =
-                                                                                                                                         "voice",
-                                                                                                                                     .label = "Озвучка"},
-                                                                                                                      }},
-                                                                                                          Build::
-                                                                                                              Panel{
-                                                                                                                  .name = "languages",
-                                                                                                                  .arrange = Build::Row{.spacing =
-                                                                                                                                            60,
-                                                                                                                                        .alignment = Engine::
-                                                                                                                                            TextAnchor::MiddleLeft},
-                                                                                                                  .toggleGroup =
-                                                                                                                      true,
-                                                                                                                  .hints =
-                                                                                                                      {
-                                                                                                                          .preferredHeight =
-                                                                                                                              110},
-                                                                                                                  .children =
-                                                                                                                      {
-                                                                                                                          Build::
-                                                                                                                              Toggle{
-                                                                                                                                  .name = "ru",
-                                                                                                                                  .label = "Русский",
-                                                                                                                                  .on = true},
-                                                                                                                          Build::
-                                                                                                                              Toggle{
-                                                                                                                                  .name = "uk",
-                                                                                                                                  .label = "Українська"},
-                                                                                                                          Build::Toggle{.name = "en", .label = "Английский"},
-                                                                                                                      }},
-                                                                                                          Build::
-                                                                                                              Panel{.name =
-                                                                                                                        "volume",
-                                                                                                                    .arrange =
-                                                                                                                        Build::
-                                                                                                                            Row{.spacing =
-                                                                                                                                    40},
-                                                                                                                    .hints =
-                                                                                                                        {
-                                                                                                                            .preferredHeight =
-                                                                                                                                100},
-                                                                                                                    .children =
-                                                                                                                        {
-                                                                                                                            Build::
-                                                                                                                                Label{.text =
-                                                                                                                                          "Громкость",
-                                                                                                                                      .alignment =
-                                                                                                                                          Engine::TextAnchor::MiddleLeft,
-                                                                                                                                      .hints =
-                                                                                                                                          {
-                                                                                                                                              .preferredWidth =
-                                                                                                                                                  300}},
-                                                                                                                            Build::
-                                                                                                                                Slider{.name =
-                                                                                                                                           "slider",
-                                                                                                                                       .value = 0.6F,
-                                                                                                                                       .hints =
-                                                                                                                                           {.flexibleWidth =
-                                                                                                                                                1}},
-                                                                                                                        }},
-                                                                                                          Build::Field{
-                                                                                                              .name =
-                                                                                                                  "nam"
-                                                                                                                  "e",
-                                                                                                              .text = "Ёжик",
-                                                                                                              .hints = {.preferredHeight =
-                                                                                                                            120}},
-                                                                                                          Build::Field{
-                                                                                                              .name =
-                                                                                                                  "sear"
-                                                                                                                  "ch",
-                                                                                                              .placeholder = "Поиск книг…",
-                                                                                                              .hints =
-                                                                                                                  {.preferredHeight =
-                                                                                                                       120}},
-                                                                                                          Build::Field{
-                                                                                                              .name =
-                                                                                                                  "pass"
-                                                                                                                  "wor"
-                                                                                                                  "d",
-                                                                                                              .text = "секрет",
-                                                                                                              .placeholder = "Пароль",
-                                                                                                              .password = true,
-                                                                                                              .hints =
-                                                                                                                  {
-                                                                                                                      .preferredHeight =
-                                                                                                                          120}},
-                                                                                                      }},
-                                                                                        Build::Panel{
-                                                                                            .name = "reading",
-                                                                                            .arrange =
-                                                                                                Build::Column{
-                                                                                                    .spacing = 40,
-                                                                                                    .fill = false},
-                                                                                            .hints = {.flexibleWidth =
-                                                                                                          1},
-                                                                                            .children =
-                                                                                                {
-                                                                                                    PagedView(
-                                                                                                        {"Ёжик и "
-                                                                                                         "фонарик",
-                                                                                                         "Старый дуб",
-                                                                                                         "Светлячки"}),
-                                                                                                    Build::
-                                                                                                        Panel{.name = "story",
-                                                                                                              .background = &Skin::
-                                                                                                                                panel,
-                                                                                                              .arrange =
-                                                                                                                  Build::Row{.padding = {70,
-                                                                                                                                         50, 60, 60},
-                                                                                                                             .spacing = 30},
-                                                                                                              .hints =
-                                                                                                                  {.flexibleHeight =
-                                                                                                                       1},
-                                                                                                              .children =
-                                                                                                                  {
-                                                                                                                      Build::Label{.name =
-                                                                                                                                       "body",
-                                                                                                                                   .text = "Жил-был ёжик. Каждый вечер он брал <color=#E4683F>фонарик</color> "
-                                                                                                                                           "и шёл через лес к старому дубу, где его ждали светлячки.",
-                                                                                                                                   .hints = {.flexibleWidth = 1}},
-                                                                                                                      Build::
-                                                                                                                          ScrollBar{.name =
-                                                                                                                                        "scrollbar",
-                                                                                                                                    .size = 0.4F,
-                                                                                                                                    .value = 0.7F,
-                                                                                                                                    .hints = {.preferredWidth = 40}},
-                                                                                                                  }},
-                                                                                                }},
-                                                                                    }},
-                                                               }}}});
+    const Build::Panel gallery{.name = "gallery",
+                               .color = CREAM,
+                               .arrange = Build::Column{.padding = {120, 120, 80, 80}, .spacing = 50},
+                               .children = {
+                                   Build::Label{.name = "heading",
+                                                .text = "Полка сказок: все виджеты",
+                                                .style = &Skin::title,
+                                                .hints = {.preferredHeight = 120}},
+                                   Build::Panel{.name = "columns",
+                                                .arrange = Build::Row{.spacing = 120, .expand = true},
+                                                .hints = {.flexibleHeight = 1},
+                                                .children = {Controls(), Reading()}},
+                               }};
+    return Build::Make(nullptr, skin, Build::Screen{.children = {gallery}});
 }
 
 struct Size {

@@ -33,6 +33,12 @@ protected:
         field->OnSubmit().Add([this](const std::string& value) { submitted.push_back(value); });
         field->OnEndEdit().Add([this](const std::string& value) { ended.push_back(value); });
     }
+    // The field ends its edit when the engine goes, after this fixture's own members: its listeners go first.
+    ~InputFields() override {
+        field->OnValueChanged().Clear();
+        field->OnSubmit().Clear();
+        field->OnEndEdit().Clear();
+    }
 
     Engine::UI::Text& MakeLabel(Engine::Object& box, const std::string& name, Engine::Color color) {
         auto& object = Engine::Object::Create(name, &box);

@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/layout/Layout.h"
 
+#include <algorithm>
+
 namespace Engine::UI {
 namespace {
 
@@ -30,6 +32,14 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 }
 
 void LayoutGroup::OnTransformChildrenChanged() {
+    // A child that left (or was destroyed) leaves the list now, not at the next layout, so that the list never
+    // holds a rectangle that is gone.
+    const auto& children = GetObject().Children();
+    std::erase_if(rectChildren_, [&](const RectTransform* rect) {
+        return std::ranges::none_of(children, [&](const std::unique_ptr<Object>& child) {
+            return child->GetBehaviour<RectTransform>() == rect;
+        });
+    });
     SetDirty();
 }
 

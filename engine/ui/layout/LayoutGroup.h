@@ -33,7 +33,7 @@ public:
     [[nodiscard]] TextAnchor ChildAlignment() const { return childAlignment_; }
     void SetChildAlignment(TextAnchor alignment) { SetProperty(childAlignment_, alignment); }
 
-    // As of the last layout input.
+    // As of the last layout input, less those that have left the object since.
     [[nodiscard]] const std::vector<RectTransform*>& RectChildren() const { return rectChildren_; }
     [[nodiscard]] float TotalMinSize(RectTransform::Axis axis) const { return totalMin_[Index(axis)]; }
     [[nodiscard]] float TotalPreferredSize(RectTransform::Axis axis) const { return totalPreferred_[Index(axis)]; }

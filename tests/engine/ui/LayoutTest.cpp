@@ -311,3 +311,32 @@ TEST_F(Layouts, RebuildsOnlyWhenSomethingMarkedIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Reads a group's children in the update phase, which runs before the frame's layout.
+class ChildCounter : public Engine::Behaviour {
+public:
+    void Update() override {
+        const auto* group = GetObject().GetBehaviour<HorizontalLayoutGroup>();
+        seen.assign(group->RectChildren().begin(), group->RectChildren().end());
+    }
+    std::vector<RectTransform*> seen;
+};
+
+TEST_F(Layouts, ALaidOutChildThatIsDestroyedLeavesTheGroupsListAtOnce) {
+    Object& panel = Panel({100, 40});
+    panel.AddBehaviour<HorizontalLayoutGroup>();
+    Child(panel, 10, 10, -1);
+    LayoutElement& doomed = Child(panel, 10, 10, -1);
+    auto& counter = panel.AddBehaviour<ChildCounter>();
+    Frames(2);
+    ASSERT_EQ(counter.seen.size(), 2U);
+    // Gone at the end of the next frame; read in the update of the one after, before its layout.
+    doomed.GetObject().Destroy();
+    Frames(2);
+    ASSERT_EQ(counter.seen.size(), 1U);
+    EXPECT_EQ(counter.seen[0], &RectOf(panel, 0));
+}
+
+} // namespace

@@ -41,8 +41,10 @@ TEST_F(LayoutGroups, ABookAddedToAnAnimatedShelfSlidesTheLaterCoversToTheirNewCe
     Object& shelf = MakeGroupObject({{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 300}});
     auto& grid = shelf.AddBehaviour<AnimatedGridLayoutGroup>();
     grid.SetCellSize({100, 100});
+    constexpr int COVERS = 4;
     std::vector<RectTransform*> covers;
-    for (int i = 0; i < 4; ++i)
+    covers.reserve(COVERS);
+    for (int i = 0; i < COVERS; ++i)
         covers.push_back(&AddItem(shelf, "cover"));
     Frames(2);
     EXPECT_EQ(covers[0]->AnchoredPosition(), glm::vec2(50, -50)) << "without animation the covers are placed at once";

@@ -59,6 +59,9 @@ UI::PageFlip& MakePage(Engine::Object& canvas, const char* name, const std::shar
         Engine::Object& image = Engine::Object::Create("Image", &holder);
         image.SetLayer(layer);
         *under = &image.AddBehaviour<Engine::UI::RawImage>();
+        // The capture keeps the screen's alpha, which is below 1 where the page blended something in: drawn
+        // opaque, so that nothing behind the overlay shows through it.
+        (*under)->SetMaterial(Engine::Material::Create(Engine::Shader::Find("Engine/Unlit")));
         Stretch(image);
     }
     Engine::Object& shade = Engine::Object::Create("Shadow", &holder);

@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/build/Build.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -149,3 +150,87 @@ void BM_UiStillScreen(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_UiStillScreen)->ArgName("widgets")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A screen of 500 widgets made from descriptions (buttons with labels, toggles, sliders and wrapped texts, in a
+// grid inside a column), that nothing changes after it settles. A steady frame must do no layout, rebuild no mesh
+// and allocate nothing.
+struct WidgetScreen {
+    static constexpr int KINDS = 4;
+
+    std::unique_ptr<Engine::Runtime> runtime;
+
+    WidgetScreen() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (std::getenv("STORYSHELF_ASSETS") == nullptr) {
+            const auto assets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+            Engine::Shader::SetAssetsFolder(assets);
+        }
+        Engine::HeadlessPlatform::Settings settings;
+        settings.screenSize = SCREEN;
+        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
+        if (!platform->Open()) return;
+        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        Engine::Object::Create("camera").AddBehaviour<Engine::Camera>().SetCullingMask(0);
+        const auto skin = Engine::UI::Skin::Load(runtime->Assets());
+
+        namespace Build = Engine::UI::Build;
+        std::vector<Build::Node> widgets;
+        for (int i = 0; i < IMAGES; ++i) {
+            switch (i % KINDS) {
+            case 0:
+                widgets.emplace_back(Build::Button{.label = "Читать"});
+                break;
+            case 1:
+                widgets.emplace_back(Build::Toggle{.label = "Музыка", .on = (i % 8) == 1});
+                break;
+            case 2:
+                widgets.emplace_back(Build::Slider{.value = 0.5F});
+                break;
+            default:
+                widgets.emplace_back(Build::Label{.text = "Жил-был ёжик с фонариком."});
+                break;
+            }
+        }
+        Build::Make(
+            nullptr, skin,
+            Build::Screen{.children = {Build::Panel{
+                              .arrange = Build::Column{.padding = {40, 40, 40, 40}},
+                              .children = {Build::Panel{.arrange = Build::Grid{.cell = {100, 90}, .columns = COLUMNS},
+                                                        .children = std::move(widgets)}}}}});
+        // Settle: starts, layouts, first builds and uploads, shader compilation, toggle groups.
+        for (int i = 0; i < 5; ++i)
+            runtime->Step();
+        glFinish();
+    }
+};
+
+void BM_UiStillWidgets(benchmark::State& state) {
+    WidgetScreen screen;
+    if (!screen.runtime) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto& updater = Engine::UI::CanvasUpdater::Current();
+    const auto rebuildsBefore = updater.Rebuilds();
+    const auto allocationsBefore = Bench::AllocationCount();
+    screen.runtime->GetGraphics()->ResetStats();
+    while (state.KeepRunning()) {
+        screen.runtime->Step();
+        glFinish();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    const auto& rebuilds = updater.Rebuilds();
+    const auto& stats = screen.runtime->GetGraphics()->Stats();
+    state.counters["allocations"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) / frames;
+    state.counters["layouts"] = static_cast<double>(rebuilds.layouts - rebuildsBefore.layouts) / frames;
+    state.counters["meshes"] = static_cast<double>(rebuilds.meshes - rebuildsBefore.meshes) / frames;
+    state.counters["materials"] = static_cast<double>(rebuilds.materials - rebuildsBefore.materials) / frames;
+    state.counters["drawCalls"] = static_cast<double>(stats.drawCalls) / frames;
+    state.SetItemsProcessed(state.iterations() * IMAGES);
+}
+
+} // namespace
+
+BENCHMARK(BM_UiStillWidgets)->Unit(benchmark::kMillisecond);

@@ -56,8 +56,7 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     resources_.RegisterLoader<Texture>(&Texture::Load, Texture::FileExtensions());
     // The runtime owns both the loader and the mixer that it decodes into.
     resources_.RegisterLoader<AudioClip>(
-        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); },
-        {".wav", ".ogg", ".mp3"});
+        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); }, {".wav", ".ogg", ".mp3"});
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }

@@ -96,7 +96,12 @@ const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
     return white_;
 }
 
+void CanvasUpdater::ForceUpdate() {
+    if (!updating_) RunPhase();
+}
+
 void CanvasUpdater::RunPhase() {
+    updating_ = true;
     ++pass_;
     StepFades();
     // Walk by index: a canvas may enable or disable others while it follows the screen.
@@ -108,6 +113,7 @@ void CanvasUpdater::RunPhase() {
         if (RectMask* mask = masks_[i].Get()) mask->Refresh(pass_);
     }
     RunGraphics();
+    updating_ = false;
 }
 
 void CanvasUpdater::RunLayouts() {

@@ -89,6 +89,10 @@ public:
     [[nodiscard]] const std::shared_ptr<Texture>& WhiteTexture();
 
     void RunPhase();
+    // Does the layout phase's work now, for a behaviour that must read finished layouts before the phase comes;
+    // nothing while that work is already running.
+    void ForceUpdate();
+    [[nodiscard]] bool Updating() const { return updating_; }
 
 private:
     struct QueuedLayout {
@@ -114,6 +118,7 @@ private:
     std::shared_ptr<Texture> white_;
     bool shaderMissing_ = false;
     std::uint64_t pass_ = 0;
+    bool updating_ = false;
 };
 
 } // namespace Engine::UI

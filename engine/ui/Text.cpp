@@ -7,8 +7,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/VertexHelper.h"
+#include "engine/ui/layout/Layout.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <utility>
 
 namespace Engine::UI {
@@ -173,16 +175,19 @@ void Text::SetTextDirty() {
     preferredWidth_ = -1;
     preferredHeight_ = -1;
     SetVerticesDirty();
+    if (IsActiveAndEnabled()) Layout::MarkForRebuild(Rect());
 }
 
 void Text::OnEnable() {
     Graphic::OnEnable();
+    Layout::MarkForRebuild(Rect());
     atlasRebuilt_ = Connection(FontAtlas::Rebuilt(), Engine::Bind(this, &Text::OnAtlasRebuilt));
 }
 
 void Text::OnDisable() {
     atlasRebuilt_.Disconnect();
     Graphic::OnDisable();
+    if (CanvasUpdater::Exists()) Layout::MarkForRebuild(Rect());
 }
 
 void Text::OnTransformParentChanged() {
@@ -204,9 +209,23 @@ void Text::OnAtlasRebuilt(const Font& font) {
     SetMaterialDirty();
 }
 
+glm::vec3 Text::PixelSnap(const TextGenerationSettings& settings) const {
+    Canvas* canvas = GetCanvas();
+    if (canvas == nullptr || canvas->EffectiveMode() != CanvasMode::ScreenSpaceOverlay) return glm::vec3(0);
+    // The generator puts glyphs on whole pixels from the box's upper-left corner; on an overlay, world units are
+    // screen pixels, so moving that corner onto a pixel's edge puts every glyph texel on one pixel.
+    const glm::vec2 corner{-settings.pivot.x * settings.extents.x, (1 - settings.pivot.y) * settings.extents.y};
+    const glm::vec3 world = GetTransform().TransformPoint(glm::vec3(corner, 0));
+    const glm::vec3 scale = GetTransform().LossyScale();
+    if (scale.x == 0 || scale.y == 0) return glm::vec3(0);
+    const glm::vec2 offset = glm::round(glm::vec2(world)) - glm::vec2(world);
+    return {offset.x / scale.x, offset.y / scale.y, 0};
+}
+
 void Text::OnPopulateMesh(VertexHelper& vertices) {
     const TextGenerationSettings settings = GenerationSettings(Rect().GetRect().Size());
     if (!generator_.Generate(text_, settings)) return;
+    const glm::vec3 snap = PixelSnap(settings);
     const auto& generated = generator_.Vertices();
     // The last quad is the caret's, of no area.
     const std::size_t quads = generated.size() / 4 - 1;
@@ -216,7 +235,7 @@ void Text::OnPopulateMesh(VertexHelper& vertices) {
             const TextVertex& from = generated[(quad * 4) + static_cast<std::size_t>(QUAD_ORDER[corner])];
             // The generator's colours are the graphic's, or a tag's with the graphic's alpha.
             corners[corner] =
-                UiVertex{from.position, {from.color.r, from.color.g, from.color.b, from.color.a}, from.uv};
+                UiVertex{from.position + snap, {from.color.r, from.color.g, from.color.b, from.color.a}, from.uv};
         }
         vertices.AddQuad(corners);
     }

@@ -5,7 +5,7 @@
 #include "engine/text/TextGenerationSettings.h"
 #include "engine/text/TextGenerator.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/LayoutSource.h"
+#include "engine/ui/layout/LayoutSource.h"
 
 #include <memory>
 #include <string>
@@ -92,6 +92,9 @@ private:
     // The text, settings or scale changed: a new mesh, and new preferred sizes.
     void SetTextDirty();
     void OnAtlasRebuilt(const Font& font);
+    // How far to move the glyphs, in local units, to put them on the screen's pixels: on overlays, as placed at the
+    // rebuild (a text moved later by part of a pixel is redrawn at its next rebuild).
+    [[nodiscard]] glm::vec3 PixelSnap(const TextGenerationSettings& settings) const;
 
     std::string text_;
     std::shared_ptr<Font> font_;

@@ -34,6 +34,12 @@ protected:
         listening[1] = {field->OnSubmit(), [this](const std::string& value) { submitted.push_back(value); }};
         listening[2] = {field->OnEndEdit(), [this](const std::string& value) { ended.push_back(value); }};
     }
+    // The field ends its edit when the engine goes, after this fixture's own members: its listeners go first.
+    ~InputFields() override {
+        field->OnValueChanged().Clear();
+        field->OnSubmit().Clear();
+        field->OnEndEdit().Clear();
+    }
 
     Engine::UI::Text& MakeLabel(Engine::Object& box, const std::string& name, Engine::Color color) {
         auto& object = Engine::Object::Create(name, &box);

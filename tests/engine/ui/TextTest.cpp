@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontTextures.h"
 #include "engine/text/TextFixture.h"
@@ -111,6 +112,17 @@ TEST_F(Texts, GlyphsAreRasterisedAtTheirSizeOnScreen) {
     const Ink large = InkIn(WholeFrame(), {0, 0}, {160, 64});
     checkOneTexelPerPixel(2);
     EXPECT_EQ(text.PixelsPerUnit(), 2);
+    // Built half a pixel off the grid, the glyphs still land on whole pixels (as placed at that build).
+    text.Rect().SetAnchoredPosition({0.25F, 0.25F});
+    text.SetText("Ёжик");
+    Frames(1);
+    const auto& mesh = *text.GetMesh();
+    const glm::mat4 toScreen = text.GetTransform().LocalToWorld();
+    for (const glm::vec3& corner : mesh.Vertices()) {
+        const glm::vec4 at = toScreen * glm::vec4(corner, 1);
+        EXPECT_NEAR(at.x, std::round(at.x), 1e-3);
+        EXPECT_NEAR(at.y, std::round(at.y), 1e-3);
+    }
     ASSERT_TRUE(small.Any() && large.Any());
     EXPECT_NEAR(large.Size().x, 2 * small.Size().x, 3);
     EXPECT_NEAR(large.Size().y, 2 * small.Size().y, 3);
@@ -217,6 +229,76 @@ TEST_F(Texts, WithoutAFontDrawsNothingAndSaysNothing) {
     text.SetFont(nullptr);
     EXPECT_FALSE(InkIn(WholeFrame(), {0, 0}, {160, 64}).Any());
     EXPECT_FLOAT_EQ(text.PreferredWidth(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Broken or awkward input still draws something a reader can make sense of, inside its box.
+TEST_F(Texts, BrokenInputDrawsSomethingSensible) {
+    struct Case {
+        const char* what;
+        std::string text;
+        // Characters that draw a quad of their own.
+        int quads;
+        bool red;
+    };
+    const Case cases[] = {
+        // Each bad byte becomes one replacement character, drawn (or the font's box for it).
+        {"invalid UTF-8", "Ёж\xFF\xC0ик", 6, false},
+        // An unclosed tag colours to the end; a tag cut short is shown as the characters it is.
+        {"unclosed tag", "<color=#FF0000>Ёжик", 4, true},
+        {"unfinished tag", "<color=#FF0000", 14, false},
+        // A character the font lacks draws its missing-glyph box rather than nothing.
+        {"missing glyph", "Ёж日本", 4, false},
+    };
+    for (const Case& c : cases) {
+        Text& text = MakeText(c.text, 20);
+        text.SetColor({1, 1, 1, 1});
+        const auto frame = WholeFrame();
+        const auto& vertices = text.CachedGenerator().Vertices();
+        EXPECT_EQ(static_cast<int>(vertices.size() / 4) - 1, c.quads) << c.what;
+        const Ink ink = InkIn(frame, {0, 0}, {160, 64});
+        EXPECT_GT(ink.pixels, 10 * c.quads) << c.what;
+        // Inside the text's 140 x 48 box in the middle of the screen.
+        EXPECT_GE(ink.min.x, 10) << c.what;
+        EXPECT_LE(ink.max.x, 150) << c.what;
+        bool red = false;
+        for (int y = ink.min.y; y <= ink.max.y; ++y) {
+            for (int x = ink.min.x; x <= ink.max.x; ++x) {
+                const auto pixel = frame.Pixel(x, y);
+                red = red || (pixel.r > 200 && pixel.g < 60 && pixel.b < 60);
+            }
+        }
+        EXPECT_EQ(red, c.red) << c.what;
+        text.GetObject().Destroy();
+        Frames(1);
+    }
+}
+
+TEST_F(Texts, AWordWiderThanItsBoxBreaksInsideTheBox) {
+    Text& text = MakeText("Длиннющееслово", 20);
+    text.Rect().SetSizeDelta({60, 60});
+    text.SetVerticalOverflow(Engine::VerticalWrapMode::Overflow);
+    const Ink ink = InkIn(WholeFrame(), {0, 0}, {160, 64});
+    // The box runs from 50 to 110 on the screen; the word is broken over lines rather than run out of it.
+    EXPECT_GT(text.CachedGenerator().LineCount(), 1);
+    EXPECT_GE(ink.min.x, 50);
+    EXPECT_LE(ink.max.x, 110);
+    // Every letter is drawn, none is lost at the breaks.
+    EXPECT_EQ(text.CachedGenerator().Vertices().size() / 4 - 1, 14U);
+
+    // Best fit shrinks it until the whole word fits one line, when the range allows.
+    text.SetResizeTextForBestFit(true);
+    text.SetResizeTextMinSize(4);
+    text.SetResizeTextMaxSize(20);
+    Frames(1);
+    EXPECT_EQ(text.CachedGenerator().LineCount(), 1);
+    EXPECT_LT(text.CachedGenerator().FontSizeUsed(), 20);
+    const Ink fitted = InkIn(WholeFrame(), {0, 0}, {160, 64});
+    EXPECT_GE(fitted.min.x, 50);
+    EXPECT_LE(fitted.max.x, 110);
 }
 
 } // namespace

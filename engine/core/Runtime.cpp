@@ -114,6 +114,7 @@ void Runtime::Step() {
 
     Log::Flush();
     scenes_.ProcessRequests();
+    DeliverPostedMessages();
     if (!resumedOnce_) {
         // The device reports a first resume at start.
         resumedOnce_ = true;
@@ -220,6 +221,22 @@ void Runtime::RunStarts() {
             behaviour->started_ = true;
             behaviour->Start();
         }
+    }
+}
+
+void Runtime::PostMessage(std::string object, std::string method, std::string argument) {
+    std::scoped_lock lock(postedMutex_);
+    posted_.push_back(PostedMessage{std::move(object), std::move(method), std::move(argument)});
+}
+
+void Runtime::DeliverPostedMessages() {
+    std::vector<PostedMessage> messages;
+    {
+        std::scoped_lock lock(postedMutex_);
+        messages.swap(posted_);
+    }
+    for (const auto& message : messages) {
+        if (Object* target = Object::Find(message.object)) target->SendMessage(message.method, message.argument);
     }
 }
 

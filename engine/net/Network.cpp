@@ -132,6 +132,10 @@ void Network::Start(const std::shared_ptr<WebRequest>& request) {
     }
     state.active.emplace(easy, request);
     request->network_ = state_;
+    // Connect and send now rather than at the next frame's poll: a request made in reply to another one (the next
+    // chunk of a download) would otherwise lose up to a frame each time. This never waits for the network.
+    int running = 0;
+    curl_multi_perform(state.multi, &running);
 }
 
 void Network::Detach(State& state, WebRequest& request) {

@@ -51,6 +51,7 @@ struct WebRequest::Transfer {
     std::FILE* output = nullptr;
     int outputErrno = 0;
     bool outputFailed = false;
+    bool tooLarge = false;
     std::array<char, CURL_ERROR_SIZE> errorText{};
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
 
@@ -128,6 +129,11 @@ void WebRequest::WriteToFile(std::filesystem::path path, bool append) {
     if (sent_) return;
     outputPath_ = std::move(path);
     appendOutput_ = append;
+}
+
+void WebRequest::SetBodyLimit(std::size_t bytes) {
+    if (sent_) return;
+    bodyLimit_ = bytes;
 }
 
 void WebRequest::Send(Network& network) {
@@ -268,6 +274,8 @@ void WebRequest::Finish(int code) {
 
     if (transfer_->outputFailed) {
         error_ = fmt::format("could not write {}: {}", outputPath_.string(), std::strerror(transfer_->outputErrno));
+    } else if (transfer_->tooLarge) {
+        error_ = fmt::format("reply too large: more than {} bytes", bodyLimit_.value_or(0));
     } else if (code != CURLE_OK) {
         error_ = curl_easy_strerror(static_cast<CURLcode>(code));
         if (transfer_->errorText[0] != '\0') error_ += fmt::format(": {}", transfer_->errorText.data());
@@ -328,6 +336,10 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
             return 0;
         }
     } else {
+        if (request.bodyLimit_ && request.body_.size() + length > *request.bodyLimit_) {
+            transfer.tooLarge = true;
+            return 0;
+        }
         request.body_.insert(request.body_.end(), data, data + length);
     }
     request.download_.bytes += length;

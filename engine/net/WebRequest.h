@@ -64,6 +64,10 @@ public:
     // else the file is replaced. The file is opened when the request is sent; a failure to open or write it fails
     // the request. Replies of other statuses stay in memory and leave the file untouched.
     void WriteToFile(std::filesystem::path path, bool append);
+    // A reply body held in memory that grows beyond this many bytes fails the request ("reply too large") as soon
+    // as it does, so that a server cannot make the app hold more than it asked for. Without it the body may grow
+    // to any size.
+    void SetBodyLimit(std::size_t bytes);
 
     // Starts the transfer on the network. A second call logs an error and does nothing.
     void Send(Network& network);
@@ -120,6 +124,7 @@ private:
     std::optional<std::pair<std::uint64_t, std::optional<std::uint64_t>>> range_;
     std::filesystem::path outputPath_;
     bool appendOutput_ = false;
+    std::optional<std::size_t> bodyLimit_;
 
     bool isFile_ = false;
     bool sent_ = false;

@@ -66,6 +66,11 @@ double HeadlessPlatform::WallTime() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - openedAt_).count();
 }
 
+std::optional<std::uint64_t> HeadlessPlatform::FreeSpace(const std::filesystem::path& folder) const {
+    if (freeSpace_) return freeSpace_;
+    return Platform::FreeSpace(folder);
+}
+
 void HeadlessPlatform::PollEvents(std::vector<InputEvent>& events) {
     while (!pending_.empty()) {
         events.push_back(std::move(pending_.front()));

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] bool WantsAudioDevice() const override { return false; }
     [[nodiscard]] std::filesystem::path DataFolder() const override { return home_ / "data"; }
     [[nodiscard]] std::filesystem::path CacheFolder() const override { return home_ / "cache"; }
+    [[nodiscard]] std::optional<std::uint64_t> FreeSpace(const std::filesystem::path& folder) const override;
+    // Free bytes to report for every folder in place of the file system's, so that a test can fill the disk.
+    void SetFreeSpace(std::optional<std::uint64_t> bytes) { freeSpace_ = bytes; }
     [[nodiscard]] bool Reachable() const override { return reachable_; }
     void SetReachable(bool reachable) override { reachable_ = reachable; }
     bool OpenUrl(std::string_view url) override;
@@ -54,6 +57,7 @@ private:
     bool ownsHome_ = false;
     ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
     bool reachable_ = true;
+    std::optional<std::uint64_t> freeSpace_;
     std::deque<InputEvent> pending_;
     std::chrono::steady_clock::time_point openedAt_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastFrame_ = openedAt_;

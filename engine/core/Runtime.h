@@ -58,6 +58,8 @@ public:
 
     // Subsystems hang their per-frame work on a phase.
     [[nodiscard]] Event<>& Phase(FramePhase phase) { return phases_[static_cast<std::size_t>(phase)]; }
+    // Keeps a service that has no per-frame work until the runtime goes; see RuntimeService.
+    void Keep(std::shared_ptr<void> service) { kept_.push_back(std::move(service)); }
     // The input events of the frame being run, in the order the platform reported them.
     [[nodiscard]] const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
 
@@ -111,6 +113,7 @@ private:
     HookList pendingStarts_;
     SceneManager scenes_;
     std::array<Event<>, static_cast<std::size_t>(FramePhase::Count)> phases_;
+    std::vector<std::shared_ptr<void>> kept_; // after phases_, so that it goes first
     std::vector<InputEvent> frameEvents_;
     std::vector<Handle<Object>> destroyObjects_;
     std::vector<Handle<Behaviour>> destroyBehaviours_;

@@ -6,9 +6,10 @@
 
 namespace Engine {
 
-// One instance of T per runtime, made on first use. The instance is owned by its listener on the runtime's frame
-// phase T::SERVICE_PHASE, so it dies with the runtime's phases: after every scene has been unloaded, before the
-// platform goes. T is constructed with the runtime and has `void RunPhase()`, called once per run of that phase.
+// One instance of T per runtime, made on first use. T is constructed with the runtime. When T has `void RunPhase()`,
+// the instance is owned by its listener on the runtime's frame phase T::SERVICE_PHASE and called once per run of
+// that phase; otherwise the runtime keeps it. Either way it dies with the runtime: after every scene has been
+// unloaded, before the platform goes.
 template <typename T>
 class RuntimeService {
 public:
@@ -18,7 +19,11 @@ public:
         auto made = std::make_shared<T>(runtime);
         instance_ = made;
         owner_ = &runtime;
-        runtime.Phase(T::SERVICE_PHASE).Add([made] { made->RunPhase(); });
+        if constexpr (requires { made->RunPhase(); }) {
+            runtime.Phase(T::SERVICE_PHASE).Add([made] { made->RunPhase(); });
+        } else {
+            runtime.Keep(made);
+        }
         return *made;
     }
     // Whether the current runtime has made one; lets teardown paths avoid making one just to leave it.

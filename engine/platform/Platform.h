@@ -15,9 +15,13 @@ namespace Engine {
 
 enum class ScreenOrientation : std::uint8_t { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Auto };
 
+// The Android API level that the Linux build reports: Android 13.
+constexpr int ANDROID_API_LEVEL = 33;
+
 // What the app may know of the device it runs on. The Linux build stands in for an Android tablet.
 struct DeviceInfo {
     std::string platform = "Android";
+    int apiLevel = ANDROID_API_LEVEL;
     std::string model;
     std::string operatingSystem;
     std::string uniqueId;
@@ -72,6 +76,9 @@ public:
     [[nodiscard]] virtual std::filesystem::path DataFolder() const = 0;
     [[nodiscard]] virtual std::filesystem::path CacheFolder() const = 0;
     [[nodiscard]] virtual std::optional<std::uint64_t> FreeSpace(const std::filesystem::path& folder) const;
+    // The folders where the app may keep large files, the removable ones after the built-in one. Linux has only the
+    // data folder.
+    [[nodiscard]] virtual std::vector<std::filesystem::path> FilesFolders() const { return {DataFolder()}; }
     [[nodiscard]] virtual bool Reachable() const = 0;
     virtual void SetReachable(bool reachable) = 0;
 

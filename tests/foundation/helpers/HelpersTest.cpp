@@ -1,3 +1,6 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -110,6 +113,34 @@ TEST_F(Helpers, CreateInstancePutsACopyAtItsParentsOrigin) {
     EXPECT_FLOAT_EQ(transform.Position().x, 3.0f);
     EXPECT_FLOAT_EQ(transform.LocalScale().y, 1.0f);
     EXPECT_NEAR(glm::length(transform.LocalEulerAngles()), 0.0f, 1e-4f);
+}
+
+TEST_F(Helpers, PlaySoundTakesAFreeSourceOrAddsOne) {
+    const std::vector<float> second(Engine::AudioSystem::SAMPLE_RATE, 0.25f);
+    const auto clip =
+        Engine::AudioClip::FromSamples(Runtime().Audio(), "beep", second, 1, Engine::AudioSystem::SAMPLE_RATE);
+    ASSERT_NE(clip, nullptr);
+    Object& speaker = Object::Create("speaker");
+    auto& owner = speaker.AddBehaviour<Other>();
+    EXPECT_EQ(BehaviourExtensions::PlaySound(owner, nullptr, 1.0f), nullptr);
+
+    Engine::AudioSource* first = BehaviourExtensions::PlaySound(owner, clip, 0.5f);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_FLOAT_EQ(first->Voice().Volume(), 0.5f);
+    Engine::AudioSource* busy = BehaviourExtensions::PlaySound(owner, clip, 1.0f);
+    Engine::AudioSource* third = BehaviourExtensions::PlaySound(owner, clip, 1.0f);
+    EXPECT_NE(busy, first);
+    EXPECT_NE(third, busy);
+    std::vector<Engine::AudioSource*> sources;
+    speaker.GetBehaviours(sources);
+    EXPECT_EQ(sources.size(), 3U) << "one source for each sound that plays at once";
+
+    first->Stop();
+    EXPECT_EQ(BehaviourExtensions::PlaySound(owner, clip, 1.0f), first) << "a source that has finished is reused";
+    sources.clear();
+    speaker.GetBehaviours(sources);
+    EXPECT_EQ(sources.size(), 3U);
 }
 
 } // namespace

@@ -98,6 +98,18 @@ std::string WebRequest::FileUrl(const std::filesystem::path& path) {
     return url;
 }
 
+std::string WebRequest::Escape(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || (c != '\0' && std::strchr("-._~", c) != nullptr))
+            escaped += c;
+        else
+            escaped += fmt::format("%{:02X}", byte);
+    }
+    return escaped;
+}
+
 WebRequest::WebRequest(Private, Method method, std::string url) : method_(method), url_(std::move(url)) {
 }
 

@@ -48,6 +48,9 @@ public:
 
     // A file:// location for a local path, with every byte that a URL may not hold percent-encoded.
     static std::string FileUrl(const std::filesystem::path& path);
+    // The text with every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") percent-encoded, for a
+    // part of a URL such as a query value.
+    static std::string Escape(std::string_view text);
 
     WebRequest(Private, Method method, std::string url);
     ~WebRequest();

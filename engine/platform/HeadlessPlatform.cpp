@@ -59,7 +59,17 @@ double HeadlessPlatform::BeginFrame(bool busy) {
         std::this_thread::sleep_until(due);
     }
     lastFrame_ = std::chrono::steady_clock::now();
+    steppedTime_ += settings_.frameStep;
     return settings_.frameStep;
+}
+
+std::int64_t HeadlessPlatform::UnixTime() const {
+    return settings_.unixTime + static_cast<std::int64_t>(steppedTime_);
+}
+
+void HeadlessPlatform::SetUnixTime(std::int64_t seconds) {
+    settings_.unixTime = seconds;
+    steppedTime_ = 0.0;
 }
 
 double HeadlessPlatform::WallTime() const {

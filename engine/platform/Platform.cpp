@@ -1,6 +1,8 @@
 #include "engine/platform/Platform.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <sys/statvfs.h>
 
 namespace Engine {
@@ -20,6 +22,18 @@ std::filesystem::path UserDataFolder() {
 
 std::filesystem::path UserCacheFolder() {
     return XdgFolder("XDG_CACHE_HOME", ".cache") / "storyshelf";
+}
+
+std::int64_t Platform::UnixTime() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int32_t Platform::UtcOffset() const {
+    const std::time_t now = static_cast<std::time_t>(UnixTime());
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff);
 }
 
 std::optional<std::uint64_t> Platform::FreeSpace(const std::filesystem::path& folder) const {

@@ -55,6 +55,10 @@ public:
     // Monotonic wall-clock seconds since the platform opened; used only for real-time waits and time-outs.
     [[nodiscard]] virtual double WallTime() const = 0;
     [[nodiscard]] virtual std::uint64_t Seed() const = 0;
+    // The calendar: whole seconds since 1970-01-01 00:00:00 UTC, and how far the device's local time is ahead of UTC
+    // at that moment, in seconds. By default the system's clock and time zone.
+    [[nodiscard]] virtual std::int64_t UnixTime() const;
+    [[nodiscard]] virtual std::int32_t UtcOffset() const;
 
     virtual void PollEvents(std::vector<InputEvent>& events) = 0;
     virtual void Present() = 0;
@@ -67,7 +71,11 @@ public:
     [[nodiscard]] virtual ScreenOrientation Orientation() const = 0;
     // Forcing portrait turns the window's shape; landscape turns it back.
     virtual void SetOrientation(ScreenOrientation orientation) = 0;
-    virtual void SetSleepTimeout(int /*seconds*/) {}
+    // How long the screen stays on without input: seconds, or one of the two values below.
+    static constexpr int NEVER_SLEEP = -1;
+    static constexpr int SYSTEM_SLEEP_SETTING = -2;
+    virtual void SetSleepTimeout(int seconds) { sleepTimeout_ = seconds; }
+    [[nodiscard]] int SleepTimeout() const { return sleepTimeout_; }
 
     [[nodiscard]] virtual DeviceInfo Device() const = 0;
     // Whether a sound card is to be used; without one the mix is rendered only when asked for.
@@ -91,6 +99,7 @@ public:
 
 protected:
     std::vector<std::string> opened_;
+    int sleepTimeout_ = SYSTEM_SLEEP_SETTING;
 };
 
 // The data and cache folders of the user: $XDG_DATA_HOME/storyshelf and $XDG_CACHE_HOME/storyshelf, with the XDG

@@ -106,15 +106,13 @@ void AccountManager::Mobile_Register(std::function<void()> onComplete) {
         if (onComplete) onComplete();
         return;
     }
-    const auto params = Params({{"store", storeName},
-                                {"platform", platform},
-                                {"deviceid", User().GetDeviceID()},
-                                {"version", VersionText()}});
+    const auto params = Params(
+        {{"store", storeName}, {"platform", platform}, {"deviceid", User().GetDeviceID()}, {"version", VersionText()}});
     const Engine::Handle<AccountManager> self(this);
     auto registered = [self, onComplete](const Value& reply) {
         const MapPtr map = MapOf(reply);
-        const MapPtr result = map && !map->Contains("error") ? HashtableExtensions::Get<MapPtr>(*map, "result", nullptr)
-                                                             : nullptr;
+        const MapPtr result =
+            map && !map->Contains("error") ? HashtableExtensions::Get<MapPtr>(*map, "result", nullptr) : nullptr;
         if (result && ReadAccountReply(*result)) {
             User().SetServerSyncTime(0);
             if (const Value* email = result->Find("email")) {
@@ -200,8 +198,8 @@ void AccountManager::SignUp(const std::string& email, const std::string& passwor
 }
 
 void AccountManager::ForgotPassword(const std::string& email, OnResult onComplete) {
-    const auto params = Params(
-        {{"email", email}, {"store", storeName}, {"platform", platform}, {"deviceid", User().GetDeviceID()}});
+    const auto params =
+        Params({{"email", email}, {"store", storeName}, {"platform", platform}, {"deviceid", User().GetDeviceID()}});
     SendDataRequestToServer({"user/forgot_password"}, {params}, true, PlainReply(onComplete), TimeOut(onComplete));
 }
 
@@ -212,8 +210,7 @@ void AccountManager::ChangeEmail(const std::string& new_email, const std::string
                             TimeOut(onComplete));
 }
 
-void AccountManager::ChangePassword(const std::string& password, const std::string& new_password,
-                                    OnResult onComplete) {
+void AccountManager::ChangePassword(const std::string& password, const std::string& new_password, OnResult onComplete) {
     const auto params = Params({{"password", password}, {"platform", platform}, {"new_password", new_password}});
     SendDataRequestToServer({"user/change_password"}, {params}, true, PlainReply(onComplete), TimeOut(onComplete));
 }

@@ -88,18 +88,18 @@ void AccountManager::Run(Engine::Routine routine) {
 Engine::Routine AccountManager::SendDataRequest(std::vector<std::string> method, std::vector<MapPtr> param,
                                                 bool withUser_key, OnReply onComplete, OnError onError) {
     OnBatch reply;
-    if (onComplete) reply = [onComplete = std::move(onComplete)](const Value& value, std::int32_t) { onComplete(value); };
+    if (onComplete)
+        reply = [onComplete = std::move(onComplete)](const Value& value, std::int32_t) { onComplete(value); };
     return RunBatch(std::move(method), std::move(param), withUser_key, std::move(reply), std::move(onError), false);
 }
 
 void AccountManager::SendDataRequestToServer(std::vector<std::string> method, std::vector<MapPtr> param,
                                              bool withUser_key, OnReply onComplete, OnError onError) {
-    Run(SendDataRequest(std::move(method), std::move(param), withUser_key, std::move(onComplete),
-                          std::move(onError)));
+    Run(SendDataRequest(std::move(method), std::move(param), withUser_key, std::move(onComplete), std::move(onError)));
 }
 
-Engine::Routine AccountManager::RunBatch(std::vector<std::string> method, std::vector<MapPtr> param,
-                                         bool withUser_key, OnBatch onComplete, OnError onError, bool quiet) {
+Engine::Routine AccountManager::RunBatch(std::vector<std::string> method, std::vector<MapPtr> param, bool withUser_key,
+                                         OnBatch onComplete, OnError onError, bool quiet) {
     while (url.empty())
         co_await Engine::EndOfFrame{};
     if (!Connectivity::InternetAvailable()) {
@@ -134,7 +134,7 @@ Engine::Routine AccountManager::RunBatch(std::vector<std::string> method, std::v
         co_await Engine::NextFrame{};
     if (!request->IsDone() || !request->Succeeded()) {
         if (!quiet) {
-            const std::string error = !request->IsDone()       ? std::string("Request timeout")
+            const std::string error = !request->IsDone()         ? std::string("Request timeout")
                                       : request->Error().empty() ? fmt::format("HTTP {}", request->StatusCode())
                                                                  : request->Error();
             NDebug::Log(Joined(method) + " / Error: " + error);

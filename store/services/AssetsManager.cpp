@@ -55,8 +55,9 @@ std::optional<std::string> ReadText(const fs::path& path) {
 
 bool Write(const fs::path& path, std::span<const std::uint8_t> bytes) {
     try {
-        Engine::AtomicFile::Replace(path, bytes, fs::perms::owner_read | fs::perms::owner_write |
-                                                     fs::perms::group_read | fs::perms::others_read);
+        Engine::AtomicFile::Replace(path, bytes,
+                                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
         return true;
     } catch (const fs::filesystem_error& error) {
         Engine::Log::Error("Cannot write {}: {}", path.string(), error.what());
@@ -104,10 +105,9 @@ void AssetsManager::Awake() {
     instance = this;
     // Messages of the zip plugin find this object by its name.
     GetObject().SetName("AssetsManager");
-    ReceiveMessage("UnzipProgressCallback",
-                   [self = Engine::Handle<AssetsManager>(this)](std::string_view message) {
-                       if (self) self->UnzipProgressCallback(message);
-                   });
+    ReceiveMessage("UnzipProgressCallback", [self = Engine::Handle<AssetsManager>(this)](std::string_view message) {
+        if (self) self->UnzipProgressCallback(message);
+    });
     Initialize();
 }
 

@@ -180,8 +180,7 @@ Engine::Routine AssetsManager::GetWebAssetSize(std::string address, bool inBytes
     const auto bytes = length ? Number(*length) : std::nullopt;
     if (!bytes) {
         Engine::Log::Error("getWebAssetSize: {}: {}", address,
-                           request->Error().empty() ? fmt::format("HTTP {}", request->StatusCode())
-                                                    : request->Error());
+                           request->Error().empty() ? fmt::format("HTTP {}", request->StatusCode()) : request->Error());
         *size = -1.0f;
         co_return;
     }
@@ -291,9 +290,7 @@ Engine::Routine AssetsManager::DownloadZip(std::shared_ptr<Pipeline> pipeline) {
         if (outcome == Outcome::Failed && pipeline->onFail) pipeline->onFail(pipeline->book, Error::INVALID_CONNECTION);
         if (outcome == Outcome::Cancelled && pipeline->onCancel) pipeline->onCancel(pipeline->book);
     };
-    auto outOfSpace = [this, progress, end] {
-        OnEnoughtSpace(progress, [end] { end(Outcome::Cancelled); }, true);
-    };
+    auto outOfSpace = [this, progress, end] { OnEnoughtSpace(progress, [end] { end(Outcome::Cancelled); }, true); };
 
     // A cancelled download of this book may still be unpacking into the same folder.
     if (const auto running = unpacking_.find(pipeline->target); running != unpacking_.end()) {
@@ -376,7 +373,8 @@ Engine::Routine AssetsManager::DownloadCoroutine(std::shared_ptr<Pipeline> pipel
         *outcome = Outcome::Completed;
         co_return;
     }
-    const auto totalText = probed->substr(probed->find('/') == std::string::npos ? probed->size() : probed->find('/') + 1);
+    const auto totalText =
+        probed->substr(probed->find('/') == std::string::npos ? probed->size() : probed->find('/') + 1);
     const auto total = Number(totalText);
     if (!total || *total == 0 || *total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
         Engine::Log::Info("Download: {}: no usable size in \"{}\"", pipeline->archiveUrl, *probed);
@@ -416,8 +414,8 @@ Engine::Routine AssetsManager::DownloadCoroutine(std::shared_ptr<Pipeline> pipel
         // Only the bytes asked for, where they were asked for, go into the archive.
         const auto range = ParseContentRange(chunk->ResponseHeader("Content-Range").value_or(""));
         const std::size_t length = chunk->Body().size();
-        if (chunk->StatusCode() != 206 || !range || range->first != position || range->total != *total ||
-            length == 0 || length != range->last - range->first + 1) {
+        if (chunk->StatusCode() != 206 || !range || range->first != position || range->total != *total || length == 0 ||
+            length != range->last - range->first + 1) {
             Engine::Log::Info("Download: {}: not the range asked for (HTTP {}, \"{}\", {} bytes)", chunk->Url(),
                               chunk->StatusCode(), chunk->ResponseHeader("Content-Range").value_or(""), length);
             co_return;
@@ -525,10 +523,12 @@ void AssetsManager::OnEnoughtSpace(const std::function<void(float)>& onProgress,
     if (onCancel) onCancel();
     StartRoutine(PauseAllDownloading());
     if (StoreHost* host = StoreHost::Instance()) {
-        host->ShowAlert(ServiceAlert{ServiceAlert::Window::Info, "alert_btn_okay", "error_error_text",
-                                     sizeUnknown ? "error_no_internet_connection_popup_text"
-                                                 : "alert_no_free_space_msg",
-                                     {}});
+        host->ShowAlert(
+            ServiceAlert{ServiceAlert::Window::Info,
+                         "alert_btn_okay",
+                         "error_error_text",
+                         sizeUnknown ? "error_no_internet_connection_popup_text" : "alert_no_free_space_msg",
+                         {}});
     }
 }
 

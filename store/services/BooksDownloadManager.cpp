@@ -78,14 +78,13 @@ void BooksDownloadManager::DownloadBook(const Structure::BookPtr& book) {
         OnLink(request, AccountManager::CONNECTION_ERROR, false);
         return;
     }
-    account->GetBookLink(book->key, [self = Engine::Handle<BooksDownloadManager>(this), request](
-                                        const std::string& reply, bool success) {
+    account->GetBookLink(book->key, [self = Engine::Handle<BooksDownloadManager>(this),
+                                     request](const std::string& reply, bool success) {
         if (self) self->OnLink(request, reply, success);
     });
 }
 
-void BooksDownloadManager::OnLink(const std::shared_ptr<LinkRequest>& request, const std::string& reply,
-                                  bool success) {
+void BooksDownloadManager::OnLink(const std::shared_ptr<LinkRequest>& request, const std::string& reply, bool success) {
     const Structure::BookPtr book = request->book;
     if (link_ == request) link_ = nullptr;
     if (request->voided) {
@@ -98,8 +97,11 @@ void BooksDownloadManager::OnLink(const std::shared_ptr<LinkRequest>& request, c
             link = HashtableExtensions::Get<std::string>(*map, "link", std::string());
     }
     if (link.empty()) {
-        ShowAlert(ServiceAlert{ServiceAlert::Window::ConnectionError, "error_no_internet_connection_popup_btn",
-                               "error_error_text", {}, reply});
+        ShowAlert(ServiceAlert{ServiceAlert::Window::ConnectionError,
+                               "error_no_internet_connection_popup_btn",
+                               "error_error_text",
+                               {},
+                               reply});
         End(book, false, false);
         return;
     }
@@ -132,8 +134,10 @@ void BooksDownloadManager::Begin(const Structure::BookPtr& book, const std::stri
     auto onFail = [self, ended](const Structure::BookPtr& failed, AssetsManager::Error error) {
         *ended = true;
         if (!self) return;
-        ShowAlert(ServiceAlert{ServiceAlert::Window::ConnectionError, "error_no_internet_connection_popup_btn",
-                               "error_no_internet_connection_popup_title", "error_no_internet_connection_popup_text",
+        ShowAlert(ServiceAlert{ServiceAlert::Window::ConnectionError,
+                               "error_no_internet_connection_popup_btn",
+                               "error_no_internet_connection_popup_title",
+                               "error_no_internet_connection_popup_text",
                                {}});
         self->QueueEvent(failed, std::string("failed: ") + AssetsManager::ErrorName(error));
         self->End(failed, false, false);
@@ -254,8 +258,7 @@ bool BooksDownloadManager::IsPaused(const Structure::BookPtr& book) const {
     return !entry || entry->isPaused;
 }
 
-void BooksDownloadManager::BookDownloadingStatus(const Structure::BookPtr& book, bool& inQueue,
-                                                 bool& isPaused) const {
+void BooksDownloadManager::BookDownloadingStatus(const Structure::BookPtr& book, bool& inQueue, bool& isPaused) const {
     const DownloadingStatus* entry = book ? Entry(book->key) : nullptr;
     inQueue = entry != nullptr;
     isPaused = entry && entry->isPaused;

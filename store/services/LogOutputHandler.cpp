@@ -39,10 +39,10 @@ LogOutputHandler* LogOutputHandler::instance() {
 
 void LogOutputHandler::OnEnable() {
     instance_ = this;
-    received_ = Engine::Connection(Engine::Log::Received(), [self = Engine::Handle<LogOutputHandler>(this)](
-                                                                const Engine::LogMessage& line) {
-        if (self) self->HandleLog(line.text, std::string(), line.type);
-    });
+    received_ = Engine::Connection(Engine::Log::Received(),
+                                   [self = Engine::Handle<LogOutputHandler>(this)](const Engine::LogMessage& line) {
+                                       if (self) self->HandleLog(line.text, std::string(), line.type);
+                                   });
     StartRoutine(Forward());
 }
 

@@ -46,8 +46,8 @@ constexpr std::int64_t SECONDS_PER_DAY = 86'400;
 constexpr std::size_t GUID_BYTES = 16;
 
 // The month names in the genitive, each with its trailing blank.
-constexpr std::array<const char*, 12> MONTHS = {"Января ", "Февраля ",  "Марта ",   "Апреля ",  "Мая ",    "Июня ",
-                                                "Июля ",   "Августа ",  "Сентября ", "Октября ", "Ноября ", "Декабря "};
+constexpr std::array<const char*, 12> MONTHS = {"Января ", "Февраля ", "Марта ",    "Апреля ",  "Мая ",    "Июня ",
+                                                "Июля ",   "Августа ", "Сентября ", "Октября ", "Ноября ", "Декабря "};
 
 struct CivilDate {
     std::int64_t year;
@@ -283,7 +283,8 @@ std::string UserPreferences::GetDeviceID() {
     if (DeviceID().empty()) {
         const Engine::DeviceInfo device = Engine::Runtime::Current().GetPlatform().Device();
         // Android keeps no identifier that survives a reinstall and may be shared; a random one is the device's own.
-        prefs_->Set(KEY_DEVICE_ID, device.platform == "Android" || device.uniqueId.empty() ? NewGuid() : device.uniqueId);
+        prefs_->Set(KEY_DEVICE_ID,
+                    device.platform == "Android" || device.uniqueId.empty() ? NewGuid() : device.uniqueId);
     }
     return DeviceID();
 }
@@ -362,8 +363,7 @@ void UserPreferences::SendEvent(const std::string& evenName, MapPtr eventParams)
 
 void UserPreferences::RateBook(const std::string& bookId, float rate) {
     if (!Connectivity::InternetAvailable()) return;
-    if (AccountManager* account = AccountManager::Instance())
-        account->RateBook(bookId, std::trunc(rate), nullptr);
+    if (AccountManager* account = AccountManager::Instance()) account->RateBook(bookId, std::trunc(rate), nullptr);
 }
 
 void UserPreferences::PrepareToSync() {

@@ -22,8 +22,10 @@ struct TypeName {
     Book::Type type;
 };
 constexpr TypeName TYPE_NAMES[] = {
-    {"3d_book", Book::Type::Book3D},      {"2d_book", Book::Type::Book2D},
-    {"interactive_cartoon", Book::Type::InteractiveСartoon}, {"all", Book::Type::AllBooks},
+    {"3d_book", Book::Type::Book3D},
+    {"2d_book", Book::Type::Book2D},
+    {"interactive_cartoon", Book::Type::InteractiveСartoon},
+    {"all", Book::Type::AllBooks},
     {"audiobook", Book::Type::AudioBook},
 };
 

@@ -34,7 +34,8 @@ public:
 
 private:
     void ReadBooks(const DataTree::Map& map);
-    [[nodiscard]] std::optional<std::vector<BookPtr>> Resolve(const std::optional<std::vector<std::string>>& keys) const;
+    [[nodiscard]] std::optional<std::vector<BookPtr>>
+    Resolve(const std::optional<std::vector<std::string>>& keys) const;
 };
 
 } // namespace BookStore::Structure

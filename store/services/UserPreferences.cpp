@@ -273,10 +273,13 @@ void UserPreferences::SetLanguage(const std::string& value) {
 }
 
 std::string UserPreferences::OperationSystemInfo() {
-    const std::string system = Engine::Runtime::Current().GetPlatform().Device().operatingSystem;
+    return OperationSystemInfo(Engine::Runtime::Current().GetPlatform().Device().operatingSystem);
+}
+
+std::string UserPreferences::OperationSystemInfo(std::string_view system) {
     const auto slash = system.find('/');
-    if (slash == std::string::npos || slash < 2) return system;
-    return system.substr(0, slash - 1);
+    if (slash == std::string_view::npos || slash < 2) return std::string(system);
+    return std::string(system.substr(0, slash - 1));
 }
 
 std::string UserPreferences::GetDeviceID() {

@@ -28,7 +28,8 @@ public:
     static constexpr const char* STORE_BOOKS = "user-book-prefs";
     static constexpr const char* STORE_BATCH = "user-prefs-tmp";
     static constexpr const char* LANGUAGE = "ru";
-    static constexpr const char* DEFAULT_AVATAR = "avatars/avatars_3.png";
+    // A path below the store's folder on the server, like every remote picture's.
+    static constexpr const char* DEFAULT_AVATAR = "/avatars/avatars_3.png";
     static constexpr int APP_VERSION = 1;
     // Login reminders shown at most this many times, once a day.
     static constexpr int MAX_LOGIN_ALERTS = 3;
@@ -86,6 +87,7 @@ public:
     [[nodiscard]] static int AppVersion() { return APP_VERSION; }
     // The device's operating-system text up to the blank before its first "/".
     [[nodiscard]] static std::string OperationSystemInfo();
+    [[nodiscard]] static std::string OperationSystemInfo(std::string_view system);
     // The device id sent to the server: a new random GUID the first time, kept for good.
     std::string GetDeviceID();
 

@@ -208,11 +208,20 @@ TEST_F(CatalogueTest, ANewRatingIsStoredQueuedAndSent) {
     const auto calls = store.Calls();
     const auto rate = std::ranges::find_if(calls, [](const auto& call) { return call.method == "book/rate"; });
     EXPECT_EQ(HashtableExtensions::GetFloat(*rate->params, "rate", 0.0f), 4.0f) << "cut to a whole";
-    const auto queued = User().GetSyncEvents()->Size();
+    // Events queued or already uploaded.
+    const auto rateEvents = [&] {
+        std::size_t count = 0;
+        for (const auto& event : store.Events())
+            count += HashtableExtensions::Get<std::string>(*event, "event", std::string()) == "book/rate";
+        for (const auto& [key, event] : *User().GetSyncEvents())
+            count += HashtableExtensions::Get<std::string>(**event.If<MapPtr>(), "event", std::string()) == "book/rate";
+        return count;
+    };
+    ASSERT_TRUE(RunUntil([&] { return rateEvents() == 1; }));
     bear.SetUserRate(4.7f);
     Frames(30);
     EXPECT_EQ(rated(), 1) << "the same rating again does nothing";
-    EXPECT_EQ(User().GetSyncEvents()->Size(), queued);
+    EXPECT_LE(rateEvents(), 1U);
 }
 
 } // namespace

@@ -143,9 +143,10 @@ void WebRequest::WriteToFile(std::filesystem::path path, bool append) {
     appendOutput_ = append;
 }
 
-void WebRequest::SetBodyLimit(std::size_t bytes) {
+void WebRequest::SetBodyLimit(std::size_t bytes, BodyOverflow overflow) {
     if (sent_) return;
     bodyLimit_ = bytes;
+    overflow_ = overflow;
 }
 
 void WebRequest::Send(Network& network) {
@@ -286,6 +287,8 @@ void WebRequest::Finish(int code) {
 
     if (transfer_->outputFailed) {
         error_ = fmt::format("could not write {}: {}", outputPath_.string(), std::strerror(transfer_->outputErrno));
+    } else if (transfer_->tooLarge && overflow_ == BodyOverflow::Truncate) {
+        truncated_ = true;
     } else if (transfer_->tooLarge) {
         error_ = fmt::format("reply too large: more than {} bytes", bodyLimit_.value_or(0));
     } else if (code != CURLE_OK) {
@@ -350,6 +353,9 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
     } else {
         if (request.bodyLimit_ && request.body_.size() + length > *request.bodyLimit_) {
             transfer.tooLarge = true;
+            // What fits is kept when the body is to be cut there.
+            if (request.overflow_ == BodyOverflow::Truncate)
+                request.body_.insert(request.body_.end(), data, data + (*request.bodyLimit_ - request.body_.size()));
             return 0;
         }
         request.body_.insert(request.body_.end(), data, data + length);

@@ -353,7 +353,8 @@ Engine::Routine AssetsManager::DownloadCoroutine(std::shared_ptr<Pipeline> pipel
     *outcome = Outcome::Failed;
     auto probe = WebRequest::Get(pipeline->archiveUrl);
     probe->SetRange(0, PROBE_LAST_BYTE);
-    probe->SetBodyLimit(CHUNK_SIZE);
+    // Its bytes are not used: a server that sends the whole archive instead is cut off after the headers.
+    probe->SetBodyLimit(PROBE_LAST_BYTE + 1, WebRequest::BodyOverflow::Truncate);
     probe->Send(Engine::Runtime::Current().Net());
     while (!probe->IsDone()) {
         co_await Engine::NextFrame{};
@@ -475,6 +476,10 @@ Engine::Routine AssetsManager::UnzipCoroutine(std::shared_ptr<Pipeline> pipeline
     }
     unpacking_.erase(pipeline->target);
     if (!job->failed) {
+        if (!pipeline->ended) {
+            prefs_->Set(pipeline->progressKey, 1.0f);
+            if (pipeline->onProgress) pipeline->onProgress(pipeline->book, 1.0f);
+        }
         *outcome = Outcome::Completed;
         co_return;
     }

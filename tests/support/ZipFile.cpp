@@ -68,4 +68,18 @@ std::map<std::string, std::string> TreeOf(const std::vector<ZipEntry>& entries) 
     return tree;
 }
 
+::testing::AssertionResult SameTree(const std::map<std::string, std::string>& actual,
+                                    const std::map<std::string, std::string>& expected) {
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end()) return ::testing::AssertionFailure() << "missing " << name;
+        if (found->second != bytes)
+            return ::testing::AssertionFailure()
+                   << name << " differs: " << found->second.size() << " bytes, not " << bytes.size();
+    }
+    for (const auto& [name, bytes] : actual)
+        if (!expected.contains(name)) return ::testing::AssertionFailure() << "unexpected " << name;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace Testing

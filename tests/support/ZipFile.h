@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,5 +22,9 @@ void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& en
 std::map<std::string, std::string> ReadTree(const std::filesystem::path& folder);
 // The same of the entries that are files.
 std::map<std::string, std::string> TreeOf(const std::vector<ZipEntry>& entries);
+// Whether two trees hold the same files with the same bytes; a failure names the first file that differs, not the
+// bytes (which may be megabytes).
+::testing::AssertionResult SameTree(const std::map<std::string, std::string>& actual,
+                                    const std::map<std::string, std::string>& expected);
 
 } // namespace Testing

@@ -128,6 +128,12 @@ TEST_F(WebRequestTest, ABodyBeyondItsLimitFailsTheRequest) {
         if (succeeds) EXPECT_EQ(request->Text(), content);
         if (!succeeds) EXPECT_NE(request->Error().find("reply too large"), std::string::npos) << request->Error();
     }
+    auto cut = WebRequest::Get(server.Url("/files/book.zip"));
+    cut->SetBodyLimit(100, WebRequest::BodyOverflow::Truncate);
+    Run(cut);
+    EXPECT_TRUE(cut->Succeeded()) << cut->Error();
+    EXPECT_TRUE(cut->Truncated());
+    EXPECT_EQ(cut->Text(), content.substr(0, 100));
 }
 
 TEST_F(WebRequestTest, ErrorStatusIsNoTransportFailure) {

@@ -1,5 +1,4 @@
 #include "StoreFixture.h"
-
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/codecs/BOR.h"
 #include "store/services/AccountManager.h"
@@ -94,9 +93,10 @@ TEST_F(CatalogueTest, BooksNotOfferedHereLeaveTheShelfAndEveryCollection) {
 }
 
 TEST_F(CatalogueTest, AnEmptyBookListGivesNoShelfButCollectionsStillStand) {
-    const auto data = Parse(FileOf(MapOf({{"books", MakeList({})},
-                                          {"collections", MakeList({MapOf({{"key", "c"}, {"books", MakeList({"a"})}})})},
-                                          {"faq", MakeList({MapOf({{"question", "Q"}, {"answer", "A"}})})}})));
+    const auto data =
+        Parse(FileOf(MapOf({{"books", MakeList({})},
+                            {"collections", MakeList({MapOf({{"key", "c"}, {"books", MakeList({"a"})}})})},
+                            {"faq", MakeList({MapOf({{"question", "Q"}, {"answer", "A"}})})}})));
     ASSERT_TRUE(data);
     const auto& language = *data->languages.at("ru");
     EXPECT_FALSE(language.books.has_value());
@@ -113,8 +113,8 @@ TEST_F(CatalogueTest, PathsOfPicturesFollowTheLanguageAndTheSuffix) {
     const auto data = Parse(FileOf(MapOf({{"books", MakeList({book})}})));
     ASSERT_TRUE(data);
     const auto& bear = *data->languages.at("ru")->books->front();
-    EXPECT_EQ(bear.screens, (std::vector<std::string>{"/screens/ru/bear-0.jpg", "/screens/ru/bear-1.jpg",
-                                                      "/screens/ru/bear-2.jpg"}));
+    EXPECT_EQ(bear.screens,
+              (std::vector<std::string>{"/screens/ru/bear-0.jpg", "/screens/ru/bear-1.jpg", "/screens/ru/bear-2.jpg"}));
     EXPECT_EQ(bear.screensLite.back(), "/screens/ru/thumb-bear-2.jpg");
     EXPECT_EQ(bear.CoverPath(), "/covers/ru/bear.jpg");
 }

@@ -1,7 +1,7 @@
-#include "StoreFixture.h"
-
-#include "store/services/BooksDownloadManager.h"
 #include "store/services/Preferences.h"
+
+#include "StoreFixture.h"
+#include "store/services/BooksDownloadManager.h"
 #include "store/services/StoreHost.h"
 #include "store/services/UserPreferences.h"
 
@@ -109,8 +109,8 @@ TEST_F(PreferencesTest, SavedStateSurvivesARestart) {
     const auto batch = User().GetSyncEvents();
     bool found = false;
     for (const auto& [key, event] : *batch)
-        found = found || HashtableExtensions::Get<std::string>(**event.If<DataTree::MapPtr>(), "book", std::string()) ==
-                             "bear";
+        found = found ||
+                HashtableExtensions::Get<std::string>(**event.If<DataTree::MapPtr>(), "book", std::string()) == "bear";
     EXPECT_TRUE(found);
 }
 

@@ -53,12 +53,15 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     if (GlContext::Current()) graphics_ = std::make_unique<Graphics>();
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
+    // Transfers move while the frame waits for its time, not only once a frame.
+    platform_->SetFrameWait([this](std::chrono::steady_clock::time_point until) { network_->PumpUntil(until); });
 }
 
 Runtime::~Runtime() {
     scenes_.UnloadAllNow();
     graphics_.reset();
     audio_.reset();
+    platform_->SetFrameWait({});
     network_.reset();
     pool_.reset();
     Log::Flush();

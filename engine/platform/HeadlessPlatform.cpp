@@ -56,7 +56,7 @@ double HeadlessPlatform::BeginFrame(bool busy) {
         // Keep pace with the wall clock, so that a real server or a pool job gets real time per stepped frame.
         const auto step = std::chrono::duration<double>(settings_.frameStep);
         const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
-        std::this_thread::sleep_until(due);
+        WaitUntil(due);
     }
     lastFrame_ = std::chrono::steady_clock::now();
     steppedTime_ += settings_.frameStep;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <sys/statvfs.h>
+#include <thread>
 
 namespace Engine {
 namespace {
@@ -22,6 +23,13 @@ std::filesystem::path UserDataFolder() {
 
 std::filesystem::path UserCacheFolder() {
     return XdgFolder("XDG_CACHE_HOME", ".cache") / "storyshelf";
+}
+
+void Platform::WaitUntil(std::chrono::steady_clock::time_point until) const {
+    if (frameWait_)
+        frameWait_(until);
+    else
+        std::this_thread::sleep_until(until);
 }
 
 std::int64_t Platform::UnixTime() const {

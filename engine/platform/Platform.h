@@ -2,8 +2,10 @@
 
 #include "engine/platform/Input.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -52,6 +54,10 @@ public:
     // Seconds of game time that the frame about to run covers. `busy` is true while a web request or a pool job
     // is in flight: the headless clock then keeps pace with the wall clock, so that a real server has real time.
     virtual double BeginFrame(bool busy) = 0;
+    // What a wait for the frame's time does instead of sleeping: the engine keeps its transfers moving, and may end
+    // the wait early when one of them has finished. It returns at `until` at the latest.
+    using FrameWait = std::function<void(std::chrono::steady_clock::time_point until)>;
+    void SetFrameWait(FrameWait wait) { frameWait_ = std::move(wait); }
     // Monotonic wall-clock seconds since the platform opened; used only for real-time waits and time-outs.
     [[nodiscard]] virtual double WallTime() const = 0;
     [[nodiscard]] virtual std::uint64_t Seed() const = 0;
@@ -98,7 +104,11 @@ public:
     virtual std::vector<PermissionReply> RequestPermissions(const std::vector<std::string>& permissions);
 
 protected:
+    // Sleeps until the time, or hands the wait to the engine's FrameWait.
+    void WaitUntil(std::chrono::steady_clock::time_point until) const;
+
     std::vector<std::string> opened_;
+    FrameWait frameWait_;
     int sleepTimeout_ = SYSTEM_SLEEP_SETTING;
 };
 

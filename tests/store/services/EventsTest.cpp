@@ -1,5 +1,4 @@
 #include "StoreFixture.h"
-
 #include "foundation/data/HashtableExtensions.h"
 #include "store/services/AccountManager.h"
 #include "store/services/MetricEvents.h"
@@ -156,9 +155,9 @@ TEST_F(EventsTest, MilestonesAreQueuedOncePerInstall) {
     metrics.BookClick(bear);
     metrics.SendDeviceInfo();
     metrics.SendDeviceInfo();
-    EXPECT_EQ(Queued(), (std::vector<std::string>{"open", "app/first_start", "app/second_start",
-                                                  "app/second_start_in_day", "book/click_first", "book/click",
-                                                  "book/click", "SystemInfo"}));
+    EXPECT_EQ(Queued(),
+              (std::vector<std::string>{"open", "app/first_start", "app/second_start", "app/second_start_in_day",
+                                        "book/click_first", "book/click", "book/click", "SystemInfo"}));
 }
 
 TEST_F(EventsTest, ASecondStartOnALaterDayIsNoSecondStartInTheDay) {

@@ -1,5 +1,4 @@
 #include "StoreFixture.h"
-
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/codecs/JSON.h"
 #include "foundation/log/NDebug.h"
@@ -25,8 +24,7 @@ protected:
 
     static constexpr const char* PASSWORD = "Tr1cky-Secret";
 
-    std::optional<std::pair<std::string, bool>> Call(
-        const std::function<void(const AccountManager::OnResult&)>& call) {
+    std::optional<std::pair<std::string, bool>> Call(const std::function<void(const AccountManager::OnResult&)>& call) {
         std::optional<std::pair<std::string, bool>> result;
         call([&](const std::string& text, bool ok) { result.emplace(text, ok); });
         EXPECT_TRUE(RunUntil([&] { return result.has_value(); }));

@@ -111,7 +111,7 @@ void BM_BookDownloadAt10MBps(benchmark::State& state) {
     Testing::LoopbackServer server;
     server.SetRateLimit(RATE_LIMIT);
     const Tools::LocalStore store(server, {folder.Path() / "store", STORE, ACCESS_KEY, 1});
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const double curl = CurlSeconds(store.StoreUrl() + "/books/big/android-ru-lowres.zip");
         Testing::TempFolder home;
         const Arrival app = AppArrival(server.Url(), home.Path());

@@ -99,7 +99,7 @@ bool AccountManager::ReadAccountReply(const Map& result) {
     return true;
 }
 
-void AccountManager::Mobile_Register(std::function<void()> onComplete) {
+void AccountManager::Mobile_Register(const std::function<void()>& onComplete) {
     if (!Connectivity::InternetAvailable()) {
         RetryRegistration(0.0f);
         // The caller learns at once that the device is still unregistered; the retry registers it later.
@@ -109,7 +109,9 @@ void AccountManager::Mobile_Register(std::function<void()> onComplete) {
     const auto params = Params(
         {{"store", storeName}, {"platform", platform}, {"deviceid", User().GetDeviceID()}, {"version", VersionText()}});
     const Engine::Handle<AccountManager> self(this);
-    auto registered = [self, onComplete](const Value& reply) {
+    // Shared by the two handlers, of which one runs.
+    auto done = std::make_shared<std::function<void()>>(onComplete);
+    auto registered = [self, done](const Value& reply) {
         const MapPtr map = MapOf(reply);
         const MapPtr result =
             map && !map->Contains("error") ? HashtableExtensions::Get<MapPtr>(*map, "result", nullptr) : nullptr;
@@ -123,11 +125,11 @@ void AccountManager::Mobile_Register(std::function<void()> onComplete) {
         } else if (self) {
             self->RetryRegistration(REGISTRATION_RETRY);
         }
-        if (onComplete) onComplete();
+        if (*done) (*done)();
     };
-    auto failed = [self, onComplete](const std::string&) {
+    auto failed = [self, done](const std::string&) {
         if (self) self->RetryRegistration(REGISTRATION_RETRY);
-        if (onComplete) onComplete();
+        if (*done) (*done)();
     };
     SendDataRequestToServer({"user/mobile_register"}, {params}, false, registered, failed);
 }
@@ -159,7 +161,7 @@ void AccountManager::SignInReply(const Value& reply, const std::string& email, b
     User().SetEvent(event, {}, {}, std::move(eventParams));
 }
 
-void AccountManager::SignIn(const std::string& email, const std::string& password, OnResult onComplete) {
+void AccountManager::SignIn(const std::string& email, const std::string& password, const OnResult& onComplete) {
     const auto params = Params({{"email", email},
                                 {"password", password},
                                 {"platform", platform},
@@ -176,7 +178,7 @@ void AccountManager::SignIn(const std::string& email, const std::string& passwor
         TimeOut(onComplete));
 }
 
-void AccountManager::SignUp(const std::string& email, const std::string& password, OnResult onComplete) {
+void AccountManager::SignUp(const std::string& email, const std::string& password, const OnResult& onComplete) {
     const auto params = Params({{"email", email},
                                 {"password", password},
                                 {"platform", platform},
@@ -197,26 +199,28 @@ void AccountManager::SignUp(const std::string& email, const std::string& passwor
         TimeOut(onComplete));
 }
 
-void AccountManager::ForgotPassword(const std::string& email, OnResult onComplete) {
+void AccountManager::ForgotPassword(const std::string& email, const OnResult& onComplete) {
     const auto params =
         Params({{"email", email}, {"store", storeName}, {"platform", platform}, {"deviceid", User().GetDeviceID()}});
     SendDataRequestToServer({"user/forgot_password"}, {params}, true, PlainReply(onComplete), TimeOut(onComplete));
 }
 
-void AccountManager::ChangeEmail(const std::string& new_email, const std::string& password, OnResult onComplete) {
+void AccountManager::ChangeEmail(const std::string& new_email, const std::string& password,
+                                 const OnResult& onComplete) {
     const auto params = Params({{"new_email", new_email}, {"platform", platform}, {"password", password}});
     SendDataRequestToServer({"user/change_email"}, {params}, true,
                             PlainReply(onComplete, [new_email] { User().SetUserEmail(new_email); }),
                             TimeOut(onComplete));
 }
 
-void AccountManager::ChangePassword(const std::string& password, const std::string& new_password, OnResult onComplete) {
+void AccountManager::ChangePassword(const std::string& password, const std::string& new_password,
+                                    const OnResult& onComplete) {
     const auto params = Params({{"password", password}, {"platform", platform}, {"new_password", new_password}});
     SendDataRequestToServer({"user/change_password"}, {params}, true, PlainReply(onComplete), TimeOut(onComplete));
 }
 
 void AccountManager::SocialSignIn(const std::string& service, const std::string& socialID, const std::string& name,
-                                  const std::string& email, OnResult onComplete) {
+                                  const std::string& email, const OnResult& onComplete) {
     auto params = Params({{"service", service}, {"socialid", socialID}, {"platform", platform}});
     if (!email.empty()) params->Set("email", email);
     if (!name.empty()) params->Set("name", name);
@@ -232,7 +236,7 @@ void AccountManager::SocialSignIn(const std::string& service, const std::string&
         TimeOut(onComplete));
 }
 
-void AccountManager::Logout(std::function<void(bool)> onComplete) {
+void AccountManager::Logout(const std::function<void(bool)>& onComplete) {
     User().SetIsSignedIn(false);
     User().SetIsSignedWithSocialNetwork(false);
     const Engine::Handle<AccountManager> self(this);

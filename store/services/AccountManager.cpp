@@ -147,7 +147,7 @@ Engine::Routine AccountManager::RunBatch(std::vector<std::string> method, std::v
     if (onComplete) onComplete(decoded.Ok() ? decoded.value : Value(), firstId);
 }
 
-void AccountManager::Initialize(std::function<void(bool)> onComplete) {
+void AccountManager::Initialize(const std::function<void(bool)>& onComplete) {
     if (const StoreHost* host = StoreHost::Instance()) {
         url = host->Url() + API_PATH;
         storeName = host->StoreName();

@@ -57,7 +57,7 @@ public:
     // Sets the base address and store name and brings the account up: registers the device when it has no user
     // key, then fetches the user's state and the app versions. onComplete(false) when that cannot be done now; the
     // device then keeps retrying on its own.
-    void Initialize(std::function<void(bool)> onComplete = {});
+    void Initialize(const std::function<void(bool)>& onComplete = {});
     // Waits until the device is online, then initialises again.
     Engine::Routine DelayedInit();
     // One "debug" call with the given parameter maps, keyed; the reply and any failure are ignored, unlogged.
@@ -69,23 +69,23 @@ public:
     [[nodiscard]] static std::string EscapeURL(const std::optional<std::string_view>& url);
 
     // Account calls. Completions get "" and true on success, else an error text for the user.
-    void Mobile_Register(std::function<void()> onComplete);
-    void SignIn(const std::string& email, const std::string& password, OnResult onComplete);
-    void SignUp(const std::string& email, const std::string& password, OnResult onComplete);
-    void ForgotPassword(const std::string& email, OnResult onComplete);
-    void ChangeEmail(const std::string& new_email, const std::string& password, OnResult onComplete);
-    void ChangePassword(const std::string& password, const std::string& new_password, OnResult onComplete);
+    void Mobile_Register(const std::function<void()>& onComplete);
+    void SignIn(const std::string& email, const std::string& password, const OnResult& onComplete);
+    void SignUp(const std::string& email, const std::string& password, const OnResult& onComplete);
+    void ForgotPassword(const std::string& email, const OnResult& onComplete);
+    void ChangeEmail(const std::string& new_email, const std::string& password, const OnResult& onComplete);
+    void ChangePassword(const std::string& password, const std::string& new_password, const OnResult& onComplete);
     void SocialSignIn(const std::string& service, const std::string& socialID, const std::string& name,
-                      const std::string& email, OnResult onComplete);
-    void Logout(std::function<void(bool)> onComplete);
+                      const std::string& email, const OnResult& onComplete);
+    void Logout(const std::function<void(bool)>& onComplete);
 
     // Store state calls.
-    void GetAllData(std::function<void(bool)> onComplete);
-    void GetBookLink(const std::string& bookId, OnResult onComplete);
-    void SetFavorite(const std::string& bookId, bool favorite, OnResult onComplete);
+    void GetAllData(const std::function<void(bool)>& onComplete);
+    void GetBookLink(const std::string& bookId, const OnResult& onComplete);
+    void SetFavorite(const std::string& bookId, bool favorite, const OnResult& onComplete);
     void RateBook(const std::string& bookId, float rate, OnResult onComplete);
     void CreateRate();
-    void GetRateHistory(std::function<void(const DataTree::ListPtr&)> onComplete);
+    void GetRateHistory(const std::function<void(const DataTree::ListPtr&)>& onComplete);
 
     // Rate prompts: whether each is still due by its stored flag and conditions; the setters store the flag.
     [[nodiscard]] bool canShowFirstRate() const;

@@ -112,7 +112,7 @@ void AssetsManager::Awake() {
 }
 
 void AssetsManager::Initialize() {
-    if (!prefs_) prefs_.emplace(Prefs::Load(STORE));
+    if (!prefs_) prefs_ = std::make_unique<Prefs::Data>(Prefs::Load(STORE));
     Engine::Runtime& runtime = Engine::Runtime::Current();
     streamingPath = runtime.Assets().Root().string();
     const fs::path cache = runtime.GetPlatform().CacheFolder() / CACHE_FOLDER;
@@ -239,7 +239,7 @@ void AssetsManager::LoadLocalData(OnCatalogue onUpdate) {
 void AssetsManager::LoadDataAndroid(const std::string& path, OnCatalogue onUpdate) {
     auto request = WebRequest::Get(WebRequest::FileUrl(path));
     request->SetBodyLimit(MAX_REMOTE_FILE);
-    StartRoutine(MakeServerRequest(request, [onUpdate = std::move(onUpdate)](std::shared_ptr<WebRequest> done) {
+    StartRoutine(MakeServerRequest(request, [onUpdate = std::move(onUpdate)](const std::shared_ptr<WebRequest>& done) {
         std::shared_ptr<Structure::Data> data;
         if (done && done->Succeeded()) data = Structure::Data::Parse(done->Body());
         onUpdate(data, false);
@@ -314,7 +314,7 @@ void AssetsManager::Load(const std::string& path, int version, OnTexture onTextu
         *picture = DecodePicture(request.Body());
         return picture->has_value();
     };
-    auto deliver = [picture, onTexture = std::move(onTexture)](std::shared_ptr<WebRequest> request) {
+    auto deliver = [picture, onTexture = std::move(onTexture)](const std::shared_ptr<WebRequest>& request) {
         if (!request || !onTexture) return;
         if (!*picture) *picture = DecodePicture(request->Body());
         if (!*picture) return;
@@ -361,7 +361,7 @@ Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string fi
     Engine::Log::Info("Load remote file: {}", location);
     auto fetched = std::make_shared<std::shared_ptr<WebRequest>>();
     co_await LoadRemoteCoroutine(location, [fetched](std::shared_ptr<WebRequest> done) { *fetched = std::move(done); });
-    const std::shared_ptr<WebRequest> request = *fetched;
+    const std::shared_ptr<WebRequest>& request = *fetched;
     if (!request || !request->Succeeded()) {
         if (onComplete) onComplete(nullptr);
         co_return;
@@ -372,7 +372,8 @@ Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string fi
     if (onComplete) onComplete(request);
 }
 
-void AssetsManager::GetCurrentTimestamp(std::function<void(double)> onTimestamp, std::function<void()> onFail) {
+void AssetsManager::GetCurrentTimestamp(const std::function<void(double)>& onTimestamp,
+                                        const std::function<void()>& onFail) {
     const char* server = std::getenv(TIMESTAMP_SERVER_VARIABLE);
     if (server == nullptr || *server == '\0') {
         if (onFail) onFail();
@@ -380,7 +381,7 @@ void AssetsManager::GetCurrentTimestamp(std::function<void(double)> onTimestamp,
     }
     auto request = WebRequest::Get(std::string(server) + "/timestamp?t=" + Ticks());
     request->SetBodyLimit(MAX_REMOTE_FILE);
-    StartRoutine(MakeServerRequest(request, [onTimestamp, onFail](std::shared_ptr<WebRequest> done) {
+    StartRoutine(MakeServerRequest(request, [onTimestamp, onFail](const std::shared_ptr<WebRequest>& done) {
         double seconds = 0.0;
         const std::string_view text = done ? done->Text() : std::string_view();
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);

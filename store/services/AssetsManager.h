@@ -88,7 +88,7 @@ public:
     void LoadRemote(const std::string& path, OnFetched onComplete);
     Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete);
     Engine::Routine MakeServerRequest(std::shared_ptr<Engine::WebRequest> request, OnFetched onComplete);
-    void GetCurrentTimestamp(std::function<void(double)> onTimestamp, std::function<void()> onFail);
+    void GetCurrentTimestamp(const std::function<void(double)>& onTimestamp, const std::function<void()>& onFail);
     [[nodiscard]] static std::string EscapeURL(std::string_view text);
     [[nodiscard]] int DownloadsInProgress() const { return _downloadsInProgress; }
     // Stores the absolute value; the screen stays awake while it is positive.
@@ -178,7 +178,7 @@ private:
                                                                      std::string_view relative);
     [[nodiscard]] std::optional<std::uint64_t> FreeBytes() const;
 
-    std::optional<Prefs::Data> prefs_;
+    std::unique_ptr<Prefs::Data> prefs_;
     int _downloadsInProgress = 0;
     // Unpacking jobs by target folder, until they are done; a new download of the same book waits for its job.
     std::map<std::filesystem::path, std::shared_ptr<UnpackJob>> unpacking_;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float FULL_VOLUME = 1.0f;
 
-void ShowAlert(ServiceAlert alert) {
+void ShowAlert(const ServiceAlert& alert) {
     if (StoreHost* host = StoreHost::Instance()) host->ShowAlert(alert);
 }
 

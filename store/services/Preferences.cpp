@@ -38,7 +38,7 @@ Preferences* Preferences::Instance() {
 }
 
 void Preferences::Awake() {
-    prefs_.emplace(Prefs::Load(STORE));
+    prefs_ = std::make_unique<Prefs::Data>(Prefs::Load(STORE));
     instance = this;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/prefs/Prefs.h"
 #include "store/services/structure/Book.h"
 
+#include <memory>
 #include <optional>
 
 namespace BookStore {
@@ -60,7 +61,7 @@ public:
 private:
     void SaveAll();
 
-    std::optional<Prefs::Data> prefs_;
+    std::unique_ptr<Prefs::Data> prefs_;
     Structure::Book::Type _bookType = Structure::Book::Type::AllBooks;
     Engine::Connection downloaded_;
     static inline Engine::Handle<Preferences> instance;

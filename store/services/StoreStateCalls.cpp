@@ -76,7 +76,7 @@ std::int32_t RequiredVersion(const Map& response, const std::string& platform) {
 
 } // namespace
 
-void AccountManager::GetAllData(std::function<void(bool)> onComplete) {
+void AccountManager::GetAllData(const std::function<void(bool)>& onComplete) {
     auto books = std::make_shared<Map>();
     books->Set("timestamp", User().ServerSyncTime());
     const Engine::Handle<AccountManager> self(this);
@@ -128,7 +128,7 @@ void AccountManager::HandleAllData(const Value& reply, std::int32_t firstId,
     if (onComplete) onComplete(true);
 }
 
-void AccountManager::GetBookLink(const std::string& bookId, OnResult onComplete) {
+void AccountManager::GetBookLink(const std::string& bookId, const OnResult& onComplete) {
     auto params = std::make_shared<Map>();
     params->Set("book", bookId);
     params->Set("store", storeName);
@@ -174,7 +174,7 @@ AccountManager::OnReply BookCallReply(AccountManager::OnResult onComplete) {
 
 } // namespace
 
-void AccountManager::SetFavorite(const std::string& bookId, bool favorite, OnResult onComplete) {
+void AccountManager::SetFavorite(const std::string& bookId, bool favorite, const OnResult& onComplete) {
     auto params = std::make_shared<Map>();
     params->Set("book", bookId);
     params->Set("favorite", favorite);
@@ -201,7 +201,7 @@ void AccountManager::CreateRate() {
         [](const std::string& error) { NDebug::Log(error); });
 }
 
-void AccountManager::GetRateHistory(std::function<void(const ListPtr&)> onComplete) {
+void AccountManager::GetRateHistory(const std::function<void(const ListPtr&)>& onComplete) {
     auto params = std::make_shared<Map>();
     params->Set("platform", platform);
     params->Set("store", storeName);

@@ -104,10 +104,10 @@ void UserPreferences::Awake() {
 
 void UserPreferences::Init() {
     if (prefs_) return;
-    prefs_.emplace(Prefs::Load(STORE_USER));
-    prefsToSync_.emplace(Prefs::Load(STORE_SYNC));
-    bookPrefs_.emplace(Prefs::Load(STORE_BOOKS));
-    tmpPrefs_.emplace(Prefs::Load(STORE_BATCH, true));
+    prefs_ = std::make_unique<Prefs::Data>(Prefs::Load(STORE_USER));
+    prefsToSync_ = std::make_unique<Prefs::Data>(Prefs::Load(STORE_SYNC));
+    bookPrefs_ = std::make_unique<Prefs::Data>(Prefs::Load(STORE_BOOKS));
+    tmpPrefs_ = std::make_unique<Prefs::Data>(Prefs::Load(STORE_BATCH, true));
 }
 
 std::string UserPreferences::userKey() const {

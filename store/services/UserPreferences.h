@@ -149,10 +149,10 @@ private:
     static void SaveStore(Prefs::Data& store);
     void SaveAll();
 
-    std::optional<Prefs::Data> prefs_;
-    std::optional<Prefs::Data> prefsToSync_;
-    std::optional<Prefs::Data> bookPrefs_;
-    std::optional<Prefs::Data> tmpPrefs_;
+    std::unique_ptr<Prefs::Data> prefs_;
+    std::unique_ptr<Prefs::Data> prefsToSync_;
+    std::unique_ptr<Prefs::Data> bookPrefs_;
+    std::unique_ptr<Prefs::Data> tmpPrefs_;
     std::unique_ptr<MetricEvents> metricEvents_;
     static inline Engine::Handle<UserPreferences> instance;
 };

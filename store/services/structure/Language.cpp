@@ -36,13 +36,13 @@ std::optional<std::vector<std::shared_ptr<T>>> Records(const DataTree::Map& map,
 std::shared_ptr<Language> Language::FromMap(const DataTree::Map& map) {
     auto language = std::make_shared<Language>();
     language->ReadBooks(map);
-    language->collections = Records<Collection>(map, "collections");
-    if (language->collections)
-        for (const auto& collection : *language->collections)
+    auto& collections = language->collections = Records<Collection>(map, "collections");
+    if (collections)
+        for (const auto& collection : *collections)
             language->FillCollection(*collection);
-    language->categories = Records<Category>(map, "categories");
-    if (language->categories)
-        for (const auto& category : *language->categories)
+    auto& categories = language->categories = Records<Category>(map, "categories");
+    if (categories)
+        for (const auto& category : *categories)
             language->FillCategory(*category);
     language->helps = Records<Help>(map, "faq");
     language->banners = Records<Banner>(map, "banners");

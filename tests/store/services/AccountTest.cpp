@@ -86,7 +86,7 @@ TEST_F(AccountTest, InitializeRegistersTheDeviceThenFetchesItsStateAndTheAppVers
     std::optional<bool> success;
     Account().Initialize([&](bool ok) { success = ok; });
     ASSERT_TRUE(RunUntil([&] { return success.has_value() && Methods().size() >= 5; }));
-    EXPECT_TRUE(*success);
+    EXPECT_TRUE(Testing::Held(success));
     EXPECT_EQ(Methods(), (std::vector<std::string>{"user/mobile_register", "book/all", "misc/server_time",
                                                    "misc/versions", "user/get_versions"}));
     const std::string key = User().userKey();
@@ -109,7 +109,7 @@ TEST_F(AccountTest, AnOfflineUnregisteredDeviceCompletesWithFalseAndRegistersOnc
     std::optional<bool> success;
     Account().Initialize([&](bool ok) { success = ok; });
     ASSERT_TRUE(success.has_value()) << "completes at once";
-    EXPECT_FALSE(*success);
+    EXPECT_FALSE(Testing::Held(success));
     Account().Initialize([](bool) {});
     Frames(120);
     EXPECT_TRUE(store.Calls().empty());
@@ -125,7 +125,7 @@ TEST_F(AccountTest, AFailedRegistrationCompletesWithFalseAndIsRetried) {
     std::optional<bool> success;
     Account().Initialize([&](bool ok) { success = ok; });
     ASSERT_TRUE(RunUntil([&] { return success.has_value(); }));
-    EXPECT_FALSE(*success);
+    EXPECT_FALSE(Testing::Held(success));
     EXPECT_TRUE(User().userKey().empty());
     ASSERT_TRUE(RunUntil([&] { return !User().userKey().empty(); }, 60 * 8));
 }
@@ -138,7 +138,7 @@ TEST_F(AccountTest, AReplyWithoutAUsableKeyKeepsTheKeyTheDeviceHolds) {
     std::optional<std::pair<std::string, bool>> result;
     Account().SignIn("a@tales.ru", "secret1", [&](const std::string& text, bool ok) { result.emplace(text, ok); });
     ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
-    EXPECT_EQ(*result, std::make_pair(std::string(AccountManager::CONNECTION_ERROR), false));
+    EXPECT_EQ(Testing::Held(result), std::make_pair(std::string(AccountManager::CONNECTION_ERROR), false));
     EXPECT_EQ(User().userKey(), key);
     EXPECT_FALSE(User().isSignedIn());
 }
@@ -163,8 +163,8 @@ TEST_F(AccountTest, SignInAndSignUpReportTheServersErrorsEachTheirWay) {
         Account().SignIn("a@tales.ru", "secret1", [&](const std::string& text, bool ok) { in.emplace(text, ok); });
         Account().SignUp("a@tales.ru", "secret1", [&](const std::string& text, bool ok) { up.emplace(text, ok); });
         ASSERT_TRUE(RunUntil([&] { return in && up; }));
-        EXPECT_EQ(*in, std::make_pair(c.signIn, false));
-        EXPECT_EQ(*up, std::make_pair(c.signUp, false));
+        EXPECT_EQ(Testing::Held(in), std::make_pair(c.signIn, false));
+        EXPECT_EQ(Testing::Held(up), std::make_pair(c.signUp, false));
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(AccountTest, SignInStoresTheAddressAsEnteredAndSucceedsAfterTheStateCall)
         EXPECT_EQ(std::ranges::count(Methods(), "book/all"), 2);
     });
     ASSERT_TRUE(RunUntil([&] { return success.has_value(); }));
-    EXPECT_TRUE(*success);
+    EXPECT_TRUE(Testing::Held(success));
     EXPECT_TRUE(User().isSignedIn());
     EXPECT_EQ(User().UserEmail(), "Mary@Tales.ru");
     EXPECT_EQ(User().userKey(), store.UserKeys().back()) << "the account's key, not the device's";
@@ -193,7 +193,7 @@ TEST_F(AccountTest, SignOutFromAnUnreachableServerReportsFalseButSignsOutLocally
     Account().Logout([&](bool ok) { success = ok; });
     EXPECT_FALSE(User().isSignedIn());
     ASSERT_TRUE(RunUntil([&] { return success.has_value(); }));
-    EXPECT_FALSE(*success);
+    EXPECT_FALSE(Testing::Held(success));
     EXPECT_EQ(User().userKey(), key);
 }
 
@@ -211,7 +211,7 @@ TEST_F(AccountTest, TheStateBatchAppliesWhatAnsweredAndAsksForAnUpdateWhenTheSer
     std::optional<bool> success;
     Account().GetAllData([&](bool ok) { success = ok; });
     ASSERT_TRUE(RunUntil([&] { return success.has_value(); }));
-    EXPECT_TRUE(*success);
+    EXPECT_TRUE(Testing::Held(success));
     EXPECT_TRUE(User().NeedToUpdateApp());
     EXPECT_EQ(updateAsked, 1);
 
@@ -229,7 +229,7 @@ TEST_F(AccountTest, TheStateBatchAppliesWhatAnsweredAndAsksForAnUpdateWhenTheSer
     success.reset();
     Account().GetAllData([&](bool ok) { success = ok; });
     ASSERT_TRUE(RunUntil([&] { return success.has_value(); }));
-    EXPECT_FALSE(*success) << "a single map is no answer to a batch";
+    EXPECT_FALSE(Testing::Held(success)) << "a single map is no answer to a batch";
 }
 
 TEST_F(AccountTest, ForwardsErrorLinesOnceTheDeviceHasAKeyAndHoldsOnlySoManyBefore) {

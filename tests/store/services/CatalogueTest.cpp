@@ -34,6 +34,7 @@ MapPtr FileOf(MapPtr language) {
 
 std::vector<std::string> Keys(const std::vector<BookStore::Structure::BookPtr>& books) {
     std::vector<std::string> keys;
+    keys.reserve(books.size());
     for (const auto& book : books)
         keys.push_back(book->key);
     return keys;
@@ -64,7 +65,7 @@ TEST_F(CatalogueTest, AnyMalformedPartRefusesTheWholeFile) {
     book->Set("is_webp", "yes");
     const auto data = Parse(FileOf(MapOf({{"books", MakeList({book})}})));
     ASSERT_TRUE(data);
-    EXPECT_FALSE(data->languages.at("ru")->books->front()->is_webp);
+    EXPECT_FALSE(Testing::Held(data->languages.at("ru")->books).front()->is_webp);
     EXPECT_TRUE(User().FirsTimeBooksLoaded());
 }
 
@@ -80,14 +81,14 @@ TEST_F(CatalogueTest, BooksNotOfferedHereLeaveTheShelfAndEveryCollection) {
     data->SetLanguageSuffix("ru");
     const auto language = data->CurrentLanguageData();
     ASSERT_TRUE(language && language->books);
-    EXPECT_EQ(Keys(*language->books), (std::vector<std::string>{"bear", "fox"}));
+    EXPECT_EQ(Keys(Testing::Held(language->books)), (std::vector<std::string>{"bear", "fox"}));
     EXPECT_FALSE(language->booksCache.contains("wolf"));
-    const auto& forest = *language->collections->front();
-    EXPECT_EQ(forest.booksID->size(), 5U) << "a slot that held no text stays, empty";
-    EXPECT_EQ(Keys(*forest.books), (std::vector<std::string>{"fox", "bear"}));
-    const auto& night = *language->categories->front();
+    const auto& forest = *Testing::Held(language->collections).front();
+    EXPECT_EQ(Testing::Held(forest.booksID).size(), 5U) << "a slot that held no text stays, empty";
+    EXPECT_EQ(Keys(Testing::Held(forest.books)), (std::vector<std::string>{"fox", "bear"}));
+    const auto& night = *Testing::Held(language->categories).front();
     EXPECT_EQ(night.type, Book::Type::AllBooks);
-    EXPECT_TRUE(night.books->empty());
+    EXPECT_TRUE(Testing::Held(night.books).empty());
     data->SetLanguageSuffix("en");
     EXPECT_EQ(data->CurrentLanguageData(), nullptr);
 }
@@ -101,8 +102,8 @@ TEST_F(CatalogueTest, AnEmptyBookListGivesNoShelfButCollectionsStillStand) {
     const auto& language = *data->languages.at("ru");
     EXPECT_FALSE(language.books.has_value());
     ASSERT_TRUE(language.collections);
-    EXPECT_TRUE(language.collections->front()->books->empty());
-    EXPECT_EQ(language.helps->front()->description, "A");
+    EXPECT_TRUE(Testing::Held(Testing::Held(language.collections).front()->books).empty());
+    EXPECT_EQ(Testing::Held(language.helps).front()->description, "A");
     EXPECT_FALSE(language.banners.has_value());
     EXPECT_FALSE(data->profile->avatars.has_value());
 }
@@ -112,7 +113,7 @@ TEST_F(CatalogueTest, PathsOfPicturesFollowTheLanguageAndTheSuffix) {
     book->Set("screens_count", 3);
     const auto data = Parse(FileOf(MapOf({{"books", MakeList({book})}})));
     ASSERT_TRUE(data);
-    const auto& bear = *data->languages.at("ru")->books->front();
+    const auto& bear = *Testing::Held(data->languages.at("ru")->books).front();
     EXPECT_EQ(bear.screens,
               (std::vector<std::string>{"/screens/ru/bear-0.jpg", "/screens/ru/bear-1.jpg", "/screens/ru/bear-2.jpg"}));
     EXPECT_EQ(bear.screensLite.back(), "/screens/ru/thumb-bear-2.jpg");
@@ -134,7 +135,7 @@ TEST(RetinaSuffix, IsChosenOnceARunByTheLongerSide) {
 
 TEST_F(CatalogueTest, NoBookIsNewOnTheFirstCatalogueNorInTheFirstTwoSessions) {
     const auto first = Parse(FileOf(MapOf({{"books", MakeList({BookMap("bear")})}})));
-    EXPECT_FALSE(first->languages.at("ru")->books->front()->IsNew());
+    EXPECT_FALSE(Testing::Held(first->languages.at("ru")->books).front()->IsNew());
     User().SetSession(2);
     const auto second = Parse(FileOf(MapOf({{"books", MakeList({BookMap("bear"), BookMap("fox")})}})));
     EXPECT_FALSE(second->languages.at("ru")->booksCache.at("fox")->IsNew());
@@ -162,7 +163,7 @@ TEST_F(CatalogueTest, TheServersBookDataGoesIntoTheBooksState) {
 
 TEST_F(CatalogueTest, ABooksStateReadsItsDefaultsAndChangesOnlyOnAChange) {
     const auto data = Parse(FileOf(MapOf({{"books", MakeList({BookMap("bear")})}})));
-    Book& bear = *data->languages.at("ru")->books->front();
+    Book& bear = *Testing::Held(data->languages.at("ru")->books).front();
     EXPECT_EQ(bear.DownloadedVersion(), -1);
     EXPECT_FALSE(bear.IsUpdated());
     EXPECT_EQ(bear.DownloadProgress(), 0.0f);
@@ -199,7 +200,7 @@ TEST_F(CatalogueTest, ANewRatingIsStoredQueuedAndSent) {
     BookStore::AccountManager::Instance()->Initialize([&](bool) { registered = true; });
     ASSERT_TRUE(RunUntil([&] { return registered; }));
     const auto data = Parse(FileOf(MapOf({{"books", MakeList({BookMap("bear")})}})));
-    Book& bear = *data->languages.at("ru")->books->front();
+    Book& bear = *Testing::Held(data->languages.at("ru")->books).front();
     const auto rated = [&] {
         return std::ranges::count_if(store.Calls(), [](const auto& call) { return call.method == "book/rate"; });
     };

@@ -382,7 +382,7 @@ TEST_F(DownloadTest, TheSpaceRuleAndTheUnpackersMessages) {
     EXPECT_FALSE(Assets().unzipProgressMap.has_value());
     Assets().UnzipProgressCallback("/a|b/c|75");
     ASSERT_TRUE(Assets().unzipProgressMap.has_value());
-    EXPECT_EQ(Assets().unzipProgressMap->at("/a|b/c"), 0.75f);
+    EXPECT_EQ(Testing::Held(Assets().unzipProgressMap).at("/a|b/c"), 0.75f);
 }
 
 } // namespace

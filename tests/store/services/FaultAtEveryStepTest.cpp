@@ -5,6 +5,7 @@
 #include "store/services/StoreHost.h"
 #include "store/services/structure/Data.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 using BookStore::AssetsManager;
@@ -61,16 +62,17 @@ protected:
 
     void AskForCatalogue(Run& run) {
         run.catalogueAsked = true;
-        AssetsManager::Instance()->LoadData([this, &run](std::shared_ptr<BookStore::Structure::Data> data, bool) {
-            if (!data) {
-                run.retryAt = frame + CATALOGUE_RETRY_FRAMES;
-                return;
-            }
-            data->SetLanguageSuffix("ru");
-            run.data = data;
-            BookStore::StoreHost::Instance()->data = data;
-            BookStore::AccountManager::Instance()->Initialize([&run](bool) { run.initialised = true; });
-        });
+        AssetsManager::Instance()->LoadData(
+            [this, &run](const std::shared_ptr<BookStore::Structure::Data>& data, bool) {
+                if (!data) {
+                    run.retryAt = frame + CATALOGUE_RETRY_FRAMES;
+                    return;
+                }
+                data->SetLanguageSuffix("ru");
+                run.data = data;
+                BookStore::StoreHost::Instance()->data = data;
+                BookStore::AccountManager::Instance()->Initialize([&run](bool) { run.initialised = true; });
+            });
     }
 
     // One frame of the flow; true once the book's download has ended one way or another.
@@ -161,7 +163,7 @@ TEST_P(FaultAtEveryStepTest, ASecondStartBringsTheBookInWhole) {
         }
         const auto requests = server.Requests();
         const std::string step = requests.size() >= first + n - 1 ? requests[first + n - 2].target : "?";
-        RunApp(0, when + " (" + step + "), on the second start");
+        RunApp(0, fmt::format("{} ({}), on the second start", when, step));
         Start();
         const auto book = std::make_shared<BookStore::Structure::Book>();
         book->key = "bear";

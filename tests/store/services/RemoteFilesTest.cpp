@@ -43,7 +43,7 @@ protected:
     std::optional<std::string> Fetch(const std::string& file, int version) {
         bool done = false;
         std::optional<std::string> text;
-        Assets().Load(file, version, [&](std::shared_ptr<WebRequest> request) {
+        Assets().Load(file, version, [&](const std::shared_ptr<WebRequest>& request) {
             done = true;
             if (request) text = std::string(request->Text());
         });
@@ -70,7 +70,7 @@ protected:
     static std::vector<std::string> Keys(const Refreshed& catalogue) {
         std::vector<std::string> keys;
         if (catalogue.data)
-            for (const auto& book : *catalogue.data->languages.at("ru")->books)
+            for (const auto& book : Testing::Held(catalogue.data->languages.at("ru")->books))
                 keys.push_back(book->key);
         return keys;
     }
@@ -109,8 +109,8 @@ TEST_F(RemoteFilesTest, OnlyPicturesThatDecodeAndNonEmptyRepliesEnterTheCache) {
     storeFolder.Write("covers/ru/broken.png", "not a picture");
     std::shared_ptr<Engine::Texture> owl;
     int broken = 0;
-    Assets().Load("/covers/ru/owl.png", 1, [&](std::shared_ptr<Engine::Texture> texture) { owl = texture; });
-    Assets().Load("/covers/ru/broken.png", 1, [&](std::shared_ptr<Engine::Texture>) { ++broken; });
+    Assets().Load("/covers/ru/owl.png", 1, [&](std::shared_ptr<Engine::Texture> texture) { owl = std::move(texture); });
+    Assets().Load("/covers/ru/broken.png", 1, [&](const std::shared_ptr<Engine::Texture>&) { ++broken; });
     ASSERT_TRUE(RunUntil([&] { return owl != nullptr && RequestsFor("/tales/covers/ru/broken.png") == 1; }));
     Frames(10);
     EXPECT_EQ(owl->Width(), 3);
@@ -131,7 +131,8 @@ TEST_F(RemoteFilesTest, AtMostSixFetchesRunAndEachIsTriedFiveTimes) {
         server.FailReply(n, Fault::Stall);
     int finished = 0;
     for (int i = 0; i < 7; ++i)
-        Assets().LoadRemote(Assets().url + "/covers/ru/bear.jpg", [&](std::shared_ptr<WebRequest>) { ++finished; });
+        Assets().LoadRemote(Assets().url + "/covers/ru/bear.jpg",
+                            [&](const std::shared_ptr<WebRequest>&) { ++finished; });
     ASSERT_TRUE(RunUntil([&] { return server.Requests().size() >= 6; }));
     Frames(20);
     EXPECT_EQ(server.Requests().size(), 6U) << "the seventh waits for a slot";

@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,5 +67,12 @@ private:
 };
 
 DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Value>> entries);
+
+// The optional's value; a test that reaches for an empty one fails with an exception instead of crashing.
+template <typename T>
+const T& Held(const std::optional<T>& optional) {
+    if (!optional.has_value()) throw std::logic_error("the test reached for a value that is not there");
+    return *optional;
+}
 
 } // namespace Testing

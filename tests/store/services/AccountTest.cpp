@@ -92,9 +92,13 @@ TEST_F(AccountTest, InitializeRegistersTheDeviceThenFetchesItsStateAndTheAppVers
     const std::string key = User().userKey();
     ASSERT_EQ(key.size(), 32U);
     EXPECT_EQ(User().UserID(), "1001@" + key.substr(0, 2));
-    EXPECT_EQ(store.Calls()[1].params->Find("timestamp")->Raw().index(), Value(0.0).Raw().index())
-        << "the catalogue state call sends a double";
-    EXPECT_EQ(HashtableExtensions::Get<double>(*store.Calls()[1].params, "timestamp", -1.0), 0.0);
+    const auto calls = store.Calls();
+    const auto books = std::ranges::find_if(calls, [](const auto& call) { return call.method == "book/all"; });
+    ASSERT_NE(books, calls.end());
+    const DataTree::Value* stamp = books->params->Find("timestamp");
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_TRUE(stamp->Is<double>()) << "the catalogue state call sends a double";
+    EXPECT_EQ(HashtableExtensions::Get<double>(*books->params, "timestamp", -1.0), 0.0);
 
     // A registered device goes straight to the state call.
     std::optional<bool> again;

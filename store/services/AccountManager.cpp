@@ -197,8 +197,14 @@ Engine::Routine AccountManager::RetryAfter(float delay) {
     if (user && (user->userKey().empty() || user->UserID().empty())) Initialize();
 }
 
-void AccountManager::LogDebug(std::vector<MapPtr> param) {
-    Run(RunBatch({"debug"}, std::move(param), true, {}, {}, true));
+void AccountManager::LogDebug(std::vector<MapPtr> param, std::function<void()> onDone) {
+    OnBatch replied;
+    OnError failed;
+    if (onDone) {
+        replied = [onDone](const Value&, std::int32_t) { onDone(); };
+        failed = [onDone](const std::string&) { onDone(); };
+    }
+    Run(RunBatch({"debug"}, std::move(param), true, std::move(replied), std::move(failed), true));
 }
 
 bool AccountManager::IsValidEmail(const std::optional<std::string_view>& email) {

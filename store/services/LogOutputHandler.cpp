@@ -87,11 +87,13 @@ Engine::Routine LogOutputHandler::Forward() {
     for (;;) {
         while (pending_.empty() || !Ready())
             co_await Engine::EndOfFrame{};
+        // One line at a time: a burst of errors must not become a burst of connections.
+        auto ended = std::make_shared<bool>(false);
         handling_ = true;
-        while (!pending_.empty()) {
-            BookStore::AccountManager::Instance()->LogDebug({pending_.front()});
-            pending_.pop_front();
-        }
+        BookStore::AccountManager::Instance()->LogDebug({pending_.front()}, [ended] { *ended = true; });
         handling_ = false;
+        pending_.pop_front();
+        while (!*ended && BookStore::AccountManager::Instance())
+            co_await Engine::NextFrame{};
     }
 }

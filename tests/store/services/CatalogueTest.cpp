@@ -214,7 +214,8 @@ TEST_F(CatalogueTest, ANewRatingIsStoredQueuedAndSent) {
         std::size_t count = 0;
         for (const auto& event : store.Events())
             count += HashtableExtensions::Get<std::string>(*event, "event", std::string()) == "book/rate";
-        for (const auto& [key, event] : *User().GetSyncEvents())
+        const auto queued = User().GetSyncEvents();
+        for (const auto& [key, event] : *queued)
             count += HashtableExtensions::Get<std::string>(**event.If<MapPtr>(), "event", std::string()) == "book/rate";
         return count;
     };

@@ -7,6 +7,7 @@
 #include "store/services/structure/Data.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,27 @@ TEST_F(RemoteFilesTest, AStoredCatalogueThatDoesNotReadGivesWayToThePackedOneAnd
     const auto nothing = Refresh();
     EXPECT_EQ(nothing.data, nullptr);
     EXPECT_FALSE(nothing.updated);
+}
+
+TEST_F(RemoteFilesTest, TheOutsideTimeStampIsANumberOrAFailure) {
+    std::string reply = "1700000000.5";
+    server.Route("GET", "/clock/timestamp",
+                 [&](const Testing::HttpRequest&) { return Testing::HttpReply{200, reply, "text/plain", {}, {}}; });
+    const auto ask = [&] {
+        std::optional<double> seconds;
+        bool failed = false;
+        Assets().GetCurrentTimestamp([&](double value) { seconds = value; }, [&] { failed = true; });
+        EXPECT_TRUE(RunUntil([&] { return seconds.has_value() || failed; }));
+        return seconds;
+    };
+    ::unsetenv(AssetsManager::TIMESTAMP_SERVER_VARIABLE);
+    EXPECT_EQ(ask(), std::nullopt) << "no service is set";
+    ::setenv(AssetsManager::TIMESTAMP_SERVER_VARIABLE, server.Url("/clock").c_str(), 1);
+    EXPECT_EQ(ask(), 1700000000.5);
+    EXPECT_TRUE(server.Requests().back().Param("t").has_value());
+    reply = "soon";
+    EXPECT_EQ(ask(), std::nullopt);
+    ::unsetenv(AssetsManager::TIMESTAMP_SERVER_VARIABLE);
 }
 
 TEST(AssetsManagerEscapeURL, KeepsItsOwnSetAndEncodesTheRest) {

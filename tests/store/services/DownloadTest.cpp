@@ -1,10 +1,12 @@
 #include "StoreFixture.h"
+#include "engine/net/Network.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
 #include "store/services/UserPreferences.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <latch>
@@ -189,6 +191,19 @@ TEST_F(DownloadTest, FailedAttemptsAreRetriedThreeTimes) {
     EXPECT_EQ(unlucky.error, AssetsManager::Error::INVALID_CONNECTION);
     EXPECT_FALSE(Assets().IsBookDownloaded(BookOf("bear")));
     EXPECT_EQ(Assets().DownloadsInProgress(), 0);
+}
+
+TEST_F(DownloadTest, AChunkThatStopsComingFailsItsAttemptAndTheNextAttemptResumes) {
+    Runtime().Net().SetSettings(Engine::NetworkSettings{{}, std::chrono::milliseconds(300)});
+    server.FailReply(3, Fault::Stall); // size, probe, then the first chunk goes quiet halfway
+    Outcome outcome;
+    ASSERT_TRUE(RunDownload(BookOf("bear"), outcome));
+    EXPECT_EQ(outcome.successes, 1);
+    const auto requests = ArchiveRequests();
+    ASSERT_EQ(requests.size(), 7U) << "size, probe, the quiet chunk, then a new probe and three chunks";
+    EXPECT_TRUE(requests[2].target.ends_with("?index=0"));
+    EXPECT_TRUE(requests[4].target.ends_with("?index=0")) << "nothing of the quiet chunk was kept";
+    EXPECT_TRUE(Testing::SameTree(Testing::ReadTree(Assets().GetBookPath("bear")), Testing::TreeOf(entries)));
 }
 
 // A server that answers the probe properly and every chunk in one wrong way.

@@ -197,7 +197,7 @@ Engine::Routine AccountManager::RetryAfter(float delay) {
     if (user && (user->userKey().empty() || user->UserID().empty())) Initialize();
 }
 
-void AccountManager::LogDebug(std::vector<MapPtr> param, std::function<void()> onDone) {
+void AccountManager::LogDebug(std::vector<MapPtr> param, const std::function<void()>& onDone) {
     OnBatch replied;
     OnError failed;
     if (onDone) {

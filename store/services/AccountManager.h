@@ -62,7 +62,7 @@ public:
     Engine::Routine DelayedInit();
     // One "debug" call with the given parameter maps, keyed; the reply and any failure are ignored, unlogged.
     // onDone, when given, is told that the call has ended, either way.
-    void LogDebug(std::vector<DataTree::MapPtr> param, std::function<void()> onDone = {});
+    void LogDebug(std::vector<DataTree::MapPtr> param, const std::function<void()>& onDone = {});
 
     [[nodiscard]] static bool IsValidEmail(const std::optional<std::string_view>& email);
     // The per-field messages of a server error as one text, in a fixed order of fields.

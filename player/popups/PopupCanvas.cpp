@@ -10,6 +10,7 @@
 #include "player/components/CameraComponent.h"
 #include "player/model/Constants.h"
 #include "player/model/Scene.h"
+#include "player/popups/jigsaw/Jigsaw.h"
 #include "player/popups/matchgame/MatchGame.h"
 #include "player/popups/maze/Maze.h"
 #include "player/popups/pipe/Pipe.h"
@@ -33,6 +34,9 @@ PopupCanvas& PopupCanvas::Build(Engine::Object& holder, Player& player) {
     auto& self = holder.AddBehaviour<PopupCanvas>();
     self.canvas = &drawing;
     self.boardMaterial = Engine::Material::Create(Engine::Shader::Find(BOARD_SHADER));
+    // The board shader's white silhouette, for a jigsaw's picture.
+    Engine::Shader::RegisterSuffix("White", "WHITE");
+    self.jigsaw = &Jigsaw::Jigsaw::Build(holder, player, self);
     self.matchGame = &MatchGame::MatchGame::Build(holder, player, self);
     self.pipe = &Pipe::Pipe::Build(holder, player, self);
     self.maze = &Maze::Maze::Build(holder, player, self);

@@ -28,14 +28,15 @@ namespace BookPlayer {
 class AssetsManager;
 class AudioManager;
 class BaseAddon;
+class HUD;
+class PopupCanvas;
+namespace UI {
+class PopupButtons;
+}
 class MaterialPool;
 class PlayerStoreBinding;
 class RenderOrderManager;
 class SceneSwitch;
-
-namespace Popups {
-class PopupCanvas;
-}
 
 // The book player: the one entry point of a host (the store app or the developer harness). Load reads a book
 // folder, builds its project, loads its assets, starts the HUD and shows the first scene; while the book is open,
@@ -58,8 +59,10 @@ public:
     // Set up with the player's scene.
     Engine::Handle<MaterialPool> materialPool;
     Engine::Handle<PlayerStoreBinding> playerStoreBinding;
-    // The mini-game boards.
-    Engine::Handle<Popups::PopupCanvas> popupCanvas;
+    // The overlay over pages, and the one over popups.
+    Engine::Handle<HUD> hud;
+    Engine::Handle<HUD> popupHud;
+    Engine::Handle<PopupCanvas> popupCanvas;
     std::shared_ptr<Engine::AudioClip> clickSound;
     // Live as long as the engine's mixer.
     Engine::AudioMixer* audioMixer = nullptr;
@@ -126,6 +129,10 @@ public:
     void UpdateHudState();
     // Tells the pointer raycaster that follows the switch which scene it serves; only the 3D book has one.
     void SetGlobalRaycasterScene(Scene* scene);
+    // The overlay that shows a scene's hints: the popups' for popups, else the pages'.
+    [[nodiscard]] HUD* HudFor(const Scene& scene) const;
+    // The pages' overlay's row of popup buttons, when there is one.
+    [[nodiscard]] UI::PopupButtons* PopupButtonsOfHud() const;
 
     void Initialize() override;
     void Awake() override;
@@ -141,6 +148,8 @@ private:
     Engine::Routine RunUnload(Completion onComplete);
     void TearDown();
     [[nodiscard]] bool Refuses(const Scene* scene) const;
+    void HideHudPanels();
+    void HideLoading();
 
     bool loaded_ = false;
 };

@@ -77,13 +77,16 @@ protected:
         bool operator==(const Live&) const = default;
     };
 
-    // Makes what lives for the whole run: the tween host and the renderer's own texture.
-    void WarmUp() {
+    // Makes what lives for the whole run: the tween host, the renderer's own texture and the meshes of the
+    // player's overlay, which a first load shows.
+    void WarmUp(const std::filesystem::path& book) {
         auto& camera = Engine::Object::Create("warm-up").AddBehaviour<Engine::Camera>();
         Tween::Delay(0.0f, [] {})->Start();
         Frames(1);
         camera.GetObject().Destroy();
         Frames(1);
+        ASSERT_TRUE(Load(book).completed);
+        Unload();
     }
 
     void Unload() {
@@ -140,7 +143,7 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
     const auto future = Book(Description(Page(1, "red"), R"("converter_version": 3,)"), "future");
     const auto empty = Book(Description(R"({"id": 1, "type": "mainmenu", "actions": []})"), "empty");
     const auto broken = folder.Write("broken/out.data", "not a project at all");
-    WarmUp();
+    WarmUp(good);
     const Live before;
     struct Case {
         std::filesystem::path path;
@@ -253,9 +256,9 @@ TEST_F(PlayerLoad, NavigationKeepsTheReadPagesAndRefusesWhatHasNoTarget) {
 
 TEST_F(PlayerLoad, UnloadAtAnyFrameOfALoadOrASwitchReleasesEverything) {
     Testing::LoopbackServer server;
-    Book(ThreePages());
+    const auto book = Book(ThreePages());
     server.ServeFolder("/books/", folder.Path());
-    WarmUp();
+    WarmUp(book);
     const Live before;
     for (int frame = 0; frame < 120; frame += 7) {
         SCOPED_TRACE(frame);

@@ -27,12 +27,9 @@ class RectTransform;
 
 namespace BookPlayer {
 class Player;
+class PopupCanvas;
 class Scene;
 } // namespace BookPlayer
-
-namespace BookPlayer::Popups {
-class PopupCanvas;
-}
 
 namespace BookPlayer::Popups::Jigsaw {
 
@@ -81,7 +78,7 @@ public:
     bool sizeUpdated = false;
 
     // Makes the board object under the popup canvas, inactive.
-    static Jigsaw& Build(Engine::Object& canvasObject, Player& player, const PopupCanvas& canvas);
+    static Jigsaw& Build(Engine::Object& canvasObject, Player& player, const BookPlayer::PopupCanvas& canvas);
 
     // Builds the pieces of the data file and lays them out. The data must have been checked by the popup.
     void Create(Scene& popupScene, const std::shared_ptr<Engine::Texture>& picture, const DataTree::Map& data,

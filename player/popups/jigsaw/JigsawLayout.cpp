@@ -8,7 +8,8 @@
 #include "foundation/layout/AnimatedHorizontalOrVerticalLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "player/Player.h"
-#include "player/popups/PopupCanvas.h"
+#include "player/PopupCanvas.h"
+#include "player/popups/WorldPin.h"
 #include "player/popups/jigsaw/Jigsaw.h"
 
 namespace BookPlayer::Popups::Jigsaw {
@@ -33,9 +34,10 @@ Engine::UI::Canvas& OwnCanvas(Engine::Object& object) {
 
 } // namespace
 
-Jigsaw& Jigsaw::Build(Engine::Object& canvasObject, Player& host, const PopupCanvas& canvas) {
+Jigsaw& Jigsaw::Build(Engine::Object& canvasObject, Player& host, const BookPlayer::PopupCanvas& canvas) {
     Engine::Object& object = Part("Jigsaw", canvasObject, {BOARD_WIDTH, BOARD_HEIGHT});
     object.SetActive(false);
+    object.AddBehaviour<WorldPin>();
     auto& game = object.AddBehaviour<Jigsaw>();
     game.player = &host;
     game.jigsawCanvas = &OwnCanvas(object);

@@ -9,10 +9,10 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/codecs/BOR.h"
 #include "player/Player.h"
+#include "player/PopupCanvas.h"
 #include "player/model/Scene.h"
 #include "player/popups/DataValues.h"
 #include "player/popups/PopupAssets.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/jigsaw/Jigsaw.h"
 #include "player/render/RenderOrder.h"
 #include "player/render/RenderOrderManager.h"
@@ -166,7 +166,6 @@ void JigsawPopup::PreparePlaying() {
         if (JigsawPopup* popup = self.Get()) popup->PopupComplete();
     });
     board->SetSortingOrder(owner->RendererSortingOrder());
-    owner->player->popupCanvas->Prepare(*owner);
     board->GetObject().SetActive(true);
 }
 

@@ -148,9 +148,11 @@ void Piece::OnEndDrag(Engine::PointerEventData& data) {
     }
     if (board) board->ClosePanelGap();
     Engine::UI::RectTransform& rect = Rect();
-    const glm::vec3 world = GetTransform().Position();
-    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    GetTransform().SetPosition(world);
+    if (rect.AnchorMin() != glm::vec2(0.5f) || rect.AnchorMax() != glm::vec2(0.5f)) {
+        const glm::vec3 world = GetTransform().Position();
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        GetTransform().SetPosition(world);
+    }
     const glm::vec3 local = GetTransform().LocalPosition();
     placed = std::abs(local.x - static_cast<float>(x)) < SNAP && std::abs(local.y - static_cast<float>(y)) < SNAP;
     if (placed) {

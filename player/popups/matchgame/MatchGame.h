@@ -22,11 +22,8 @@ class RawImage;
 
 namespace BookPlayer {
 class Player;
-}
-
-namespace BookPlayer::Popups {
 class PopupCanvas;
-}
+} // namespace BookPlayer
 
 namespace BookPlayer::Popups::MatchGame {
 
@@ -76,7 +73,7 @@ public:
     std::function<void()> onComplete;
 
     // Makes the board object under the popup canvas, inactive.
-    static MatchGame& Build(Engine::Object& canvasObject, Player& player, const PopupCanvas& canvas);
+    static MatchGame& Build(Engine::Object& canvasObject, Player& player, const BookPlayer::PopupCanvas& canvas);
 
     // Deals the records over columns x rows slots and lays the cards out; the board shows them once it is active.
     void Create(const std::vector<std::shared_ptr<MatchGamePopup::Card>>& records, std::function<void()> onComplete);

@@ -3,14 +3,16 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "player/Player.h"
-#include "player/popups/PopupCanvas.h"
+#include "player/PopupCanvas.h"
+#include "player/popups/WorldPin.h"
 #include "player/popups/matchgame/MatchGame.h"
 
 namespace BookPlayer::Popups::MatchGame {
 
-MatchGame& MatchGame::Build(Engine::Object& canvasObject, Player& host, const PopupCanvas& canvas) {
+MatchGame& MatchGame::Build(Engine::Object& canvasObject, Player& host, const BookPlayer::PopupCanvas& canvas) {
     Engine::Object& object = Engine::Object::Create("MatchGame", &canvasObject);
     object.SetActive(false);
+    object.AddBehaviour<WorldPin>();
     object.SetLayer(canvasObject.Layer());
     Engine::UI::RectTransform::Of(object).SetSizeDelta({AREA_WIDTH, AREA_HEIGHT});
     auto& game = object.AddBehaviour<MatchGame>();

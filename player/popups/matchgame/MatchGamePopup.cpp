@@ -6,11 +6,11 @@
 #include "engine/render/Texture.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
+#include "player/PopupCanvas.h"
 #include "player/model/Scene.h"
 #include "player/popups/DataValues.h"
 #include "player/popups/GameGrid.h"
 #include "player/popups/PopupAssets.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/matchgame/MatchGame.h"
 #include "player/render/RenderOrder.h"
 #include "player/render/RenderOrderManager.h"
@@ -117,7 +117,6 @@ void MatchGamePopup::PreparePlaying() {
     });
     // Where this scene sorted when it last showed; a change reaches UpdateRenderOrder.
     board->SetSortingOrder(owner->RendererSortingOrder());
-    owner->player->popupCanvas->Prepare(*owner);
     board->GetObject().SetActive(true);
 }
 

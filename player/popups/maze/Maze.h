@@ -22,15 +22,12 @@ class RawImage;
 
 namespace BookPlayer {
 class Player;
+class PopupCanvas;
 class Scene;
 namespace Components {
 class MazeComponent;
 }
 } // namespace BookPlayer
-
-namespace BookPlayer::Popups {
-class PopupCanvas;
-}
 
 namespace BookPlayer::Popups::Maze {
 
@@ -77,7 +74,7 @@ public:
     ~Maze() override;
 
     // Makes the board object under the popup canvas, inactive.
-    static Maze& Build(Engine::Object& canvasObject, Player& player, const PopupCanvas& canvas);
+    static Maze& Build(Engine::Object& canvasObject, Player& player, const BookPlayer::PopupCanvas& canvas);
 
     // Sets up a game: the grid and its finder, the scene's entities and their cells from `objects` (the "map").
     void Create(Scene& popupScene, const std::shared_ptr<Engine::Texture>& picture, std::int32_t gridColumns,

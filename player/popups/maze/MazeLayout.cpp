@@ -3,19 +3,20 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "player/Player.h"
-#include "player/popups/PopupCanvas.h"
+#include "player/PopupCanvas.h"
+#include "player/popups/WorldPin.h"
 #include "player/popups/maze/Maze.h"
 
 namespace BookPlayer::Popups::Maze {
 
-Maze& Maze::Build(Engine::Object& canvasObject, Player& host, const PopupCanvas& canvas) {
+Maze& Maze::Build(Engine::Object& canvasObject, Player& host, const BookPlayer::PopupCanvas& canvas) {
     Engine::Object& object = Engine::Object::Create("Maze", &canvasObject);
     object.SetActive(false);
     object.SetLayer(canvasObject.Layer());
     auto& rect = Engine::UI::RectTransform::Of(object);
     rect.SetSizeDelta({BOARD_WIDTH, BOARD_HEIGHT});
-    // One board unit is SCALE world units, whatever the canvas's own scale.
-    object.GetTransform().SetLocalScale(glm::vec3(SCALE / PopupCanvas::WORLD_SCALE));
+    // Centred on the world's origin at SCALE world units a board unit, whatever the camera's zoom.
+    object.AddBehaviour<WorldPin>().worldScale = SCALE;
     // Behind every object of the popup scene: the render order hands out orders from 31999 downwards.
     auto& drawing = object.AddBehaviour<Engine::UI::Canvas>();
     drawing.SetOverrideSorting(true);

@@ -4,11 +4,11 @@
 #include "engine/render/Texture.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
+#include "player/PopupCanvas.h"
 #include "player/model/Scene.h"
 #include "player/popups/DataValues.h"
 #include "player/popups/GameGrid.h"
 #include "player/popups/PopupAssets.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/maze/Maze.h"
 #include "player/popups/maze/MazeComponent.h"
 
@@ -53,7 +53,6 @@ void MazePopup::PreparePlaying() {
                   HashtableExtensions::Get<bool>(data, "joystick", false), [self = Engine::Handle<MazePopup>(this)] {
                       if (MazePopup* popup = self.Get()) popup->PopupComplete();
                   });
-    owner->player->popupCanvas->Prepare(*owner);
     board->GetObject().SetActive(true);
 }
 

@@ -22,11 +22,8 @@ class RectTransform;
 
 namespace BookPlayer {
 class Player;
-}
-
-namespace BookPlayer::Popups {
 class PopupCanvas;
-}
+} // namespace BookPlayer
 
 namespace BookPlayer::Popups::Pipe {
 
@@ -68,7 +65,7 @@ public:
     std::shared_ptr<Engine::Material> tileMaterial;
 
     // Makes the board object under the popup canvas, inactive.
-    static Pipe& Build(Engine::Object& canvasObject, Player& player, const PopupCanvas& canvas);
+    static Pipe& Build(Engine::Object& canvasObject, Player& player, const BookPlayer::PopupCanvas& canvas);
 
     // Cuts the picture into columns x rows upright tiles on a board of width x height (1024 x 768 when larger);
     // `ignored` holds the numbers of the fixed tiles, from 1.

@@ -2,14 +2,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "player/Player.h"
-#include "player/popups/PopupCanvas.h"
+#include "player/PopupCanvas.h"
+#include "player/popups/WorldPin.h"
 #include "player/popups/pipe/Pipe.h"
 
 namespace BookPlayer::Popups::Pipe {
 
-Pipe& Pipe::Build(Engine::Object& canvasObject, Player& host, const PopupCanvas& canvas) {
+Pipe& Pipe::Build(Engine::Object& canvasObject, Player& host, const BookPlayer::PopupCanvas& canvas) {
     Engine::Object& object = Engine::Object::Create("Pipe", &canvasObject);
     object.SetActive(false);
+    object.AddBehaviour<WorldPin>();
     object.SetLayer(canvasObject.Layer());
     Engine::UI::RectTransform::Of(object).SetSizeDelta({MAX_WIDTH * BOARD_SCALE, MAX_HEIGHT * BOARD_SCALE});
     auto& drawing = object.AddBehaviour<Engine::UI::Canvas>();

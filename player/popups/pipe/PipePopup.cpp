@@ -6,11 +6,11 @@
 #include "engine/render/Texture.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
+#include "player/PopupCanvas.h"
 #include "player/model/Scene.h"
 #include "player/popups/DataValues.h"
 #include "player/popups/GameGrid.h"
 #include "player/popups/PopupAssets.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/pipe/Pipe.h"
 #include "player/render/RenderOrder.h"
 #include "player/render/RenderOrderManager.h"
@@ -88,7 +88,6 @@ void PipePopup::PreparePlaying() {
                   FixedTiles(data, *grid), [self = Engine::Handle<PipePopup>(this)] {
                       if (PipePopup* popup = self.Get()) popup->PopupComplete();
                   });
-    owner->player->popupCanvas->Prepare(*owner);
     board->GetObject().SetActive(true);
 }
 

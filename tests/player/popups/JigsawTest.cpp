@@ -5,10 +5,10 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/tween/Tween.h"
+#include "player/PopupCanvas.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/popups/GameFixture.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/jigsaw/JigsawPopup.h"
 #include "player/popups/jigsaw/Piece.h"
 

@@ -1,11 +1,13 @@
 #include "player/popups/matchgame/MatchGame.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/tween/Tween.h"
+#include "player/PopupCanvas.h"
+#include "player/components/CameraComponent.h"
 #include "player/model/Scene.h"
 #include "player/popups/GameFixture.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/matchgame/Card.h"
 
 #include <algorithm>
@@ -111,6 +113,22 @@ TEST_F(MatchPairs, IsPlayedToItsWinByTapsClosesOnceAndPlaysAgain) {
         Frames(1);
         EXPECT_EQ(Engine::Object::LiveCount(), objectsBefore) << "cards and sounds are gone";
     }
+}
+
+TEST_F(MatchPairs, TheBoardSlidesInWithItsPopup) {
+    LoadGame(Game(2, 2, R"({"image": "red"}, {"image": "green"})"), ASSETS);
+    Player().ShowPopup(&Popup());
+    // Half way through the slide the camera is still below the scene; the board keeps to the scene, not the camera.
+    ASSERT_TRUE(RunUntil([this] {
+        return Board().GetObject().ActiveInHierarchy() && PopupCamera().GetTransform().LocalPosition().y < -5.0f;
+    }));
+    Frames(2);
+    ASSERT_LT(PopupCamera().GetTransform().LocalPosition().y, -1.0f) << "still sliding";
+    const glm::vec3 board = Board().GetTransform().Position();
+    const glm::vec3 rest = Popup().sceneCamera->GetTransform().Position();
+    EXPECT_NEAR(board.x, rest.x, 0.01f);
+    EXPECT_NEAR(board.y, rest.y, 0.01f);
+    ASSERT_TRUE(Settle());
 }
 
 TEST_F(MatchPairs, ClosingInTheMiddleOfAFlipLeavesNothingAlive) {
@@ -298,7 +316,8 @@ TEST_P(MatchPairsPicture, ShowsFacesTheRightWayRoundBacksAndTheTableInsideThePop
     // Between the two rows of cards lies the table; beside the window, the page.
     const glm::vec2 gap = Screen(glm::vec3(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(near(shot.Pixel(static_cast<int>(gap.x), static_cast<int>(gap.y)), 128, 96, 64)) << "the table";
-    EXPECT_TRUE(near(shot.Pixel(1, GetParam().y / 2), 32, 48, 64)) << "the page beside the window";
+    const Engine::Color32 page = shot.Pixel(1, GetParam().y / 2);
+    EXPECT_LT(std::max({page.r, page.g, page.b}), 70) << "the page beside the window, dimmed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MatchPairsPicture, ::testing::Values(glm::ivec2{160, 120}, glm::ivec2{200, 90}));

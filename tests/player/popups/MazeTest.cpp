@@ -2,11 +2,11 @@
 
 #include "engine/core/Object.h"
 #include "foundation/tween/Tween.h"
+#include "player/PopupCanvas.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/popups/GameFixture.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/maze/MazeComponent.h"
 
 #include <cmath>
@@ -325,6 +325,8 @@ TEST_F(MazeGame, AnEnemysTouchSendsTheHeroAndTheTrailBackAndAWinCanGoToTheHooks)
     ASSERT_TRUE(RunUntil([&] { return Hero().column > 5.0f; }));
     ASSERT_TRUE(RunUntil([&] { return At(Hero(), 0, 0) && At(trail, 1, 0); }, 3.0));
     Release(CellPixel(7, 0));
+    // Let go, it heads on for the finger's last cell until the enemy sends it back once more, target and all.
+    ASSERT_TRUE(RunUntil([&] { return At(Hero(), 0, 0) && Hero().targetHeroColumn < 0.0f; }, 10.0));
     // The win goes to the hook; the popup stays open.
     Press(Screen(Hero().GetObject()));
     MoveTo(CellPixel(0, 1));

@@ -3,9 +3,9 @@
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/tween/Tween.h"
+#include "player/PopupCanvas.h"
 #include "player/model/Scene.h"
 #include "player/popups/GameFixture.h"
-#include "player/popups/PopupCanvas.h"
 #include "player/popups/pipe/Piece.h"
 
 #include <algorithm>

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+
+#include <memory>
+
+namespace Engine {
+class Camera;
+class Material;
+namespace UI {
+class Canvas;
+class CanvasGroup;
+class RectTransform;
+} // namespace UI
+} // namespace Engine
+
+namespace BookPlayer {
+
+namespace Popups::Jigsaw {
+class Jigsaw;
+}
+namespace Popups::MatchGame {
+class MatchGame;
+}
+namespace Popups::Pipe {
+class Pipe;
+}
+namespace Popups::Maze {
+class Maze;
+}
+
+// The player's canvases for popups: a fade that dims the page under a popup, and a canvas over the popup for the
+// mini-games' boards, whose `window` is the popup's 4:3 window. Both are drawn by the open popup's camera, which
+// binds them while the popup shows; unbound they are hidden, since a camera canvas without its camera would draw
+// over the whole screen.
+class PopupCanvas : public Engine::Behaviour {
+public:
+    Engine::Handle<Engine::UI::Canvas> canvas;
+    Engine::Handle<Engine::UI::Canvas> fadeCanvas;
+    Engine::Handle<Engine::UI::CanvasGroup> fade;
+    Engine::Handle<Engine::UI::RectTransform> window;
+    // The boards of the mini-games in the window, each inactive until a popup of its game shows it.
+    Engine::Handle<Popups::Jigsaw::Jigsaw> jigsaw;
+    Engine::Handle<Popups::MatchGame::MatchGame> matchGame;
+    Engine::Handle<Popups::Pipe::Pipe> pipe;
+    Engine::Handle<Popups::Maze::Maze> maze;
+    // What board graphics draw with: clipped to the popup's window. Graphics copy it.
+    std::shared_ptr<Engine::Material> boardMaterial;
+
+    // Both canvases drawn by the camera, and shown.
+    void Bind(Engine::Camera& camera);
+    void Unload();
+};
+
+} // namespace BookPlayer

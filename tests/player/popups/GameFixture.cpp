@@ -4,8 +4,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "player/components/CameraComponent.h"
+#include "player/hud/HUD.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
+#include "player/ui/PopupButton.h"
+#include "player/ui/PopupButtons.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,13 +23,20 @@ void GameFixture::LoadGame(std::string_view popupFields, std::string_view assets
     const std::string description = fmt::format(R"({{{} "project": {{"uuid": "games", "scenes": [
         {{"id": 1, "type": "scene2d", "name": "page", "actions": [],
           "nodes": [{{"id": 10, "position": [0, 0, -10], "components": {{"camera": {{"background": "#203040"}}}}}}]}},
-        {{"id": 2, "type": "popup", "name": "game", "actions": [{}], {},
+        {{"id": 2, "type": "popup", "name": "game", "popup-button": "game-button", "actions": [{}], {},
           "nodes": [{{"id": 20, "position": [0, 0, -10], "components": {{"camera": {{}}}}}}{}{}]}}]}}}})",
                                                 assets.empty() ? "" : std::string(assets) + ",", actions, popupFields,
                                                 nodes.empty() ? "" : ", ", nodes);
     const LoadOutcome outcome = Load(Book(description));
     ASSERT_TRUE(outcome.completed);
     ASSERT_TRUE(Settle());
+}
+
+bool GameFixture::ButtonPassed() {
+    const BookPlayer::HUD* hud = Player().hud.Get();
+    const BookPlayer::UI::PopupButtons* row = hud ? hud->popupButtons.Get() : nullptr;
+    const auto found = row ? row->buttons.find(2) : decltype(row->buttons)::const_iterator{};
+    return row && found != row->buttons.end() && found->second && found->second->Passed();
 }
 
 BookPlayer::Scene& GameFixture::Popup() {

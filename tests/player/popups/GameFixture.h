@@ -33,6 +33,8 @@ protected:
     // Shows the popup and runs frames until it has slid in and started.
     void OpenPopup();
     [[nodiscard]] BookPlayer::Scene& Popup();
+    // Whether the HUD's button of the popup shows it won.
+    [[nodiscard]] bool ButtonPassed();
     [[nodiscard]] Engine::Camera& PopupCamera();
 
     // Where a world point shows, in screen pixels from the bottom left.

@@ -101,6 +101,7 @@ TEST_F(JigsawGame, PiecesDraggedOutOfThePanelOntoTheirPlacesWinOnceAndTheGamePla
         EXPECT_LT(panel.width, Jigsaw::PANEL_WIDTH) << "a panel with few pieces narrows to them";
         PlayToTheWin();
         EXPECT_FALSE(Board().onComplete) << "the win is reported once";
+        EXPECT_TRUE(ButtonPassed());
         EXPECT_FALSE(Board().GetObject().ActiveSelf());
     }
 }

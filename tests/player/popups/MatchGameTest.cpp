@@ -94,6 +94,7 @@ TEST_F(MatchPairs, IsPlayedToItsWinByTapsClosesOnceAndPlaysAgain) {
         OpenPopup();
         ASSERT_TRUE(WaitForTaps());
         ASSERT_EQ(Cards().size(), 4U);
+        EXPECT_EQ(ButtonPassed(), round > 0) << "the HUD button shows a won game from its first win on";
         EXPECT_EQ(FaceUp(), 0) << "the opening show ends face down";
         // Two cards that differ turn back.
         const auto cards = Cards();
@@ -109,6 +110,7 @@ TEST_F(MatchPairs, IsPlayedToItsWinByTapsClosesOnceAndPlaysAgain) {
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Player().GetCurrentPopup()) << "the win closed the popup";
         EXPECT_FALSE(Board().onComplete) << "the win is reported once";
+        EXPECT_TRUE(ButtonPassed());
         EXPECT_FALSE(Board().GetObject().ActiveSelf());
         Frames(1);
         EXPECT_EQ(Engine::Object::LiveCount(), objectsBefore) << "cards and sounds are gone";

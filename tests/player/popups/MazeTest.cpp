@@ -129,6 +129,7 @@ TEST_F(MazeGame, TheHeroIsDraggedThroughTheMazeToTheWayOutAndTheGamePlaysAgain) 
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Player().GetCurrentPopup()) << "the win closed the popup";
         EXPECT_FALSE(Board().onComplete) << "once";
+        EXPECT_TRUE(ButtonPassed());
     }
 }
 

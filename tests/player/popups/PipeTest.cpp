@@ -92,6 +92,7 @@ TEST_F(RotatingTiles, ArePlayedToTheirWinByTapsCloseOnceAndPlayAgain) {
         ASSERT_TRUE(RunUntil([this] { return !Player().GetCurrentPopup(); }));
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Board().onComplete) << "the win is reported once";
+        EXPECT_TRUE(ButtonPassed());
         EXPECT_FALSE(Board().GetObject().ActiveSelf());
     }
 }

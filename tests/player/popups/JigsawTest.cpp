@@ -256,7 +256,7 @@ TEST_F(JigsawPanel, ASidewaysDragScrollsThePanelAndAnUpwardOnePicksThePiece) {
     Release(again + InContent({40.0f, 11.0f}));
 }
 
-TEST_F(JigsawGame, DataThatCannotBeBuiltShowsNoBoardAndThePopupStillCloses) {
+TEST_F(JigsawGame, BadDataShowsNoBoardAndAMissingDuplicateIndexMeansTheFirstShape) {
     const auto piece = [](const char* fields) {
         return fmt::format(R"({{"duplicate_index": -1, "atlas": 0, "x": 0, "y": 0, "w": 100, "h": 100,
             "vertices": [[-0.5, -0.5, 0], [-0.5, 0.5, 0], [0.5, 0.5, 0], [0.5, -0.5, 0]],
@@ -277,6 +277,10 @@ TEST_F(JigsawGame, DataThatCannotBeBuiltShowsNoBoardAndThePopupStillCloses) {
         {R"({"atlas_count": 1, "pieces": [)" + piece(R"(, "uv0": [[0, 0]])") + "]}", "fewer texture coordinates"},
         {R"({"atlas_count": 1, "pieces": [)" + piece(R"(, "w": 0)") + "]}", "has no size"},
         {R"({"atlas_count": 1, "pieces": [)" + piece(R"(, "x": "left")") + "]}", "\"x\" that is not a whole number"},
+        // Playable: a piece without "duplicate_index" takes the first piece's shape.
+        {R"({"atlas_count": 1, "pieces": [)" + piece(R"(, "w": 120)") + ", " +
+             R"({"atlas": 0, "x": 50, "y": 0, "w": 300, "uv0": [[0, 0], [0, 1], [1, 1], [1, 0]]}]})",
+         ""},
     };
     std::string data;
     std::string scenes;
@@ -298,10 +302,17 @@ TEST_F(JigsawGame, DataThatCannotBeBuiltShowsNoBoardAndThePopupStillCloses) {
     ASSERT_TRUE(Settle());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].warning);
-        log.Expect(cases[i].warning);
+        const bool plays = std::string_view(cases[i].warning).empty();
+        if (!plays) log.Expect(cases[i].warning);
         Player().ShowPopup(Player().project->scenes.at(i + 1).Get());
         ASSERT_TRUE(Settle());
-        EXPECT_FALSE(Board().GetObject().ActiveSelf());
+        EXPECT_EQ(Board().GetObject().ActiveSelf(), plays);
+        if (plays) {
+            ASSERT_EQ(Pieces().size(), 2U);
+            EXPECT_EQ(Pieces()[1]->width, 120) << "the first piece's shape";
+            EXPECT_EQ(Pieces()[1]->vertices.size(), 4U);
+            EXPECT_EQ(Pieces()[1]->x, 50) << "its own place";
+        }
         Player().HidePopup();
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Player().GetCurrentPopup());

@@ -180,12 +180,15 @@ protected:
         inNeighbors[6] = y < Height - 1 ? &Node(x, y + 1) : nullptr;
     }
 
-    // Walks the predecessors back from the end, then turns the walk round so that the route runs from the start.
+    // Walks the predecessors back from the end, once to count them and once to fill the route from its far end, so
+    // that the route is the search's one allocation.
     Route ReconstructPath(const PathNode& endNode) const {
-        Route route;
+        std::size_t length = 0;
         for (const PathNode* step = &endNode; step; step = m_CameFrom[Slot(step->X, step->Y)])
-            route.push_back(step->UserContext);
-        std::ranges::reverse(route);
+            ++length;
+        Route route(length);
+        for (const PathNode* step = &endNode; step; step = m_CameFrom[Slot(step->X, step->Y)])
+            route[--length] = step->UserContext;
         return route;
     }
 

@@ -42,7 +42,7 @@ void BM_PathSearchAcrossAMaze(benchmark::State& state) {
     const Searcher searcher;
     std::size_t steps = 0;
     const std::uint64_t before = Bench::AllocationCount();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         auto route = finder.Search(0, 0, COLUMNS - 1, ROWS - 1, &searcher);
         steps = route ? route->size() : 0;
         benchmark::DoNotOptimize(route);

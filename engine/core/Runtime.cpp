@@ -56,8 +56,7 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     resources_.RegisterLoader<Texture>(&Texture::Load, Texture::FileExtensions());
     // The runtime owns both the loader and the mixer that it decodes into.
     resources_.RegisterLoader<AudioClip>(
-        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); },
-        {".wav", ".ogg", ".mp3"});
+        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); }, {".wav", ".ogg", ".mp3"});
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
 }
@@ -146,7 +145,8 @@ void Runtime::Step() {
         if (Runnable(behaviour)) behaviour.LateUpdate();
     });
     Phase(FramePhase::LateUpdate).Invoke();
-    audio_->Update(static_cast<double>(clock_.unscaledDeltaTime));
+    // The sound device was held through a stay in the background: the mix goes on from where it was.
+    audio_->Update(std::max(step - platform_->BackgroundSeconds(), 0.0));
     Phase(FramePhase::Layout).Invoke();
     if (graphics_) graphics_->Render();
     Phase(FramePhase::Render).Invoke();

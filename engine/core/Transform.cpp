@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine {
@@ -13,7 +14,7 @@ Transform* Transform::Parent() const {
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
-    return Math::ToEuler(localRotation_);
+    return eulerHintValid_ ? eulerHint_ : Math::ToEuler(localRotation_);
 }
 
 void Transform::SetLocalPosition(glm::vec3 position) {
@@ -23,11 +24,23 @@ void Transform::SetLocalPosition(glm::vec3 position) {
 
 void Transform::SetLocalRotation(glm::quat rotation) {
     localRotation_ = glm::normalize(rotation);
+    eulerHintValid_ = false;
     MarkChanged();
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     SetLocalRotation(Math::FromEuler(degrees));
+    const auto wrap = [](float angle) {
+        const float wrapped = std::fmod(angle, 360.0f);
+        return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
+    };
+    if (!std::isfinite(degrees.x) || !std::isfinite(degrees.y) || !std::isfinite(degrees.z)) return;
+    eulerHint_ = {wrap(degrees.x), wrap(degrees.y), wrap(degrees.z)};
+    // fmod of a value just below 0 can round up to 360 itself.
+    for (int axis = 0; axis < 3; ++axis) {
+        if (eulerHint_[axis] >= 360.0f) eulerHint_[axis] = 0.0f;
+    }
+    eulerHintValid_ = true;
 }
 
 void Transform::SetLocalScale(glm::vec3 scale) {

@@ -52,6 +52,9 @@ public:
     // Seconds of game time that the frame about to run covers. `busy` is true while a web request or a pool job
     // is in flight: the headless clock then keeps pace with the wall clock, so that a real server has real time.
     virtual double BeginFrame(bool busy) = 0;
+    // Of the step that the last BeginFrame returned, the seconds the app spent in the background, as a phone
+    // suspends it: no frame ran and the sound device was held, so the mix does not cover them.
+    [[nodiscard]] virtual double BackgroundSeconds() const { return 0.0; }
     // Monotonic wall-clock seconds since the platform opened; used only for real-time waits and time-outs.
     [[nodiscard]] virtual double WallTime() const = 0;
     [[nodiscard]] virtual std::uint64_t Seed() const = 0;

@@ -30,16 +30,8 @@ void Transform::SetLocalRotation(glm::quat rotation) {
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     SetLocalRotation(Math::FromEuler(degrees));
-    const auto wrap = [](float angle) {
-        const float wrapped = std::fmod(angle, 360.0f);
-        return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
-    };
     if (!std::isfinite(degrees.x) || !std::isfinite(degrees.y) || !std::isfinite(degrees.z)) return;
-    eulerHint_ = {wrap(degrees.x), wrap(degrees.y), wrap(degrees.z)};
-    // fmod of a value just below 0 can round up to 360 itself.
-    for (int axis = 0; axis < 3; ++axis) {
-        if (eulerHint_[axis] >= 360.0f) eulerHint_[axis] = 0.0f;
-    }
+    eulerHint_ = {Math::Wrap360(degrees.x), Math::Wrap360(degrees.y), Math::Wrap360(degrees.z)};
     eulerHintValid_ = true;
 }
 

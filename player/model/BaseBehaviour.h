@@ -20,6 +20,9 @@ namespace Components {
 class BaseComponent;
 class MeshComponent;
 class CameraComponent;
+class ParticlesComponent;
+class AudioComponent;
+class KaraokeComponent;
 } // namespace Components
 
 // A book object: the player, the project, a scene or a node, each a behaviour on an engine object of its own, whose
@@ -43,6 +46,9 @@ public:
     // The node's visual component, when its data asks for one.
     Engine::Handle<Components::MeshComponent> meshComponent;
     Engine::Handle<Components::CameraComponent> cameraComponent;
+    Engine::Handle<Components::ParticlesComponent> particlesComponent;
+    Engine::Handle<Components::AudioComponent> audioComponent;
+    Engine::Handle<Components::KaraokeComponent> karaokeComponent;
     // Every component the registry made, in creation order.
     std::vector<Engine::Handle<Components::BaseComponent>> components;
     DataTree::MapPtr data;

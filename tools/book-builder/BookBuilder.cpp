@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,9 +43,13 @@ constexpr float TONE_AMPLITUDE = 0.5f;
 constexpr double TWO_PI = 6.283185307179586;
 
 // Keys whose arrays of numbers are vectors, by their length.
-const std::set<std::string, std::less<>> VECTOR_KEYS{"position", "scale", "rotation", "pivot", "augmented_paint_size",
-                                                     "size"};
-const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background"};
+const std::set<std::string, std::less<>> VECTOR_KEYS{
+    "position", "scale",     "rotation",  "pivot",         "augmented_paint_size", "size",     "points",      "drift",
+    "box_size", "life_time", "life_size", "life_rotation", "life_opacity",         "velocity", "acceleration"};
+const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background", "life_color", "highlight_color",
+                                                    "colorMulti"};
+// Maps whose keys are node ids: keys that are decimal integers become integer keys.
+const std::set<std::string, std::less<>> ID_KEYED_MAPS{"timeline"};
 
 bool Failed(std::string& error, std::string why) {
     error = std::move(why);
@@ -89,6 +94,15 @@ bool AllNumbers(const Json& array) {
         if (!item.is_number()) return false;
     }
     return true;
+}
+
+// The key as a 32-bit integer when it is written as one in decimal.
+std::optional<std::int32_t> IntegerKey(const std::string& name) {
+    std::int32_t number = 0;
+    const char* end = name.data() + name.size();
+    const auto [at, failure] = std::from_chars(name.data(), end, number);
+    if (name.empty() || failure != std::errc() || at != end) return std::nullopt;
+    return number;
 }
 
 float Number(const Json& item) {
@@ -179,10 +193,15 @@ std::optional<Value> Convert(const Json& json, std::string_view key, std::string
         return ConvertArray(json, key, error);
     case Json::value_t::object: {
         auto map = std::make_shared<Map>();
+        const bool idKeyed = ID_KEYED_MAPS.contains(key);
         for (const auto& [name, item] : json.items()) {
             auto converted = Convert(item, name, error);
             if (!converted) return std::nullopt;
-            map->Set(name, std::move(*converted));
+            if (const auto id = idKeyed ? IntegerKey(name) : std::nullopt) {
+                map->Set(*id, std::move(*converted));
+            } else {
+                map->Set(name, std::move(*converted));
+            }
         }
         return Value(map);
     }

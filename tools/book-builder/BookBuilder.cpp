@@ -5,6 +5,7 @@
 #include "foundation/data/Map.h"
 #include "foundation/data/codecs/BOR.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -400,10 +401,35 @@ std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples)
     return out;
 }
 
+// Silence outside the spans of "words" (pairs of seconds from the start), as narration has between its words.
+bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error) {
+    const auto words = HashtableExtensions::Get<ListPtr>(spec, "words", nullptr);
+    if (!words) return true;
+    std::vector<bool> voiced(samples.size(), false);
+    for (const Value& word : *words) {
+        const auto* span = word.If<ListPtr>();
+        if (!span || !*span || (*span)->size() != 2) return Failed(error, "a word is not a pair of seconds");
+        const auto seconds = [](const Value& at) {
+            if (const auto* whole = at.If<std::int32_t>()) return static_cast<double>(*whole);
+            const auto* fraction = at.If<float>();
+            return fraction ? static_cast<double>(*fraction) : 0.0;
+        };
+        const auto from = static_cast<std::size_t>(std::max(seconds((**span)[0]), 0.0) * SOUND_RATE);
+        const auto to = static_cast<std::size_t>(std::max(seconds((**span)[1]), 0.0) * SOUND_RATE);
+        for (std::size_t i = from; i < to && i < samples.size(); ++i)
+            voiced[i] = true;
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (!voiced[i]) samples[i] = 0.0f;
+    }
+    return true;
+}
+
 bool WriteSound(const std::string& name, const Map& spec,
                 std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
-    const std::vector<float> samples =
+    std::vector<float> samples =
         Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f), HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
+    if (!KeepWords(spec, samples, error)) return Failed(error, "sound " + name + ": " + error);
     const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("wav"));
     std::optional<std::vector<std::uint8_t>> bytes;
     if (format == "wav") bytes = Wav(samples);

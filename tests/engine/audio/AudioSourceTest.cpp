@@ -42,6 +42,23 @@ TEST_F(AudioSources, SourceFollowsItsObjectAndStopsWithIt) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+TEST_F(AudioSources, ASourceMadeUnderAnInactiveParentKeepsWhatItWasGiven) {
+    auto& audio = Runtime().Audio();
+    std::vector<float> tone(480, 0.1f);
+    auto clip = Engine::AudioClip::FromSamples(audio, "short", tone, 1, Engine::AudioSystem::SAMPLE_RATE);
+    Engine::AudioGroup& group = audio.Mixer().AddGroup("voices", audio.Mixer().Master());
+    auto& parent = Engine::Object::Create("shelf");
+    parent.SetActive(false);
+    auto& source = Engine::Object::Create("speaker", &parent).AddBehaviour<Engine::AudioSource>();
+    source.SetClip(clip);
+    source.Voice().SetGroup(&group);
+    source.Voice().SetVolume(0.5f);
+    parent.SetActive(true);
+    EXPECT_EQ(source.Voice().Clip(), clip);
+    EXPECT_EQ(source.Voice().Group(), &group);
+    EXPECT_FLOAT_EQ(source.Voice().Volume(), 0.5f);
+}
+
 // Hears the pause and the return, with the clock each was told at.
 class PauseListener : public Engine::Behaviour {
 public:

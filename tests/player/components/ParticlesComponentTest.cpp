@@ -205,6 +205,10 @@ TEST_F(Particles, TheShaderFollowsTheSceneTheProjectAndTheBlending) {
         ASSERT_TRUE(System().GetMaterial());
         EXPECT_EQ(System().GetMaterial()->GetShader()->Name(), "BookPlayer/" + c.shader);
         EXPECT_TRUE(System().GetMaterial()->MainTexture()) << "the default particle";
+        // Drawn, so that each variant compiles (a shader that does not logs an error line).
+        cloud.Play(0, nullptr);
+        Frames(2);
+        EXPECT_GT(System().ParticleCount(), 0);
     }
 }
 

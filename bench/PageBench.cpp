@@ -184,7 +184,7 @@ void BM_PlayerPageUpdateScaling(benchmark::State& state) {
         allocations = static_cast<double>(Bench::AllocationCount() - allocationsBefore) / FRAMES;
         return true;
     };
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         double small = 0.0;
         double large = 0.0;
         double smallAllocations = 0.0;

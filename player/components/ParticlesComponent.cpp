@@ -294,8 +294,8 @@ void ParticlesComponent::Initialize(const MeshComponent& original) {
 }
 
 void ParticlesComponent::Reset() {
-    // The mesh component's own reset is not wanted: the particle mesh keeps its order and opacity.
-    BaseComponent::Reset();
+    // The mesh component's own reset is not wanted: the particle mesh keeps its order, opacity and materials.
+    BaseComponent::Reset(); // NOLINT(bugprone-parent-virtual-call): skips the mesh component's reset on purpose
     if (noMaterials && !materialsClone) {
         auto shader = Engine::Shader::Find(std::string(MaterialPool::SHADER_PREFIX) + shaderName);
         if (!shader) Engine::Log::Error("Shader not found: {}", shaderName);

@@ -271,23 +271,23 @@ void TimelineComponent::SetTime(float time) {
 
 void TimelineComponent::Evaluate(Timeline& track, Node& target, float time) {
     const std::vector<TimelineItem>& items = track.timeline;
-    const int count = static_cast<int>(items.size());
-    int& cursor = track.currentIndex;
-    if (cursor < 0 || cursor >= count) cursor = 0;
-    const auto beyondNext = [&] {
-        return cursor + 1 < count && time >= items[static_cast<std::size_t>(cursor + 1)].time;
-    };
-    if (time < items[static_cast<std::size_t>(cursor)].time || beyondNext()) {
-        if (time < items[static_cast<std::size_t>(cursor)].time) cursor = 0;
+    const std::size_t count = items.size();
+    if (track.currentIndex < 0 || static_cast<std::size_t>(track.currentIndex) >= count) track.currentIndex = 0;
+    auto cursor = static_cast<std::size_t>(track.currentIndex);
+    const auto beyondNext = [&] { return cursor + 1 < count && time >= items[cursor + 1].time; };
+    if (time < items[cursor].time || beyondNext()) {
+        if (time < items[cursor].time) cursor = 0;
+        track.currentIndex = static_cast<int>(cursor);
         // Before the first keyframe the target keeps what it has.
         if (!(time >= items.front().time)) return;
         while (beyondNext())
             ++cursor;
+        track.currentIndex = static_cast<int>(cursor);
     }
-    const TimelineItem& at = items[static_cast<std::size_t>(cursor)];
+    const TimelineItem& at = items[cursor];
     float value = at.value;
     if (cursor + 1 < count) {
-        const TimelineItem& next = items[static_cast<std::size_t>(cursor + 1)];
+        const TimelineItem& next = items[cursor + 1];
         const float span = next.time - at.time;
         const float fraction = span > 0.0f ? Engine::Math::Clamp01((time - at.time) / span) : 1.0f;
         // Back and elastic eases stay within the two keyframe values.

@@ -56,6 +56,13 @@ protected:
         return false;
     }
 
+    // The last finished frame; an empty picture, failing the test, when there is none.
+    Engine::Image Picture() {
+        auto frame = Runtime().GetGraphics()->ReadFrame();
+        EXPECT_TRUE(frame);
+        return frame ? *frame : Engine::Image();
+    }
+
     ParticlesComponent* particles = nullptr;
 };
 
@@ -258,16 +265,13 @@ TEST_F(Particles, TheDefaultParticleDrawsAndAHiddenNodeHidesIt) {
     ParticlesComponent& glow = Show(R"({"rate": 1, "life_time": [10, 10], "life_size": [4, 4]})");
     glow.Play(0, nullptr);
     Frames(2);
-    const auto shown = Runtime().GetGraphics()->ReadFrame();
-    ASSERT_TRUE(shown);
-    EXPECT_GT(shown->Pixel(32, 24).r, 200) << "a white glow at the centre";
-    EXPECT_TRUE(Testing::PixelNear(*shown, 2, 2, Testing::BLACK)) << "and the background beyond it";
+    const Engine::Image shown = Picture();
+    EXPECT_GT(shown.Pixel(32, 24).r, 200) << "a white glow at the centre";
+    EXPECT_TRUE(Testing::PixelNear(shown, 2, 2, Testing::BLACK)) << "and the background beyond it";
 
     particles->node->SetVisible(false);
     Frames(1);
-    const auto hidden = Runtime().GetGraphics()->ReadFrame();
-    ASSERT_TRUE(hidden);
-    EXPECT_TRUE(Testing::PixelNear(*hidden, 32, 24, Testing::BLACK));
+    EXPECT_TRUE(Testing::PixelNear(Picture(), 32, 24, Testing::BLACK));
     EXPECT_GT(System().ParticleCount(), 0) << "hidden particles live on";
 
     particles->node->SetVisible(false);

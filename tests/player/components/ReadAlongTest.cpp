@@ -78,6 +78,10 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return ClipTime() >= seconds; }, 5.0));
     }
     std::pair<float, float> Range() const { return {karaoke->HighlightFrom(), karaoke->HighlightTo()}; }
+    std::size_t Words() const {
+        const auto& items = karaoke->Items();
+        return items ? items->size() : 0U;
+    }
 
     AudioComponent* audio = nullptr;
     KaraokeComponent* karaoke = nullptr;
@@ -169,8 +173,7 @@ TEST_F(ReadAlong, TheHighlightFollowsTheNarrationAsTheMixerPlaysIt) {
 TEST_F(ReadAlong, WordAndFillRangesAndThePicturedText) {
     const std::string timings = R"([{"from": 0, "to": 0.5}, {"from": 0.5, "to": 1.2}, {"from": 1.4, "to": 2.0}])";
     Open(PicturedTextBook(timings, "[[0, 2.6]]", R"({"key": "narration"})"));
-    ASSERT_TRUE(karaoke->Items());
-    EXPECT_EQ(karaoke->Items()->size(), 3U);
+    EXPECT_EQ(Words(), 3U);
     EXPECT_EQ(karaoke->HighlightColor(), (Engine::Color32{255, 0, 0, 255}));
     struct Step {
         double at;
@@ -187,12 +190,13 @@ TEST_F(ReadAlong, WordAndFillRangesAndThePicturedText) {
             EXPECT_EQ(Range(), type == KaraokeComponent::HighlightType::Word ? step.word : step.fill);
             if (type != KaraokeComponent::HighlightType::Word || step.at != 0.6) continue;
             // The second word, and only it, is drawn in the highlight colour.
-            const auto picture = Runtime().GetGraphics()->ReadFrame();
-            ASSERT_TRUE(picture);
-            EXPECT_TRUE(Testing::PixelNear(*picture, 32, 24, Testing::RED));
-            EXPECT_TRUE(Testing::PixelNear(*picture, 15, 24, Testing::WHITE));
-            EXPECT_TRUE(Testing::PixelNear(*picture, 49, 24, Testing::WHITE));
-            EXPECT_TRUE(Testing::PixelNear(*picture, 32, 40, Testing::BLACK));
+            const auto frame = Runtime().GetGraphics()->ReadFrame();
+            const Engine::Image picture = frame ? *frame : Engine::Image();
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(Testing::PixelNear(picture, 32, 24, Testing::RED));
+            EXPECT_TRUE(Testing::PixelNear(picture, 15, 24, Testing::WHITE));
+            EXPECT_TRUE(Testing::PixelNear(picture, 49, 24, Testing::WHITE));
+            EXPECT_TRUE(Testing::PixelNear(picture, 32, 40, Testing::BLACK));
         }
         audio->Stop();
         Frames(1);
@@ -228,8 +232,7 @@ TEST_F(ReadAlong, TheReadingLocaleChoosesTheClipAndTheTimings) {
     EXPECT_EQ(audio->GetAudioKey(), "narration");
     ASSERT_TRUE(audio->audioSource->Voice().Clip());
     EXPECT_EQ(audio->audioSource->Voice().Clip()->Name(), "ru-voice");
-    ASSERT_TRUE(karaoke->Items());
-    EXPECT_EQ(karaoke->Items()->size(), 2U) << "no list for the locale: the default one";
+    EXPECT_EQ(Words(), 2U) << "no list for the locale: the default one";
 }
 
 TEST_F(ReadAlong, OtherLocalesPlayTheDefaultClip) {

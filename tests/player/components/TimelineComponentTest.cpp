@@ -56,7 +56,8 @@ TEST_F(Timelines, TracksFollowTheirKeyframesAndEases) {
     EXPECT_TRUE(timeline.HasData());
     EXPECT_FALSE(timeline.IsSWF());
     EXPECT_FLOAT_EQ(timeline.TotalTime(), 9.0f) << "a property that animates nothing still counts";
-    EXPECT_EQ(timeline.timelines->size(), 9U) << "the key that is not a node id makes no track";
+    EXPECT_EQ(timeline.timelines ? timeline.timelines->size() : 0U, 9U)
+        << "the key that is not a node id makes no track";
     EXPECT_FLOAT_EQ(Of(2).LocalPosition().x, 7.0f) << "before its first keyframe a node keeps its place";
 
     struct Step {
@@ -70,7 +71,8 @@ TEST_F(Timelines, TracksFollowTheirKeyframesAndEases) {
         timeline.SetTime(step.time);
         EXPECT_NEAR(Of(2).LocalPosition().x, step.x, 1e-4);
     }
-    for (float t = 3.0f; t <= 4.0f; t += 0.05f) {
+    for (int step = 0; step <= 20; ++step) {
+        const float t = 3.0f + static_cast<float>(step) / 20.0f;
         timeline.SetTime(t);
         const float x = Of(2).LocalPosition().x;
         EXPECT_TRUE(x >= 10.0f - 1e-4f && x <= 20.0f + 1e-4f) << "Back.easeOut overshot to " << x << " at " << t;

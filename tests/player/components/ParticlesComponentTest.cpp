@@ -261,6 +261,24 @@ TEST_F(Particles, ZonesPushTheirBirthsOutwardAndDriftStirsThem) {
     EXPECT_TRUE(moved);
 }
 
+TEST_F(Particles, ACloneCopiesTheShapeTheMaterialAndTheSettings) {
+    ParticlesComponent& source =
+        Show(R"({"shots": true, "rate": 2, "life_time": [1, 3], "count": 7, "drift": [2, 0, 0]})");
+    auto& copy = Engine::Object::Create("copy").AddBehaviour<ParticlesComponent>();
+    copy.Initialize(static_cast<const BookPlayer::Components::MeshComponent&>(source));
+    ASSERT_TRUE(copy.particleSystem);
+    EXPECT_EQ(copy.particleSystem->Settings().maxParticles, 14);
+    EXPECT_EQ(copy.particleSystem->GetMaterial(), System().GetMaterial());
+    EXPECT_NE(copy.GetMesh(), source.GetMesh()) << "a mesh of its own";
+    EXPECT_EQ(copy.GetMesh()->Vertices(), source.GetMesh()->Vertices());
+    EXPECT_TRUE(copy.shots);
+    EXPECT_FLOAT_EQ(copy.shotsStep, 2.5f);
+    EXPECT_EQ(copy.drift, glm::vec3(1, 0, 0));
+    EXPECT_EQ(copy.MaxLifeTime(), 3.0f);
+    copy.Play(0, nullptr);
+    EXPECT_EQ(copy.particleSystem->ParticleCount(), 7);
+}
+
 TEST_F(Particles, TheDefaultParticleDrawsAndAHiddenNodeHidesIt) {
     ParticlesComponent& glow = Show(R"({"rate": 1, "life_time": [10, 10], "life_size": [4, 4]})");
     glow.Play(0, nullptr);

@@ -71,6 +71,10 @@ public:
     // Forcing portrait turns the window's shape; landscape turns it back.
     virtual void SetOrientation(ScreenOrientation orientation) = 0;
     virtual void SetSleepTimeout(int /*seconds*/) {}
+    // Asks for the on-screen keyboard while a text field is being edited, and lets it go after. Where there is
+    // none, typed text arrives anyway.
+    virtual void SetKeyboardVisible(bool visible) { keyboardVisible_ = visible; }
+    [[nodiscard]] bool KeyboardVisible() const { return keyboardVisible_; }
 
     [[nodiscard]] virtual DeviceInfo Device() const = 0;
     // Whether a sound card is to be used; without one the mix is rendered only when asked for.
@@ -94,6 +98,7 @@ public:
 
 protected:
     std::vector<std::string> opened_;
+    bool keyboardVisible_ = false;
 };
 
 // The data and cache folders of the user: $XDG_DATA_HOME/storyshelf and $XDG_CACHE_HOME/storyshelf, with the XDG

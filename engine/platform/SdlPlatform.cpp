@@ -97,6 +97,17 @@ bool SdlPlatform::Open() {
     return true;
 }
 
+void SdlPlatform::SetKeyboardVisible(bool visible) {
+    Platform::SetKeyboardVisible(visible);
+    // Text input stays on for a hardware keyboard; only a screen keyboard comes and goes.
+    if (!context_ || SDL_HasScreenKeyboardSupport() != SDL_TRUE) return;
+    if (visible) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
 void SdlPlatform::Close() {
     if (!context_) return;
     SDL_StopTextInput();

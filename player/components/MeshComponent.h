@@ -142,7 +142,7 @@ private:
     void PutMaterialsOnRenderer();
     void ApplyLayer();
     void UpdateColliderState(bool wanted);
-    [[nodiscard]] const DataTree::Map& LocaleLevel(const DataTree::Map& data) const;
+    [[nodiscard]] const DataTree::Map* LocaleLevel(const DataTree::Map& data) const;
 
     float defaultOpacity_ = 1.0f;
     int sortingOrder_ = 0;

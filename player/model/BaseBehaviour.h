@@ -70,6 +70,14 @@ public:
     [[nodiscard]] glm::vec3 LocalRotation() const { return localRotation_; }
     void SetLocalRotation(glm::vec3 degrees);
 
+    // What the object is, without a cast: the tree is walked often and grows to thousands of nodes.
+    [[nodiscard]] virtual Node* AsNode() { return nullptr; }
+    [[nodiscard]] virtual Scene* AsScene() { return nullptr; }
+    [[nodiscard]] virtual Project* AsProject() { return nullptr; }
+    [[nodiscard]] const Node* AsNode() const { return const_cast<BaseBehaviour*>(this)->AsNode(); }
+    [[nodiscard]] const Scene* AsScene() const { return const_cast<BaseBehaviour*>(this)->AsScene(); }
+    [[nodiscard]] const Project* AsProject() const { return const_cast<BaseBehaviour*>(this)->AsProject(); }
+
     // A node's name, or the class name when the data names none.
     [[nodiscard]] static std::string ObjectName(const DataTree::Map* childData, const char* className);
 

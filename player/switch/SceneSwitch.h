@@ -48,8 +48,8 @@ public:
     // A change without the effect's visual steps and without waiting for the HUD.
     void ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion onMiddle, Completion onComplete);
     // Nothing, and no completion, for a scene without a popup.
-    void ShowPopup(Scene& scene, Completion onMiddle, Completion onComplete);
-    void HidePopup(Scene& scene, Completion onMiddle, Completion onComplete);
+    void ShowPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
+    void HidePopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
 
     // The one instance of the effect class, made on first use on the switcher's object.
     template <typename T>

@@ -133,7 +133,7 @@ void KaraokeComponent::NumberRegion(const Scene& page) {
     if (karaokeIndex_ >= 0) return;
     int region = 1;
     for (const auto& child : page.children) {
-        const auto* top = dynamic_cast<const Node*>(child.Get());
+        const Node* top = child ? child->AsNode() : nullptr;
         if (!top) continue;
         if (top == node.Get()) break;
         region += (Asks(*top, "karaoke") ? 1 : 0) + (Asks(*top, "button") ? 1 : 0);

@@ -244,7 +244,7 @@ void TimelineComponent::BindMeshes() {
     if (!swfData || !owner) return;
     std::unordered_map<std::string, Node*> byName;
     for (BaseBehaviour* descendant : owner->ChildrenEnumerator()) {
-        auto* below = dynamic_cast<Node*>(descendant);
+        Node* below = descendant->AsNode();
         if (!below || !below->data) continue;
         // The first node of a name keeps it.
         byName.try_emplace(HashtableExtensions::Get<std::string>(*below->data, "name", std::string()), below);

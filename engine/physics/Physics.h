@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace Engine {
@@ -24,6 +25,11 @@ public:
     [[nodiscard]] static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = UNLIMITED,
                                                             std::uint32_t layerMask = Camera::ALL_LAYERS,
                                                             TriggerQuery triggers = TriggerQuery::Include);
+    // The nearest colliders on the ray, nearest first, into the caller's buffer; those beyond its size are left
+    // out. Returns how many were written. Allocates nothing, so that a pointer raycaster can run every frame.
+    static std::size_t RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> hits, float maxDistance = UNLIMITED,
+                                       std::uint32_t layerMask = Camera::ALL_LAYERS,
+                                       TriggerQuery triggers = TriggerQuery::Include);
 };
 
 } // namespace Engine

@@ -1,3 +1,4 @@
+#include "BookMode.h"
 #include "DriveCommandLine.h"
 #include "DriveRunner.h"
 
@@ -36,12 +37,9 @@ private:
     int descriptor_;
 };
 
-// The player and the store app are not part of this build, so neither mode can run yet; each says so.
+// The store app is not part of this build yet, so only the book mode can run; the other says so.
 std::optional<DriveRunner::Mode> ModeFor(const DriveOptions& options) {
-    if (options.book) {
-        std::cerr << "drive: --book needs the book player, which this build does not have\n";
-        return std::nullopt;
-    }
+    if (options.book) return BookMode::Make(*options.book, options.locale);
     std::cerr << "drive: --app needs the store app, which this build does not have\n";
     return std::nullopt;
 }

@@ -61,13 +61,16 @@ TEST_F(Lifecycle, UnderInactiveAncestorBehavioursWaitForActivation) {
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
     Object& object = Object::Create("a");
     object.AddBehaviour<Recorder>();
+    Object::Create("child", &object);
     Handle<Object> handle(&object);
+    const int live = Object::LiveCount();
     Frames(1);
     journal.clear();
     object.Destroy();
     EXPECT_TRUE(handle);
     Frames(1);
     EXPECT_FALSE(handle);
+    EXPECT_EQ(Object::LiveCount(), live - 2) << "gone with its child";
     // Marked for destruction, it no longer updates, and is disabled before it is destroyed.
     EXPECT_EQ(journal, (Journal{"r.OnDisable", "r.OnDestroy"}));
 }

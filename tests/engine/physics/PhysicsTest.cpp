@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "support/EngineFixture.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -138,6 +139,15 @@ TEST_F(PhysicsCasts, RaycastAllSortsByDistanceAndFiltersLayersAndTriggers) {
         &near);
     (void)far;
     (void)other;
+
+    // The buffer form keeps the nearest hits in the same order and drops the farther ones.
+    std::array<Engine::RaycastHit, 2> buffer{};
+    ASSERT_EQ(Physics::RaycastNonAlloc(ray, buffer), 2U);
+    EXPECT_EQ(names({buffer.begin(), buffer.end()}), (Names{"trigger", "other layer"}));
+    std::array<Engine::RaycastHit, 8> roomy{};
+    const std::size_t count = Physics::RaycastNonAlloc(ray, roomy, Physics::UNLIMITED, 1U << 0);
+    EXPECT_EQ(names({roomy.begin(), roomy.begin() + static_cast<std::ptrdiff_t>(count)}),
+              (Names{"trigger", "near", "far"}));
 }
 
 std::vector<std::string> journal;

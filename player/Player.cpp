@@ -1,0 +1,594 @@
+#include "player/Player.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Shader.h"
+#include "foundation/data/HashtableExtensions.h"
+#include "foundation/log/NDebug.h"
+#include "foundation/tween/Tweens.h"
+#include "player/PlayerStoreBinding.h"
+#include "player/actions/ChangeLocaleAction.h"
+#include "player/assets/AssetsManager.h"
+#include "player/audio/AudioManager.h"
+#include "player/components/CameraComponent.h"
+#include "player/components/MeshComponent.h"
+#include "player/model/BaseAddon.h"
+#include "player/model/Project.h"
+#include "player/model/Scene.h"
+#include "player/popups/BasePopup.h"
+#include "player/render/MaterialPool.h"
+#include "player/render/RenderOrderManager.h"
+#include "player/switch/SceneSwitch.h"
+#include "player/switch/ScreenFadeEffect.h"
+
+#include <algorithm>
+
+namespace BookPlayer {
+namespace {
+
+using DataTree::MapPtr;
+
+constexpr std::string_view CURRENT_PAGE_INDEX = "current-page-index";
+constexpr std::string_view CURRENT_PAGE_NAME = "current-page-name";
+constexpr std::string_view READ_PAGES = "read-pages";
+constexpr std::string_view PAGES = "pages";
+constexpr std::string_view HUD_PANEL_TAG = "hud-panel";
+
+// The converter version of a project table: 0 when absent, -1 for a value that is not a number.
+std::int32_t ConverterVersion(const DataTree::Map& table) {
+    const DataTree::Value* value = table.Find("converter_version");
+    if (!value || value->IsNull()) return 0;
+    if (!value->Is<std::int32_t>() && !value->Is<float>() && !value->Is<double>()) return -1;
+    return HashtableExtensions::GetInt(table, "converter_version", 0);
+}
+
+template <typename T>
+T* Ensure(Engine::Object& object, Engine::Handle<T>& field) {
+    if (!field) {
+        T* found = object.GetBehaviour<T>();
+        field = found ? found : &object.AddBehaviour<T>();
+    }
+    return field.Get();
+}
+
+void HudCamera(const Project& book, bool enabled) {
+    const Scene* hud = book.hudScene.Get();
+    if (!hud || !hud->sceneCamera) return;
+    if (Engine::Camera* camera = hud->sceneCamera->renderCamera.Get()) camera->SetEnabled(enabled);
+}
+
+} // namespace
+
+std::string_view Player::ErrorName(Error error) {
+    switch (error) {
+    case Error::FailedToLoad:
+        return "FailedToLoad";
+    case Error::InvalidProject:
+        return "InvalidProject";
+    case Error::UnsupportedVersion:
+        return "UnsupportedVersion";
+    }
+    return "FailedToLoad";
+}
+
+// Life of the player ------------------------------------------------------------------------------------------
+
+void Player::Awake() {
+    addons.clear();
+    instance = this;
+    // The variants of the book shaders, told apart by the ends of their names.
+    Engine::Shader::RegisterSuffix("Popup", "POPUP");
+    Engine::Shader::RegisterSuffix("ARPaint", "AR_PAINT");
+    Engine::Shader::RegisterSuffix("Default", "AR_PAINT_DEFAULT");
+    Engine::Shader::RegisterSuffix("AutoFill", "AR_PAINT_AUTOFILL");
+    Engine::Object& object = GetObject();
+    if (Ensure(object, sceneSwitch)) sceneSwitch->player = this;
+    Ensure(object, renderOrderManager);
+    Ensure(object, screenOrientationManager);
+}
+
+void Player::Initialize() {
+    instance = this;
+    player = this;
+    currentScene = nullptr;
+    currentPopup = nullptr;
+    Engine::Object& object = GetObject();
+    if (!audioManager) {
+        Ensure(object, audioManager);
+        audioManager->player = this;
+    }
+    audioManager->Initialize();
+    if (!assetsManager) {
+        Ensure(object, assetsManager);
+        assetsManager->player = this;
+    }
+    SettingsBehaviour::Initialize();
+}
+
+void Player::OnDestroy() {
+    SettingsBehaviour::OnDestroy();
+    if (instance.Get() == this) instance = nullptr;
+}
+
+bool Player::Loaded() const {
+    return project && loaded_;
+}
+
+void Player::DisableAugmentedReality(const Completion& onComplete) {
+    if (onComplete) onComplete();
+}
+
+// Loading -----------------------------------------------------------------------------------------------------
+
+void Player::Load(const std::string& id, const std::string& folder, const Completion& onComplete, const Failure& onFail,
+                  const MapPtr& savedState) {
+    if (project || busy) {
+        if (onFail) onFail(Error::FailedToLoad);
+        return;
+    }
+    projectId = id;
+    path = folder;
+    busy = true;
+    loaded_ = false;
+    Initialize();
+    initialScreenOrientation = screenOrientationManager->Orientation();
+    const Engine::Handle<Player> self(this);
+    assetsManager->Initialize(
+        folder,
+        [self, onComplete, onFail, savedState](const MapPtr& table) {
+            if (Player* owner = self.Get()) owner->OnProjectData(table, onComplete, onFail, savedState);
+        },
+        [self, onFail] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->busy = false;
+            if (onFail) onFail(Error::FailedToLoad);
+        });
+}
+
+void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, const Failure& onFail,
+                           const MapPtr& savedState) {
+    const std::int32_t version = ConverterVersion(*table);
+    if (std::ranges::find(SUPPORTED_CONVERTER_VERSIONS, version) == SUPPORTED_CONVERTER_VERSIONS.end()) {
+        busy = false;
+        Unload([onFail] {
+            NDebug::LogError("Unsupported converter version");
+            if (onFail) onFail(Error::UnsupportedVersion);
+        });
+        return;
+    }
+    const auto locales = HashtableExtensions::Get<DataTree::ListPtr>(*table, "locales", nullptr);
+    const bool listed = locales && std::ranges::any_of(*locales, [this](const DataTree::Value& entry) {
+                            const auto* code = entry.If<std::string>();
+                            return code && *code == locale;
+                        });
+    if (!listed) locale = "default";
+    builtTime = HashtableExtensions::Get<DataTree::DateTime>(*table, "built_at", DataTree::DateTime{});
+    audioManager->Set(AudioManager::TIPS, false);
+
+    const std::string uuid = HashtableExtensions::Get<std::string>(*table, "uuid", std::string());
+    const bool adopted =
+        savedState && HashtableExtensions::Get<std::string>(*savedState, "uuid", std::string()) == uuid;
+    if (adopted) {
+        state = savedState;
+    } else {
+        state = std::make_shared<DataTree::Map>();
+        state->Set("uuid", uuid);
+    }
+    // Read before the project rewrites "pages".
+    const auto activeScenes = HashtableExtensions::Get<DataTree::ArrayPtr<std::int32_t>>(*state, PAGES, nullptr);
+
+    Project& made = CreateChild<Project>(table);
+    project = &made;
+    if (made.pages.empty()) {
+        busy = false;
+        Unload([onFail] {
+            if (onFail) onFail(Error::InvalidProject);
+        });
+        return;
+    }
+    sceneSwitch->Initialize();
+    const Engine::Handle<Player> self(this);
+    assetsManager->Load(made, [self, savedState, activeScenes, onComplete] {
+        Player* owner = self.Get();
+        if (!owner || !owner->project) return;
+        owner->assetsManager->Load(owner->project->hudScene.Get(), [self, savedState, activeScenes, onComplete] {
+            Player* again = self.Get();
+            if (!again || !again->project) return;
+            again->StartHud();
+            again->data = again->project->data;
+            again->loaded_ = true;
+            // Cleared first, so that the first switch is not refused as overlapping the load.
+            again->busy = false;
+            again->ShowFirstScene(savedState, activeScenes, onComplete);
+            again->assetsManager->MemoryCleanup();
+        });
+    });
+}
+
+void Player::StartHud() {
+    Scene* hud = project->hudScene.Get();
+    if (!hud) return;
+    hud->PreparePlaying();
+    hud->GetObject().SetActive(true);
+    // UpdateHudState shows it over pages.
+    HudCamera(*project, false);
+    hud->StartPlaying();
+}
+
+void Player::ShowFirstScene(const MapPtr& savedState, const DataTree::ArrayPtr<std::int32_t>& activeScenes,
+                            const Completion& onComplete) {
+    const auto enableSaved = [&] {
+        if (!activeScenes) return;
+        for (const auto& each : project->scenes) {
+            if (each) each->isEnabled = std::ranges::find(*activeScenes, each->id) != activeScenes->end();
+        }
+        project->UpdatePages();
+    };
+    int pageIndex =
+        state->Contains(CURRENT_PAGE_INDEX) ? HashtableExtensions::GetInt(*state, CURRENT_PAGE_INDEX, -1) : -1;
+    const std::string name =
+        savedState ? HashtableExtensions::Get<std::string>(*savedState, CURRENT_PAGE_NAME, std::string()) : "";
+    if (project->IsAugmentedReality() && !arDefaultPainting) {
+        if (onComplete) onComplete();
+        return;
+    }
+    if (!name.empty()) {
+        // Looked up in the page list as the saved state has it, which is the list the name was saved from.
+        enableSaved();
+        const auto& pages = project->pages;
+        const auto found = std::ranges::find_if(pages, [&](const Engine::Handle<Scene>& page) {
+            return page && page->data &&
+                   HashtableExtensions::Get<std::string>(*page->data, "name", std::string()) == name;
+        });
+        pageIndex = found == pages.end() ? -1 : static_cast<int>(found - pages.begin());
+    } else if (pageIndex >= 0) {
+        enableSaved();
+    }
+    // A saved page that the rebuilt list no longer has opens the book as if nothing was saved.
+    if (pageIndex >= static_cast<int>(project->pages.size())) pageIndex = -1;
+    if (pageIndex < 0 && project->mainMenuScene) {
+        SwitchToMainMenu(onComplete);
+    } else {
+        SwitchToPage(std::max(pageIndex, 0), onComplete);
+    }
+}
+
+// Unloading ---------------------------------------------------------------------------------------------------
+
+void Player::Unload(Completion onComplete) {
+    if (busy) {
+        const Engine::Handle<Player> self(this);
+        Tween::Delay(UNLOAD_RETRY_SECONDS, [self, onComplete] {
+            if (Player* owner = self.Get()) owner->Unload(onComplete);
+        })->Start();
+        return;
+    }
+    if (!project) {
+        if (onComplete) onComplete();
+        return;
+    }
+    busy = true;
+    StartRoutine(RunUnload(std::move(onComplete)));
+}
+
+Engine::Routine Player::RunUnload(Completion onComplete) {
+    do {
+        co_await Engine::NextFrame{};
+    } while (loading);
+    if (Scene* popup = currentPopup.Get()) popup->StopPlaying();
+    if (Scene* shown = currentScene.Get()) shown->StopPlaying();
+    do {
+        co_await Engine::NextFrame{};
+    } while (loading);
+    TearDown();
+    busy = false;
+    if (onComplete) onComplete();
+}
+
+void Player::TearDown() {
+    Project* book = project.Get();
+    if (book) book->GetObject().SetActive(false);
+    // A fade still going out over the last page goes with the book.
+    sceneSwitch->StopEffects();
+    screenOrientationManager->SetOrientation(initialScreenOrientation);
+    const std::array<std::string, 1> hudTags{std::string(HUD_PANEL_TAG)};
+    Tween::Stop(hudTags);
+    renderOrderManager->RemoveAll();
+    if (MaterialPool* pool = materialPool.Get()) pool->RemoveAll();
+    audioManager->RemoveAll();
+    audioManager->RemoveEvents();
+    assetsManager->UnloadAll();
+    if (book) book->GetObject().Destroy();
+    project = nullptr;
+    currentPopup = nullptr;
+    currentScene = nullptr;
+    UnloadSettings();
+    loaded_ = false;
+    projectId.clear();
+    addons.clear();
+    state = nullptr;
+    Components::MeshComponent::ClearCache();
+    assetsManager->MemoryCleanup();
+}
+
+// Scene changes -----------------------------------------------------------------------------------------------
+
+bool Player::Refuses(const Scene* scene) const {
+    return !project || !scene || scene == currentScene.Get() || loading || busy;
+}
+
+void Player::SwitchToScene(Scene* scene, const Completion& onComplete, bool updatePages) {
+    if (Refuses(scene)) return;
+    const auto& pages = project->pages;
+    const auto page = std::ranges::find(pages, Engine::Handle<Scene>(scene));
+    const auto& requested = Actions::ChangeLocaleAction::Locale;
+    if (requested && *requested != locale && page != pages.end()) {
+        ReloadInLocale(*scene, static_cast<int>(page - pages.begin()), onComplete);
+        return;
+    }
+    onStartSceneChange.Invoke();
+    loading = true;
+    Scene* shown = currentScene.Get();
+    SceneSwitch::Direction direction = SceneSwitch::Direction::Forward;
+    if (shown) {
+        for (const auto& each : project->scenes) {
+            if (each.Get() == scene) {
+                direction = SceneSwitch::Direction::Backward;
+                break;
+            }
+            if (each.Get() == shown) break;
+        }
+    }
+    const Engine::Handle<Player> self(this);
+    const Engine::Handle<Scene> target(scene);
+    sceneSwitch->Switch(
+        shown, scene, direction,
+        [self, target, updatePages] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->SetCurrentScene(target.Get());
+            if (updatePages && owner->project) owner->project->UpdatePages();
+        },
+        [self, onComplete] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->loading = false;
+            owner->onDoneSceneChange.Invoke();
+            if (onComplete) onComplete();
+        });
+}
+
+void Player::ReloadInLocale(Scene& target, int pageIndex, const Completion& onComplete) {
+    if (!Actions::ChangeLocaleAction::Locale) return;
+    locale = *Actions::ChangeLocaleAction::Locale;
+    Actions::ChangeLocaleAction::Locale.reset();
+    state->Set(CURRENT_PAGE_INDEX, pageIndex);
+    // The page list of the other locale would disable the pages that only this one has.
+    state->Remove(PAGES);
+    // Taken now: the unload clears them.
+    const std::string id = projectId;
+    const std::string folder = path;
+    const MapPtr kept = state;
+    auto& fade = sceneSwitch->GetEffect<SceneSwitchEffects::ScreenFadeEffect>();
+    fade.newScene = &target;
+    // Both keep every other change out until the book is back.
+    busy = true;
+    loading = true;
+    const Engine::Handle<Player> self(this);
+    const Engine::Handle<SceneSwitchEffects::ScreenFadeEffect> effect(&fade);
+    const auto reopened = [self, effect, onComplete] {
+        Player* owner = self.Get();
+        SceneSwitchEffects::ScreenFadeEffect* fading = effect.Get();
+        if (!owner || !fading) return;
+        owner->busy = true;
+        fading->PostProcess([self, onComplete] {
+            if (Player* again = self.Get()) again->busy = false;
+            if (onComplete) onComplete();
+        });
+    };
+    fade.PreProcess([self, effect, id, folder, kept, reopened] {
+        SceneSwitchEffects::ScreenFadeEffect* fading = effect.Get();
+        if (!fading) return;
+        fading->Process([self, id, folder, kept, reopened] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->busy = false;
+            owner->loading = false;
+            owner->Unload([self, id, folder, kept, reopened] {
+                if (Player* again = self.Get())
+                    again->Load(id, folder, reopened, [reopened](Error) { reopened(); }, kept);
+            });
+        });
+    });
+}
+
+void Player::SwitchToPage(int pageIndex, const Completion& onComplete) {
+    if (!project || pageIndex < 0 || pageIndex >= static_cast<int>(project->pages.size())) return;
+    SwitchToScene(project->pages[static_cast<std::size_t>(pageIndex)].Get(), onComplete, false);
+}
+
+Scene* Player::SwitchToPage(std::string_view name, const Completion& onComplete) {
+    if (!project) return nullptr;
+    for (const auto& page : project->pages) {
+        if (page && page->data && HashtableExtensions::Get<std::string>(*page->data, "name", std::string()) == name) {
+            SwitchToScene(page.Get(), onComplete, false);
+            return page.Get();
+        }
+    }
+    return nullptr;
+}
+
+void Player::NextPage() {
+    if (!project) return;
+    SwitchToPage(GetCurrentPageIndex() + 1);
+}
+
+void Player::PreviousPage() {
+    if (!project) return;
+    SwitchToPage(GetCurrentPageIndex() - 1);
+}
+
+void Player::SwitchToMainMenu(const Completion& onComplete) {
+    if (!project) return;
+    if (Scene* menu = project->mainMenuScene.Get()) {
+        SwitchToScene(menu, onComplete, false);
+    } else if (PlayerStoreBinding* binding = playerStoreBinding.Get()) {
+        binding->SwitchBackToStore();
+    }
+}
+
+void Player::ResetScene() {
+    if (!project || loading || busy) return;
+    Scene* popup = currentPopup.Get();
+    Scene* scene = popup ? popup : currentScene.Get();
+    if (!scene) return;
+    onStartSceneChange.Invoke();
+    loading = true;
+    const Engine::Handle<Player> self(this);
+    const bool isPopup = popup != nullptr;
+    const Engine::Handle<Scene> replayed(scene);
+    sceneSwitch->Switch(
+        scene, scene, SceneSwitch::Direction::Forward,
+        [self, replayed, isPopup] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            // A replayed popup stays open over the page, which stays the current scene.
+            if (!isPopup) owner->SetCurrentScene(replayed.Get());
+            if (owner->project) owner->project->UpdatePages();
+        },
+        [self] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->loading = false;
+            owner->onDoneSceneChange.Invoke();
+        });
+}
+
+void Player::UnloadScene(const Completion& onComplete) {
+    if (!project || loading || busy || !currentScene) {
+        if (onComplete) onComplete();
+        return;
+    }
+    onStartSceneChange.Invoke();
+    loading = true;
+    const Engine::Handle<Player> self(this);
+    sceneSwitch->Switch(
+        currentScene.Get(), nullptr, SceneSwitch::Direction::Backward,
+        [self] {
+            if (Player* owner = self.Get()) owner->SetCurrentScene(nullptr);
+        },
+        [self, onComplete] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->loading = false;
+            owner->onDoneSceneChange.Invoke();
+            if (onComplete) onComplete();
+        });
+}
+
+// Popups ------------------------------------------------------------------------------------------------------
+
+void Player::ShowPopup(Scene* popupScene) {
+    if (!project || loading || !popupScene || !popupScene->popup) return;
+    loading = true;
+    const Engine::Handle<Player> self(this);
+    const Engine::Handle<Scene> popup(popupScene);
+    sceneSwitch->ShowPopup(
+        *popupScene,
+        [self] {
+            Player* owner = self.Get();
+            if (Scene* shown = owner ? owner->currentScene.Get() : nullptr) shown->SetIsPaused(true);
+        },
+        [self, popup] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->currentPopup = popup;
+            owner->loading = false;
+        });
+}
+
+void Player::HidePopup() {
+    HidePopup([] {}, false);
+}
+
+void Player::HidePopup(const Completion& /*onComplete*/, bool /*complete*/) {
+    Scene* popup = GetCurrentPopup();
+    if (!project || !popup || loading) return;
+    loading = true;
+    currentPopup = nullptr;
+    const Engine::Handle<Player> self(this);
+    sceneSwitch->HidePopup(
+        *popup,
+        [self] {
+            Player* owner = self.Get();
+            if (Scene* shown = owner ? owner->currentScene.Get() : nullptr) shown->SetIsPaused(false);
+        },
+        [self] {
+            Player* owner = self.Get();
+            if (!owner) return;
+            owner->loading = false;
+            if (Scene* shown = owner->currentScene.Get()) owner->SetGlobalRaycasterScene(shown);
+        });
+}
+
+// The shown scene ---------------------------------------------------------------------------------------------
+
+void Player::SetCurrentScene(Scene* scene) {
+    if (!project) return;
+    currentScene = scene;
+    UpdateHudState();
+    const int page = GetCurrentPageIndex();
+    if (PlayerStoreBinding* binding = playerStoreBinding.Get())
+        binding->OpenScene(projectId, page, static_cast<std::int32_t>(project->pages.size()));
+    if (page < 0 || !state || !scene) return;
+    state->Set(CURRENT_PAGE_INDEX, page);
+    auto read = HashtableExtensions::Get<DataTree::ArrayPtr<std::int32_t>>(*state, READ_PAGES, nullptr);
+    if (!read) {
+        state->Set(READ_PAGES, DataTree::MakeArray<std::int32_t>({scene->id}));
+    } else if (std::ranges::find(*read, scene->id) == read->end()) {
+        read->push_back(scene->id);
+    }
+}
+
+Scene* Player::GetCurrentPopup() const {
+    return project ? currentPopup.Get() : nullptr;
+}
+
+int Player::GetCurrentPageIndex() const {
+    if (!project) return -1;
+    const Scene* shown = currentScene.Get();
+    if (!shown) return -1;
+    const auto& pages = project->pages;
+    const auto found = std::ranges::find(pages, Engine::Handle<Scene>(const_cast<Scene*>(shown)));
+    return found == pages.end() ? -1 : static_cast<int>(found - pages.begin());
+}
+
+Scene* Player::GetCurrentPage() const {
+    const int index = GetCurrentPageIndex();
+    return index < 0 ? nullptr : project->pages[static_cast<std::size_t>(index)].Get();
+}
+
+bool Player::IsFirstPage() const {
+    return GetCurrentPageIndex() <= 0;
+}
+
+bool Player::IsLastPage() const {
+    return project && GetCurrentPageIndex() >= static_cast<int>(project->pages.size()) - 1;
+}
+
+bool Player::HasHudScene() const {
+    return project && project->hudScene;
+}
+
+void Player::UpdateHudState() {
+    if (!project || !project->hudScene) return;
+    const Scene* shown = currentScene.Get();
+    HudCamera(*project, shown && shown->type != Scene::Type::HUD && shown->type != Scene::Type::MainMenu);
+}
+
+void Player::SetGlobalRaycasterScene(Scene* /*scene*/) {
+}
+
+} // namespace BookPlayer

@@ -1,0 +1,65 @@
+#include "player/components/ComponentRegistry.h"
+
+#include "engine/core/Object.h"
+#include "player/components/AnchorComponent.h"
+#include "player/components/AudioComponent.h"
+#include "player/components/CameraComponent.h"
+#include "player/components/KaraokeComponent.h"
+#include "player/components/MeshComponent.h"
+#include "player/components/ParticlesComponent.h"
+#include "player/components/SplineComponent.h"
+#include "player/components/TimelineComponent.h"
+#include "player/model/BaseBehaviour.h"
+
+#include <algorithm>
+#include <array>
+
+namespace BookPlayer::Components {
+namespace {
+
+template <typename T>
+BaseComponent& Add(Engine::Object& object) {
+    return object.AddBehaviour<T>();
+}
+
+void AsMesh(BaseBehaviour& node, BaseComponent& component) {
+    node.meshComponent = static_cast<MeshComponent*>(&component);
+}
+
+void AsCamera(BaseBehaviour& node, BaseComponent& component) {
+    node.cameraComponent = static_cast<CameraComponent*>(&component);
+}
+
+void AsParticles(BaseBehaviour& node, BaseComponent& component) {
+    auto* particles = static_cast<ParticlesComponent*>(&component);
+    node.particlesComponent = particles;
+    node.meshComponent = particles;
+}
+
+void AsAudio(BaseBehaviour& node, BaseComponent& component) {
+    node.audioComponent = static_cast<AudioComponent*>(&component);
+}
+
+void AsKaraoke(BaseBehaviour& node, BaseComponent& component) {
+    node.karaokeComponent = static_cast<KaraokeComponent*>(&component);
+}
+
+constexpr std::array TABLE{
+    ComponentEntry{"mesh", &Add<MeshComponent>, &AsMesh},
+    ComponentEntry{"camera", &Add<CameraComponent>, &AsCamera},
+    ComponentEntry{"anchor", &Add<AnchorComponent>, nullptr},
+    ComponentEntry{"timeline", &Add<TimelineComponent>, nullptr},
+    ComponentEntry{"particles", &Add<ParticlesComponent>, &AsParticles},
+    ComponentEntry{"audio", &Add<AudioComponent>, &AsAudio},
+    ComponentEntry{"karaoke", &Add<KaraokeComponent>, &AsKaraoke},
+    ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
+};
+
+} // namespace
+
+const ComponentEntry* FindComponent(std::string_view key) {
+    const auto found = std::ranges::find(TABLE, key, &ComponentEntry::key);
+    return found == TABLE.end() ? nullptr : &*found;
+}
+
+} // namespace BookPlayer::Components

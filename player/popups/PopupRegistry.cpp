@@ -1,0 +1,28 @@
+#include "player/popups/PopupRegistry.h"
+
+#include "engine/core/Object.h"
+#include "player/popups/CustomPopup.h"
+
+#include <algorithm>
+#include <array>
+
+namespace BookPlayer::Popups {
+namespace {
+
+template <typename T>
+BasePopup& Add(Engine::Object& object) {
+    return object.AddBehaviour<T>();
+}
+
+constexpr std::array TABLE{
+    PopupEntry{"custom", &Add<CustomPopup>},
+};
+
+} // namespace
+
+const PopupEntry* FindPopup(std::string_view name) {
+    const auto found = std::ranges::find(TABLE, name, &PopupEntry::name);
+    return found == TABLE.end() ? nullptr : &*found;
+}
+
+} // namespace BookPlayer::Popups

@@ -1,0 +1,422 @@
+#include "player/switch/SceneSwitch.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "foundation/tween/Tweens.h"
+#include "player/Player.h"
+#include "player/assets/AssetsManager.h"
+#include "player/audio/AudioManager.h"
+#include "player/components/CameraComponent.h"
+#include "player/components/MeshComponent.h"
+#include "player/model/Project.h"
+#include "player/model/Scene.h"
+#include "player/popups/BasePopup.h"
+#include "player/switch/ScreenFadeEffect.h"
+#include "player/switch/ScreenFlipEffect.h"
+
+#include <array>
+
+namespace BookPlayer {
+namespace {
+
+using SceneSwitchEffects::BaseEffect;
+using SceneSwitchEffects::ScreenFadeEffect;
+
+// The unload filters of a switch: the old scene's page textures stay through the effect, then go.
+bool NotPage(std::string_view /*key*/, const std::optional<std::string>& tag) {
+    return !tag || *tag != SceneSwitch::PAGE_TAG;
+}
+bool OnlyPage(std::string_view /*key*/, const std::optional<std::string>& tag) {
+    return tag && *tag == SceneSwitch::PAGE_TAG;
+}
+
+void Prepare(Scene& scene) {
+    scene.PreparePlaying();
+    scene.GetObject().SetActive(true);
+    scene.AwakeActions();
+}
+
+void Deactivate(Scene* scene) {
+    if (scene) scene->GetObject().SetActive(false);
+    Components::MeshComponent::ClearCache();
+}
+
+// The popup camera's slide; a scene without a camera has nothing to slide and goes on at once.
+void OpenCamera(Scene& scene, std::function<void()> then) {
+    if (Components::CameraComponent* camera = scene.sceneCamera.Get()) {
+        camera->OpenPopup(std::move(then));
+    } else if (then) {
+        then();
+    }
+}
+void HideCamera(Scene& scene, std::function<void()> then) {
+    if (Components::CameraComponent* camera = scene.sceneCamera.Get()) {
+        camera->HidePopup(std::move(then));
+    } else if (then) {
+        then();
+    }
+}
+
+} // namespace
+
+struct SceneSwitch::Change {
+    Engine::Handle<Scene> oldScene;
+    Engine::Handle<Scene> newScene;
+    bool hadOld = false;
+    bool hadNew = false;
+    Engine::Handle<BaseEffect> effect;
+    Completion onMiddle;
+    Completion onComplete;
+};
+
+Engine::AudioMixer* SceneSwitch::Mixer() const {
+    const Player* owner = player.Get();
+    return owner ? owner->audioMixer : nullptr;
+}
+
+void SceneSwitch::StopEffects() {
+    for (const auto& [type, effect] : effectsCache_) {
+        if (effect) Tween::Stop(TweenTarget(effect.Get()));
+    }
+}
+
+void SceneSwitch::Initialize() {
+    // The 3D book brings its own page turn; every other book fades.
+    defaultEffect = &GetEffect<ScreenFadeEffect>();
+}
+
+BaseEffect& SceneSwitch::ChooseEffect(const Scene* oldScene, const Scene* newScene) {
+    BaseEffect* chosen = defaultEffect.Get();
+    if (!chosen) chosen = &GetEffect<ScreenFadeEffect>();
+    if ((oldScene && oldScene->type == Scene::Type::MainMenu) || (newScene && newScene->type == Scene::Type::MainMenu))
+        chosen = &GetEffect<ScreenFadeEffect>();
+    if (newScene) {
+        switch (newScene->transition) {
+        case Scene::Transition::Default:
+            break;
+        case Scene::Transition::ScreenFlip:
+            chosen = &GetEffect<SceneSwitchEffects::ScreenFlipEffect>();
+            break;
+        case Scene::Transition::Fade:
+            chosen = &GetEffect<ScreenFadeEffect>();
+            break;
+        case Scene::Transition::None:
+            chosen = &GetEffect<BaseEffect>();
+            break;
+        }
+    }
+    return *chosen;
+}
+
+void SceneSwitch::FadeAudio(Engine::AudioMixer* mixer, std::string_view name, float targetVolume) {
+    if (!mixer) return;
+    const auto current = mixer->GetFloat(name);
+    if (!current) return;
+    Tween::Stop(TweenTarget(mixer), name);
+    const float target = (1.0f - Engine::Math::Clamp01(targetVolume)) * SILENT_DECIBELS;
+    const std::string parameter(name);
+    Tween::Value(targetVolume == 1.0f ? FADE_IN_SECONDS : FADE_OUT_SECONDS, 0.0f)
+        ->From(*current)
+        ->To(target)
+        ->OnUpdate([mixer, parameter](float decibels) { mixer->SetFloat(parameter, decibels); })
+        ->Ease(Tween::EaseType::linear)
+        ->Tags({parameter})
+        ->Start(TweenTarget(mixer));
+}
+
+Engine::Routine SceneSwitch::WaitForHudToHide(Completion onComplete) {
+    co_await Engine::Seconds{HUD_WAIT_SECONDS};
+    const std::array<std::string, 1> tags{std::string(HUD_PANEL_TAG)};
+    do {
+        co_await Engine::EndOfFrame{};
+    } while (Tween::IsRunning(tags));
+    if (onComplete) onComplete();
+}
+
+void SceneSwitch::Switch(Scene* oldScene, Scene* newScene, Direction direction, Completion onMiddle,
+                         Completion onComplete) {
+    BaseEffect& effect = ChooseEffect(oldScene, newScene);
+    effect.oldScene = oldScene;
+    effect.newScene = newScene;
+    effect.direction = direction;
+    auto change = std::make_shared<Change>(Change{oldScene, newScene, oldScene != nullptr, newScene != nullptr, &effect,
+                                                  std::move(onMiddle), std::move(onComplete)});
+    if (Player* owner = player.Get()) owner->SetGlobalRaycasterScene(nullptr);
+    FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
+    const Engine::Handle<SceneSwitch> self(this);
+    StartRoutine(WaitForHudToHide([self, change] {
+        SceneSwitch* switcher = self.Get();
+        if (!switcher) return;
+        if (Scene* old = change->oldScene.Get()) old->StopPlaying();
+        BaseEffect* chosen = change->effect.Get();
+        if (!chosen) {
+            switcher->SwapAssets(change);
+            return;
+        }
+        chosen->PreProcess([self, change] {
+            if (SceneSwitch* still = self.Get()) still->SwapAssets(change);
+        });
+    }));
+}
+
+void SceneSwitch::SwapAssets(const std::shared_ptr<Change>& change) {
+    Player* owner = player.Get();
+    if (!owner) return;
+    if (owner->audioManager) owner->audioManager->RemoveAll();
+    const Engine::Handle<SceneSwitch> self(this);
+    const auto next = [self, change] {
+        if (SceneSwitch* switcher = self.Get()) switcher->ActivateNew(change);
+    };
+    AssetsManager* assets = owner->assetsManager.Get();
+    if (!assets) {
+        next();
+        return;
+    }
+    assets->SwitchScene(change->oldScene.Get(), change->newScene.Get(), next, {}, NotPage);
+}
+
+void SceneSwitch::ActivateNew(const std::shared_ptr<Change>& change) {
+    Deactivate(change->oldScene.Get());
+    if (Scene* next = change->newScene.Get()) Prepare(*next);
+    if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
+    const Engine::Handle<SceneSwitch> self(this);
+    BaseEffect* effect = change->effect.Get();
+    if (!effect) {
+        Finish(change);
+        return;
+    }
+    effect->Process([self, change] {
+        BaseEffect* still = change->effect.Get();
+        if (!still || !self) return;
+        still->PostProcess([self, change] {
+            if (SceneSwitch* switcher = self.Get()) switcher->Finish(change);
+        });
+    });
+}
+
+void SceneSwitch::Finish(const std::shared_ptr<Change>& change) {
+    Player* owner = player.Get();
+    if (AssetsManager* assets = owner ? owner->assetsManager.Get() : nullptr) {
+        assets->Unload(change->oldScene.Get(), nullptr, {}, OnlyPage);
+        assets->MemoryCleanup();
+    }
+    FadeAudio(Mixer(), SCENE_VOLUME, 1.0f);
+    if (Scene* next = change->newScene.Get()) {
+        if (owner) owner->SetGlobalRaycasterScene(next);
+        next->StartPlaying();
+    }
+    if (change->onComplete) std::exchange(change->onComplete, nullptr)();
+}
+
+void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion onMiddle, Completion onComplete) {
+    BaseEffect* effect = defaultEffect.Get();
+    if (effect) {
+        effect->oldScene = oldScene;
+        effect->newScene = &newScene;
+    }
+    Player* owner = player.Get();
+    if (owner) owner->SetGlobalRaycasterScene(nullptr);
+    if (oldScene) oldScene->StopPlaying();
+    FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
+    auto change = std::make_shared<Change>(
+        Change{oldScene, &newScene, oldScene != nullptr, true, effect, std::move(onMiddle), std::move(onComplete)});
+    const Engine::Handle<SceneSwitch> self(this);
+    const auto afterAssets = [self, change] {
+        SceneSwitch* switcher = self.Get();
+        if (!switcher) return;
+        Deactivate(change->oldScene.Get());
+        Scene* next = change->newScene.Get();
+        if (next) Prepare(*next);
+        Player* host = switcher->player.Get();
+        if (AssetsManager* assets = host ? host->assetsManager.Get() : nullptr) {
+            assets->Unload(change->oldScene.Get(), nullptr, {}, OnlyPage);
+            assets->MemoryCleanup();
+        }
+        FadeAudio(switcher->Mixer(), SCENE_VOLUME, 1.0f);
+        if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
+        if (next) {
+            if (host) host->SetGlobalRaycasterScene(next);
+            next->StartPlaying();
+        }
+        if (change->onComplete) std::exchange(change->onComplete, nullptr)();
+    };
+    const auto swap = [self, change, afterAssets] {
+        SceneSwitch* switcher = self.Get();
+        Player* host = switcher ? switcher->player.Get() : nullptr;
+        if (!host) return;
+        if (host->audioManager) host->audioManager->RemoveAll();
+        if (AssetsManager* assets = host->assetsManager.Get()) {
+            assets->SwitchScene(change->oldScene.Get(), change->newScene.Get(), afterAssets, {}, NotPage);
+        } else {
+            afterAssets();
+        }
+    };
+    if (effect) {
+        effect->PreProcess(swap);
+    } else {
+        swap();
+    }
+}
+
+void SceneSwitch::LoadHUDPopup(Completion onComplete) {
+    Player* owner = player.Get();
+    const Project* book = owner ? owner->project.Get() : nullptr;
+    Scene* frame = book ? book->hudPopupScene.Get() : nullptr;
+    AssetsManager* assets = owner ? owner->assetsManager.Get() : nullptr;
+    if (!frame || !assets) {
+        if (onComplete) onComplete();
+        return;
+    }
+    assets->Load(frame, std::move(onComplete));
+}
+
+void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
+    if (!scene.popup) return;
+    FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
+    const Engine::Handle<SceneSwitch> self(this);
+    const Engine::Handle<Scene> popup(&scene);
+    // Shown and started: the popup's actions run, then the caller hears.
+    const auto started = [popup, onMiddle, onComplete] {
+        if (onMiddle) onMiddle();
+        if (Scene* shown = popup.Get()) shown->StartPlaying();
+        if (onComplete) onComplete();
+    };
+    if (!scene.fullscreen) {
+        LoadHUDPopup([self, popup, started] {
+            SceneSwitch* switcher = self.Get();
+            Player* host = switcher ? switcher->player.Get() : nullptr;
+            if (!host || !popup || !host->assetsManager) return;
+            host->assetsManager->Load(popup.Get(), [self, popup, started] {
+                SceneSwitch* still = self.Get();
+                Player* owner = still ? still->player.Get() : nullptr;
+                Scene* shown = popup.Get();
+                if (!owner || !shown) return;
+                const Project* book = owner->project.Get();
+                if (Scene* frame = book ? book->hudPopupScene.Get() : nullptr) {
+                    Prepare(*frame);
+                    OpenCamera(*frame, nullptr);
+                }
+                Prepare(*shown);
+                FadeAudio(still->Mixer(), POPUP_VOLUME, 1.0f);
+                OpenCamera(*shown, started);
+            });
+        });
+        return;
+    }
+    ScreenFadeEffect& fade = GetEffect<ScreenFadeEffect>();
+    fade.oldScene = nullptr;
+    fade.newScene = &scene;
+    fade.direction = Direction::Forward;
+    const Engine::Handle<ScreenFadeEffect> effect(&fade);
+    fade.PreProcess([self, popup, effect, onMiddle, onComplete] {
+        SceneSwitch* switcher = self.Get();
+        Player* host = switcher ? switcher->player.Get() : nullptr;
+        if (!host || !popup || !host->assetsManager) return;
+        host->assetsManager->Load(popup.Get(), [self, popup, effect, onMiddle, onComplete] {
+            SceneSwitch* still = self.Get();
+            Scene* shown = popup.Get();
+            if (!still || !shown) return;
+            Prepare(*shown);
+            FadeAudio(still->Mixer(), POPUP_VOLUME, 1.0f);
+            OpenCamera(*shown, [popup, effect, onMiddle, onComplete] {
+                if (onMiddle) onMiddle();
+                const auto start = [popup, onComplete] {
+                    if (Scene* playing = popup.Get()) playing->StartPlaying();
+                    if (onComplete) onComplete();
+                };
+                ScreenFadeEffect* fading = effect.Get();
+                if (!fading) {
+                    start();
+                    return;
+                }
+                fading->Process([effect, start] {
+                    if (ScreenFadeEffect* again = effect.Get()) {
+                        again->PostProcess(start);
+                    } else {
+                        start();
+                    }
+                });
+            });
+        });
+    });
+}
+
+void SceneSwitch::HidePopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
+    Player* owner = player.Get();
+    const Project* book = owner ? owner->project.Get() : nullptr;
+    Scene* frame = book ? book->hudPopupScene.Get() : nullptr;
+    if (frame && !scene.fullscreen) HideCamera(*frame, nullptr);
+    FadeAudio(Mixer(), POPUP_VOLUME, 0.0f);
+    const Engine::Handle<SceneSwitch> self(this);
+    const Engine::Handle<Scene> popup(&scene);
+    // Stopped and hidden; the frame and the popup's assets go.
+    const auto close = [self, popup](bool withFrame) {
+        Scene* hidden = popup.Get();
+        if (hidden) hidden->StopPlaying();
+        Deactivate(hidden);
+        SceneSwitch* switcher = self.Get();
+        Player* host = switcher ? switcher->player.Get() : nullptr;
+        const Project* project = host ? host->project.Get() : nullptr;
+        Scene* hudFrame = project ? project->hudPopupScene.Get() : nullptr;
+        if (withFrame && hudFrame) {
+            hudFrame->GetObject().SetActive(false);
+            if (host->assetsManager) host->assetsManager->Unload(hudFrame, nullptr);
+        }
+    };
+    if (!scene.fullscreen) {
+        if (onMiddle) onMiddle();
+        FadeAudio(Mixer(), SCENE_VOLUME, 1.0f);
+        HideCamera(scene, [self, popup, close, onComplete] {
+            close(true);
+            SceneSwitch* switcher = self.Get();
+            Player* host = switcher ? switcher->player.Get() : nullptr;
+            if (!host || !host->assetsManager) {
+                if (onComplete) onComplete();
+                return;
+            }
+            host->assetsManager->Unload(popup.Get(), onComplete);
+            host->assetsManager->MemoryCleanup();
+        });
+        return;
+    }
+    ScreenFadeEffect& fade = GetEffect<ScreenFadeEffect>();
+    fade.oldScene = &scene;
+    fade.newScene = owner ? owner->currentScene.Get() : nullptr;
+    fade.direction = Direction::Backward;
+    const Engine::Handle<ScreenFadeEffect> effect(&fade);
+    fade.PreProcess([self, popup, effect, close, onMiddle, onComplete] {
+        Scene* hidden = popup.Get();
+        if (!hidden) return;
+        HideCamera(*hidden, [self, popup, effect, close, onMiddle, onComplete] {
+            close(false);
+            if (onMiddle) onMiddle();
+            SceneSwitch* switcher = self.Get();
+            if (!switcher) return;
+            FadeAudio(switcher->Mixer(), SCENE_VOLUME, 1.0f);
+            const auto finish = [effect, onComplete] {
+                ScreenFadeEffect* fading = effect.Get();
+                if (!fading) {
+                    if (onComplete) onComplete();
+                    return;
+                }
+                fading->Process([effect, onComplete] {
+                    if (ScreenFadeEffect* again = effect.Get()) {
+                        again->PostProcess(onComplete);
+                    } else if (onComplete) {
+                        onComplete();
+                    }
+                });
+            };
+            Player* host = switcher->player.Get();
+            if (!host || !host->assetsManager) {
+                finish();
+                return;
+            }
+            host->assetsManager->Unload(popup.Get(), finish);
+            host->assetsManager->MemoryCleanup();
+        });
+    });
+}
+
+} // namespace BookPlayer

@@ -1,0 +1,71 @@
+#include "player/PlayerFixture.h"
+
+#include "BookBuilder.h"
+#include "player/PlayerScene.h"
+#include "player/assets/AssetsManager.h"
+
+namespace Testing {
+
+PlayerFixture::PlayerFixture(glm::ivec2 screen) : EngineFixture(screen) {
+    player_ = &BookPlayer::PlayerScene::Build(Runtime().Scenes().Active());
+}
+
+void PlayerFixture::TearDown() {
+    if (BookPlayer::AssetsManager* assets = Player().assetsManager.Get()) assets->UnloadAll();
+}
+
+std::filesystem::path PlayerFixture::Book(std::string_view description, std::string_view name) {
+    const std::filesystem::path out = folder.Path() / name;
+    std::string error;
+    EXPECT_TRUE(BookBuilder::Build(description, folder.Path(), out, error)) << error;
+    return out;
+}
+
+BookPlayer::Project& PlayerFixture::BuildProject(std::string_view projectJson) {
+    std::string error;
+    const auto value = BookBuilder::ReadJson(projectJson, error);
+    const auto* table = value ? value->If<DataTree::MapPtr>() : nullptr;
+    EXPECT_TRUE(table && *table) << error;
+    Player().Initialize();
+    BookPlayer::Project& project = Player().CreateChild<BookPlayer::Project>(table ? *table : nullptr);
+    Player().project = &project;
+    return project;
+}
+
+PlayerFixture::LoadOutcome PlayerFixture::Load(const std::filesystem::path& book, const DataTree::MapPtr& state) {
+    LoadOutcome outcome;
+    bool ended = false;
+    Player().Load(
+        "book", book.string(),
+        [&] {
+            outcome.completed = true;
+            ended = true;
+        },
+        [&](BookPlayer::Player::Error error) {
+            outcome.error = error;
+            ended = true;
+        },
+        state);
+    EXPECT_TRUE(RunUntil([&] { return ended; })) << "the load never ended";
+    return outcome;
+}
+
+bool PlayerFixture::RunUntil(const std::function<bool()>& condition, double seconds) {
+    const double end = Engine::Time::Now() + seconds;
+    while (!condition()) {
+        if (Engine::Time::Now() > end) return false;
+        Frames(1);
+    }
+    return true;
+}
+
+bool PlayerFixture::Settle(double seconds) {
+    return RunUntil(
+        [this] {
+            const auto* assets = Player().assetsManager.Get();
+            return !Player().loading && !Player().busy && (!assets || !assets->Loading());
+        },
+        seconds);
+}
+
+} // namespace Testing

@@ -1,0 +1,274 @@
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/render/Texture.h"
+#include "foundation/data/HashtableExtensions.h"
+#include "foundation/tween/Tweens.h"
+#include "player/PlayerFixture.h"
+#include "player/PlayerStoreBinding.h"
+#include "player/assets/AssetsManager.h"
+#include "player/model/Project.h"
+#include "player/model/Scene.h"
+#include "support/LoopbackServer.h"
+
+#include <fmt/format.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using BookPlayer::Player;
+using BookPlayer::Scene;
+using Testing::PixelNear;
+
+namespace {
+
+constexpr int MIDDLE_X = 32;
+constexpr int MIDDLE_Y = 24;
+
+// A page that fills the screen with one picture, seen by its own camera.
+std::string Page(int id, const char* picture, const char* extra = "") {
+    return fmt::format(R"({{"id": {}, "type": "scene2d", "name": "page-{}", "actions": [], {} "nodes": [
+        {{"id": {}, "position": [0, 0, -10], "components": {{"camera": {{}}}}}},
+        {{"id": {}, "picture": "{}", "width": 100, "height": 100}}]}})",
+                       id, id, extra, id * 10, id * 10 + 1, picture);
+}
+
+// A book of pages in three colours, and the description's other parts as given.
+std::string Description(const std::string& scenes, const char* projectExtra = "", const char* rootExtra = "") {
+    return fmt::format(R"({{ {}
+        "pictures": {{"red": {{"color": "#ff0000", "width": 4, "height": 4, "format": "png"}},
+                      "green": {{"color": "#00ff00", "width": 4, "height": 4, "format": "png"}},
+                      "blue": {{"color": "#0000ff", "width": 4, "height": 4, "format": "webp"}}}},
+        "project": {{"uuid": "colours", "converter_version": 2, {} "scenes": [{}]}}}})",
+                       rootExtra, projectExtra, scenes);
+}
+
+std::string ThreePages() {
+    return Description(Page(1, "red") + "," + Page(2, "green") + "," + Page(3, "blue"));
+}
+
+class PlayerLoad : public Testing::PlayerFixture {
+protected:
+    Engine::Image Frame() {
+        Frames(1);
+        auto frame = Runtime().GetGraphics()->ReadFrame();
+        EXPECT_TRUE(frame);
+        return frame ? *frame : Engine::Image();
+    }
+
+    std::vector<int> PageIds() const {
+        std::vector<int> ids;
+        for (const auto& page : const_cast<PlayerLoad*>(this)->Player().project->pages)
+            ids.push_back(page->id);
+        return ids;
+    }
+
+    struct Live {
+        int objects = Engine::Object::LiveCount();
+        int textures = Engine::Texture::LiveCount();
+        int meshes = Engine::Mesh::LiveCount();
+        int materials = Engine::Material::LiveCount();
+        std::size_t clips = Engine::Runtime::Current().Audio().ClipCount();
+        bool operator==(const Live&) const = default;
+    };
+
+    // Makes what lives for the whole run: the tween host and the renderer's own texture.
+    void WarmUp() {
+        auto& camera = Engine::Object::Create("warm-up").AddBehaviour<Engine::Camera>();
+        Tween::Delay(0.0f, [] {})->Start();
+        Frames(1);
+        camera.GetObject().Destroy();
+        Frames(1);
+    }
+
+    void Unload() {
+        bool done = false;
+        Player().Unload([&] { done = true; });
+        ASSERT_TRUE(RunUntil([&] { return done; }));
+        // Destruction comes at the end of the frame.
+        Frames(1);
+    }
+};
+
+TEST_F(PlayerLoad, TheBookOpensAtItsFirstPageAndPagesChangeBehindAFade) {
+    const auto book = Book(ThreePages());
+    const auto outcome = Load(book);
+    ASSERT_TRUE(outcome.completed);
+    EXPECT_TRUE(Player().Loaded());
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
+    Frames(40); // the first page comes in behind a fade as well
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::RED));
+
+    bool switched = false;
+    Player().SwitchToPage(2, [&] { switched = true; });
+    // Halfway, the screen is dark: the fade has come in over the old page.
+    ASSERT_TRUE(RunUntil([&] { return Player().GetCurrentPageIndex() == 2; }));
+    const auto dark = Frame().Pixel(MIDDLE_X, MIDDLE_Y);
+    EXPECT_LT(dark.r + dark.g + dark.b, 60);
+    ASSERT_TRUE(RunUntil([&] { return switched; }));
+    ASSERT_TRUE(Settle());
+    Frames(40); // the fade goes on after the switch completes
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::BLUE));
+    EXPECT_FALSE(Player().project->scenes[0]->GetObject().ActiveSelf());
+}
+
+TEST_F(PlayerLoad, TheCompressedProjectIsReadFirstAndThePlainOneWhenItIsMissing) {
+    Testing::LoopbackServer server;
+    Book(ThreePages(), "both");
+    const auto plain = Book(Description(Page(1, "green"), "", R"("out.datalzf": false,)"), "plain");
+    server.ServeFolder("/books/", folder.Path());
+    ASSERT_TRUE(Load(server.Url("/books/both")).completed);
+    EXPECT_EQ(Player().project->scenes.size(), 3U);
+    Unload();
+    ASSERT_TRUE(Load(plain).completed);
+    Frames(40);
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::GREEN));
+    std::vector<std::string> projectReads;
+    for (const auto& request : server.Requests()) {
+        if (request.path.find("out.data") != std::string::npos) projectReads.push_back(request.path);
+    }
+    EXPECT_EQ(projectReads, (std::vector<std::string>{"/books/both/out.datalzf"}));
+}
+
+TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
+    const auto good = Book(ThreePages(), "good");
+    const auto future = Book(Description(Page(1, "red"), R"("converter_version": 3,)"), "future");
+    const auto empty = Book(Description(R"({"id": 1, "type": "mainmenu", "actions": []})"), "empty");
+    const auto broken = folder.Write("broken/out.data", "not a project at all");
+    WarmUp();
+    const Live before;
+    struct Case {
+        std::filesystem::path path;
+        Player::Error error;
+    };
+    const Case cases[] = {
+        {folder.Path() / "missing", Player::Error::FailedToLoad},
+        {broken.parent_path(), Player::Error::FailedToLoad},
+        {future, Player::Error::UnsupportedVersion},
+        {empty, Player::Error::InvalidProject},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const auto outcome = Load(c.path);
+        EXPECT_EQ(outcome.error, std::optional(c.error));
+        EXPECT_FALSE(Player().project);
+        EXPECT_FALSE(Player().busy);
+        Frames(1);
+        EXPECT_EQ(Live(), before) << "a failed load leaves nothing behind";
+        ASSERT_TRUE(Load(good).completed);
+        Unload();
+    }
+}
+
+TEST_F(PlayerLoad, ALoadWhileABookIsOpenIsRefusedAndTheBookStays) {
+    const auto book = Book(ThreePages());
+    ASSERT_TRUE(Load(book).completed);
+    std::optional<Player::Error> refused;
+    Player().Load("other", book.string(), nullptr, [&](Player::Error error) { refused = error; });
+    EXPECT_EQ(refused, std::optional(Player::Error::FailedToLoad));
+    EXPECT_TRUE(Player().Loaded());
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
+}
+
+TEST_F(PlayerLoad, TheLocaleStaysOnlyWhenTheBookHasIt) {
+    const auto book = Book(Description(Page(1, "red"), R"("locales": ["ru", "en"],)"));
+    for (const auto& [asked, kept] : {std::pair{"de", "default"}, std::pair{"en", "en"}}) {
+        Player().locale = asked;
+        ASSERT_TRUE(Load(book).completed);
+        EXPECT_EQ(Player().locale, kept);
+        Unload();
+    }
+}
+
+TEST_F(PlayerLoad, TheReadingStateIsAdoptedOnlyForItsBookAndChoosesTheFirstPage) {
+    const auto book = Book(Description(Page(1, "red") + "," + Page(2, "green") + "," + Page(3, "blue") + "," +
+                                       Page(4, "red") + "," + Page(5, "green")));
+    auto foreign = std::make_shared<DataTree::Map>(DataTree::Map{{"uuid", "other"}, {"current-page-index", 3}});
+    ASSERT_TRUE(Load(book, foreign).completed);
+    EXPECT_NE(Player().state, foreign);
+    EXPECT_EQ(HashtableExtensions::Get<std::string>(*Player().state, "uuid", ""), "colours");
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0) << "a foreign state opens nothing saved";
+    Unload();
+
+    // Three of the five pages listed: only those are pages, and the saved index counts among them.
+    auto saved = std::make_shared<DataTree::Map>(DataTree::Map{
+        {"uuid", "colours"}, {"current-page-index", 2}, {"pages", DataTree::MakeArray<std::int32_t>({1, 3, 5})}});
+    ASSERT_TRUE(Load(book, saved).completed);
+    EXPECT_EQ(Player().state, saved) << "the host's own map sees the updates";
+    EXPECT_EQ(PageIds(), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(Player().GetCurrentScene()->id, 5);
+    Unload();
+
+    saved->Set("current-page-name", "page-3");
+    ASSERT_TRUE(Load(book, saved).completed);
+    EXPECT_EQ(Player().GetCurrentScene()->id, 3) << "a page name wins over the index";
+    Unload();
+
+    // An index past the page list (another locale, another rating) opens the first page.
+    auto beyond = std::make_shared<DataTree::Map>(DataTree::Map{{"uuid", "colours"}, {"current-page-index", 9}});
+    ASSERT_TRUE(Load(book, beyond).completed);
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
+}
+
+TEST_F(PlayerLoad, NavigationKeepsTheReadPagesAndRefusesWhatHasNoTarget) {
+    const auto book = Book(Description(R"({"id": 9, "type": "mainmenu", "name": "menu", "actions": [], "nodes": [
+        {"id": 90, "position": [0, 0, -10], "components": {"camera": {}}}]},)" +
+                                       Page(1, "red") + "," + Page(2, "green") + "," + Page(3, "blue")));
+    std::vector<std::pair<int, int>> opened;
+    Player().playerStoreBinding->onOpenScene = [&](const std::string&, int page, int count) {
+        opened.emplace_back(page, count);
+    };
+    ASSERT_TRUE(Load(book).completed);
+    EXPECT_EQ(Player().GetCurrentScene()->type, Scene::Type::MainMenu) << "no saved page: the main menu";
+    Player().PreviousPage();
+    EXPECT_FALSE(Player().loading) << "nothing before the menu";
+    Player().NextPage();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
+    for (int page : {2, 0}) {
+        Player().SwitchToPage(page);
+        ASSERT_TRUE(Settle());
+    }
+    bool called = false;
+    Player().SwitchToScene(Player().GetCurrentScene(), [&] { called = true; });
+    EXPECT_FALSE(Player().loading);
+    Player().SwitchToPage(2);
+    ASSERT_TRUE(Settle());
+    Player().NextPage();
+    EXPECT_FALSE(Player().loading) << "nothing after the last page";
+    EXPECT_FALSE(called);
+    const auto read =
+        HashtableExtensions::Get<DataTree::ArrayPtr<std::int32_t>>(*Player().state, "read-pages", nullptr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(HashtableExtensions::GetInt(*Player().state, "current-page-index", -1), 2);
+    EXPECT_EQ(opened.front(), (std::pair{-1, 3})) << "the menu is no page";
+    EXPECT_EQ(opened.back(), (std::pair{2, 3}));
+}
+
+TEST_F(PlayerLoad, UnloadAtAnyFrameOfALoadOrASwitchReleasesEverything) {
+    Testing::LoopbackServer server;
+    Book(ThreePages());
+    server.ServeFolder("/books/", folder.Path());
+    WarmUp();
+    const Live before;
+    for (int frame = 0; frame < 120; frame += 7) {
+        SCOPED_TRACE(frame);
+        bool loaded = false;
+        Player().Load("book", server.Url("/books/book"), [&] { loaded = true; }, nullptr);
+        Frames(frame);
+        if (Player().Loaded()) Player().SwitchToPage(1);
+        Frames(frame / 3);
+        Unload();
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(Player().project);
+        EXPECT_EQ(Live(), before);
+    }
+}
+
+} // namespace

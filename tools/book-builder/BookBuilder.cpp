@@ -1,0 +1,635 @@
+#include "BookBuilder.h"
+
+#include "engine/render/Image.h"
+#include "foundation/data/HashtableExtensions.h"
+#include "foundation/data/Map.h"
+#include "foundation/data/codecs/BOR.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <lzf.h>
+#include <nlohmann/json.hpp>
+#include <opus/opusenc.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <webp/encode.h>
+#include <zip.h>
+
+extern char** environ;
+
+namespace BookBuilder {
+namespace {
+
+using DataTree::List;
+using DataTree::ListPtr;
+using DataTree::Map;
+using DataTree::MapPtr;
+using DataTree::Value;
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr std::string_view BUNDLE_MEMBER_PREFIX = "assets/files/";
+constexpr int WEBP_QUALITY = 90;
+constexpr int SOUND_RATE = 48000;
+constexpr float TONE_AMPLITUDE = 0.5f;
+constexpr double TWO_PI = 6.283185307179586;
+
+// Keys whose arrays of numbers are vectors, by their length.
+const std::set<std::string, std::less<>> VECTOR_KEYS{
+    "position", "scale",     "rotation",  "pivot",         "augmented_paint_size", "size",     "points",      "drift",
+    "box_size", "life_time", "life_size", "life_rotation", "life_opacity",         "velocity", "acceleration"};
+const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background", "life_color", "highlight_color",
+                                                    "colorMulti"};
+// Maps whose keys are node ids: keys that are decimal integers become integer keys.
+const std::set<std::string, std::less<>> ID_KEYED_MAPS{"timeline"};
+
+bool Failed(std::string& error, std::string why) {
+    error = std::move(why);
+    return false;
+}
+
+// JSON to data trees -------------------------------------------------------------------------------------------
+
+std::optional<DataTree::Color32> ParseColor(const std::string& text) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::array<std::uint8_t, 4> bytes{0, 0, 0, 255};
+    for (std::size_t i = 0; 1 + i * 2 < text.size(); ++i) {
+        const int high = digit(text[1 + i * 2]);
+        const int low = digit(text[2 + i * 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return DataTree::Color32{bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ".
+std::optional<DataTree::DateTime> ParseDate(const std::string& text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &year, &month, &day, &hour, &minute, &second) != 6)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) return std::nullopt;
+    const auto days = std::chrono::sys_days(date).time_since_epoch().count();
+    const std::int64_t seconds = static_cast<std::int64_t>(days) * 86400 + hour * 3600 + minute * 60 + second;
+    return DataTree::DateTime::FromUnixSeconds(seconds);
+}
+
+bool AllNumbers(const Json& array) {
+    for (const Json& item : array) {
+        if (!item.is_number()) return false;
+    }
+    return true;
+}
+
+// The key as a 32-bit integer when it is written as one in decimal.
+std::optional<std::int32_t> IntegerKey(const std::string& name) {
+    std::int32_t number = 0;
+    const char* end = name.data() + name.size();
+    const auto [at, failure] = std::from_chars(name.data(), end, number);
+    if (name.empty() || failure != std::errc() || at != end) return std::nullopt;
+    return number;
+}
+
+float Number(const Json& item) {
+    return item.get<float>();
+}
+
+std::optional<Value> Convert(const Json& json, std::string_view key, std::string& error);
+
+template <typename T, int N>
+std::optional<Value> VectorArray(const Json& json, std::string_view key, std::string& error) {
+    auto out = std::make_shared<DataTree::Array<T>>();
+    for (const Json& item : json) {
+        if (!item.is_array() || item.size() != N || !AllNumbers(item)) {
+            error = "\"" + std::string(key) + "\" holds an entry that is not " + std::to_string(N) + " numbers";
+            return std::nullopt;
+        }
+        T vector;
+        for (int i = 0; i < N; ++i)
+            vector[i] = Number(item[static_cast<std::size_t>(i)]);
+        out->push_back(vector);
+    }
+    return Value(out);
+}
+
+std::optional<Value> IntArray(const Json& json, std::string_view key, std::string& error) {
+    auto out = std::make_shared<DataTree::Array<std::int32_t>>();
+    for (const Json& item : json) {
+        if (!item.is_number_integer()) {
+            error = "\"" + std::string(key) + "\" holds an entry that is not an integer";
+            return std::nullopt;
+        }
+        out->push_back(item.get<std::int32_t>());
+    }
+    return Value(out);
+}
+
+std::optional<Value> ConvertArray(const Json& json, std::string_view key, std::string& error) {
+    if (VECTOR_KEYS.contains(key) && AllNumbers(json)) {
+        if (json.size() == 2) return Value(glm::vec2(Number(json[0]), Number(json[1])));
+        if (json.size() == 3) return Value(glm::vec3(Number(json[0]), Number(json[1]), Number(json[2])));
+        if (json.size() == 4)
+            return Value(glm::vec4(Number(json[0]), Number(json[1]), Number(json[2]), Number(json[3])));
+    }
+    if (key == "vertices") return VectorArray<glm::vec3, 3>(json, key, error);
+    if (key == "uv0" || key == "uv1") return VectorArray<glm::vec2, 2>(json, key, error);
+    if (key == "objects") return IntArray(json, key, error);
+    auto list = std::make_shared<List>();
+    list->reserve(json.size());
+    for (const Json& item : json) {
+        // Index lists are integer arrays, one per sub-mesh.
+        std::optional<Value> converted =
+            key == "indices" && item.is_array() ? IntArray(item, key, error) : Convert(item, key, error);
+        if (!converted) return std::nullopt;
+        list->push_back(std::move(*converted));
+    }
+    return Value(list);
+}
+
+std::optional<Value> Convert(const Json& json, std::string_view key, std::string& error) {
+    switch (json.type()) {
+    case Json::value_t::null:
+        return Value();
+    case Json::value_t::boolean:
+        return Value(json.get<bool>());
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: {
+        const auto number = json.get<std::int64_t>();
+        if (number >= INT32_MIN && number <= INT32_MAX) return Value(static_cast<std::int32_t>(number));
+        return Value(static_cast<float>(number));
+    }
+    case Json::value_t::number_float:
+        return Value(json.get<float>());
+    case Json::value_t::string: {
+        const auto& text = json.get_ref<const std::string&>();
+        if (COLOR_KEYS.contains(key)) {
+            if (const auto color = ParseColor(text)) return Value(*color);
+            error = "\"" + std::string(key) + "\" is not a colour: " + text;
+            return std::nullopt;
+        }
+        if (key == "built_at") {
+            if (const auto date = ParseDate(text)) return Value(*date);
+            error = "\"built_at\" is not a date: " + text;
+            return std::nullopt;
+        }
+        return Value(text);
+    }
+    case Json::value_t::array:
+        return ConvertArray(json, key, error);
+    case Json::value_t::object: {
+        auto map = std::make_shared<Map>();
+        const bool idKeyed = ID_KEYED_MAPS.contains(key);
+        for (const auto& [name, item] : json.items()) {
+            auto converted = Convert(item, name, error);
+            if (!converted) return std::nullopt;
+            if (const auto id = idKeyed ? IntegerKey(name) : std::nullopt) {
+                map->Set(*id, std::move(*converted));
+            } else {
+                map->Set(name, std::move(*converted));
+            }
+        }
+        return Value(map);
+    }
+    default:
+        error = "unsupported JSON value";
+        return std::nullopt;
+    }
+}
+
+// Files ---------------------------------------------------------------------------------------------------------
+
+bool WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    const fs::path temporary = path.string() + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return Failed(error, "cannot write " + temporary.string());
+    }
+    std::error_code code;
+    fs::rename(temporary, path, code);
+    if (code) return Failed(error, "cannot write " + path.string() + ": " + code.message());
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program with its arguments, without a shell; true when it exits with 0.
+bool Run(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::uint8_t> LzfCompress(std::span<const std::uint8_t> bytes) {
+    // Incompressible input grows by at most one byte in 32.
+    std::vector<std::uint8_t> out(bytes.size() + bytes.size() / 16 + 64);
+    const unsigned written =
+        lzf_compress(bytes.data(), static_cast<unsigned>(bytes.size()), out.data(), static_cast<unsigned>(out.size()));
+    out.resize(written);
+    return out;
+}
+
+// Pictures ------------------------------------------------------------------------------------------------------
+
+// Top-down RGBA rows, as the encoders take them.
+std::vector<std::uint8_t> TopDownRgba(const Engine::Image& image) {
+    const Engine::Image rgba = image.ToRgba();
+    const auto width = static_cast<std::size_t>(rgba.Width());
+    const auto height = static_cast<std::size_t>(rgba.Height());
+    std::vector<std::uint8_t> rows(width * height * 4);
+    const auto pixels = rgba.Pixels();
+    for (std::size_t y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * width * 4), width * 4,
+                    rows.begin() + static_cast<std::ptrdiff_t>(y * width * 4));
+    return rows;
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeWebp(const Engine::Image& image) {
+    const std::vector<std::uint8_t> rows = TopDownRgba(image);
+    std::uint8_t* output = nullptr;
+    const std::size_t size =
+        WebPEncodeRGBA(rows.data(), image.Width(), image.Height(), image.Width() * 4, WEBP_QUALITY, &output);
+    if (size == 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(output, output + size);
+    WebPFree(output);
+    return bytes;
+}
+
+std::optional<Engine::Image> RenderPicture(const Map& spec, const fs::path& source, const fs::path& scratch,
+                                           std::string& error) {
+    const auto width = static_cast<int>(HashtableExtensions::GetFloat(spec, "width", 0));
+    const auto height = static_cast<int>(HashtableExtensions::GetFloat(spec, "height", 0));
+    if (width <= 0 || height <= 0 || width > Engine::Image::MAX_SIDE || height > Engine::Image::MAX_SIDE) {
+        error = "a picture needs a width and a height in pixels";
+        return std::nullopt;
+    }
+    if (const DataTree::Value* fill = spec.Find("color"); fill && fill->Is<DataTree::Color32>()) {
+        const DataTree::Color32 color = *fill->If<DataTree::Color32>();
+        Engine::Image image(width, height, 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                image.SetPixel(x, y, {color.r, color.g, color.b, color.a});
+        }
+        return image;
+    }
+    const std::string svg = HashtableExtensions::Get<std::string>(spec, "svg", std::string());
+    if (svg.empty()) {
+        error = "a picture needs \"svg\" or \"color\"";
+        return std::nullopt;
+    }
+    const fs::path input = source / svg;
+    if (!fs::exists(input)) {
+        error = "no picture " + input.string();
+        return std::nullopt;
+    }
+    if (!Run({"rsvg-convert", "--width", std::to_string(width), "--height", std::to_string(height), "--format", "png",
+              "--output", scratch.string(), input.string()})) {
+        error = "rsvg-convert could not render " + input.string();
+        return std::nullopt;
+    }
+    const auto bytes = ReadFile(scratch);
+    std::error_code ignored;
+    fs::remove(scratch, ignored);
+    auto image = bytes ? Engine::Image::DecodePng(*bytes, &error) : std::nullopt;
+    if (!image && error.empty()) error = "no output from rsvg-convert for " + input.string();
+    return image;
+}
+
+// The picture as the file the book holds: name plus the format's extension.
+bool WritePicture(const std::string& name, const Map& spec, const fs::path& source, const fs::path& out,
+                  std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    const auto image = RenderPicture(spec, source, out / (name + ".render.png"), error);
+    if (!image) return Failed(error, "picture " + name + ": " + error);
+    const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("webp"));
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (format == "webp") bytes = EncodeWebp(*image);
+    if (format == "png") bytes = image->EncodePng();
+    if (format == "jpg") bytes = image->EncodeJpeg();
+    if (!bytes || bytes->empty()) return Failed(error, "picture " + name + ": cannot encode as " + format);
+    assets.emplace_back(name + "." + format, std::move(*bytes));
+    return true;
+}
+
+// Sounds and data ----------------------------------------------------------------------------------------------
+
+std::vector<float> Tone(float hertz, float seconds) {
+    std::vector<float> samples(static_cast<std::size_t>(seconds * SOUND_RATE));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            TONE_AMPLITUDE * static_cast<float>(std::sin(TWO_PI * hertz * static_cast<double>(i) / SOUND_RATE));
+    return samples;
+}
+
+void Append(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// 16-bit PCM, one channel.
+std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    for (char c : std::string_view("RIFF"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Append(out, 36 + dataBytes, 4);
+    for (char c : std::string_view("WAVEfmt "))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Append(out, 16, 4);
+    Append(out, 1, 2); // PCM
+    Append(out, 1, 2); // channels
+    Append(out, SOUND_RATE, 4);
+    Append(out, SOUND_RATE * 2, 4);
+    Append(out, 2, 2);
+    Append(out, 16, 2);
+    for (char c : std::string_view("data"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Append(out, dataBytes, 4);
+    for (const float sample : samples)
+        Append(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f))), 2);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples) {
+    std::vector<std::uint8_t> out;
+    OpusEncCallbacks callbacks{[](void* user, const unsigned char* data, opus_int32 length) {
+                                   auto& bytes = *static_cast<std::vector<std::uint8_t>*>(user);
+                                   bytes.insert(bytes.end(), data, data + length);
+                                   return 0;
+                               },
+                               [](void*) { return 0; }};
+    OggOpusComments* comments = ope_comments_create();
+    int error = 0;
+    OggOpusEnc* encoder = ope_encoder_create_callbacks(&callbacks, &out, comments, SOUND_RATE, 1, 0, &error);
+    bool written = encoder != nullptr;
+    if (encoder) {
+        written = ope_encoder_write_float(encoder, samples.data(), static_cast<int>(samples.size())) == OPE_OK &&
+                  ope_encoder_drain(encoder) == OPE_OK;
+        ope_encoder_destroy(encoder);
+    }
+    ope_comments_destroy(comments);
+    if (!written) return std::nullopt;
+    return out;
+}
+
+// Silence outside the spans of "words" (pairs of seconds from the start), as narration has between its words.
+bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error) {
+    const auto words = HashtableExtensions::Get<ListPtr>(spec, "words", nullptr);
+    if (!words) return true;
+    std::vector<bool> voiced(samples.size(), false);
+    for (const Value& word : *words) {
+        const auto* span = word.If<ListPtr>();
+        if (!span || !*span || (*span)->size() != 2) return Failed(error, "a word is not a pair of seconds");
+        const auto seconds = [](const Value& at) {
+            if (const auto* whole = at.If<std::int32_t>()) return static_cast<double>(*whole);
+            const auto* fraction = at.If<float>();
+            return fraction ? static_cast<double>(*fraction) : 0.0;
+        };
+        const auto from = static_cast<std::size_t>(std::max(seconds((**span)[0]), 0.0) * SOUND_RATE);
+        const auto to = static_cast<std::size_t>(std::max(seconds((**span)[1]), 0.0) * SOUND_RATE);
+        for (std::size_t i = from; i < to && i < samples.size(); ++i)
+            voiced[i] = true;
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (!voiced[i]) samples[i] = 0.0f;
+    }
+    return true;
+}
+
+bool WriteSound(const std::string& name, const Map& spec,
+                std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    std::vector<float> samples =
+        Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f), HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
+    if (!KeepWords(spec, samples, error)) return Failed(error, "sound " + name + ": " + error);
+    const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("wav"));
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (format == "wav") bytes = Wav(samples);
+    if (format == "opus") bytes = Opus(samples);
+    if (!bytes) return Failed(error, "sound " + name + ": cannot encode as " + format);
+    assets.emplace_back(name + "." + format, std::move(*bytes));
+    return true;
+}
+
+bool WriteData(const std::string& name, const Map& spec,
+               std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    const Value* value = spec.Find("value");
+    const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("bor"));
+    if (!value) return Failed(error, "data " + name + " has no value");
+    std::vector<std::uint8_t> bytes = BOR::Encode(*value);
+    if (format == "borlzf") {
+        bytes = LzfCompress(bytes);
+    } else if (format != "bor") {
+        return Failed(error, "data " + name + ": no format " + format);
+    }
+    assets.emplace_back(name + "." + format, std::move(bytes));
+    return true;
+}
+
+// Shortcuts -----------------------------------------------------------------------------------------------------
+
+// A rectangle of the given size around the node's origin, textured with the picture.
+MapPtr PictureMesh(const std::string& picture, float width, float height) {
+    auto mesh = std::make_shared<Map>();
+    auto materials = std::make_shared<List>();
+    materials->push_back(Value(std::make_shared<Map>(Map{{"key", Value(picture)}})));
+    mesh->Set("materials", materials);
+    const float x = width / 2;
+    const float y = height / 2;
+    mesh->Set("vertices", DataTree::MakeArray<glm::vec3>({{-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0}}));
+    mesh->Set("uv0", DataTree::MakeArray<glm::vec2>({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+    mesh->Set("indices", DataTree::MakeList({Value(DataTree::MakeArray<std::int32_t>({0, 1, 2, 0, 2, 3}))}));
+    return mesh;
+}
+
+// A node's "picture" (a key, or a locale map of keys) with its "width" and "height" becomes its mesh component.
+void ExpandPictures(Map& node) {
+    if (const Value* picture = node.Find("picture")) {
+        const float width = HashtableExtensions::GetFloat(node, "width", 1.0f);
+        const float height = HashtableExtensions::GetFloat(node, "height", 1.0f);
+        const std::string shader = HashtableExtensions::Get<std::string>(node, "shader", std::string());
+        MapPtr mesh;
+        if (const auto* key = picture->If<std::string>()) {
+            mesh = PictureMesh(*key, width, height);
+            if (!shader.empty()) mesh->Set("shader", shader);
+        } else if (const auto* locales = picture->If<MapPtr>(); locales && *locales) {
+            mesh = std::make_shared<Map>();
+            for (const auto& [locale, entry] : **locales) {
+                const auto* name = entry.If<std::string>();
+                if (!name) continue;
+                MapPtr level = PictureMesh(*name, width, height);
+                if (!shader.empty()) level->Set("shader", shader);
+                mesh->Set(locale, level);
+            }
+        }
+        if (mesh) {
+            if (const Value* opacity = node.Find("opacity")) mesh->Set("opacity", *opacity);
+            MapPtr components = HashtableExtensions::Get<MapPtr>(node, "components", nullptr);
+            if (!components) {
+                components = std::make_shared<Map>();
+                node.Set("components", components);
+            }
+            components->Set("mesh", mesh);
+        }
+        for (const char* key : {"picture", "width", "height", "shader", "opacity"})
+            node.Remove(key);
+    }
+    if (const auto nodes = HashtableExtensions::Get<ListPtr>(node, "nodes", nullptr)) {
+        for (const Value& child : *nodes) {
+            if (const auto* table = child.If<MapPtr>(); table && *table) ExpandPictures(**table);
+        }
+    }
+}
+
+bool WriteBundle(const fs::path& path, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& members,
+                 std::string& error) {
+    int code = 0;
+    zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) return Failed(error, "cannot make " + path.string());
+    for (const auto& [name, bytes] : members) {
+        // The archive reads the bytes when it is closed, which happens while `members` still holds them.
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        const std::string member = std::string(BUNDLE_MEMBER_PREFIX) + name;
+        if (!source || zip_file_add(archive, member.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
+            if (source) zip_source_free(source);
+            zip_discard(archive);
+            return Failed(error, "cannot add " + name + " to " + path.string());
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return Failed(error, "cannot write " + path.string());
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Value> ReadJson(std::string_view text, std::string& error) {
+    const Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        error = "the description is not JSON";
+        return std::nullopt;
+    }
+    return Convert(json, {}, error);
+}
+
+bool Build(const fs::path& source, const fs::path& out, std::string& error) {
+    const auto bytes = ReadFile(source / "book.json");
+    if (!bytes) return Failed(error, "no " + (source / "book.json").string());
+    return Build(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), source, out, error);
+}
+
+bool Build(std::string_view description, const fs::path& source, const fs::path& out, std::string& error) {
+    const auto read = ReadJson(description, error);
+    const MapPtr* root = read ? read->If<MapPtr>() : nullptr;
+    if (!root || !*root) return Failed(error, error.empty() ? "the description is not a JSON object" : error);
+    const MapPtr project = HashtableExtensions::Get<MapPtr>(**root, "project", nullptr);
+    if (!project) return Failed(error, "the description has no \"project\"");
+    std::error_code code;
+    fs::create_directories(out, code);
+    if (code) return Failed(error, "cannot make " + out.string() + ": " + code.message());
+
+    if (const auto scenes = HashtableExtensions::Get<ListPtr>(*project, "scenes", nullptr)) {
+        for (const Value& scene : *scenes) {
+            if (const auto* table = scene.If<MapPtr>(); table && *table) ExpandPictures(**table);
+        }
+    }
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> assets;
+    if (const auto pictures = HashtableExtensions::Get<MapPtr>(**root, "pictures", nullptr)) {
+        for (const auto& [name, spec] : *pictures) {
+            const auto* table = spec.If<MapPtr>();
+            if (!table || !*table) return Failed(error, "picture " + name.Text() + " is not an object");
+            if (!WritePicture(name.Text(), **table, source, out, assets, error)) return false;
+        }
+    }
+    const auto each = [&](const char* section, auto write) {
+        const auto table = HashtableExtensions::Get<MapPtr>(**root, section, nullptr);
+        if (!table) return true;
+        for (const auto& [name, spec] : *table) {
+            const auto* entry = spec.If<MapPtr>();
+            if (!entry || !*entry) return Failed(error, std::string(section) + " " + name.Text() + " is not an object");
+            if (!write(name.Text(), **entry, assets, error)) return false;
+        }
+        return true;
+    };
+    if (!each("sounds", WriteSound) || !each("data", WriteData)) return false;
+    if (const auto files = HashtableExtensions::Get<MapPtr>(**root, "files", nullptr)) {
+        for (const auto& [name, file] : *files) {
+            const auto* relative = file.If<std::string>();
+            const auto content = relative ? ReadFile(source / *relative) : std::nullopt;
+            if (!content) return Failed(error, "no file for " + name.Text());
+            assets.emplace_back(name.Text() + fs::path(*relative).extension().string(), *content);
+        }
+    }
+
+    // Members of bundles go into their archives; every other asset is a file of the folder.
+    std::set<std::string> bundled;
+    auto groups = std::make_shared<Map>();
+    if (const auto bundles = HashtableExtensions::Get<MapPtr>(**root, "bundles", nullptr)) {
+        for (const auto& [key, list] : *bundles) {
+            const auto* names = list.If<ListPtr>();
+            if (!names || !*names) return Failed(error, "bundle " + key.Text() + " is not a list");
+            std::vector<std::pair<std::string, std::vector<std::uint8_t>>> members;
+            auto memberNames = std::make_shared<List>();
+            for (const Value& entry : **names) {
+                const auto* name = entry.If<std::string>();
+                const auto found =
+                    name ? std::ranges::find(assets, *name, &std::pair<std::string, std::vector<std::uint8_t>>::first)
+                         : assets.end();
+                if (found == assets.end()) return Failed(error, "bundle " + key.Text() + " names no asset");
+                members.push_back(*found);
+                memberNames->push_back(*name);
+                bundled.insert(*name);
+            }
+            if (!WriteBundle(out / (key.Text() + ".bundle"), members, error)) return false;
+            groups->Set(key.Text(), memberNames);
+        }
+    }
+    auto fileNames = std::make_shared<List>();
+    for (const auto& [name, bytes] : assets) {
+        if (bundled.contains(name)) continue;
+        if (!WriteFile(out / name, bytes, error)) return false;
+        fileNames->push_back(name);
+    }
+    if (!project->Contains("files")) project->Set("files", fileNames);
+    if (!groups->Empty() && !project->Contains("groups")) project->Set("groups", groups);
+
+    const std::vector<std::uint8_t> encoded = BOR::Encode(Value(project));
+    const bool plain = HashtableExtensions::Get<bool>(**root, "out.data", true);
+    const bool compressed = HashtableExtensions::Get<bool>(**root, "out.datalzf", true);
+    if (plain && !WriteFile(out / "out.data", encoded, error)) return false;
+    if (compressed && !WriteFile(out / "out.datalzf", LzfCompress(encoded), error)) return false;
+    return true;
+}
+
+} // namespace BookBuilder

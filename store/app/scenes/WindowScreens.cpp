@@ -163,8 +163,10 @@ Object& IconButton(Object& parent, const Kit& kit, const std::string& name, std:
                                     .preserveAspect = true,
                                     .hints = {.ignoreLayout = true}}
                          .Make(&parent, kit.skin);
+    auto* picture = object.GetBehaviour<Engine::UI::Image>();
+    picture->SetRaycastTarget(true);
     auto& button = object.AddBehaviour<Engine::UI::Button>();
-    button.SetTargetGraphic(object.GetBehaviour<Engine::UI::Image>());
+    button.SetTargetGraphic(picture);
     button.OnClick().Add(std::move(onClick));
     return object;
 }

@@ -23,8 +23,7 @@ void WindowAlert::Awake() {
 }
 
 void WindowAlert::Show(const std::string& okText, const std::string& cancelText, const std::string& titleText,
-                       const std::string& titleWindowText, Action ok, Action cancel,
-                       std::function<void()> onComplete) {
+                       const std::string& titleWindowText, Action ok, Action cancel, std::function<void()> onComplete) {
     SetLabel(lblWindowTitle, titleWindowText, false);
     Show(okText, cancelText, titleText, std::move(ok), std::move(cancel), std::move(onComplete));
 }

@@ -62,10 +62,9 @@ void WindowsController::ShowParenGate(ParentGate::Result result) {
 
 void WindowsController::ShowConnectionError(WindowAlert::Action actionOK, WindowAlert::Action actionCancel) {
     if (!instance || !instance->connetionError) return;
-    instance->connetionError->Show(Translate("error_no_internet_connection_popup_btn"), {},
-                                   Translate("error_no_internet_connection_popup_title"),
-                                   Translate("error_no_internet_connection_popup_text"), std::move(actionOK),
-                                   std::move(actionCancel), nullptr);
+    instance->connetionError->Show(
+        Translate("error_no_internet_connection_popup_btn"), {}, Translate("error_no_internet_connection_popup_title"),
+        Translate("error_no_internet_connection_popup_text"), std::move(actionOK), std::move(actionCancel), nullptr);
 }
 
 void WindowsController::ShowConnectionError2(const std::string& doneText, const std::string& messageText,
@@ -75,8 +74,7 @@ void WindowsController::ShowConnectionError2(const std::string& doneText, const 
                                    nullptr, nullptr);
 }
 
-void WindowsController::ShowConnectionErrorWithFindText(WindowAlert::Action actionOK,
-                                                        WindowAlert::Action actionCancel,
+void WindowsController::ShowConnectionErrorWithFindText(WindowAlert::Action actionOK, WindowAlert::Action actionCancel,
                                                         const std::string& findError, const std::string& okTerm) {
     if (!instance || !instance->connetionError) return;
     instance->connetionError->Show(Translate(okTerm), {}, Translate("error_error_text"),

@@ -36,7 +36,8 @@ void PrivacyPolicyAlert::OpenPrivacyOfPolicy() {
 }
 
 // The texts packed with the app need no gate; the browser, which leads anywhere, does.
-void PrivacyPolicyAlert::OpenLink(const std::string& link, const Engine::Handle<BookStore::Orv::WindowBase>& offlineView) {
+void PrivacyPolicyAlert::OpenLink(const std::string& link,
+                                  const Engine::Handle<BookStore::Orv::WindowBase>& offlineView) {
     if (link.empty() || !BookStore::Orv::Misc::InternetAvailable()) {
         if (offlineView) offlineView->Show();
         return;

@@ -128,7 +128,7 @@ Build::Label Heading(std::string text, Engine::Handle<Engine::UI::Text>* out = n
     return Build::Label{.name = "heading",
                         .text = std::move(text),
                         .style = &Skin::title,
-                        .hints = {.preferredHeight = HEADING_HEIGHT},
+                        .hints = {.preferredHeight = HEADING_HEIGHT, .flexibleHeight = 0},
                         .out = out};
 }
 
@@ -187,22 +187,28 @@ Orv::WindowAlert& MakeAlert(Object& canvas, const Kit& kit, const std::string& n
     std::vector<Build::Node> column;
     if (heading != HeadingText::None) column.emplace_back(Heading({}, &headingText));
     column.emplace_back(Message({}, &messageText));
-    column.emplace_back(Build::Panel{
-        .name = "buttons",
-        .arrange = Build::Row{.spacing = 80},
-        .hints = {.preferredHeight = BUTTON_HEIGHT},
-        .children = {
-            Build::Button{.name = "alert-cancel",
-                          .hints = {.preferredWidth = BUTTON_WIDTH},
-                          .onClick = kit.Click(alert, [self] { if (self) self->BtnCancelClick(); })},
-            Build::Button{.name = "alert-ok",
-                          .hints = {.preferredWidth = BUTTON_WIDTH},
-                          .onClick = kit.Click(alert, [self] { if (self) self->BtnOkClick(); })},
-        }});
-    Object& content = AddContent(
-        alert, kit,
-        {.place = Build::Centre(ALERT_SIZE), .arrange = Build::Column{.padding = FRAME_PADDING, .spacing = 40},
-         .children = std::move(column)});
+    column.emplace_back(
+        Build::Panel{.name = "buttons",
+                     .arrange = Build::Row{.spacing = 80, .fill = false},
+                     .hints = {.preferredHeight = BUTTON_HEIGHT, .flexibleHeight = 0},
+                     .children = {
+                         Build::Button{.name = "alert-cancel",
+                                       .hints = {.preferredWidth = BUTTON_WIDTH, .preferredHeight = BUTTON_HEIGHT},
+                                       .onClick = kit.Click(alert,
+                                                            [self] {
+                                                                if (self) self->BtnCancelClick();
+                                                            })},
+                         Build::Button{.name = "alert-ok",
+                                       .hints = {.preferredWidth = BUTTON_WIDTH, .preferredHeight = BUTTON_HEIGHT},
+                                       .onClick = kit.Click(alert,
+                                                            [self] {
+                                                                if (self) self->BtnOkClick();
+                                                            })},
+                     }});
+    Object& content = AddContent(alert, kit,
+                                 {.place = Build::Centre(ALERT_SIZE),
+                                  .arrange = Build::Column{.padding = FRAME_PADDING, .spacing = 40, .expand = true},
+                                  .children = std::move(column)});
     FitText(messageText, MESSAGE_SIZE);
     Object* buttons = content.FindChild("buttons");
     alert.lblOk = LabelOf(buttons->FindChild("alert-ok"));
@@ -255,18 +261,14 @@ Orv::ParentGate& MakeGate(Object& canvas, const Kit& kit) {
                           .color = WOOD_DEEP,
                           .arrange = Build::Row{.padding = {40, 40, 10, 10}},
                           .hints = {.preferredHeight = 160},
-                          .children = {Build::Label{.name = "question",
-                                                    .style = &Skin::title,
-                                                    .color = HONEY,
-                                                    .out = &gate.lblQuestion}}},
+                          .children = {Build::Label{
+                              .name = "question", .style = &Skin::title, .color = HONEY, .out = &gate.lblQuestion}}},
              Build::Panel{.name = "answer-box",
                           .background = &Skin::inputField,
                           .arrange = Build::Row{.padding = {40, 40, 10, 10}},
                           .hints = {.preferredHeight = 150},
-                          .children = {Build::Label{.name = "answer",
-                                                    .style = &Skin::title,
-                                                    .size = KEY_SIZE,
-                                                    .out = &gate.lblAnswer}}},
+                          .children = {Build::Label{
+                              .name = "answer", .style = &Skin::title, .size = KEY_SIZE, .out = &gate.lblAnswer}}},
              Build::Panel{.name = "keypad",
                           .arrange = Build::Grid{.cell = {KEY_SIDE, KEY_SIDE},
                                                  .spacing = {36, 36},
@@ -308,20 +310,20 @@ Misc::LoadingScreen& MakeWaitOverlay(Object& canvas, const Kit& kit) {
         dots.emplace_back(Build::Picture{
             .name = "dot", .sprite = &Skin::pageDotOn, .hints = {.preferredWidth = DOT, .preferredHeight = DOT}});
     }
-    Object& object = Build::Panel{.name = "processing-screen",
-                                  .color = WAIT_GROUND,
-                                  .arrange = Build::Column{.spacing = 60, .alignment = Engine::TextAnchor::MiddleCenter},
-                                  .children = {
-                                      Build::Panel{.name = "dots",
-                                                   .arrange = Build::Row{.spacing = 50, .fill = false},
-                                                   .hints = {.preferredHeight = DOT * 2},
-                                                   .children = std::move(dots)},
-                                      Build::Label{.name = "loading-label",
-                                                   .text = Term("loading_text"),
-                                                   .style = &Skin::title,
-                                                   .hints = {.preferredHeight = HEADING_HEIGHT}},
-                                  }}
-                         .Make(&canvas, kit.skin);
+    Object& object = Build::Panel{
+        .name = "processing-screen",
+        .color = WAIT_GROUND,
+        .arrange = Build::Column{.spacing = 60, .alignment = Engine::TextAnchor::MiddleCenter},
+        .children = {
+            Build::Panel{.name = "dots",
+                         .arrange = Build::Row{.spacing = 50, .fill = false},
+                         .hints = {.preferredHeight = DOT * 2},
+                         .children = std::move(dots)},
+            Build::Label{.name = "loading-label",
+                         .text = Term("loading_text"),
+                         .style = &Skin::title,
+                         .hints = {.preferredHeight = HEADING_HEIGHT}},
+        }}.Make(&canvas, kit.skin);
     object.SetActive(false);
     auto& group = object.AddBehaviour<Engine::UI::CanvasGroup>();
     auto& overlay = object.AddBehaviour<Misc::LoadingScreen>();
@@ -377,12 +379,12 @@ Orv::WindowBase& MakeTextView(Object& canvas, const Kit& kit, const std::string&
     const Engine::Handle<Orv::WindowBase> self(&view);
     AddDimmer(view, kit);
     Engine::Handle<Engine::UI::Text> text;
-    Object& content =
-        AddContent(view, kit,
-                   {.place = Build::Centre(VIEW_SIZE),
-                    .arrange = Build::Column{.padding = FRAME_PADDING, .spacing = 40},
-                    .children = {Heading(Term(heading)),
-                                 Build::Label{.name = "body", .text = Term(body), .hints = {.flexibleHeight = 1}, .out = &text}}});
+    Object& content = AddContent(
+        view, kit,
+        {.place = Build::Centre(VIEW_SIZE),
+         .arrange = Build::Column{.padding = FRAME_PADDING, .spacing = 40, .expand = true},
+         .children = {Heading(Term(heading)),
+                      Build::Label{.name = "body", .text = Term(body), .hints = {.flexibleHeight = 1}, .out = &text}}});
     FitText(text, kit.skin.body.size);
     IconButton(content, kit, name + "-close", kit.close, {1, 1}, kit.Click(view, [self] {
         if (self) self->Hide();
@@ -398,36 +400,40 @@ Orv::WindowAlert& MakePrivacyAlert(Object& canvas, const Kit& kit, PrivacyPolicy
     const auto link = [&](const char* name, const char* label, void (PrivacyPolicyAlert::*open)()) {
         return Build::Button{.name = name,
                              .label = Term(label),
-                             .hints = {.preferredWidth = 760},
+                             .hints = {.preferredWidth = 760, .preferredHeight = BUTTON_HEIGHT},
                              .onClick = kit.Click(alert, [owner, open] {
                                  if (owner) (owner.Get()->*open)();
                              })};
     };
     Engine::Handle<Engine::UI::Text> message;
-    AddContent(alert, kit,
-               {.place = Build::Centre(PRIVACY_SIZE),
-                .arrange = Build::Column{.padding = FRAME_PADDING, .spacing = 40},
-                .children = {
-                    Heading(Term("privacy_title")),
-                    Message(Term("privacy_text"), &message),
-                    Build::Panel{.name = "links",
-                                 .arrange = Build::Row{.spacing = 60},
-                                 .hints = {.preferredHeight = BUTTON_HEIGHT},
-                                 .children = {link("privacy-terms", "privacy_terms_link", &PrivacyPolicyAlert::OpenTermOfUse),
-                                              link("privacy-policy", "privacy_policy_link",
-                                                   &PrivacyPolicyAlert::OpenPrivacyOfPolicy)}},
-                    Build::Panel{.name = "accept",
-                                 .arrange = Build::Row{},
-                                 .hints = {.preferredHeight = BUTTON_HEIGHT},
-                                 .children = {Build::Button{
-                                     .name = "privacy-accept",
-                                     .label = Term("privacy_accept"),
-                                     .hints = {.preferredWidth = BUTTON_WIDTH},
-                                     .onClick = kit.Click(alert, [owner] {
-                                         if (owner) owner->ApplyPrivacyPolicy();
-                                     })}}},
-                }});
+    AddContent(
+        alert, kit,
+        {.place = Build::Centre(PRIVACY_SIZE),
+         .arrange = Build::Column{.padding = FRAME_PADDING, .spacing = 40, .expand = true},
+         .children = {
+             Heading(Term("privacy_title")),
+             Message(Term("privacy_text"), &message),
+             Build::Panel{
+                 .name = "links",
+                 .arrange = Build::Row{.spacing = 60, .fill = false},
+                 .hints = {.preferredHeight = BUTTON_HEIGHT, .flexibleHeight = 0},
+                 .children = {link("privacy-terms", "privacy_terms_link", &PrivacyPolicyAlert::OpenTermOfUse),
+                              link("privacy-policy", "privacy_policy_link", &PrivacyPolicyAlert::OpenPrivacyOfPolicy)}},
+             Build::Panel{
+                 .name = "accept",
+                 .arrange = Build::Row{.fill = false},
+                 .hints = {.preferredHeight = BUTTON_HEIGHT, .flexibleHeight = 0},
+                 .children = {Build::Button{.name = "privacy-accept",
+                                            .label = Term("privacy_accept"),
+                                            .hints = {.preferredWidth = BUTTON_WIDTH, .preferredHeight = BUTTON_HEIGHT},
+                                            .onClick = kit.Click(alert,
+                                                                 [owner] {
+                                                                     if (owner) owner->ApplyPrivacyPolicy();
+                                                                 })}}},
+         }});
     FitText(message, MESSAGE_SIZE);
+    // It rises from below rather than fading in.
+    alert.content->SetAlpha(1);
     return alert;
 }
 
@@ -443,8 +449,7 @@ StartupWindows MakeStartupWindows(const Skin& skin) {
     StartupWindows made;
     made.root = Engine::Handle<Object>(&canvas);
     made.alertInfo = Engine::Handle<Orv::WindowAlert>(&MakeAlert(canvas, kit, "alert-info", HeadingText::None));
-    made.alertQuestion =
-        Engine::Handle<Orv::WindowAlert>(&MakeAlert(canvas, kit, "alert-question", HeadingText::None));
+    made.alertQuestion = Engine::Handle<Orv::WindowAlert>(&MakeAlert(canvas, kit, "alert-question", HeadingText::None));
     made.parentGate = Engine::Handle<Orv::ParentGate>(&MakeGate(canvas, kit));
     made.processingScreen = Engine::Handle<Misc::LoadingScreen>(&MakeWaitOverlay(canvas, kit));
     made.loadingScreen = Engine::Handle<LoadingScreen>(&MakeSwitchOverlay(canvas, kit));

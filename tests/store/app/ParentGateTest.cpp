@@ -1,6 +1,7 @@
+#include "store/app/orv/ParentGate.h"
+
 #include "engine/ui/Text.h"
 #include "store/app/WindowsFixture.h"
-#include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/scenes/WindowScreens.h"
 

@@ -1,8 +1,9 @@
-#include "engine/ui/Text.h"
 #include "store/app/orv/WindowAlert.h"
+
+#include "engine/ui/Text.h"
+#include "store/app/WindowsFixture.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/scenes/WindowScreens.h"
-#include "store/app/WindowsFixture.h"
 
 #include <functional>
 #include <string>
@@ -89,14 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ошибка", "Войдите в свою учётную запись."},
         AlertCase{"server", "connection-error",
                   [](WindowsController&, std::function<void()> ok) {
-                      WindowsController::ShowConnectionErrorWithFindText(std::move(ok), nullptr, "  Request_Time_Out: 30s",
-                                                                         "ok");
+                      WindowsController::ShowConnectionErrorWithFindText(std::move(ok), nullptr,
+                                                                         "  Request_Time_Out: 30s", "ok");
                   },
                   "Ошибка", "Сервер долго не отвечает. Попробуйте чуть позже."},
         AlertCase{"login", "alert-login",
                   [](WindowsController& controller, std::function<void()> ok) {
-                      controller.alertMeassageLogin->Show("Войти", "", "Войдите, и книги будут с вами.", "Учётная запись",
-                                                          std::move(ok), nullptr, nullptr);
+                      controller.alertMeassageLogin->Show("Войти", "", "Войдите, и книги будут с вами.",
+                                                          "Учётная запись", std::move(ok), nullptr, nullptr);
                   },
                   "Учётная запись", "Войдите, и книги будут с вами."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -157,8 +158,8 @@ TEST_F(WindowAlertTest, TranslateErrorMatchesRowBeginningsInAnySpellingFirstRowF
         const char* text;
         const char* shown;
     } cases[] = {
-        {"request time out", "Ошибка"},        // the earlier row wins
-        {"  REQUEST_TIME_OUT  ", "Ошибка"},    // case and surrounding space
+        {"request time out", "Ошибка"},     // the earlier row wins
+        {"  REQUEST_TIME_OUT  ", "Ошибка"}, // case and surrounding space
         {"Invalid Email: x@", "Похоже, в адресе электронной почты ошибка."},
         {"invalid_email", "Похоже, в адресе электронной почты ошибка."},
         {"something else", "something else"}, // unknown texts come back as they are

@@ -89,12 +89,15 @@ struct Kit {
         lock = picture("ui/lock-badge");
     }
 
-    // The click with the tap sound, played on the window, which outlives the sound.
-    [[nodiscard]] std::function<void()> Click(Engine::Behaviour& window, std::function<void()> action) const {
-        return [player = Engine::Handle<Engine::Behaviour>(&window), clip = tap, action = std::move(action)] {
-            if (player) BehaviourExtensions::PlaySound(*player, clip, 1);
-            action();
-        };
+    // Every button of the window taps when pressed; the sound plays on the window, which outlives it.
+    void AddTapSounds(Engine::Behaviour& window) const {
+        std::vector<Engine::UI::Button*> buttons;
+        window.GetObject().GetBehavioursInChildren(buttons, true);
+        for (Engine::UI::Button* button : buttons) {
+            button->OnClick().Add([player = Engine::Handle<Engine::Behaviour>(&window), clip = tap] {
+                if (player) BehaviourExtensions::PlaySound(*player, clip, 1);
+            });
+        }
     }
 };
 
@@ -194,16 +197,16 @@ Orv::WindowAlert& MakeAlert(Object& canvas, const Kit& kit, const std::string& n
                      .children = {
                          Build::Button{.name = "alert-cancel",
                                        .hints = {.preferredWidth = BUTTON_WIDTH, .preferredHeight = BUTTON_HEIGHT},
-                                       .onClick = kit.Click(alert,
-                                                            [self] {
-                                                                if (self) self->BtnCancelClick();
-                                                            })},
+                                       .onClick =
+                                           [self] {
+                                               if (self) self->BtnCancelClick();
+                                           }},
                          Build::Button{.name = "alert-ok",
                                        .hints = {.preferredWidth = BUTTON_WIDTH, .preferredHeight = BUTTON_HEIGHT},
-                                       .onClick = kit.Click(alert,
-                                                            [self] {
-                                                                if (self) self->BtnOkClick();
-                                                            })},
+                                       .onClick =
+                                           [self] {
+                                               if (self) self->BtnOkClick();
+                                           }},
                      }});
     Object& content = AddContent(alert, kit,
                                  {.place = Build::Centre(ALERT_SIZE),
@@ -226,6 +229,7 @@ Orv::WindowAlert& MakeAlert(Object& canvas, const Kit& kit, const std::string& n
         alert.lblTitle = messageText;
         break;
     }
+    kit.AddTapSounds(alert);
     return alert;
 }
 
@@ -239,12 +243,12 @@ Orv::ParentGate& MakeGate(Object& canvas, const Kit& kit) {
     Skin keySkin = kit.skin;
     keySkin.button.size = KEY_SIZE;
     std::vector<Build::Node> keys;
+    keys.reserve(KEYPAD.size());
     for (const int digit : KEYPAD) {
-        keys.emplace_back(Build::Button{.name = "digit-" + std::to_string(digit),
-                                        .label = std::to_string(digit),
-                                        .onClick = kit.Click(gate, [self, digit] {
-                                            if (self) self->BtnDigitClick(digit);
-                                        })});
+        keys.emplace_back(Build::Button{
+            .name = "digit-" + std::to_string(digit), .label = std::to_string(digit), .onClick = [self, digit] {
+                if (self) self->BtnDigitClick(digit);
+            }});
     }
     Object& content = AddContent(
         gate, kit,
@@ -283,10 +287,11 @@ Orv::ParentGate& MakeGate(Object& canvas, const Kit& kit) {
                    .preserveAspect = true,
                    .hints = {.ignoreLayout = true}}
         .Make(&content, kit.skin);
-    IconButton(content, kit, "gate-close", kit.close, {1, 1}, kit.Click(gate, [self] {
+    IconButton(content, kit, "gate-close", kit.close, {1, 1}, [self] {
         if (self) self->Hide();
-    }));
+    });
     FitText(gate.lblQuestion, kit.skin.title.size);
+    kit.AddTapSounds(gate);
     return gate;
 }
 
@@ -306,6 +311,7 @@ Misc::LoadingScreen& MakeWaitOverlay(Object& canvas, const Kit& kit) {
     constexpr int DOTS = 5;
     constexpr float DOT = 90;
     std::vector<Build::Node> dots;
+    dots.reserve(DOTS);
     for (int i = 0; i < DOTS; ++i) {
         dots.emplace_back(Build::Picture{
             .name = "dot", .sprite = &Skin::pageDotOn, .hints = {.preferredWidth = DOT, .preferredHeight = DOT}});
@@ -386,9 +392,10 @@ Orv::WindowBase& MakeTextView(Object& canvas, const Kit& kit, const std::string&
          .children = {Heading(Term(heading)),
                       Build::Label{.name = "body", .text = Term(body), .hints = {.flexibleHeight = 1}, .out = &text}}});
     FitText(text, kit.skin.body.size);
-    IconButton(content, kit, name + "-close", kit.close, {1, 1}, kit.Click(view, [self] {
+    IconButton(content, kit, name + "-close", kit.close, {1, 1}, [self] {
         if (self) self->Hide();
-    }));
+    });
+    kit.AddTapSounds(view);
     return view;
 }
 
@@ -401,9 +408,9 @@ Orv::WindowAlert& MakePrivacyAlert(Object& canvas, const Kit& kit, PrivacyPolicy
         return Build::Button{.name = name,
                              .label = Term(label),
                              .hints = {.preferredWidth = 760, .preferredHeight = BUTTON_HEIGHT},
-                             .onClick = kit.Click(alert, [owner, open] {
+                             .onClick = [owner, open] {
                                  if (owner) (owner.Get()->*open)();
-                             })};
+                             }};
     };
     Engine::Handle<Engine::UI::Text> message;
     AddContent(
@@ -426,14 +433,15 @@ Orv::WindowAlert& MakePrivacyAlert(Object& canvas, const Kit& kit, PrivacyPolicy
                  .children = {Build::Button{.name = "privacy-accept",
                                             .label = Term("privacy_accept"),
                                             .hints = {.preferredWidth = BUTTON_WIDTH, .preferredHeight = BUTTON_HEIGHT},
-                                            .onClick = kit.Click(alert,
-                                                                 [owner] {
-                                                                     if (owner) owner->ApplyPrivacyPolicy();
-                                                                 })}}},
+                                            .onClick =
+                                                [owner] {
+                                                    if (owner) owner->ApplyPrivacyPolicy();
+                                                }}}},
          }});
     FitText(message, MESSAGE_SIZE);
     // It rises from below rather than fading in.
     alert.content->SetAlpha(1);
+    kit.AddTapSounds(alert);
     return alert;
 }
 

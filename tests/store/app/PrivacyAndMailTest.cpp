@@ -103,11 +103,10 @@ using MiscTest = Testing::WindowsFixture;
 
 TEST_F(MiscTest, ColoursDaysAndTheNetwork) {
     using BookStore::Orv::Misc;
-    const auto orange = Misc::HexToColor("FF8000");
-    ASSERT_TRUE(orange);
-    EXPECT_EQ(*orange, (Engine::Color32{255, 128, 0, 255}));
+    const Engine::Color32 orange{255, 128, 0, 255};
+    EXPECT_EQ(Misc::HexToColor("FF8000"), orange);
     EXPECT_EQ(Misc::HexToColor("ff8000"), orange);
-    EXPECT_EQ(Misc::ColorToHex(*orange), "FF8000");
+    EXPECT_EQ(Misc::ColorToHex(orange), "FF8000");
     EXPECT_FALSE(Misc::HexToColor("FF80"));
     EXPECT_FALSE(Misc::HexToColor("FF80G0"));
 

@@ -9,6 +9,7 @@
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/actions/ChangeLocaleAction.h"
+#include "player/actions/flow/MessageReceiverAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/audio/AudioManager.h"
 #include "player/components/CameraComponent.h"
@@ -485,6 +486,22 @@ void Player::UnloadScene(Completion onComplete) {
             owner->onDoneSceneChange.Invoke();
             if (onComplete) onComplete();
         });
+}
+
+bool Player::CallMethod(std::string_view method) {
+    if (busy || loading || !Loaded() || !project) return false;
+    const auto answer = [method](const Scene* scene) {
+        if (!scene) return false;
+        for (const auto& action : scene->allSceneActions) {
+            auto* receiver = dynamic_cast<Actions::MessageReceiverAction*>(action.get());
+            if (!receiver || !receiver->Active() || receiver->Method() != method) continue;
+            receiver->Run();
+            return true;
+        }
+        return false;
+    };
+    const Scene* popup = GetCurrentPopup();
+    return answer(popup ? popup : currentScene.Get()) || answer(project->hudScene.Get());
 }
 
 // Popups ------------------------------------------------------------------------------------------------------

@@ -3,6 +3,19 @@
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/GroupAction.h"
 #include "player/actions/VideoAction.h"
+#include "player/actions/flow/CheckDirectionAction.h"
+#include "player/actions/flow/ComponentAction.h"
+#include "player/actions/flow/ConditionAction.h"
+#include "player/actions/flow/CounterAction.h"
+#include "player/actions/flow/CustomCompleteAction.h"
+#include "player/actions/flow/DispatcherAction.h"
+#include "player/actions/flow/MessageReceiverAction.h"
+#include "player/actions/flow/RandomAction.h"
+#include "player/actions/flow/SendMessageAction.h"
+#include "player/actions/flow/SenderAction.h"
+#include "player/actions/flow/SequenceAction.h"
+#include "player/actions/flow/TimerAction.h"
+#include "player/actions/flow/TunnelAction.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +30,22 @@ std::shared_ptr<BaseAction> Make() {
 
 constexpr std::array TABLE{
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
+    ActionEntry{"CheckDirection", &Make<CheckDirectionAction>},
+    ActionEntry{"Component", &Make<ComponentAction>},
+    ActionEntry{"ComponentIn", &Make<ComponentInAction>},
+    ActionEntry{"ComponentOut", &Make<ComponentOutAction>},
+    ActionEntry{"Condition", &Make<ConditionAction>},
+    ActionEntry{"Counter", &Make<CounterAction>},
+    ActionEntry{"CustomComplete", &Make<CustomCompleteAction>},
+    ActionEntry{"Dispatcher", &Make<DispatcherAction>},
     ActionEntry{"Group", &Make<GroupAction>},
+    ActionEntry{"Random", &Make<RandomAction>},
+    ActionEntry{"ReceiverMessage", &Make<MessageReceiverAction>},
+    ActionEntry{"Sender", &Make<SenderAction>},
+    ActionEntry{"SendMessage", &Make<SendMessageAction>},
+    ActionEntry{"Sequence", &Make<SequenceAction>},
+    ActionEntry{"Timer", &Make<TimerAction>},
+    ActionEntry{"Tunnel", &Make<TunnelAction>},
     ActionEntry{"Video", &Make<VideoAction>},
 };
 

@@ -42,8 +42,9 @@ constexpr float TONE_AMPLITUDE = 0.5f;
 constexpr double TWO_PI = 6.283185307179586;
 
 // Keys whose arrays of numbers are vectors, by their length.
-const std::set<std::string, std::less<>> VECTOR_KEYS{"position", "scale", "rotation", "pivot", "augmented_paint_size",
-                                                     "size"};
+const std::set<std::string, std::less<>> VECTOR_KEYS{"position",      "scale",        "rotation",
+                                                     "pivot",         "size",         "augmented_paint_size",
+                                                     "target_vector", "vector_value", "points"};
 const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background"};
 
 bool Failed(std::string& error, std::string why) {
@@ -134,7 +135,7 @@ std::optional<Value> ConvertArray(const Json& json, std::string_view key, std::s
     }
     if (key == "vertices") return VectorArray<glm::vec3, 3>(json, key, error);
     if (key == "uv0" || key == "uv1") return VectorArray<glm::vec2, 2>(json, key, error);
-    if (key == "objects") return IntArray(json, key, error);
+    if (key == "objects" || key == "dispatchers") return IntArray(json, key, error);
     auto list = std::make_shared<List>();
     list->reserve(json.size());
     for (const Json& item : json) {

@@ -10,6 +10,7 @@
 #include "player/PlayerStoreBinding.h"
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/flow/MessageReceiverAction.h"
+#include "player/actions/navigation/PopupAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/audio/AudioManager.h"
 #include "player/components/CameraComponent.h"
@@ -529,24 +530,42 @@ void Player::HidePopup() {
     HidePopup([] {}, false);
 }
 
-void Player::HidePopup(const Completion& /*onComplete*/, bool /*complete*/) {
+void Player::HidePopup(const Completion& /*onComplete*/, bool complete) {
     Scene* popup = GetCurrentPopup();
     if (!project || !popup || loading) return;
     loading = true;
     currentPopup = nullptr;
     const Engine::Handle<Player> self(this);
+    const std::int32_t popupId = popup->id;
     sceneSwitch->HidePopup(
         *popup,
         [self] {
             Player* owner = self.Get();
             if (Scene* shown = owner ? owner->currentScene.Get() : nullptr) shown->SetIsPaused(false);
         },
-        [self] {
+        [self, popupId, complete] {
             Player* owner = self.Get();
             if (!owner) return;
             owner->loading = false;
             if (Scene* shown = owner->currentScene.Get()) owner->SetGlobalRaycasterScene(shown);
+            owner->ClosePopupAction(popupId, complete);
         });
+}
+
+void Player::ClosePopupAction(std::int32_t popupId, bool complete) {
+    const Scene* shown = currentScene.Get();
+    if (!shown) return;
+    for (const auto& action : shown->allSceneActions) {
+        const auto opener = std::dynamic_pointer_cast<Actions::PopupAction>(action);
+        if (!opener || !opener->isActive || opener->sceneId != popupId) continue;
+        if (complete) {
+            opener->Complete();
+        } else {
+            opener->Stop();
+        }
+        opener->InvokeRelations("Close");
+        return;
+    }
 }
 
 // The shown scene ---------------------------------------------------------------------------------------------

@@ -138,6 +138,8 @@ private:
     Engine::Routine RunUnload(Completion onComplete);
     void TearDown();
     [[nodiscard]] bool Refuses(const Scene* scene) const;
+    // The hidden popup's opener on the current scene completes (or stops), then closes.
+    void ClosePopupAction(std::int32_t popupId, bool complete);
 
     bool loaded_ = false;
 };

@@ -16,6 +16,15 @@
 #include "player/actions/flow/SequenceAction.h"
 #include "player/actions/flow/TimerAction.h"
 #include "player/actions/flow/TunnelAction.h"
+#include "player/actions/navigation/ChangeSceneAction.h"
+#include "player/actions/navigation/HintAction.h"
+#include "player/actions/navigation/OpenURL.h"
+#include "player/actions/navigation/PopupAction.h"
+#include "player/actions/navigation/ResetSceneAction.h"
+#include "player/actions/navigation/ScenarioAction.h"
+#include "player/actions/navigation/SceneAction.h"
+#include "player/actions/navigation/ScreenshotAction.h"
+#include "player/actions/navigation/UITextStateAction.h"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +39,7 @@ std::shared_ptr<BaseAction> Make() {
 
 constexpr std::array TABLE{
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
+    ActionEntry{"ChangeScene", &Make<ChangeSceneAction>},
     ActionEntry{"CheckDirection", &Make<CheckDirectionAction>},
     ActionEntry{"Component", &Make<ComponentAction>},
     ActionEntry{"ComponentIn", &Make<ComponentInAction>},
@@ -39,13 +49,22 @@ constexpr std::array TABLE{
     ActionEntry{"CustomComplete", &Make<CustomCompleteAction>},
     ActionEntry{"Dispatcher", &Make<DispatcherAction>},
     ActionEntry{"Group", &Make<GroupAction>},
+    ActionEntry{"Popup", &Make<PopupAction>},
+    ActionEntry{"PopupComplete", &Make<PopupCompleteAction>},
     ActionEntry{"Random", &Make<RandomAction>},
     ActionEntry{"ReceiverMessage", &Make<MessageReceiverAction>},
+    ActionEntry{"ResetScene", &Make<ResetSceneAction>},
+    ActionEntry{"Scenario", &Make<ScenarioAction>},
+    ActionEntry{"SceneAction", &Make<SceneAction>},
     ActionEntry{"Sender", &Make<SenderAction>},
     ActionEntry{"SendMessage", &Make<SendMessageAction>},
     ActionEntry{"Sequence", &Make<SequenceAction>},
+    ActionEntry{"TakeScreenShot", &Make<ScreenshotAction>},
     ActionEntry{"Timer", &Make<TimerAction>},
+    ActionEntry{"ToolTip", &Make<HintAction>},
     ActionEntry{"Tunnel", &Make<TunnelAction>},
+    ActionEntry{"UITextState", &Make<UITextStateAction>},
+    ActionEntry{"Url", &Make<OpenURL>},
     ActionEntry{"Video", &Make<VideoAction>},
 };
 

@@ -3,6 +3,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "player/components/CameraComponent.h"
+#include "player/switch/ScreenFadeEffect.h"
 
 #include <fmt/format.h>
 #include <utility>
@@ -35,6 +36,8 @@ void ActionsFixture::Open(const std::string& scenes) {
     const LoadOutcome outcome = Load(Book(Description(scenes)));
     ASSERT_TRUE(outcome.completed) << "the book did not open";
     ASSERT_TRUE(Settle());
+    // The switch is over before its fade has cleared the screen.
+    Frames(static_cast<int>(BookPlayer::SceneSwitchEffects::ScreenFadeEffect::FADE_SECONDS * 60.0f) + 2);
 }
 
 std::shared_ptr<Spy> ActionsFixture::Watch(int id, std::string name) {

@@ -16,6 +16,9 @@
 #include "player/actions/flow/SequenceAction.h"
 #include "player/actions/flow/TimerAction.h"
 #include "player/actions/flow/TunnelAction.h"
+#include "player/actions/input/ScreenTapAction.h"
+#include "player/actions/input/SwipeAction.h"
+#include "player/actions/input/TapAction.h"
 #include "player/actions/navigation/ChangeSceneAction.h"
 #include "player/actions/navigation/HintAction.h"
 #include "player/actions/navigation/OpenURL.h"
@@ -56,10 +59,13 @@ constexpr std::array TABLE{
     ActionEntry{"ResetScene", &Make<ResetSceneAction>},
     ActionEntry{"Scenario", &Make<ScenarioAction>},
     ActionEntry{"SceneAction", &Make<SceneAction>},
+    ActionEntry{"ScreenTap", &Make<ScreenTapAction>},
     ActionEntry{"Sender", &Make<SenderAction>},
     ActionEntry{"SendMessage", &Make<SendMessageAction>},
     ActionEntry{"Sequence", &Make<SequenceAction>},
+    ActionEntry{"Swipe", &Make<SwipeAction>},
     ActionEntry{"TakeScreenShot", &Make<ScreenshotAction>},
+    ActionEntry{"TapTween", &Make<TapAction>},
     ActionEntry{"Timer", &Make<TimerAction>},
     ActionEntry{"ToolTip", &Make<HintAction>},
     ActionEntry{"Tunnel", &Make<TunnelAction>},

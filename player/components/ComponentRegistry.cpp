@@ -4,6 +4,8 @@
 #include "player/components/AnchorComponent.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
+#include "player/components/SplineComponent.h"
+#include "player/components/TapZoneComponent.h"
 #include "player/model/BaseBehaviour.h"
 
 #include <algorithm>
@@ -21,6 +23,12 @@ void AsMesh(BaseBehaviour& node, BaseComponent& component) {
     node.meshComponent = static_cast<MeshComponent*>(&component);
 }
 
+void AsTapZone(BaseBehaviour& node, BaseComponent& component) {
+    auto* zone = static_cast<TapZoneComponent*>(&component);
+    node.meshComponent = zone;
+    node.tapZoneComponent = zone;
+}
+
 void AsCamera(BaseBehaviour& node, BaseComponent& component) {
     node.cameraComponent = static_cast<CameraComponent*>(&component);
 }
@@ -29,6 +37,8 @@ constexpr std::array TABLE{
     ComponentEntry{"mesh", &Add<MeshComponent>, &AsMesh},
     ComponentEntry{"camera", &Add<CameraComponent>, &AsCamera},
     ComponentEntry{"anchor", &Add<AnchorComponent>, nullptr},
+    ComponentEntry{"tapzone", &Add<TapZoneComponent>, &AsTapZone},
+    ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
 };
 
 } // namespace

@@ -20,6 +20,7 @@ namespace Components {
 class BaseComponent;
 class MeshComponent;
 class CameraComponent;
+class TapZoneComponent;
 } // namespace Components
 
 // A book object: the player, the project, a scene or a node, each a behaviour on an engine object of its own, whose
@@ -43,6 +44,8 @@ public:
     // The node's visual component, when its data asks for one.
     Engine::Handle<Components::MeshComponent> meshComponent;
     Engine::Handle<Components::CameraComponent> cameraComponent;
+    // Set beside the mesh component when that is an invisible touch area.
+    Engine::Handle<Components::TapZoneComponent> tapZoneComponent;
     // Every component the registry made, in creation order.
     std::vector<Engine::Handle<Components::BaseComponent>> components;
     DataTree::MapPtr data;

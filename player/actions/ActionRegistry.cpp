@@ -16,6 +16,8 @@
 #include "player/actions/flow/SequenceAction.h"
 #include "player/actions/flow/TimerAction.h"
 #include "player/actions/flow/TunnelAction.h"
+#include "player/actions/input/DragAction.h"
+#include "player/actions/input/DragPathAction.h"
 #include "player/actions/input/ScreenTapAction.h"
 #include "player/actions/input/SwipeAction.h"
 #include "player/actions/input/TapAction.h"
@@ -51,6 +53,8 @@ constexpr std::array TABLE{
     ActionEntry{"Counter", &Make<CounterAction>},
     ActionEntry{"CustomComplete", &Make<CustomCompleteAction>},
     ActionEntry{"Dispatcher", &Make<DispatcherAction>},
+    ActionEntry{"Drag", &Make<DragAction>},
+    ActionEntry{"DragPath", &Make<DragPathAction>},
     ActionEntry{"Group", &Make<GroupAction>},
     ActionEntry{"Popup", &Make<PopupAction>},
     ActionEntry{"PopupComplete", &Make<PopupCompleteAction>},

@@ -30,6 +30,8 @@
 #include "player/actions/navigation/SceneAction.h"
 #include "player/actions/navigation/ScreenshotAction.h"
 #include "player/actions/navigation/UITextStateAction.h"
+#include "player/actions/transform/HideShowAction.h"
+#include "player/actions/transform/TransformAction.h"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +58,7 @@ constexpr std::array TABLE{
     ActionEntry{"Drag", &Make<DragAction>},
     ActionEntry{"DragPath", &Make<DragPathAction>},
     ActionEntry{"Group", &Make<GroupAction>},
+    ActionEntry{"HideShow", &Make<HideShowAction>},
     ActionEntry{"Popup", &Make<PopupAction>},
     ActionEntry{"PopupComplete", &Make<PopupCompleteAction>},
     ActionEntry{"Random", &Make<RandomAction>},
@@ -72,6 +75,7 @@ constexpr std::array TABLE{
     ActionEntry{"TapTween", &Make<TapAction>},
     ActionEntry{"Timer", &Make<TimerAction>},
     ActionEntry{"ToolTip", &Make<HintAction>},
+    ActionEntry{"Transform", &Make<TransformAction>},
     ActionEntry{"Tunnel", &Make<TunnelAction>},
     ActionEntry{"UITextState", &Make<UITextStateAction>},
     ActionEntry{"Url", &Make<OpenURL>},

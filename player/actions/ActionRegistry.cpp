@@ -16,11 +16,14 @@
 #include "player/actions/flow/SequenceAction.h"
 #include "player/actions/flow/TimerAction.h"
 #include "player/actions/flow/TunnelAction.h"
+#include "player/actions/input/CameraZoneAction.h"
 #include "player/actions/input/DragAction.h"
 #include "player/actions/input/DragPathAction.h"
+#include "player/actions/input/InfluenceAction.h"
 #include "player/actions/input/ScreenTapAction.h"
 #include "player/actions/input/SwipeAction.h"
 #include "player/actions/input/TapAction.h"
+#include "player/actions/input/TriggerAction.h"
 #include "player/actions/navigation/ChangeSceneAction.h"
 #include "player/actions/navigation/HintAction.h"
 #include "player/actions/navigation/OpenURL.h"
@@ -45,6 +48,7 @@ std::shared_ptr<BaseAction> Make() {
 }
 
 constexpr std::array TABLE{
+    ActionEntry{"CameraZone", &Make<CameraZoneAction>},
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
     ActionEntry{"ChangeScene", &Make<ChangeSceneAction>},
     ActionEntry{"CheckDirection", &Make<CheckDirectionAction>},
@@ -59,6 +63,7 @@ constexpr std::array TABLE{
     ActionEntry{"DragPath", &Make<DragPathAction>},
     ActionEntry{"Group", &Make<GroupAction>},
     ActionEntry{"HideShow", &Make<HideShowAction>},
+    ActionEntry{"Influence", &Make<InfluenceAction>},
     ActionEntry{"Popup", &Make<PopupAction>},
     ActionEntry{"PopupComplete", &Make<PopupCompleteAction>},
     ActionEntry{"Random", &Make<RandomAction>},
@@ -76,6 +81,7 @@ constexpr std::array TABLE{
     ActionEntry{"Timer", &Make<TimerAction>},
     ActionEntry{"ToolTip", &Make<HintAction>},
     ActionEntry{"Transform", &Make<TransformAction>},
+    ActionEntry{"Trigger", &Make<TriggerAction>},
     ActionEntry{"Tunnel", &Make<TunnelAction>},
     ActionEntry{"UITextState", &Make<UITextStateAction>},
     ActionEntry{"Url", &Make<OpenURL>},

@@ -297,6 +297,14 @@ void Player::TearDown() {
     screenOrientationManager->SetOrientation(initialScreenOrientation);
     const std::array<std::string, 1> hudTags{std::string(HUD_PANEL_TAG)};
     Tween::Stop(hudTags);
+    // Actions may run tweens on scenes that are not shown (a relation reaches across scenes); none outlives the book.
+    if (book) {
+        for (const auto& scene : book->scenes) {
+            if (!scene) continue;
+            const std::array<std::string, 2> sceneTags{"scene-" + std::to_string(scene->id), scene->tweenSceneTag};
+            Tween::Stop(sceneTags);
+        }
+    }
     renderOrderManager->RemoveAll();
     if (MaterialPool* pool = materialPool.Get()) pool->RemoveAll();
     audioManager->RemoveAll();
@@ -508,7 +516,10 @@ bool Player::CallMethod(std::string_view method) {
 // Popups ------------------------------------------------------------------------------------------------------
 
 void Player::ShowPopup(Scene* popupScene) {
-    if (!project || loading || !popupScene || !popupScene->popup) return;
+    // Refused during a load too: a popup opened by the HUD's actions as the book starts would keep the book's own
+    // first switch from running, and the load would never end. The popup already open is refused as the current
+    // scene is by a switch: a popup whose start asks for itself would open again for ever.
+    if (!project || loading || busy || !popupScene || !popupScene->popup || popupScene == currentPopup.Get()) return;
     loading = true;
     const Engine::Handle<Player> self(this);
     const Engine::Handle<Scene> popup(popupScene);

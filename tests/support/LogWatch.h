@@ -17,10 +17,14 @@ public:
 
     // The next line of warning level or above that contains the fragment is expected, once.
     void Expect(std::string fragment);
+    // Any number of lines containing the fragment are expected, none included: for tests that drive the app at
+    // random and cannot know how often a reported condition comes up.
+    void Allow(std::string fragment);
     [[nodiscard]] const std::vector<Engine::LogMessage>& Lines() const { return lines_; }
 
 private:
     std::vector<std::string> expected_;
+    std::vector<std::string> allowed_;
     std::vector<Engine::LogMessage> lines_;
     Engine::Connection connection_;
 };

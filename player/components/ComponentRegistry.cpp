@@ -8,6 +8,7 @@
 #include "player/components/MeshComponent.h"
 #include "player/components/ParticlesComponent.h"
 #include "player/components/SplineComponent.h"
+#include "player/components/TapZoneComponent.h"
 #include "player/components/TimelineComponent.h"
 #include "player/model/BaseBehaviour.h"
 
@@ -24,6 +25,12 @@ BaseComponent& Add(Engine::Object& object) {
 
 void AsMesh(BaseBehaviour& node, BaseComponent& component) {
     node.meshComponent = static_cast<MeshComponent*>(&component);
+}
+
+void AsTapZone(BaseBehaviour& node, BaseComponent& component) {
+    auto* zone = static_cast<TapZoneComponent*>(&component);
+    node.meshComponent = zone;
+    node.tapZoneComponent = zone;
 }
 
 void AsCamera(BaseBehaviour& node, BaseComponent& component) {
@@ -52,6 +59,7 @@ constexpr std::array TABLE{
     ComponentEntry{"particles", &Add<ParticlesComponent>, &AsParticles},
     ComponentEntry{"audio", &Add<AudioComponent>, &AsAudio},
     ComponentEntry{"karaoke", &Add<KaraokeComponent>, &AsKaraoke},
+    ComponentEntry{"tapzone", &Add<TapZoneComponent>, &AsTapZone},
     ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
 };
 

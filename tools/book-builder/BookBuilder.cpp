@@ -45,8 +45,9 @@ constexpr double TWO_PI = 6.283185307179586;
 
 // Keys whose arrays of numbers are vectors, by their length.
 const std::set<std::string, std::less<>> VECTOR_KEYS{
-    "position", "scale",     "rotation",  "pivot",         "augmented_paint_size", "size",     "points",      "drift",
-    "box_size", "life_time", "life_size", "life_rotation", "life_opacity",         "velocity", "acceleration"};
+    "position",     "scale",         "rotation",    "pivot",     "augmented_paint_size", "size",         "points",
+    "drift",        "box_size",      "life_time",   "life_size", "life_rotation",        "life_opacity", "velocity",
+    "acceleration", "target_vector", "vector_value"};
 const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background", "life_color", "highlight_color",
                                                     "colorMulti"};
 // Maps whose keys are node ids: keys that are decimal integers become integer keys.
@@ -149,7 +150,7 @@ std::optional<Value> ConvertArray(const Json& json, std::string_view key, std::s
     }
     if (key == "vertices") return VectorArray<glm::vec3, 3>(json, key, error);
     if (key == "uv0" || key == "uv1") return VectorArray<glm::vec2, 2>(json, key, error);
-    if (key == "objects") return IntArray(json, key, error);
+    if (key == "objects" || key == "dispatchers") return IntArray(json, key, error);
     auto list = std::make_shared<List>();
     list->reserve(json.size());
     for (const Json& item : json) {

@@ -19,6 +19,7 @@
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/popups/BasePopup.h"
+#include "player/popups/PopupCanvas.h"
 #include "player/render/MaterialPool.h"
 #include "player/render/RenderOrderManager.h"
 #include "player/switch/SceneSwitch.h"
@@ -307,6 +308,7 @@ void Player::TearDown() {
     }
     renderOrderManager->RemoveAll();
     if (MaterialPool* pool = materialPool.Get()) pool->RemoveAll();
+    if (Popups::PopupCanvas* boards = popupCanvas.Get()) boards->Hide();
     audioManager->RemoveAll();
     audioManager->RemoveEvents();
     assetsManager->UnloadAll();

@@ -33,6 +33,10 @@ class PlayerStoreBinding;
 class RenderOrderManager;
 class SceneSwitch;
 
+namespace Popups {
+class PopupCanvas;
+}
+
 // The book player: the one entry point of a host (the store app or the developer harness). Load reads a book
 // folder, builds its project, loads its assets, starts the HUD and shows the first scene; while the book is open,
 // buttons, actions and the HUD change pages and open popups through it, and it keeps the reading state that the
@@ -54,6 +58,8 @@ public:
     // Set up with the player's scene.
     Engine::Handle<MaterialPool> materialPool;
     Engine::Handle<PlayerStoreBinding> playerStoreBinding;
+    // The mini-game boards.
+    Engine::Handle<Popups::PopupCanvas> popupCanvas;
     std::shared_ptr<Engine::AudioClip> clickSound;
     // Live as long as the engine's mixer.
     Engine::AudioMixer* audioMixer = nullptr;

@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/model/Constants.h"
+#include "player/popups/PopupCanvas.h"
 #include "player/render/MaterialPool.h"
 #include "player/ui/PageFlip.h"
 #include "player/ui/ScreenFlip.h"
@@ -131,6 +132,7 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     scenes.SetActive(scene);
     Engine::Object& holder = Engine::Object::Create("Player");
     Engine::Object& bindingHolder = Engine::Object::Create("PlayerStoreBinding");
+    Engine::Object& boardsHolder = Engine::Object::Create("PopupCanvas");
     scenes.SetActive(active);
 
     auto& binding = bindingHolder.AddBehaviour<PlayerStoreBinding>();
@@ -145,6 +147,7 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     player.popupAudioGroup = &Channel(mixer, POPUP_GROUP, "popupVolume");
     binding.player = &player;
     BuildScreenFlip(player);
+    player.popupCanvas = &Popups::PopupCanvas::Build(boardsHolder, player);
     return player;
 }
 

@@ -35,6 +35,10 @@
 #include "player/actions/navigation/UITextStateAction.h"
 #include "player/actions/transform/HideShowAction.h"
 #include "player/actions/transform/TransformAction.h"
+#include "player/popups/maze/MazeOnCollisionAction.h"
+#include "player/popups/maze/MazeOnCompleteAction.h"
+#include "player/popups/maze/MazeOnSolveAction.h"
+#include "player/popups/maze/MazeToggleCollisionAction.h"
 
 #include <algorithm>
 #include <array>
@@ -85,6 +89,10 @@ constexpr std::array TABLE{
     ActionEntry{"Tunnel", &Make<TunnelAction>},
     ActionEntry{"UITextState", &Make<UITextStateAction>},
     ActionEntry{"Url", &Make<OpenURL>},
+    ActionEntry{"MazeOnCollision", &Make<MazeOnCollisionAction>},
+    ActionEntry{"MazeOnComplete", &Make<MazeOnCompleteAction>},
+    ActionEntry{"MazeOnSolve", &Make<MazeOnSolveAction>},
+    ActionEntry{"MazeToggleCollision", &Make<MazeToggleCollisionAction>},
     ActionEntry{"Video", &Make<VideoAction>},
 };
 

@@ -24,6 +24,7 @@ class ParticlesComponent;
 class AudioComponent;
 class KaraokeComponent;
 class TapZoneComponent;
+class MazeComponent;
 } // namespace Components
 
 // A book object: the player, the project, a scene or a node, each a behaviour on an engine object of its own, whose
@@ -52,6 +53,8 @@ public:
     Engine::Handle<Components::KaraokeComponent> karaokeComponent;
     // Set beside the mesh component when that is an invisible touch area.
     Engine::Handle<Components::TapZoneComponent> tapZoneComponent;
+    // The node's maze entity, in a maze popup scene.
+    Engine::Handle<Components::MazeComponent> mazeComponent;
     // Every component the registry made, in creation order.
     std::vector<Engine::Handle<Components::BaseComponent>> components;
     DataTree::MapPtr data;

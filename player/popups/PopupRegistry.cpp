@@ -2,6 +2,10 @@
 
 #include "engine/core/Object.h"
 #include "player/popups/CustomPopup.h"
+#include "player/popups/jigsaw/JigsawPopup.h"
+#include "player/popups/matchgame/MatchGamePopup.h"
+#include "player/popups/maze/MazePopup.h"
+#include "player/popups/pipe/PipePopup.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +20,10 @@ BasePopup& Add(Engine::Object& object) {
 
 constexpr std::array TABLE{
     PopupEntry{"custom", &Add<CustomPopup>},
+    PopupEntry{"jigsaw", &Add<JigsawPopup>},
+    PopupEntry{"match_game", &Add<MatchGamePopup>},
+    PopupEntry{"pipe", &Add<PipePopup>},
+    PopupEntry{"maze", &Add<MazePopup>},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "BookBuilder.h"
 
+#include "JigsawCutter.h"
 #include "engine/render/Image.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/Map.h"
@@ -89,6 +90,16 @@ std::optional<DataTree::DateTime> ParseDate(const std::string& text) {
     const auto days = std::chrono::sys_days(date).time_since_epoch().count();
     const std::int64_t seconds = static_cast<std::int64_t>(days) * 86400 + hour * 3600 + minute * 60 + second;
     return DataTree::DateTime::FromUnixSeconds(seconds);
+}
+
+// A key written as a whole number in decimal, such as "12" or "-3".
+std::optional<std::int32_t> IntegerKey(const std::string& text) {
+    std::size_t digits = text.starts_with('-') ? 1 : 0;
+    if (digits == text.size() || text.size() - digits > 9) return std::nullopt;
+    for (std::size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
+    return static_cast<std::int32_t>(std::stol(text));
 }
 
 bool AllNumbers(const Json& array) {
@@ -199,7 +210,8 @@ std::optional<Value> Convert(const Json& json, std::string_view key, std::string
         for (const auto& [name, item] : json.items()) {
             auto converted = Convert(item, name, error);
             if (!converted) return std::nullopt;
-            if (const auto id = idKeyed ? IntegerKey(name) : std::nullopt) {
+            // A maze's "map" names nodes by their ids, as a timeline does: integer keys.
+            if (const auto id = idKeyed || key == "map" ? IntegerKey(name) : std::nullopt) {
                 map->Set(*id, std::move(*converted));
             } else {
                 map->Set(name, std::move(*converted));
@@ -216,6 +228,8 @@ std::optional<Value> Convert(const Json& json, std::string_view key, std::string
 // Files ---------------------------------------------------------------------------------------------------------
 
 bool WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    std::error_code made;
+    fs::create_directories(path.parent_path(), made);
     const fs::path temporary = path.string() + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -532,6 +546,30 @@ bool WriteBundle(const fs::path& path, const std::vector<std::pair<std::string, 
     return true;
 }
 
+// The puzzles of "jigsaws", and the atlas count of every popup scene that plays one and does not give it.
+bool CutJigsaws(const Map& root, Map& project, std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets,
+                std::string& error) {
+    const auto jigsaws = HashtableExtensions::Get<MapPtr>(root, "jigsaws", nullptr);
+    if (!jigsaws) return true;
+    const auto scenes = HashtableExtensions::Get<ListPtr>(project, "scenes", nullptr);
+    for (const auto& [name, spec] : *jigsaws) {
+        const auto* table = spec.If<MapPtr>();
+        if (!table || !*table) return Failed(error, "jigsaw " + name.Text() + " is not an object");
+        JigsawCut cut;
+        if (!CutJigsaw(name.Text(), **table, cut, error)) return false;
+        for (auto& file : cut.files)
+            assets.push_back(std::move(file));
+        if (!scenes) continue;
+        for (const Value& scene : *scenes) {
+            const auto* fields = scene.If<MapPtr>();
+            if (!fields || !*fields) continue;
+            if (HashtableExtensions::Get<std::string>(**fields, "jigsaw_type", std::string()) != name.Text()) continue;
+            if (!(*fields)->Contains("jigsaw_atlas_count")) (*fields)->Set("jigsaw_atlas_count", cut.atlasCount);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<Value> ReadJson(std::string_view text, std::string& error) {
@@ -584,6 +622,7 @@ bool Build(std::string_view description, const fs::path& source, const fs::path&
         return true;
     };
     if (!each("sounds", WriteSound) || !each("data", WriteData)) return false;
+    if (!CutJigsaws(**root, *project, assets, error)) return false;
     if (const auto files = HashtableExtensions::Get<MapPtr>(**root, "files", nullptr)) {
         for (const auto& [name, file] : *files) {
             const auto* relative = file.If<std::string>();

@@ -32,40 +32,42 @@ void AsTapZone(BaseBehaviour& node, BaseComponent& component) {
     auto* zone = static_cast<TapZoneComponent*>(&component);
     node.meshComponent = zone;
     node.tapZoneComponent = zone;
-    void AsMaze(BaseBehaviour & node, BaseComponent & component) {
-        node.mazeComponent = static_cast<MazeComponent*>(&component);
-    }
+}
 
-    void AsCamera(BaseBehaviour & node, BaseComponent & component) {
-        node.cameraComponent = static_cast<CameraComponent*>(&component);
-    }
+void AsMaze(BaseBehaviour& node, BaseComponent& component) {
+    node.mazeComponent = static_cast<MazeComponent*>(&component);
+}
 
-    void AsParticles(BaseBehaviour & node, BaseComponent & component) {
-        auto* particles = static_cast<ParticlesComponent*>(&component);
-        node.particlesComponent = particles;
-        node.meshComponent = particles;
-    }
+void AsCamera(BaseBehaviour& node, BaseComponent& component) {
+    node.cameraComponent = static_cast<CameraComponent*>(&component);
+}
 
-    void AsAudio(BaseBehaviour & node, BaseComponent & component) {
-        node.audioComponent = static_cast<AudioComponent*>(&component);
-    }
+void AsParticles(BaseBehaviour& node, BaseComponent& component) {
+    auto* particles = static_cast<ParticlesComponent*>(&component);
+    node.particlesComponent = particles;
+    node.meshComponent = particles;
+}
 
-    void AsKaraoke(BaseBehaviour & node, BaseComponent & component) {
-        node.karaokeComponent = static_cast<KaraokeComponent*>(&component);
-    }
+void AsAudio(BaseBehaviour& node, BaseComponent& component) {
+    node.audioComponent = static_cast<AudioComponent*>(&component);
+}
 
-    constexpr std::array TABLE{
-        ComponentEntry{"mesh", &Add<MeshComponent>, &AsMesh},
-        ComponentEntry{"camera", &Add<CameraComponent>, &AsCamera},
-        ComponentEntry{"anchor", &Add<AnchorComponent>, nullptr},
-        ComponentEntry{"timeline", &Add<TimelineComponent>, nullptr},
-        ComponentEntry{"particles", &Add<ParticlesComponent>, &AsParticles},
-        ComponentEntry{"audio", &Add<AudioComponent>, &AsAudio},
-        ComponentEntry{"karaoke", &Add<KaraokeComponent>, &AsKaraoke},
-        ComponentEntry{"tapzone", &Add<TapZoneComponent>, &AsTapZone},
-        ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
-        ComponentEntry{"maze_component", &Add<MazeComponent>, &AsMaze},
-    };
+void AsKaraoke(BaseBehaviour& node, BaseComponent& component) {
+    node.karaokeComponent = static_cast<KaraokeComponent*>(&component);
+}
+
+constexpr std::array TABLE{
+    ComponentEntry{"mesh", &Add<MeshComponent>, &AsMesh},
+    ComponentEntry{"camera", &Add<CameraComponent>, &AsCamera},
+    ComponentEntry{"anchor", &Add<AnchorComponent>, nullptr},
+    ComponentEntry{"timeline", &Add<TimelineComponent>, nullptr},
+    ComponentEntry{"particles", &Add<ParticlesComponent>, &AsParticles},
+    ComponentEntry{"audio", &Add<AudioComponent>, &AsAudio},
+    ComponentEntry{"karaoke", &Add<KaraokeComponent>, &AsKaraoke},
+    ComponentEntry{"tapzone", &Add<TapZoneComponent>, &AsTapZone},
+    ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
+    ComponentEntry{"maze_component", &Add<MazeComponent>, &AsMaze},
+};
 
 } // namespace
 

@@ -109,15 +109,6 @@ bool AllNumbers(const Json& array) {
     return true;
 }
 
-// The key as a 32-bit integer when it is written as one in decimal.
-std::optional<std::int32_t> IntegerKey(const std::string& name) {
-    std::int32_t number = 0;
-    const char* end = name.data() + name.size();
-    const auto [at, failure] = std::from_chars(name.data(), end, number);
-    if (name.empty() || failure != std::errc() || at != end) return std::nullopt;
-    return number;
-}
-
 float Number(const Json& item) {
     return item.get<float>();
 }

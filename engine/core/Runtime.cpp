@@ -149,7 +149,8 @@ void Runtime::Step() {
         if (Runnable(behaviour)) behaviour.LateUpdate();
     });
     Phase(FramePhase::LateUpdate).Invoke();
-    audio_->Update(static_cast<double>(clock_.unscaledDeltaTime));
+    // The sound device was held through a stay in the background: the mix goes on from where it was.
+    audio_->Update(std::max(step - platform_->BackgroundSeconds(), 0.0));
     Phase(FramePhase::Layout).Invoke();
     if (graphics_) graphics_->Render();
     Phase(FramePhase::Render).Invoke();

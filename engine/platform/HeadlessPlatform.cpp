@@ -51,7 +51,21 @@ void HeadlessPlatform::Close() {
     context_.reset();
 }
 
+void HeadlessPlatform::StayInBackground(double seconds) {
+    pending_.push_back(SystemEvent{SystemEvent::Kind::Pause});
+    stay_ = Stay::Leaving;
+    staySeconds_ = seconds > 0.0 ? seconds : 0.0;
+}
+
 double HeadlessPlatform::BeginFrame(bool busy) {
+    background_ = 0.0;
+    if (stay_ == Stay::Away) {
+        stay_ = Stay::None;
+        background_ = staySeconds_;
+        pending_.push_back(SystemEvent{SystemEvent::Kind::Resume});
+        lastFrame_ = std::chrono::steady_clock::now();
+        return settings_.frameStep + staySeconds_;
+    }
     if (busy) {
         // Keep pace with the wall clock, so that a real server or a pool job gets real time per stepped frame.
         const auto step = std::chrono::duration<double>(settings_.frameStep);
@@ -86,6 +100,8 @@ void HeadlessPlatform::PollEvents(std::vector<InputEvent>& events) {
         events.push_back(std::move(pending_.front()));
         pending_.pop_front();
     }
+    // The frame that reported the pause was the last before the stay.
+    if (stay_ == Stay::Leaving) stay_ = Stay::Away;
 }
 
 void HeadlessPlatform::Present() {

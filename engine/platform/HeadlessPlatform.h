@@ -31,6 +31,7 @@ public:
     bool Open() override;
     void Close() override;
     double BeginFrame(bool busy) override;
+    [[nodiscard]] double BackgroundSeconds() const override { return background_; }
     [[nodiscard]] double WallTime() const override;
     [[nodiscard]] std::uint64_t Seed() const override { return settings_.seed; }
     [[nodiscard]] std::int64_t UnixTime() const override;
@@ -55,6 +56,9 @@ public:
 
     // What a script or a test tells the app; delivered at the next frame.
     void Inject(InputEvent event) { pending_.push_back(std::move(event)); }
+    // Sends the app to the background for that many seconds, as a phone does: the next frame reports the pause, no
+    // frame runs while it is away, and the frame after that, whose step includes the stay, reports the return.
+    void StayInBackground(double seconds);
     [[nodiscard]] const std::filesystem::path& Home() const { return home_; }
 
 private:
@@ -67,6 +71,10 @@ private:
     std::optional<std::uint64_t> freeSpace_;
     double steppedTime_ = 0.0; // seconds of frames since the calendar was last set
     std::deque<InputEvent> pending_;
+    enum class Stay : std::uint8_t { None, Leaving, Away };
+    Stay stay_ = Stay::None;
+    double staySeconds_ = 0.0;
+    double background_ = 0.0;
     std::chrono::steady_clock::time_point openedAt_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastFrame_ = openedAt_;
 };

@@ -58,6 +58,9 @@ public:
     // the wait early when one of them has finished. It returns at `until` at the latest.
     using FrameWait = std::function<void(std::chrono::steady_clock::time_point until)>;
     void SetFrameWait(FrameWait wait) { frameWait_ = std::move(wait); }
+    // Of the step that the last BeginFrame returned, the seconds the app spent in the background, as a phone
+    // suspends it: no frame ran and the sound device was held, so the mix does not cover them.
+    [[nodiscard]] virtual double BackgroundSeconds() const { return 0.0; }
     // Monotonic wall-clock seconds since the platform opened; used only for real-time waits and time-outs.
     [[nodiscard]] virtual double WallTime() const = 0;
     [[nodiscard]] virtual std::uint64_t Seed() const = 0;

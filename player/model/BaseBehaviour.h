@@ -20,6 +20,10 @@ namespace Components {
 class BaseComponent;
 class MeshComponent;
 class CameraComponent;
+class ParticlesComponent;
+class AudioComponent;
+class KaraokeComponent;
+class TapZoneComponent;
 class MazeComponent;
 } // namespace Components
 
@@ -44,6 +48,11 @@ public:
     // The node's visual component, when its data asks for one.
     Engine::Handle<Components::MeshComponent> meshComponent;
     Engine::Handle<Components::CameraComponent> cameraComponent;
+    Engine::Handle<Components::ParticlesComponent> particlesComponent;
+    Engine::Handle<Components::AudioComponent> audioComponent;
+    Engine::Handle<Components::KaraokeComponent> karaokeComponent;
+    // Set beside the mesh component when that is an invisible touch area.
+    Engine::Handle<Components::TapZoneComponent> tapZoneComponent;
     // The node's maze entity, in a maze popup scene.
     Engine::Handle<Components::MazeComponent> mazeComponent;
     // Every component the registry made, in creation order.

@@ -67,7 +67,7 @@ TEST_F(PlayerSwitch, AnotherLanguageReloadsTheBookAtTheSamePlace) {
     ASSERT_TRUE(Settle());
     ASSERT_EQ(Player().project->pages.size(), 2U);
     ASSERT_EQ(BookPlayer::Actions::ChangeLocaleAction::Locale, std::optional<std::string>("ru"));
-    const auto* before = Player().project.Get();
+    const auto before = Player().project;
     bool* switched = &done;
     Player().SwitchToPage(1, [switched] { *switched = true; });
     EXPECT_TRUE(Player().busy);
@@ -78,7 +78,7 @@ TEST_F(PlayerSwitch, AnotherLanguageReloadsTheBookAtTheSamePlace) {
     ASSERT_TRUE(RunUntil([switched] { return *switched; }));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Player().locale, "ru");
-    EXPECT_NE(Player().project.Get(), before) << "built again";
+    EXPECT_FALSE(before) << "the old project is gone: the book was built again";
     EXPECT_EQ(Player().project->pages.size(), 3U) << "the Russian page is a page";
     EXPECT_EQ(Player().projectId, "book");
     EXPECT_EQ(Player().GetCurrentPageIndex(), 1);

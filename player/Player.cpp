@@ -10,6 +10,8 @@
 #include "player/PlayerStoreBinding.h"
 #include "player/PopupCanvas.h"
 #include "player/actions/ChangeLocaleAction.h"
+#include "player/actions/flow/MessageReceiverAction.h"
+#include "player/actions/navigation/PopupAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/audio/AudioManager.h"
 #include "player/components/CameraComponent.h"
@@ -306,6 +308,14 @@ void Player::TearDown() {
     screenOrientationManager->SetOrientation(initialScreenOrientation);
     const std::array<std::string, 1> hudTags{std::string(HUD_PANEL_TAG)};
     Tween::Stop(hudTags);
+    // Actions may run tweens on scenes that are not shown (a relation reaches across scenes); none outlives the book.
+    if (book) {
+        for (const auto& scene : book->scenes) {
+            if (!scene) continue;
+            const std::array<std::string, 2> sceneTags{"scene-" + std::to_string(scene->id), scene->tweenSceneTag};
+            Tween::Stop(sceneTags);
+        }
+    }
     renderOrderManager->RemoveAll();
     if (MaterialPool* pool = materialPool.Get()) pool->RemoveAll();
     audioManager->RemoveAll();
@@ -504,10 +514,29 @@ void Player::UnloadScene(const Completion& onComplete) {
         });
 }
 
+bool Player::CallMethod(std::string_view method) {
+    if (busy || loading || !Loaded() || !project) return false;
+    const auto answer = [method](const Scene* scene) {
+        if (!scene) return false;
+        for (const auto& action : scene->allSceneActions) {
+            auto* receiver = dynamic_cast<Actions::MessageReceiverAction*>(action.get());
+            if (!receiver || !receiver->Active() || receiver->Method() != method) continue;
+            receiver->Run();
+            return true;
+        }
+        return false;
+    };
+    const Scene* popup = GetCurrentPopup();
+    return answer(popup ? popup : currentScene.Get()) || answer(project->hudScene.Get());
+}
+
 // Popups ------------------------------------------------------------------------------------------------------
 
 void Player::ShowPopup(Scene* popupScene) {
-    if (!project || loading || !popupScene || !popupScene->popup) return;
+    // Refused during a load too: a popup opened by the HUD's actions as the book starts would keep the book's own
+    // first switch from running, and the load would never end. The popup already open is refused as the current
+    // scene is by a switch: a popup whose start asks for itself would open again for ever.
+    if (!project || loading || busy || !popupScene || !popupScene->popup || popupScene == currentPopup.Get()) return;
     loading = true;
     const Engine::Handle<Player> self(this);
     const Engine::Handle<Scene> popup(popupScene);
@@ -538,18 +567,36 @@ void Player::HidePopup(const Completion& /*onComplete*/, bool complete) {
     if (UI::PopupButtons* buttons = PopupButtonsOfHud(); buttons && complete) buttons->SetPassed(popup->id);
     currentPopup = nullptr;
     const Engine::Handle<Player> self(this);
+    const std::int32_t popupId = popup->id;
     sceneSwitch->HidePopup(
         *popup,
         [self] {
             Player* owner = self.Get();
             if (Scene* shown = owner ? owner->currentScene.Get() : nullptr) shown->SetIsPaused(false);
         },
-        [self] {
+        [self, popupId, complete] {
             Player* owner = self.Get();
             if (!owner) return;
             owner->loading = false;
             if (Scene* shown = owner->currentScene.Get()) owner->SetGlobalRaycasterScene(shown);
+            owner->ClosePopupAction(popupId, complete);
         });
+}
+
+void Player::ClosePopupAction(std::int32_t popupId, bool complete) {
+    const Scene* shown = currentScene.Get();
+    if (!shown) return;
+    for (const auto& action : shown->allSceneActions) {
+        const auto opener = std::dynamic_pointer_cast<Actions::PopupAction>(action);
+        if (!opener || !opener->isActive || opener->sceneId != popupId) continue;
+        if (complete) {
+            opener->Complete();
+        } else {
+            opener->Stop();
+        }
+        opener->InvokeRelations("Close");
+        return;
+    }
 }
 
 // The shown scene ---------------------------------------------------------------------------------------------

@@ -116,6 +116,9 @@ public:
     // `onComplete` is not called: callers pass an empty action.
     void HidePopup(const Completion& onComplete, bool complete);
     void UnloadScene(const Completion& onComplete);
+    // Runs the first active message receiver of the method: in the open popup (else the current scene), then in
+    // the HUD. False when none answers, and while the player is busy, changing scenes or holds no book.
+    bool CallMethod(std::string_view method);
 
     void SetCurrentScene(Scene* scene);
     [[nodiscard]] Scene* GetCurrentScene() const { return currentScene.Get(); }
@@ -150,6 +153,8 @@ private:
     [[nodiscard]] bool Refuses(const Scene* scene) const;
     void HideHudPanels();
     void HideLoading();
+    // The hidden popup's opener on the current scene completes (or stops), then closes.
+    void ClosePopupAction(std::int32_t popupId, bool complete);
 
     bool loaded_ = false;
 };

@@ -117,7 +117,7 @@ void SdlPlatform::Close() {
 double SdlPlatform::BeginFrame(bool /*busy*/) {
     const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(TARGET_FRAME_SECONDS));
-    std::this_thread::sleep_until(due);
+    WaitUntil(due);
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
     lastFrame_ = now;

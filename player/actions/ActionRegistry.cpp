@@ -3,6 +3,38 @@
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/GroupAction.h"
 #include "player/actions/VideoAction.h"
+#include "player/actions/flow/CheckDirectionAction.h"
+#include "player/actions/flow/ComponentAction.h"
+#include "player/actions/flow/ConditionAction.h"
+#include "player/actions/flow/CounterAction.h"
+#include "player/actions/flow/CustomCompleteAction.h"
+#include "player/actions/flow/DispatcherAction.h"
+#include "player/actions/flow/MessageReceiverAction.h"
+#include "player/actions/flow/RandomAction.h"
+#include "player/actions/flow/SendMessageAction.h"
+#include "player/actions/flow/SenderAction.h"
+#include "player/actions/flow/SequenceAction.h"
+#include "player/actions/flow/TimerAction.h"
+#include "player/actions/flow/TunnelAction.h"
+#include "player/actions/input/CameraZoneAction.h"
+#include "player/actions/input/DragAction.h"
+#include "player/actions/input/DragPathAction.h"
+#include "player/actions/input/InfluenceAction.h"
+#include "player/actions/input/ScreenTapAction.h"
+#include "player/actions/input/SwipeAction.h"
+#include "player/actions/input/TapAction.h"
+#include "player/actions/input/TriggerAction.h"
+#include "player/actions/navigation/ChangeSceneAction.h"
+#include "player/actions/navigation/HintAction.h"
+#include "player/actions/navigation/OpenURL.h"
+#include "player/actions/navigation/PopupAction.h"
+#include "player/actions/navigation/ResetSceneAction.h"
+#include "player/actions/navigation/ScenarioAction.h"
+#include "player/actions/navigation/SceneAction.h"
+#include "player/actions/navigation/ScreenshotAction.h"
+#include "player/actions/navigation/UITextStateAction.h"
+#include "player/actions/transform/HideShowAction.h"
+#include "player/actions/transform/TransformAction.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +48,43 @@ std::shared_ptr<BaseAction> Make() {
 }
 
 constexpr std::array TABLE{
+    ActionEntry{"CameraZone", &Make<CameraZoneAction>},
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
+    ActionEntry{"ChangeScene", &Make<ChangeSceneAction>},
+    ActionEntry{"CheckDirection", &Make<CheckDirectionAction>},
+    ActionEntry{"Component", &Make<ComponentAction>},
+    ActionEntry{"ComponentIn", &Make<ComponentInAction>},
+    ActionEntry{"ComponentOut", &Make<ComponentOutAction>},
+    ActionEntry{"Condition", &Make<ConditionAction>},
+    ActionEntry{"Counter", &Make<CounterAction>},
+    ActionEntry{"CustomComplete", &Make<CustomCompleteAction>},
+    ActionEntry{"Dispatcher", &Make<DispatcherAction>},
+    ActionEntry{"Drag", &Make<DragAction>},
+    ActionEntry{"DragPath", &Make<DragPathAction>},
     ActionEntry{"Group", &Make<GroupAction>},
+    ActionEntry{"HideShow", &Make<HideShowAction>},
+    ActionEntry{"Influence", &Make<InfluenceAction>},
+    ActionEntry{"Popup", &Make<PopupAction>},
+    ActionEntry{"PopupComplete", &Make<PopupCompleteAction>},
+    ActionEntry{"Random", &Make<RandomAction>},
+    ActionEntry{"ReceiverMessage", &Make<MessageReceiverAction>},
+    ActionEntry{"ResetScene", &Make<ResetSceneAction>},
+    ActionEntry{"Scenario", &Make<ScenarioAction>},
+    ActionEntry{"SceneAction", &Make<SceneAction>},
+    ActionEntry{"ScreenTap", &Make<ScreenTapAction>},
+    ActionEntry{"Sender", &Make<SenderAction>},
+    ActionEntry{"SendMessage", &Make<SendMessageAction>},
+    ActionEntry{"Sequence", &Make<SequenceAction>},
+    ActionEntry{"Swipe", &Make<SwipeAction>},
+    ActionEntry{"TakeScreenShot", &Make<ScreenshotAction>},
+    ActionEntry{"TapTween", &Make<TapAction>},
+    ActionEntry{"Timer", &Make<TimerAction>},
+    ActionEntry{"ToolTip", &Make<HintAction>},
+    ActionEntry{"Transform", &Make<TransformAction>},
+    ActionEntry{"Trigger", &Make<TriggerAction>},
+    ActionEntry{"Tunnel", &Make<TunnelAction>},
+    ActionEntry{"UITextState", &Make<UITextStateAction>},
+    ActionEntry{"Url", &Make<OpenURL>},
     ActionEntry{"Video", &Make<VideoAction>},
 };
 

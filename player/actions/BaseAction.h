@@ -5,6 +5,7 @@
 #include "player/actions/Relation.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -86,11 +87,22 @@ protected:
     // Whether AutoStart reaches the children; true only for groups.
     [[nodiscard]] virtual bool AutoStartsChildren() const { return false; }
 
-private:
+    // The relation's direct link, else the action registered under its id; none when neither is an action.
     [[nodiscard]] std::shared_ptr<BaseAction> TargetOf(const Relation& relation) const;
-    // Counts one delivery; false, with one error line, once the frame's limit is passed.
+    // Counts one delivery; false, with one error line, once the frame's limit is passed. Kinds that call an in
+    // point of another action directly count the call here too, so that no graph can loop without end.
     static bool CountDelivery();
 
+    // A callback that runs the member function while this action lives and does nothing once it is gone: what
+    // tweens, listeners and events that may outlive the action are given.
+    template <typename Self, typename... Args>
+    [[nodiscard]] std::function<void(Args...)> Bind(void (Self::*method)(Args...)) {
+        return [weak = std::weak_ptr<BaseAction>(weak_from_this()), method](Args... args) {
+            if (const auto self = weak.lock()) (static_cast<Self*>(self.get())->*method)(args...);
+        };
+    }
+
+private:
     static inline std::uint64_t renderedFrameCount = 0;
     static inline int recursionCount = 0;
 };

@@ -126,11 +126,12 @@ public:
     void OnTriggerExit(Engine::Collider& other) override;
 
 protected:
-    void CreateRenderer(const DataTree::MapPtr& data);
+    // Variants draw the mesh their own way (particles, for one) and build another default mesh.
+    virtual void CreateRenderer(const DataTree::MapPtr& data);
     void CreateCollider();
     void CreateColliderMesh();
     [[nodiscard]] virtual std::string GetShaderName(const DataTree::Map& data) const;
-    void CreateMesh(const DataTree::MapPtr& data);
+    virtual void CreateMesh(const DataTree::MapPtr& data);
     // The texture of material slot `index` arrived.
     virtual void TextureLoaded(const std::shared_ptr<Engine::Material>& /*material*/, int /*index*/) {}
 

@@ -20,6 +20,10 @@ namespace Components {
 class BaseComponent;
 class MeshComponent;
 class CameraComponent;
+class ParticlesComponent;
+class AudioComponent;
+class KaraokeComponent;
+class TapZoneComponent;
 } // namespace Components
 
 // A book object: the player, the project, a scene or a node, each a behaviour on an engine object of its own, whose
@@ -43,6 +47,11 @@ public:
     // The node's visual component, when its data asks for one.
     Engine::Handle<Components::MeshComponent> meshComponent;
     Engine::Handle<Components::CameraComponent> cameraComponent;
+    Engine::Handle<Components::ParticlesComponent> particlesComponent;
+    Engine::Handle<Components::AudioComponent> audioComponent;
+    Engine::Handle<Components::KaraokeComponent> karaokeComponent;
+    // Set beside the mesh component when that is an invisible touch area.
+    Engine::Handle<Components::TapZoneComponent> tapZoneComponent;
     // Every component the registry made, in creation order.
     std::vector<Engine::Handle<Components::BaseComponent>> components;
     DataTree::MapPtr data;

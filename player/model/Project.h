@@ -10,7 +10,8 @@ namespace BookPlayer {
 
 namespace Actions {
 class BaseAction;
-}
+class PopupAction;
+} // namespace Actions
 
 enum class ProjectType { TwoD = 0, ThreeD = 1 };
 
@@ -34,6 +35,8 @@ public:
     // Nodes and scenes keep the first object registered under an id; actions replace what is there.
     std::unordered_map<std::int32_t, ProjectReference> references;
     ProjectType type = ProjectType::TwoD;
+    // The popup action that opened the popup now shown; written only by popup actions.
+    std::weak_ptr<Actions::PopupAction> currentPopupAction;
 
     [[nodiscard]] bool IsAugmentedReality() const { return augmented_; }
     [[nodiscard]] bool Is2D() const { return type == ProjectType::TwoD; }

@@ -2,12 +2,22 @@
 
 #include "foundation/data/Map.h"
 #include "player/Player.h"
+#include "player/actions/flow/CustomCompleteAction.h"
 #include "player/model/Scene.h"
 
 namespace BookPlayer::Popups {
 
 void BasePopup::PopupComplete() {
     const Scene* owner = scene.Get();
+    // An active custom completion of the scene takes the win, and the popup stays open.
+    if (owner) {
+        for (const auto& action : owner->allSceneActions) {
+            auto* custom = dynamic_cast<Actions::CustomCompleteAction*>(action.get());
+            if (!custom || !custom->isActive) continue;
+            custom->Complete();
+            return;
+        }
+    }
     Player* host = owner ? owner->player.Get() : nullptr;
     if (host) host->HidePopup([] {}, true);
 }

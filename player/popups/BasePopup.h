@@ -33,7 +33,8 @@ public:
     virtual void UpdateRenderOrder(int /*sortingOrder*/) {}
 
 protected:
-    // The win: the player hides the popup as completed, which completes the popup action that opened it.
+    // The win: the first active custom completion of the scene takes it and the popup stays open; without one the
+    // player hides the popup as completed, which completes the popup action that opened it.
     virtual void PopupComplete();
     // The asset key of a sound or picture of the scene data: a string, or the current locale's non-empty entry of
     // a locale map, else its "default" entry.

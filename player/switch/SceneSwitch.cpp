@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
+#include "player/actions/navigation/SceneAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/audio/AudioManager.h"
 #include "player/components/CameraComponent.h"
@@ -160,6 +161,24 @@ void SceneSwitch::Switch(Scene* oldScene, Scene* newScene, Direction direction, 
     }));
 }
 
+void SceneSwitch::InvokeChangeSceneActions(Scene* target) const {
+    const Player* owner = player.Get();
+    const Project* book = owner ? owner->project.Get() : nullptr;
+    if (!target || !book) return;
+    // Handles and shared pointers: an action may switch, reset or stop any scene while it is told.
+    const auto scenes = book->scenes;
+    const Engine::Handle<Scene> shown(target);
+    for (const auto& candidate : scenes) {
+        Scene* scene = candidate.Get();
+        if (!scene || !scene->GetObject().ActiveInHierarchy()) continue;
+        const auto actions = scene->allSceneActions;
+        for (const auto& action : actions) {
+            auto* watcher = dynamic_cast<Actions::SceneAction*>(action.get());
+            if (watcher && shown) watcher->OnSceneChange(*shown);
+        }
+    }
+}
+
 void SceneSwitch::SwapAssets(const std::shared_ptr<Change>& change) {
     Player* owner = player.Get();
     if (!owner) return;
@@ -178,7 +197,10 @@ void SceneSwitch::SwapAssets(const std::shared_ptr<Change>& change) {
 
 void SceneSwitch::ActivateNew(const std::shared_ptr<Change>& change) {
     Deactivate(change->oldScene.Get());
-    if (Scene* next = change->newScene.Get()) Prepare(*next);
+    if (Scene* next = change->newScene.Get()) {
+        Prepare(*next);
+        InvokeChangeSceneActions(next);
+    }
     if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
     const Engine::Handle<SceneSwitch> self(this);
     BaseEffect* effect = change->effect.Get();
@@ -227,7 +249,10 @@ void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion o
         if (!switcher) return;
         Deactivate(change->oldScene.Get());
         Scene* next = change->newScene.Get();
-        if (next) Prepare(*next);
+        if (next) {
+            Prepare(*next);
+            switcher->InvokeChangeSceneActions(next);
+        }
         Player* host = switcher->player.Get();
         if (AssetsManager* assets = host ? host->assetsManager.Get() : nullptr) {
             assets->Unload(change->oldScene.Get(), nullptr, {}, OnlyPage);

@@ -50,6 +50,9 @@ public:
     // Nothing, and no completion, for a scene without a popup.
     void ShowPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
     void HidePopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
+    // Tells the scene-change actions of every active scene that the player switches to the target; run right after
+    // the target's actions woke, at every switch to a scene (not when a popup opens).
+    void InvokeChangeSceneActions(Scene* target) const;
 
     // The one instance of the effect class, made on first use on the switcher's object.
     template <typename T>

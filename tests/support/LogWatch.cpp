@@ -16,6 +16,9 @@ LogWatch::LogWatch() {
             expected_.erase(match);
             return;
         }
+        if (std::ranges::any_of(
+                allowed_, [&](const std::string& fragment) { return line.text.find(fragment) != std::string::npos; }))
+            return;
         ADD_FAILURE() << "unexpected " << Engine::LogTypeName(line.type) << " line: " << line.text;
     });
 }
@@ -28,6 +31,10 @@ LogWatch::~LogWatch() {
 
 void LogWatch::Expect(std::string fragment) {
     expected_.push_back(std::move(fragment));
+}
+
+void LogWatch::Allow(std::string fragment) {
+    allowed_.push_back(std::move(fragment));
 }
 
 } // namespace Testing

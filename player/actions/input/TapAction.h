@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Color.h"
+#include "player/actions/BaseAction.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class AudioClip;
+class AudioSource;
+class Object;
+struct PointerEventData;
+} // namespace Engine
+
+namespace BookPlayer::Actions {
+
+// A tap on any of its target pictures, from its start until it halts: the picture bounces (with "animate"), a sound
+// plays, and "Start" then "Complete" fire, "Complete" once the bounce has gone out and back. A press fires
+// "MouseDown" first. A picture does not take a new tap while its bounce runs.
+//
+// The floating text of a tap ("text", "font", sizes and colours) needs world-space text, which this player does
+// not draw yet: the settings are read and copied, and a tap shows no text.
+class TapAction : public BaseAction {
+public:
+    static constexpr std::string_view BOUNCE_TAG = "tap-bounce";
+
+    Engine::Handle<Engine::AudioSource> audioSource;
+    std::shared_ptr<Engine::AudioClip> audioClip;
+    bool animate = false;
+    std::optional<std::string> text;
+    std::optional<std::string> fontName;
+    float textSize = 10.0f;
+    float strokeSize = 0.0f;
+    DataTree::Color32 textColor{255, 255, 255, 255};
+    DataTree::Color32 strokeColor{255, 255, 255, 255};
+    // The bounce's scale factors in x and y.
+    glm::vec2 scale{0.9f, 1.1f};
+    bool eventAssigned = false;
+    bool audioIsPlaying = false;
+    std::optional<std::string> audioTag;
+    float volume = 1.0f;
+    // The sound object and what else a tap made; destroyed when the action halts.
+    std::vector<Engine::Handle<Engine::Object>> tempObjects;
+
+    void Initialize(const DataTree::Map& data) override;
+    void Initialize(const BaseAction& original) override;
+    void Start() override;
+    void Stop() override;
+    void StopPlaying() override;
+    void Pause() override;
+    void Unpause() override;
+
+    // One tap on the node at a world position.
+    void Tap(Node& node, glm::vec3 position);
+
+private:
+    void Listen();
+    void RemoveListeners();
+    void OnPointerDown(Engine::PointerEventData& data);
+    void OnPointerClick(Engine::PointerEventData& data);
+    void OnAudioTag(const std::string& tag, bool on);
+    void OnClip(const std::shared_ptr<Engine::AudioClip>& clip);
+    void PlaySound();
+    void SoundEnded();
+    void Bounce(Node& node);
+    void BounceCompleted();
+    [[nodiscard]] std::string BounceTag() const;
+    // Whether the sound's tag is on now.
+    [[nodiscard]] bool TagIsOn() const;
+    void SetMuted(bool muted);
+
+    Engine::Connection audioTags_;
+};
+
+} // namespace BookPlayer::Actions

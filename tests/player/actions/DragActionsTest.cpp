@@ -1,0 +1,189 @@
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "player/actions/ActionsFixture.h"
+#include "player/actions/input/DragAction.h"
+#include "player/actions/input/DragAndDrop.h"
+#include "player/components/MeshComponent.h"
+#include "player/misc/Math.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+
+using BookPlayer::Actions::BaseAction;
+using Testing::Journal;
+
+namespace {
+
+constexpr const char* EXITS = R"([{"action": 900, "in": "Start", "out": "Start"},
+    {"action": 900, "in": "In", "out": "Complete"}, {"action": 900, "in": "Abort", "out": "Abort"},
+    {"action": 900, "in": "Stop", "out": "Stop"}])";
+
+class DragActions : public Testing::ActionsFixture {
+protected:
+    std::shared_ptr<BaseAction> Get(int id) { return Player().project->ReferencedAction(id); }
+    glm::vec3 At(int node) { return NodeOf(node).GetTransform().Position(); }
+
+    // Drags in steps of about two pixels, so that a path can follow.
+    void Pull(glm::vec3 from, glm::vec3 to) {
+        const glm::vec2 a = ScreenOf(from);
+        const glm::vec2 b = ScreenOf(to);
+        Drag(a, b, std::max(4, static_cast<int>(glm::length(b - a) / 2.0f)));
+    }
+
+    // Journal lines without the drag steps.
+    Journal Exits() {
+        Journal kept;
+        for (auto& line : Take()) {
+            if (line != "drag OnDrag") kept.push_back(line);
+        }
+        return kept;
+    }
+
+    void OpenDrags() {
+        Open(Page(1,
+                  fmt::format(R"({{"type": "Drag", "id": 500, "objects": [11, 12], "target_vector": [8, 0, 0],
+                                   "time": 0.25, "relations": {}}},
+                                 {{"type": "Drag", "id": 501, "objects": [13], "target_vector": [8, 0, 0],
+                                   "area_object_id": 20, "time": 0.25, "relations": {}}})",
+                              EXITS, EXITS),
+                  R"({"id": 20, "name": "area", "position": [0, 0, 0], "scale": [2, 1, 1],
+                      "components": {"tapzone": {}}}, )" +
+                      Picture(11, "first", {-8, 0, 0}, 3) + ", " + Picture(12, "second", {-8, 4, 0}, 3) + ", " +
+                      Picture(13, "bounded", {-4, -3, 0}, 3)));
+        Watch(900, "drag");
+    }
+};
+
+TEST_F(DragActions, APictureDroppedNearItsTargetGlidesThereAndCompletesTheDrag) {
+    OpenDrags();
+    Get(500)->Start();
+    Frames(1);
+    Pull({-8, 0, 0}, {8.3f, 0.3f, 0});
+    EXPECT_EQ(Exits(), (Journal{"drag Start"})) << "0.42 from the target is near enough, but it glides first";
+    Frames(20);
+    EXPECT_EQ(Exits(), (Journal{"drag In"}));
+    EXPECT_NEAR(At(11).x, 8.0f, 1e-3f);
+    EXPECT_NEAR(At(11).y, 0.0f, 1e-3f);
+    EXPECT_FALSE(NodeOf(12).GetObject().GetBehaviour<BookPlayer::DragAndDrop>()) << "the whole drag is over";
+    Pull({-8, 4, 0}, {0, 4, 0});
+    EXPECT_NEAR(At(12).x, -8.0f, 1e-3f) << "the other picture no longer moves";
+    EXPECT_TRUE(Exits().empty());
+}
+
+TEST_F(DragActions, AMissedDropGlidesBackBeforeItAborts) {
+    OpenDrags();
+    Get(500)->Start();
+    Frames(1);
+    Pull({-8, 4, 0}, {8.6f, 0, 0});
+    EXPECT_EQ(Exits(), (Journal{"drag Start"})) << "0.6 from the target is too far";
+    EXPECT_GT(At(12).x, 8.0f) << "it has not left the finger's place yet";
+    Frames(20);
+    EXPECT_EQ(Exits(), (Journal{"drag Abort"}));
+    EXPECT_NEAR(At(12).x, -8.0f, 1e-3f);
+    EXPECT_NEAR(At(12).y, 4.0f, 1e-3f);
+    Pull({-8, 4, 0}, {8, 0.2f, 0});
+    Frames(20);
+    EXPECT_EQ(Exits(), (Journal{"drag Start", "drag In"})) << "it could be dragged again";
+}
+
+TEST_F(DragActions, InsideAnAreaAMissedDropStaysAndLeavingTheAreaEndsTheDrag) {
+    OpenDrags();
+    Get(501)->Start();
+    Frames(1);
+    Pull({-4, -3, 0}, {2, -3, 0});
+    EXPECT_EQ(Exits(), (Journal{"drag Start", "drag Abort"})) << "at once";
+    EXPECT_NEAR(At(13).x, 2.0f, 0.3f) << "where it was dropped";
+    Pull({2, -3, 0}, {2, 9, 0});
+    EXPECT_EQ(Exits(), (Journal{"drag Start", "drag Abort"}));
+    EXPECT_LE(At(13).y, 5.0f) << "the drag ended at the area's edge";
+    EXPECT_GT(At(13).y, 3.0f);
+    Frames(20);
+    EXPECT_LE(At(13).y, 5.0f) << "and nothing glides it anywhere";
+}
+
+TEST_F(DragActions, AHaltedDragCompletesNothingAndLetsItsPicturesGo) {
+    OpenDrags();
+    const auto drag = Get(500);
+    drag->time = 1.0f;
+    drag->Start();
+    Frames(1);
+    Pull({-8, 0, 0}, {8, 0, 0});
+    Frames(10);
+    drag->Stop();
+    Frames(90);
+    EXPECT_EQ(Exits(), (Journal{"drag Start", "drag Stop"})) << "the glide of the drop was halted too";
+    EXPECT_EQ(NodeOf(11).meshComponent->ColliderReferenceCount(), 0) << "nothing holds its collider";
+    EXPECT_EQ(NodeOf(12).meshComponent->ColliderReferenceCount(), 0);
+    EXPECT_FALSE(NodeOf(11).GetObject().GetBehaviour<BookPlayer::DragAndDrop>());
+}
+
+TEST_F(DragActions, DropsAreJudgedInTheBookPlaneAndAStartOnTheTargetStaysFinite) {
+    Open(Page(1,
+              fmt::format(R"({{"type": "Drag", "id": 500, "objects": [11], "target_vector": [-8, 0, 0],
+                                  "relations": {}}})",
+                          EXITS),
+              Picture(11, "on-target", {-8, 0, 0}, 3)));
+    Watch(900, "drag");
+    const auto drag = Action<BookPlayer::Actions::DragAction>(500);
+    EXPECT_TRUE(drag->IsValidDropPosition({-8, 0, 5})) << "depth does not count in a 2D scene";
+    EXPECT_TRUE(drag->IsValidDropPosition({-7.7f, 0.3f, 0}));
+    EXPECT_FALSE(drag->IsValidDropPosition({-7.4f, 0, 0}));
+    drag->Start();
+    Frames(1);
+    const glm::vec2 centre = ScreenOf({-8, 0, 0});
+    Press(centre);
+    MoveTo(centre + glm::vec2(20, 0));
+    MoveTo(centre + glm::vec2(20, 10));
+    const glm::vec3 held = At(11);
+    EXPECT_TRUE(std::isfinite(held.x) && std::isfinite(held.y) && std::isfinite(held.z));
+    EXPECT_GT(held.x, -4.0f);
+    MoveTo(centre);
+    Release(centre);
+    EXPECT_EQ(Exits(), (Journal{"drag Start", "drag In"}));
+    EXPECT_NEAR(At(11).x, -8.0f, 1e-3f);
+}
+
+TEST_F(DragActions, APathDragFollowsThePathToItsVeryEndAndWithOffsetNeverBack) {
+    const std::string path = R"({"id": 30, "name": "path", "components": {"spline": {
+        "points": [[-10, -5, 0], [-3.3, -4.1, 0], [3.7, -5.9, 0], [10, -5, 0]], "smooth": 7}}})";
+    Open(Page(1,
+              fmt::format(R"({{"type": "DragPath", "id": 510, "object": 30, "objects": [14], "min_distance": 4,
+                                  "relations": {}}},
+                                {{"type": "DragPath", "id": 511, "object": 30, "objects": [15], "min_distance": 4,
+                                  "offset": true, "speed": 3, "relations": {}}})",
+                          EXITS, EXITS),
+              path + ", " + Picture(14, "rider", {0, 6, 0}, 2) + ", " + Picture(15, "slow", {0, 6, 0}, 2)));
+    Watch(900, "drag");
+    Get(510)->Start();
+    Frames(2);
+    EXPECT_NEAR(At(14).x, -10.0f, 1e-3f) << "put at the start of its path";
+    EXPECT_NEAR(At(14).y, -5.0f, 1e-3f);
+    Pull({-10, -5, 0}, {12, -4, 0});
+    EXPECT_NEAR(At(14).x, 10.0f, 0.05f) << "at the very end, not back at the start";
+    EXPECT_NEAR(At(14).y, -5.0f, 0.05f);
+    EXPECT_EQ(Exits(), (Journal{"drag Start"})) << "letting go fires nothing";
+    Pull({10, -5, 0}, {0, -5, 0});
+    EXPECT_NEAR(At(14).x, 0.0f, 0.5f) << "without offset the finger may pull it back";
+    Get(510)->Stop();
+
+    Get(511)->Start();
+    Frames(2);
+    Pull({-10, -5, 0}, {0, -5, 0});
+    EXPECT_GT(At(15).x, -4.0f) << "it eased after the finger";
+    const float reached = At(15).x;
+    Pull({reached, -5, 0}, {reached - 6, -5, 0});
+    EXPECT_GE(At(15).x, reached - 1e-3f) << "never backwards";
+    Take();
+}
+
+TEST(ClosestPointToLine, ClampsToTheSegment) {
+    using BookPlayer::Misc::Math::FindClosestPointToLine;
+    EXPECT_EQ(FindClosestPointToLine({0, 0, 0}, {10, 0, 0}, {14, 3, 0}), glm::vec3(10, 0, 0));
+    EXPECT_EQ(FindClosestPointToLine({0, 0, 0}, {10, 0, 0}, {-2, 3, 0}), glm::vec3(0, 0, 0));
+    EXPECT_EQ(FindClosestPointToLine({0, 0, 0}, {10, 0, 0}, {4, 3, 0}), glm::vec3(4, 0, 0));
+    EXPECT_EQ(FindClosestPointToLine({1, 1, 1}, {1, 1, 1}, {4, 3, 0}), glm::vec3(1, 1, 1));
+}
+
+} // namespace

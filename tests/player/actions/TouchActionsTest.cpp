@@ -1,0 +1,190 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "player/actions/ActionsFixture.h"
+#include "player/actions/input/SwipeAction.h"
+#include "player/actions/input/TapAction.h"
+#include "player/audio/AudioManager.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+
+using BookPlayer::Actions::BaseAction;
+using Testing::Journal;
+
+namespace {
+
+std::string Exits(int spy, std::initializer_list<const char*> exits) {
+    std::string out;
+    for (const char* exit : exits)
+        out += fmt::format(R"({}{{"action": {}, "in": "{}", "out": "{}"}})", out.empty() ? "" : ", ", spy, exit, exit);
+    return out;
+}
+
+class TouchActions : public Testing::ActionsFixture {
+protected:
+    std::shared_ptr<BaseAction> Get(int id) { return Player().project->ReferencedAction(id); }
+
+    // A page with a sound, a plain and a bouncing tap, and the two pictures they listen on.
+    void OpenTaps() {
+        const std::string description = fmt::format(
+            R"({{"pictures": {{"red": {{"color": "#ff0000", "width": 4, "height": 4, "format": "png"}}}},
+                "sounds": {{"beep": {{"tone": 440, "seconds": 0.2}}}},
+                "project": {{"uuid": "taps", "scenes": [{}]}}}})",
+            Page(1,
+                 fmt::format(R"({{"type": "TapTween", "id": 400, "objects": [11, 12, 99], "tag": "effects",
+                                  "audio": {{"key": "beep"}}, "volume": 0.5, "relations": [{}]}},
+                                {{"type": "TapTween", "id": 401, "objects": [13], "animate": true, "time": 0.5,
+                                  "scale": [0.5, 2], "relations": [{}]}})",
+                             Exits(900, {"MouseDown", "Start", "Complete", "Stop"}),
+                             Exits(901, {"MouseDown", "Start", "Complete"})),
+                 Picture(11, "left", {-10, 0, 0}, 6) + ", " + Picture(12, "right", {0, 0, 0}, 6) + ", " +
+                     Picture(13, "bouncer", {10, 0, 0}, 6)));
+        ASSERT_TRUE(Load(Book(description)).completed);
+        ASSERT_TRUE(Settle());
+        Frames(40);
+        Watch(900, "tap");
+        Watch(901, "bounce");
+    }
+};
+
+TEST_F(TouchActions, ATapOnAnyTargetFiresItsExitsAndAFingerThatTravelledIsNoTap) {
+    OpenTaps();
+    Get(400)->Start();
+    Tap(ScreenOf({-10, 0, 0}));
+    EXPECT_EQ(Take(), (Journal{"tap MouseDown", "tap Start", "tap Complete"}));
+    Tap(ScreenOf({0, 0, 0}));
+    EXPECT_EQ(Take(), (Journal{"tap MouseDown", "tap Start", "tap Complete"})) << "the second target";
+    const glm::vec2 at = ScreenOf({-10, 0, 0});
+    Press(at);
+    MoveTo(at + glm::vec2(25, 0));
+    Release(at + glm::vec2(25, 0));
+    EXPECT_EQ(Take(), (Journal{"tap MouseDown"})) << "25 pixels of travel";
+    Tap(ScreenOf({10, 0, 0}));
+    EXPECT_TRUE(Take().empty()) << "not one of its pictures, and the other tap is not started";
+    Get(400)->Stop();
+    EXPECT_EQ(Take(), (Journal{"tap Stop"}));
+    Tap(ScreenOf({-10, 0, 0}));
+    EXPECT_TRUE(Take().empty()) << "stopped, it listens no more";
+}
+
+TEST_F(TouchActions, ABouncingPictureTakesNoTapUntilItsBounceHasGoneOutAndBack) {
+    OpenTaps();
+    Get(401)->Start();
+    Engine::Transform& bouncer = NodeOf(13).GetTransform();
+    Tap(ScreenOf({10, 0, 0}));
+    EXPECT_EQ(Take(), (Journal{"bounce MouseDown", "bounce Start"}));
+    Frames(13);
+    EXPECT_LT(bouncer.LocalScale().x, 0.9f) << "on its way to half the width";
+    EXPECT_GT(bouncer.LocalScale().y, 1.1f);
+    Tap(ScreenOf({10, 0, 0}));
+    EXPECT_EQ(Take(), (Journal{"bounce MouseDown"})) << "the press is heard, the tap is not";
+    Frames(50);
+    EXPECT_EQ(Take(), (Journal{"bounce Complete"}));
+    EXPECT_EQ(bouncer.LocalScale(), glm::vec3(1.0f)) << "back at rest";
+    Tap(ScreenOf({10, 0, 0}));
+    EXPECT_EQ(Take(), (Journal{"bounce MouseDown", "bounce Start"}));
+    Frames(10);
+    Player().ResetScene();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(NodeOf(13).GetTransform().LocalScale(), glm::vec3(1.0f)) << "the page's stop ends the bounce at rest";
+}
+
+TEST_F(TouchActions, ATapPlaysItsSoundWhileItsTagIsOnAndMutesItWhileThePageIsCovered) {
+    OpenTaps();
+    const auto tap = Action<BookPlayer::Actions::TapAction>(400);
+    ASSERT_TRUE(tap->audioClip) << "registered with the page's assets";
+    tap->Start();
+    Tap(ScreenOf({-10, 0, 0}));
+    ASSERT_TRUE(tap->audioSource);
+    EXPECT_TRUE(tap->audioSource->IsPlaying());
+    EXPECT_TRUE(tap->audioIsPlaying);
+    EXPECT_FLOAT_EQ(tap->audioSource->Voice().Volume(), 0.5f);
+    SceneOf(1).SetIsPaused(true);
+    EXPECT_TRUE(tap->audioSource->Voice().Muted());
+    SceneOf(1).SetIsPaused(false);
+    EXPECT_FALSE(tap->audioSource->Voice().Muted());
+    Player().audioManager->Set("effects", false);
+    EXPECT_TRUE(tap->audioSource->Voice().Muted()) << "its tag went off while it played";
+    Frames(20);
+    EXPECT_FALSE(tap->audioIsPlaying);
+    tap->audioSource->Stop();
+    Take();
+    Tap(ScreenOf({-10, 0, 0}));
+    EXPECT_FALSE(tap->audioSource->IsPlaying()) << "its tag is off";
+    EXPECT_EQ(Take(), (Journal{"tap MouseDown", "tap Start", "tap Complete"}));
+    Engine::Object* sound = &tap->audioSource->GetObject();
+    tap->ResetAction();
+    Frames(1);
+    EXPECT_FALSE(tap->audioSource);
+    EXPECT_TRUE(tap->tempObjects.empty());
+    EXPECT_EQ(Engine::Object::Find("audio"), nullptr) << "its sound object went with it " << sound;
+}
+
+TEST_F(TouchActions, ScreenTapsHearEveryFingerButTheHudsWhileActive) {
+    Open(Page(1, fmt::format(R"({{"type": "ScreenTap", "id": 410, "relations": [{}]}})",
+                             Exits(900, {"Start", "MouseDown", "MouseUp", "MouseMove"}))) +
+         ", " +
+         Page(2, R"({"type": "TapTween", "id": 411, "objects": [21], "autostart": true})",
+              Picture(21, "hud-button", {-15, 10, 0}, 4), "hud"));
+    Watch(900, "screen");
+    Tap({30, 30});
+    EXPECT_TRUE(Take().empty()) << "not started";
+    Get(410)->Start();
+    Press({30, 30});
+    MoveTo({60, 40});
+    Release({60, 40});
+    EXPECT_EQ(Take(), (Journal{"screen Start", "screen MouseDown", "screen MouseUp"}));
+    Tap(ScreenOf({-15, 10, 0}));
+    EXPECT_TRUE(Take().empty()) << "a press on the HUD";
+    Press({100, 80});
+    Get(410)->Stop();
+    Release({100, 80});
+    EXPECT_EQ(Take(), (Journal{"screen MouseDown"})) << "stopped before the finger lifted";
+}
+
+TEST_F(TouchActions, AQuickLongSwipeFiresItsDirectionOnceAndASlowOrShortOneNothing) {
+    Open(Page(1, fmt::format(R"({{"type": "Swipe", "id": 420, "relations": [{}]}},
+                                {{"type": "Swipe", "id": 421, "relations": [{}]}})",
+                             Exits(900, {"Up", "Down", "Left", "Right"}), Exits(901, {"Up"}))));
+    Watch(900, "swipe");
+    Watch(901, "other");
+    const auto swipe = Action<BookPlayer::Actions::SwipeAction>(420);
+    const auto other = Action<BookPlayer::Actions::SwipeAction>(421);
+    swipe->Start();
+    Drag({40, 60}, {100, 60}, 30);
+    EXPECT_EQ(Take(), (Journal{"swipe Right"})) << "60 pixels in half a second";
+    EXPECT_FALSE(swipe->IsActive());
+    Drag({100, 60}, {40, 60}, 30);
+    EXPECT_TRUE(Take().empty()) << "it must be started again";
+
+    struct Case {
+        glm::vec2 from, to;
+        int frames;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {{100, 60}, {40, 60}, 30, {"swipe Left"}},
+        {{40, 40}, {80, 80}, 20, {"swipe Up"}},
+        {{80, 80}, {40, 40}, 20, {"swipe Down"}},
+        {{40, 60}, {100, 60}, 72, {}},
+        {{40, 60}, {62, 60}, 10, {}},
+    };
+    for (const Case& swiped : cases) {
+        swipe->Start();
+        Drag(swiped.from, swiped.to, swiped.frames);
+        EXPECT_EQ(Take(), swiped.expected) << swiped.frames << " frames to " << swiped.to.x << ", " << swiped.to.y;
+    }
+
+    swipe->Start();
+    other->Start();
+    EXPECT_FALSE(swipe->IsActive()) << "one swipe of a page listens at a time";
+    Drag({40, 60}, {100, 60}, 20);
+    EXPECT_TRUE(Take().empty()) << "no relation leaves by \"Right\"";
+    EXPECT_TRUE(other->IsActive());
+    Drag({40, 40}, {40, 100}, 20);
+    EXPECT_EQ(Take(), (Journal{"other Up"}));
+}
+
+} // namespace

@@ -5,9 +5,12 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 
 namespace Testing {
 
@@ -21,6 +24,15 @@ void PlayerFixture::WarmUp() {
     root.AddBehaviour<Engine::UI::Canvas>();
     Engine::Object& picture = Engine::Object::Create("picture", &root);
     picture.AddBehaviour<Engine::UI::Image>();
+    // The glyph atlases of the fonts that the player's hints use, which live with the fonts.
+    for (const auto& overlay : {Player().hud, Player().popupHud}) {
+        const BookPlayer::Hint* hint = overlay ? overlay->hint.Get() : nullptr;
+        for (const auto& font : hint ? hint->fonts : std::vector<std::shared_ptr<Engine::Font>>{}) {
+            auto& text = Engine::Object::Create("text", &root).AddBehaviour<Engine::UI::Text>();
+            text.SetFont(font);
+            text.SetText("Aa");
+        }
+    }
     Tween::Delay(0.0f, [] {})->Start();
     Frames(1);
     root.Destroy();

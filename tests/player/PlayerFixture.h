@@ -36,7 +36,8 @@ protected:
     bool Settle(double seconds = 30.0);
 
     // Makes what lives for the whole run, so that live counts taken after it come back after a book: the tween
-    // host, the renderer's own texture and the UI toolkit's default material and white texture.
+    // host, the renderer's own texture, the UI toolkit's default material and white texture, and the glyph atlases
+    // of the player's fonts.
     void WarmUp();
 
     // Frees every asset of the book while the fixture's members, which callbacks may hold, still live.

@@ -19,6 +19,8 @@ std::filesystem::path MakeTemporaryHome() {
 } // namespace
 
 HeadlessPlatform::HeadlessPlatform(Settings settings) : settings_(std::move(settings)) {
+    // The screen starts on the side its shape shows.
+    if (settings_.screenSize.y > settings_.screenSize.x) orientation_ = ScreenOrientation::Portrait;
     if (settings_.home.empty()) {
         home_ = MakeTemporaryHome();
         ownsHome_ = true;

@@ -73,6 +73,8 @@ SdlPlatform::SdlPlatform(Settings settings)
       seed_(settings_.seed != 0
                 ? settings_.seed
                 : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+    // The window starts on the side its shape shows.
+    if (settings_.windowSize.y > settings_.windowSize.x) orientation_ = ScreenOrientation::Portrait;
 }
 
 SdlPlatform::~SdlPlatform() {

@@ -156,6 +156,9 @@ public:
     // Every registration the requester made.
     void UnRegister(const Engine::Behaviour& requester);
 
+    // A local path (from "/" or a drive letter) as a file location; a web address as it is.
+    [[nodiscard]] static std::string Location(const std::string& file);
+
     void SetResourceTag(std::string_view key, std::string tag);
     [[nodiscard]] bool HasResource(std::string_view key);
     [[nodiscard]] bool HasFileName(std::string_view name) const;
@@ -193,7 +196,6 @@ private:
 
     static const std::array<AssetType, 9>& AssetTypes();
     [[nodiscard]] static int GetScope(const Engine::Behaviour& requester);
-    [[nodiscard]] static std::string Location(const std::string& file);
 
     std::shared_ptr<BaseCallback> Remember(const Engine::Behaviour& requester, int scope,
                                            const std::shared_ptr<Resource>& resource,

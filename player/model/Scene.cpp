@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "player/actions/ActionRegistry.h"
 #include "player/actions/BaseAction.h"
+#include "player/actions/navigation/PopupAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
@@ -114,6 +115,7 @@ void Scene::Initialize() {
     std::erase(actions, nullptr);
     RegisterDefaultPainting();
     RegisterPageTextures();
+    RegisterPopupButtons();
     AttachPopup();
     Rename();
 }
@@ -198,6 +200,34 @@ void Scene::RegisterDefaultPainting() {
                 }
             }
         });
+}
+
+void Scene::RegisterPopupButtons() {
+    Player* owner = player.Get();
+    const Project* book = project.Get();
+    if (!owner || !owner->assetsManager || !book || !book->data) return;
+    const auto entries = HashtableExtensions::Get<DataTree::ListPtr>(*book->data, "scenes", nullptr);
+    if (!entries) return;
+    for (const auto& action : allSceneActions) {
+        const auto* opener = dynamic_cast<const Actions::PopupAction*>(action.get());
+        if (!opener || opener->sceneId < 0) continue;
+        const std::int32_t sceneId = opener->sceneId;
+        const auto entry = std::ranges::find_if(*entries, [sceneId](const DataTree::Value& value) {
+            const auto* table = value.If<DataTree::MapPtr>();
+            return table && *table && HashtableExtensions::GetInt(**table, "id", 0) == sceneId;
+        });
+        if (entry == entries->end()) continue;
+        const DataTree::Map& table = **entry->If<DataTree::MapPtr>();
+        const std::string picture = HashtableExtensions::Get<std::string>(table, "popup-button", std::string());
+        if (picture.empty()) continue;
+        owner->assetsManager->Register<Engine::Texture>(
+            *this, picture,
+            [held = Engine::Handle<Player>(owner), sceneId](const std::shared_ptr<Engine::Texture>& texture) {
+                const Player* host = held.Get();
+                if (UI::PopupButtons* buttons = host ? host->PopupButtonsOfHud() : nullptr)
+                    buttons->SetTexture(sceneId, texture);
+            });
+    }
 }
 
 void Scene::RegisterPageTextures() {

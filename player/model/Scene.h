@@ -103,6 +103,8 @@ private:
     void FindSceneCamera();
     void RegisterDefaultPainting();
     void RegisterPageTextures();
+    // The pictures of the HUD buttons of the popups that this scene opens.
+    void RegisterPopupButtons();
     void AttachPopup();
     void Rename();
 

@@ -1,13 +1,42 @@
 #include "player/PlayerFixture.h"
 
 #include "BookBuilder.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "foundation/tween/Tweens.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 
 namespace Testing {
 
 PlayerFixture::PlayerFixture(glm::ivec2 screen) : EngineFixture(screen) {
     player_ = &BookPlayer::PlayerScene::Build(Runtime().Scenes().Active());
+}
+
+void PlayerFixture::WarmUp() {
+    Engine::Object& root = Engine::Object::Create("warm-up");
+    root.AddBehaviour<Engine::Camera>();
+    root.AddBehaviour<Engine::UI::Canvas>();
+    Engine::Object& picture = Engine::Object::Create("picture", &root);
+    picture.AddBehaviour<Engine::UI::Image>();
+    // The glyph atlases of the fonts that the player's hints use, which live with the fonts.
+    for (const auto& overlay : {Player().hud, Player().popupHud}) {
+        const BookPlayer::Hint* hint = overlay ? overlay->hint.Get() : nullptr;
+        for (const auto& font : hint ? hint->fonts : std::vector<std::shared_ptr<Engine::Font>>{}) {
+            auto& text = Engine::Object::Create("text", &root).AddBehaviour<Engine::UI::Text>();
+            text.SetFont(font);
+            text.SetText("Aa");
+        }
+    }
+    Tween::Delay(0.0f, [] {})->Start();
+    Frames(1);
+    root.Destroy();
+    Frames(1);
 }
 
 void PlayerFixture::TearDown() {

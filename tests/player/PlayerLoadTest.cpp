@@ -77,18 +77,6 @@ protected:
         bool operator==(const Live&) const = default;
     };
 
-    // Makes what lives for the whole run: the tween host, the renderer's own texture and the meshes of the
-    // player's overlay, which a first load shows.
-    void WarmUp(const std::filesystem::path& book) {
-        auto& camera = Engine::Object::Create("warm-up").AddBehaviour<Engine::Camera>();
-        Tween::Delay(0.0f, [] {})->Start();
-        Frames(1);
-        camera.GetObject().Destroy();
-        Frames(1);
-        ASSERT_TRUE(Load(book).completed);
-        Unload();
-    }
-
     void Unload() {
         bool done = false;
         Player().Unload([&] { done = true; });
@@ -143,7 +131,7 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
     const auto future = Book(Description(Page(1, "red"), R"("converter_version": 3,)"), "future");
     const auto empty = Book(Description(R"({"id": 1, "type": "mainmenu", "actions": []})"), "empty");
     const auto broken = folder.Write("broken/out.data", "not a project at all");
-    WarmUp(good);
+    WarmUp();
     const Live before;
     struct Case {
         std::filesystem::path path;
@@ -161,7 +149,8 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
         EXPECT_EQ(outcome.error, std::optional(c.error));
         EXPECT_FALSE(Player().project);
         EXPECT_FALSE(Player().busy);
-        Frames(1);
+        // Once the loading bar has faded out.
+        Frames(15);
         EXPECT_EQ(Live(), before) << "a failed load leaves nothing behind";
         ASSERT_TRUE(Load(good).completed);
         Unload();
@@ -256,9 +245,9 @@ TEST_F(PlayerLoad, NavigationKeepsTheReadPagesAndRefusesWhatHasNoTarget) {
 
 TEST_F(PlayerLoad, UnloadAtAnyFrameOfALoadOrASwitchReleasesEverything) {
     Testing::LoopbackServer server;
-    const auto book = Book(ThreePages());
+    Book(ThreePages());
     server.ServeFolder("/books/", folder.Path());
-    WarmUp(book);
+    WarmUp();
     const Live before;
     for (int frame = 0; frame < 120; frame += 7) {
         SCOPED_TRACE(frame);

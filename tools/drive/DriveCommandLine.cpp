@@ -27,8 +27,15 @@ std::variant<DriveOptions, int> DriveCommandLine::Parse(int argc, const char* co
     DriveOptions options;
     std::string book, locale, size = "1280x720", home, script;
     CLI::App cli("Runs the app or the player headless under a script, and prints its state on request.", "drive");
-    auto* bookOption =
-        cli.add_option("--book", book, "a book folder to load into the player")->check(CLI::ExistingDirectory);
+    // A web address is the player's to try; a folder must exist.
+    const CLI::Validator address(
+        [](const std::string& value) {
+            return value.starts_with("http://") || value.starts_with("https://") ? std::string()
+                                                                                 : std::string("not a web address");
+        },
+        "URL");
+    auto* bookOption = cli.add_option("--book", book, "a book folder, or its web address, to load into the player")
+                           ->check(CLI::ExistingDirectory | address);
     auto* localeOption = cli.add_option("--locale", locale, "the language to read the book in")->needs(bookOption);
     auto* appOption = cli.add_flag("--app", options.app, "the whole app, as storyshelf starts");
     bookOption->excludes(appOption);

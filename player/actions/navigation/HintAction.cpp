@@ -3,6 +3,7 @@
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
 #include "player/actions/ActionData.h"
+#include "player/hud/HUD.h"
 #include "player/model/Scene.h"
 
 namespace BookPlayer::Actions {
@@ -23,6 +24,9 @@ void HintAction::Initialize(const DataTree::Map& data) {
         if (auto localized = ActionData::Text(**table, "text")) text = std::move(localized);
     }
     position = ActionData::Text(data, "position") == "bottom" ? Position::Bottom : Position::Top;
+    const Scene* own = scene.Get();
+    const HUD* overlay = owner && own ? owner->HudFor(*own) : nullptr;
+    hint = overlay ? overlay->hint : nullptr;
 }
 
 void HintAction::Initialize(const BaseAction& original) {
@@ -37,10 +41,16 @@ void HintAction::Initialize(const BaseAction& original) {
     color = source->color;
     hasBorder = source->hasBorder;
     font = source->font;
+    hint = source->hint;
 }
 
 void HintAction::Start() {
     if (!visible) {
+        if (Hint* bubble = hint.Get()) {
+            bubble->SetOptions(width, height, Engine::Color32{color.r, color.g, color.b, color.a}, font, size,
+                               hasBorder);
+            bubble->Show(position, text.value_or(std::string()), time, Bind(&HintAction::HintHidden));
+        }
         visible = true;
         StopWaiting();
         const Scene* owner = scene.Get();
@@ -55,12 +65,19 @@ void HintAction::Start() {
 }
 
 void HintAction::WaitEnded() {
-    // A timed bubble hides itself as its wait ends; one without a time stays until the action stops.
-    if (time > 0.0f) visible = false;
+    // A timed bubble hides itself once its own time is up, which tells HintHidden; one without a time stays until
+    // the action stops. Without a bubble the wait is all there is.
+    if (time > 0.0f && !hint) visible = false;
     Complete();
 }
 
+void HintAction::HintHidden() {
+    visible = false;
+    StopWaiting();
+}
+
 void HintAction::Stop() {
+    if (Hint* bubble = hint.Get(); bubble && visible) bubble->Hide();
     visible = false;
     BaseAction::Stop();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/render/Color.h"
+#include "engine/core/Handle.h"
 #include "player/actions/BaseAction.h"
+#include "player/hud/Hint.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,11 +11,11 @@
 namespace BookPlayer::Actions {
 
 // A tooltip: shows a text in the HUD's hint bubble (the popup HUD's over popups) for `time` seconds, then
-// completes. A start while it shows fires "Start" again but neither restarts the bubble nor its wait. The HUD's
-// bubble is not part of this player yet: until it is, the tooltip keeps its timing and its exits and shows nothing.
+// completes. A start while it shows fires "Start" again but neither restarts the bubble nor its wait. The bubble
+// goes by itself a little after the completion, once its own time is up, or with the action's stop or its scene's.
 class HintAction : public BaseAction {
 public:
-    enum class Position { Top, Bottom };
+    using Position = Hint::Position;
     static constexpr std::string_view WAIT_TAG = "wait-close";
 
     std::optional<std::string> text;
@@ -28,6 +29,8 @@ public:
     DataTree::Color32 color{255, 255, 255, 255};
     bool hasBorder = false;
     std::optional<std::string> font;
+    // The bubble of the overlay that shows this scene's hints; none without the player's overlays.
+    Engine::Handle<Hint> hint;
 
     void Initialize(const DataTree::Map& data) override;
     void Initialize(const BaseAction& original) override;
@@ -38,6 +41,7 @@ public:
 
 private:
     void WaitEnded();
+    void HintHidden();
     void StopWaiting();
 };
 

@@ -276,15 +276,6 @@ protected:
         }
     };
 
-    // What lives for the whole run: the tween host and the renderer's own texture.
-    void WarmUp() {
-        auto& camera = Engine::Object::Create("warm-up").AddBehaviour<Engine::Camera>();
-        Tween::Delay(0.0f, [] {})->Start();
-        Frames(1);
-        camera.GetObject().Destroy();
-        Frames(1);
-    }
-
     // Every action of the open book, weakly: none may outlive it.
     std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> AllActions() {
         std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> all;

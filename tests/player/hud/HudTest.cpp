@@ -178,12 +178,15 @@ TEST_F(Overlay, ANewHintRunsTheActionOfTheOneItReplacesAndActionsMayShowTheNext)
     EXPECT_FALSE(bubble.GetObject().ActiveSelf());
 }
 
-// A page and a popup whose button picture arrives by hand: four quarters of plain colours.
+// A page that opens two popups, one of which has a button. The tests give the button a picture of four quarters
+// in plain colours in place of the book's.
 constexpr const char* BOOK = R"({
     "pictures": {"grey": {"color": "#808080", "width": 4, "height": 4, "format": "png"},
-                 "green": {"color": "#00ff00", "width": 4, "height": 4, "format": "png"}},
+                 "green": {"color": "#00ff00", "width": 4, "height": 4, "format": "png"},
+                 "sheet": {"color": "#ffff00", "width": 4, "height": 4, "format": "png"}},
     "project": {"uuid": "buttons", "scenes": [
-        {"id": 1, "type": "scene2d", "actions": [], "nodes": [
+        {"id": 1, "type": "scene2d", "actions": [{"type": "Popup", "id": 50, "scene": 2},
+                                                  {"type": "Popup", "id": 51, "scene": 3}], "nodes": [
             {"id": 10, "position": [0, 0, -10], "components": {"camera": {}}},
             {"id": 11, "picture": "grey", "width": 100, "height": 100}]},
         {"id": 2, "type": "popup", "popup": "custom", "popup-button": "sheet", "actions": [], "nodes": [
@@ -244,7 +247,10 @@ protected:
 };
 
 TEST_F(PopupButtonRow, TheButtonShowsWhenItsPictureArrivesAndOpensItsPopupOnlyOnceEnabled) {
-    EXPECT_FALSE(button->GetObject().ActiveSelf()) << "hidden until its picture arrives";
+    EXPECT_TRUE(button->GetObject().ActiveSelf()) << "its picture came with the page that opens the popup";
+    EXPECT_TRUE(button->GetTexture());
+    row->SetTexture(2, nullptr);
+    EXPECT_FALSE(button->GetObject().ActiveSelf()) << "no picture, no button";
     row->SetTexture(2, Sheet());
     row->SetTexture(99, Sheet());
     ASSERT_TRUE(button->GetObject().ActiveSelf());
@@ -272,9 +278,7 @@ TEST_F(PopupButtonRow, TheButtonShowsWhenItsPictureArrivesAndOpensItsPopupOnlyOn
     EXPECT_TRUE(button->Disabled());
     EXPECT_FALSE(button->Passed());
     row->SetEnabled(2);
-    EXPECT_TRUE(Shows(IDLE));
-    row->SetTexture(2, nullptr);
-    EXPECT_FALSE(button->GetObject().ActiveSelf()) << "no picture, no button";
+    EXPECT_TRUE(Shows({255, 255, 0, 255})) << "the replayed page delivered the book's picture again";
 }
 
 TEST_F(PopupButtonRow, APressDraggedOffAndReleasedOpensNothing) {

@@ -3,8 +3,10 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "player/actions/flow/CounterAction.h"
 #include "player/components/CameraComponent.h"
 #include "player/hud/HUD.h"
+#include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/ui/PopupButton.h"
@@ -21,8 +23,15 @@ namespace Testing {
 void GameFixture::LoadGame(std::string_view popupFields, std::string_view assets, std::string_view nodes,
                            std::string_view actions) {
     const std::string description = fmt::format(R"({{{} "project": {{"uuid": "games", "scenes": [
-        {{"id": 1, "type": "scene2d", "name": "page", "actions": [],
-          "nodes": [{{"id": 10, "position": [0, 0, -10], "components": {{"camera": {{"background": "#203040"}}}}}}]}},
+        {{"id": 1, "type": "scene2d", "name": "page", "actions": [
+            {{"type": "TapTween", "id": 990, "autostart": true, "objects": [11],
+              "relations": [{{"out": "Complete", "action": 991, "in": "Start"}}]}},
+            {{"type": "Popup", "id": 991, "scene": 2, "relations": [{{"out": "Close", "action": 992, "in": "Start"}},
+                                                                 {{"out": "Complete", "action": 993, "in": "Start"}}]}},
+            {{"type": "Counter", "id": 992}}, {{"type": "Counter", "id": 993}}],
+          "nodes": [{{"id": 10, "position": [0, 0, -10], "components": {{"camera": {{"background": "#203040"}}}}}},
+                    {{"id": 11, "name": "opener", "position": [16, -11, 0], "picture": "opener", "width": 4,
+                      "height": 4}}]}},
         {{"id": 2, "type": "popup", "name": "game", "popup-button": "game-button", "actions": [{}], {},
           "nodes": [{{"id": 20, "position": [0, 0, -10], "components": {{"camera": {{}}}}}}{}{}]}}]}}}})",
                                                 assets.empty() ? "" : std::string(assets) + ",", actions, popupFields,
@@ -48,9 +57,25 @@ Engine::Camera& GameFixture::PopupCamera() {
 }
 
 void GameFixture::OpenPopup() {
-    Player().ShowPopup(&Popup());
+    // A tap on the page's opener, as a child opens the game.
+    BookPlayer::Scene& page = *Player().project->scenes.at(0);
+    const Engine::Camera& camera = *page.sceneCamera->renderCamera;
+    const glm::vec3 opener = camera.WorldToScreenPoint(Player().project->ReferencedNode(11)->GetTransform().Position());
+    Tap({opener.x, opener.y});
     ASSERT_TRUE(Settle());
     ASSERT_EQ(Player().GetCurrentPopup(), &Popup());
+}
+
+int GameFixture::Closes() {
+    const auto counter =
+        std::dynamic_pointer_cast<BookPlayer::Actions::CounterAction>(Player().project->ReferencedAction(992));
+    return counter ? counter->Value() : -1;
+}
+
+int GameFixture::Wins() {
+    const auto counter =
+        std::dynamic_pointer_cast<BookPlayer::Actions::CounterAction>(Player().project->ReferencedAction(993));
+    return counter ? counter->Value() : -1;
 }
 
 glm::vec2 GameFixture::Screen(glm::vec3 world) {

@@ -30,8 +30,11 @@ protected:
     // data, files).
     void LoadGame(std::string_view popupFields, std::string_view assets = "", std::string_view nodes = "",
                   std::string_view actions = "");
-    // Shows the popup and runs frames until it has slid in and started.
+    // Taps the page's opener, whose popup action shows the popup, and runs frames until it has slid in and started.
     void OpenPopup();
+    // How often the page's popup action has fired its exit "Close", and its "Complete" (the game won).
+    [[nodiscard]] int Closes();
+    [[nodiscard]] int Wins();
     [[nodiscard]] BookPlayer::Scene& Popup();
     // Whether the HUD's button of the popup shows it won.
     [[nodiscard]] bool ButtonPassed();

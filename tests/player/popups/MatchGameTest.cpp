@@ -89,6 +89,7 @@ protected:
 TEST_F(MatchPairs, IsPlayedToItsWinByTapsClosesOnceAndPlaysAgain) {
     LoadGame(Game(2, 2, R"({"image": "red"}, {"image": "green"})"), ASSETS);
     const int objectsBefore = ObjectsAfterAShowing();
+    const int closedBefore = Closes();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         OpenPopup();
@@ -111,6 +112,8 @@ TEST_F(MatchPairs, IsPlayedToItsWinByTapsClosesOnceAndPlaysAgain) {
         EXPECT_FALSE(Player().GetCurrentPopup()) << "the win closed the popup";
         EXPECT_FALSE(Board().onComplete) << "the win is reported once";
         EXPECT_TRUE(ButtonPassed());
+        EXPECT_EQ(Wins(), round + 1) << "the page's popup action completed once for the win";
+        EXPECT_EQ(Closes(), closedBefore + round + 1) << "and fired its Close once";
         EXPECT_FALSE(Board().GetObject().ActiveSelf());
         Frames(1);
         EXPECT_EQ(Engine::Object::LiveCount(), objectsBefore) << "cards and sounds are gone";
@@ -146,6 +149,8 @@ TEST_F(MatchPairs, ClosingInTheMiddleOfAFlipLeavesNothingAlive) {
     Player().HidePopup();
     ASSERT_TRUE(Settle());
     Frames(2);
+    EXPECT_EQ(Closes(), 2);
+    EXPECT_EQ(Wins(), 0) << "closed, not won";
     EXPECT_EQ(Engine::Object::LiveCount(), objectsBefore);
     int tweensAfter = 0;
     Tween::GetTweens(tweensAfter);

@@ -130,6 +130,8 @@ TEST_F(MazeGame, TheHeroIsDraggedThroughTheMazeToTheWayOutAndTheGamePlaysAgain) 
         EXPECT_FALSE(Player().GetCurrentPopup()) << "the win closed the popup";
         EXPECT_FALSE(Board().onComplete) << "once";
         EXPECT_TRUE(ButtonPassed());
+        EXPECT_EQ(Wins(), round + 1) << "the page's popup action completed once for the win";
+        EXPECT_EQ(Closes(), round + 1) << "and fired its Close once";
     }
 }
 

@@ -93,6 +93,8 @@ TEST_F(RotatingTiles, ArePlayedToTheirWinByTapsCloseOnceAndPlayAgain) {
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Board().onComplete) << "the win is reported once";
         EXPECT_TRUE(ButtonPassed());
+        EXPECT_EQ(Wins(), round + 1) << "the page's popup action completed once for the win";
+        EXPECT_EQ(Closes(), round + 1) << "and fired its Close once";
         EXPECT_FALSE(Board().GetObject().ActiveSelf());
     }
 }

@@ -19,6 +19,7 @@
 
 namespace Engine {
 class AudioClip;
+class Font;
 class AudioGroup;
 class AudioMixer;
 } // namespace Engine
@@ -64,6 +65,8 @@ public:
     Engine::Handle<HUD> popupHud;
     Engine::Handle<PopupCanvas> popupCanvas;
     std::shared_ptr<Engine::AudioClip> clickSound;
+    // The faces a book's texts may name; the first is the fallback.
+    std::vector<std::shared_ptr<Engine::Font>> fonts;
     // Live as long as the engine's mixer.
     Engine::AudioMixer* audioMixer = nullptr;
     Engine::AudioGroup* sceneAudioGroup = nullptr;

@@ -265,10 +265,7 @@ HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, b
     text.SetResizeTextMinSize(static_cast<int>(HINT_MIN_FONT));
     text.SetRaycastTarget(false);
     auto& hint = bubble.AddBehaviour<Hint>();
-    const Engine::UI::Skin look = Engine::UI::Skin::Load(Engine::Runtime::Current().Assets());
-    for (const auto& font : {look.bodyFont, look.titleFont}) {
-        if (font) hint.fonts.push_back(font);
-    }
+    hint.fonts = player.fonts;
     if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
     hint.text = &text;
     hint.border = &frame;
@@ -328,6 +325,12 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     player.sceneAudioGroup = &Channel(mixer, SCENE_GROUP, "sceneVolume");
     player.popupAudioGroup = &Channel(mixer, POPUP_GROUP, "popupVolume");
     binding.player = &player;
+    player.clickSound = Optional<Engine::AudioClip>(CLICK_SOUND);
+    // The system's faces that the toolkit uses, each with its Cyrillic: the body face first.
+    const Engine::UI::Skin look = Engine::UI::Skin::Load(Engine::Runtime::Current().Assets());
+    for (const auto& font : {look.bodyFont, look.titleFont}) {
+        if (font) player.fonts.push_back(font);
+    }
     BuildScreenFlip(player);
     player.hud = &BuildHud(player, "HUD", HUD_SORTING_ORDER, true);
     player.popupHud = &BuildHud(player, "PopupHUD", POPUP_HUD_SORTING_ORDER, false);

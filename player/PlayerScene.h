@@ -23,6 +23,7 @@ public:
     static constexpr float OVERLAY_HEIGHT = 1536.0f;
     static constexpr std::string_view PAGE_SHADOW = "player/page-curl-shadow.png";
     static constexpr std::string_view PAGE_SOUND = "sounds/player/page-flip.wav";
+    static constexpr std::string_view CLICK_SOUND = "sounds/player/click.wav";
     static constexpr std::string_view HINT_GROUND = "player/hint-ground.png";
     static constexpr std::string_view HINT_BORDER = "player/hint-border.png";
     static constexpr std::string_view BAR_TRACK = "ui/progress-track.png";

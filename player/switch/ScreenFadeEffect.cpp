@@ -1,70 +1,51 @@
 #include "player/switch/ScreenFadeEffect.h"
 
 #include "engine/core/Object.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Shader.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
-#include "player/model/Constants.h"
-
-#include <array>
+#include "player/hud/HUD.h"
 
 namespace BookPlayer::SceneSwitchEffects {
 namespace {
 
-// Half the side of the overlay's square, in the overlay camera's units: far beyond the widest screen.
-constexpr float OVERLAY_EXTENT = 100.0f;
-constexpr float OVERLAY_Z = 1.0f;
-
-std::shared_ptr<Engine::Mesh> Square() {
-    auto mesh = Engine::Mesh::Create();
-    const std::array<glm::vec3, 4> corners{{{-OVERLAY_EXTENT, -OVERLAY_EXTENT, OVERLAY_Z},
-                                            {-OVERLAY_EXTENT, OVERLAY_EXTENT, OVERLAY_Z},
-                                            {OVERLAY_EXTENT, OVERLAY_EXTENT, OVERLAY_Z},
-                                            {OVERLAY_EXTENT, -OVERLAY_EXTENT, OVERLAY_Z}}};
-    const std::array<std::uint32_t, 6> indices{0, 1, 2, 0, 2, 3};
-    mesh->SetVertices(corners);
-    mesh->SetIndices(indices);
-    mesh->RecalculateBounds();
-    return mesh;
-}
+// How far the overlay reaches beyond the HUD's edges, in its units, so that no rounded edge lets a page show.
+constexpr float OVERLAY_MARGIN = 1.0f;
 
 } // namespace
 
 void ScreenFadeEffect::MakeOverlay() {
     if (go) return;
-    const int layer = Constants::LayerIndex(Constants::Layer::UI);
-    Engine::Object& overlay = Engine::Object::Create(std::string(OVERLAY_NAME), &GetObject());
-    overlay.SetLayer(layer);
-    auto& camera = overlay.AddBehaviour<Engine::Camera>();
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(1.0f);
-    camera.SetDepth(OVERLAY_DEPTH);
-    camera.SetClear(Engine::ClearMode::Depth);
-    camera.SetCullingMask(Constants::LayerMask(Constants::Layer::UI));
-    Engine::Object& square = Engine::Object::Create("Image", &overlay);
-    square.SetLayer(layer);
-    auto& renderer = square.AddBehaviour<Engine::MeshRenderer>();
-    renderer.SetMesh(Square());
-    image_ = Engine::Material::Create(Engine::Shader::Find("Engine/UnlitTransparent"));
-    renderer.SetMaterial(image_);
+    const Player* host = player.Get();
+    HUD* overlayParent = host ? host->hud.Get() : nullptr;
+    // Without the player's overlay the fade keeps its timing and shows nothing.
+    if (!overlayParent) return;
+    Engine::Object& parent = overlayParent->GetObject();
+    Engine::Object& overlay = Engine::Object::Create(std::string(OVERLAY_NAME), &parent);
+    overlay.SetLayer(parent.Layer());
+    overlay.GetTransform().SetLocalScale(glm::vec3(1.0f));
+    overlay.GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    auto& picture = overlay.AddBehaviour<Engine::UI::RawImage>();
+    picture.SetRaycastTarget(false);
+    auto& rect = Engine::UI::RectTransform::Of(overlay);
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetOffsetMin({-OVERLAY_MARGIN, -OVERLAY_MARGIN});
+    rect.SetOffsetMax({OVERLAY_MARGIN, OVERLAY_MARGIN});
     go = &overlay;
-    SetAlpha(0.0f);
+    image = &picture;
 }
 
 void ScreenFadeEffect::SetAlpha(float alpha) {
     alpha_ = alpha;
-    if (image_) image_->SetColor(Engine::Material::COLOR, {0.0f, 0.0f, 0.0f, alpha});
+    if (Engine::UI::RawImage* picture = image.Get()) picture->SetColor({0.0f, 0.0f, 0.0f, alpha});
 }
 
 void ScreenFadeEffect::RemoveOverlay() {
     // Forgotten at once, though destroyed only at the end of the frame: a fade that starts meanwhile makes its own.
     if (Engine::Object* overlay = go.Get()) overlay->Destroy();
     go = nullptr;
-    image_ = nullptr;
+    image = nullptr;
 }
 
 void ScreenFadeEffect::PreProcess(const Completion& onComplete) {

@@ -217,6 +217,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Load(Book(BOOK)).completed);
         ASSERT_TRUE(Settle());
+        // The first page's fade goes out over the whole screen, the row included.
+        Seconds(1.0f);
         row = Hud().popupButtons.Get();
         ASSERT_TRUE(row);
         ASSERT_EQ(row->buttons.size(), 1u) << "only the popup with a picture has a button";
@@ -275,6 +277,7 @@ TEST_F(PopupButtonRow, TheButtonShowsWhenItsPictureArrivesAndOpensItsPopupOnlyOn
 
     Player().ResetScene();
     ASSERT_TRUE(Settle());
+    Seconds(1.0f);
     EXPECT_TRUE(button->Disabled());
     EXPECT_FALSE(button->Passed());
     row->SetEnabled(2);
@@ -313,8 +316,6 @@ TEST_F(PopupButtonRow, AnOpenPopupDimsThePageUnderIt) {
         return frame ? frame->Pixel(5, 5) : Engine::Color32{};
     };
     const BookPlayer::PopupCanvas& canvases = *Player().popupCanvas;
-    // The first page's fade goes out after the switch.
-    Seconds(1.0f);
     EXPECT_NEAR(corner().r, 128, Testing::PIXEL_TOLERANCE);
     EXPECT_FALSE(canvases.GetObject().ActiveSelf());
     Player().ShowPopup(&Popup());

@@ -192,20 +192,30 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
     }
     sceneSwitch->Initialize();
     const Engine::Handle<Player> self(this);
-    assetsManager->Load(made, [self, savedState, activeScenes, onComplete] {
+    assetsManager->Load(made, [self, savedState, activeScenes, onComplete, onFail] {
         Player* owner = self.Get();
         if (!owner || !owner->project) return;
-        owner->assetsManager->Load(owner->project->hudScene.Get(), [self, savedState, activeScenes, onComplete] {
-            Player* again = self.Get();
-            if (!again || !again->project) return;
-            again->StartHud();
-            again->data = again->project->data;
-            again->loaded_ = true;
-            // Cleared first, so that the first switch is not refused as overlapping the load.
-            again->busy = false;
-            again->ShowFirstScene(savedState, activeScenes, onComplete);
-            again->assetsManager->MemoryCleanup();
-        });
+        owner->assetsManager->Load(owner->project->hudScene.Get(),
+                                   [self, savedState, activeScenes, onComplete, onFail] {
+                                       Player* again = self.Get();
+                                       if (!again || !again->project) return;
+                                       again->StartHud();
+                                       // The HUD's actions may have chosen scenes that leave the book nothing to show.
+                                       if (again->project->pages.empty() && !again->project->mainMenuScene) {
+                                           again->busy = false;
+                                           again->Unload([onFail] {
+                                               if (onFail) onFail(Error::InvalidProject);
+                                           });
+                                           return;
+                                       }
+                                       again->data = again->project->data;
+                                       again->loaded_ = true;
+                                       // Cleared first, so that the first switch is not refused as overlapping the
+                                       // load.
+                                       again->busy = false;
+                                       again->ShowFirstScene(savedState, activeScenes, onComplete);
+                                       again->assetsManager->MemoryCleanup();
+                                   });
     });
 }
 

@@ -285,18 +285,6 @@ protected:
         Frames(1);
     }
 
-    // Every action of the open book, weakly: none may outlive it.
-    std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> AllActions() {
-        std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> all;
-        if (!Player().project) return all;
-        for (const auto& scene : Player().project->scenes) {
-            if (!scene) continue;
-            for (const auto& action : scene->allSceneActions)
-                all.push_back(action);
-        }
-        return all;
-    }
-
     // One random thing a child, the book or the host might do.
     void Act(RandomBook& book) {
         const glm::vec2 screen(160, 120);
@@ -349,14 +337,24 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     std::vector<std::string> handed;
     Player().playerStoreBinding->onScreenshot = [&handed](const std::string& file) { handed.push_back(file); };
     Player().playerStoreBinding->onOpenUrl = [&handed](const std::string& url) { handed.push_back(url); };
-    ASSERT_TRUE(Load(folder).completed);
-    std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> made = AllActions();
-    ASSERT_FALSE(made.empty());
-    for (int step = 0; step < 500; ++step) {
+    std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> made;
+    // Every action of the open book, weakly: none may outlive it.
+    const auto track = [&made](const BookPlayer::Project* project) {
+        if (!project) return;
+        for (const auto& scene : project->scenes) {
+            if (!scene) continue;
+            for (const auto& action : scene->allSceneActions)
+                made.push_back(action);
+        }
+    };
+    // The HUD's actions may leave the book without pages as it starts: then the load fails, cleanly.
+    const auto outcome = Load(folder);
+    ASSERT_TRUE(outcome.completed || outcome.error == BookPlayer::Player::Error::InvalidProject);
+    track(Player().project.Get());
+    for (int step = 0; outcome.completed && step < 500; ++step) {
         Act(book);
         // A language change builds the book again: its actions must go as well.
-        for (auto& action : AllActions())
-            made.push_back(action);
+        track(Player().project.Get());
     }
     // Whatever runs, even a page that replays itself for ever, an unload ends it.
     bool unloaded = false;
@@ -371,6 +369,6 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     EXPECT_EQ(alive, 0) << "actions outlived the book";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomGraphs, ::testing::Values(1U, 2U, 3U, 4U, 5U, 6U, 7U, 8U));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomGraphs, ::testing::Range(1U, 17U));
 
 } // namespace

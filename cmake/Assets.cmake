@@ -1,6 +1,7 @@
 # The build's assets folder, ${CMAKE_BINARY_DIR}/assets, lies beside bin/, where the programs look for it. Files
 # under assets/ are linked into it as they are, so that an edited shader needs no build; every SVG picture is
-# rendered by the build to a PNG of the same name and place. Pictures are never committed, only their sources.
+# rendered by the build to a PNG of the same name and place, and version.txt holds the build date. Pictures are never
+# committed, only their sources.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 function(storyshelf_assets target)
@@ -29,4 +30,9 @@ function(storyshelf_assets target)
     endif()
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${pictures})
+  # version.txt holds the build date; checked at every build, written only when the day changed.
+  add_custom_target(${target}_version ALL
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output}/version.txt -P ${CMAKE_SOURCE_DIR}/cmake/BuildDate.cmake
+    VERBATIM)
+  add_dependencies(${target} ${target}_version)
 endfunction()

@@ -123,8 +123,8 @@ void Player::DisableAugmentedReality(const Completion& onComplete) {
 
 // Loading -----------------------------------------------------------------------------------------------------
 
-void Player::Load(const std::string& id, const std::string& folder, Completion onComplete, Failure onFail,
-                  MapPtr savedState) {
+void Player::Load(const std::string& id, const std::string& folder, const Completion& onComplete, const Failure& onFail,
+                  const MapPtr& savedState) {
     if (project || busy) {
         if (onFail) onFail(Error::FailedToLoad);
         return;
@@ -339,13 +339,13 @@ bool Player::Refuses(const Scene* scene) const {
     return !project || !scene || scene == currentScene.Get() || loading || busy;
 }
 
-void Player::SwitchToScene(Scene* scene, Completion onComplete, bool updatePages) {
+void Player::SwitchToScene(Scene* scene, const Completion& onComplete, bool updatePages) {
     if (Refuses(scene)) return;
     const auto& pages = project->pages;
     const auto page = std::ranges::find(pages, Engine::Handle<Scene>(scene));
     const auto& requested = Actions::ChangeLocaleAction::Locale;
     if (requested && *requested != locale && page != pages.end()) {
-        ReloadInLocale(*scene, static_cast<int>(page - pages.begin()), std::move(onComplete));
+        ReloadInLocale(*scene, static_cast<int>(page - pages.begin()), onComplete);
         return;
     }
     onStartSceneChange.Invoke();
@@ -380,7 +380,8 @@ void Player::SwitchToScene(Scene* scene, Completion onComplete, bool updatePages
         });
 }
 
-void Player::ReloadInLocale(Scene& target, int pageIndex, Completion onComplete) {
+void Player::ReloadInLocale(Scene& target, int pageIndex, const Completion& onComplete) {
+    if (!Actions::ChangeLocaleAction::Locale) return;
     locale = *Actions::ChangeLocaleAction::Locale;
     Actions::ChangeLocaleAction::Locale.reset();
     state->Set(CURRENT_PAGE_INDEX, pageIndex);
@@ -423,16 +424,16 @@ void Player::ReloadInLocale(Scene& target, int pageIndex, Completion onComplete)
     });
 }
 
-void Player::SwitchToPage(int pageIndex, Completion onComplete) {
+void Player::SwitchToPage(int pageIndex, const Completion& onComplete) {
     if (!project || pageIndex < 0 || pageIndex >= static_cast<int>(project->pages.size())) return;
-    SwitchToScene(project->pages[static_cast<std::size_t>(pageIndex)].Get(), std::move(onComplete), false);
+    SwitchToScene(project->pages[static_cast<std::size_t>(pageIndex)].Get(), onComplete, false);
 }
 
-Scene* Player::SwitchToPage(std::string_view name, Completion onComplete) {
+Scene* Player::SwitchToPage(std::string_view name, const Completion& onComplete) {
     if (!project) return nullptr;
     for (const auto& page : project->pages) {
         if (page && page->data && HashtableExtensions::Get<std::string>(*page->data, "name", std::string()) == name) {
-            SwitchToScene(page.Get(), std::move(onComplete), false);
+            SwitchToScene(page.Get(), onComplete, false);
             return page.Get();
         }
     }
@@ -449,10 +450,10 @@ void Player::PreviousPage() {
     SwitchToPage(GetCurrentPageIndex() - 1);
 }
 
-void Player::SwitchToMainMenu(Completion onComplete) {
+void Player::SwitchToMainMenu(const Completion& onComplete) {
     if (!project) return;
     if (Scene* menu = project->mainMenuScene.Get()) {
-        SwitchToScene(menu, std::move(onComplete), false);
+        SwitchToScene(menu, onComplete, false);
     } else if (PlayerStoreBinding* binding = playerStoreBinding.Get()) {
         binding->SwitchBackToStore();
     }
@@ -485,7 +486,7 @@ void Player::ResetScene() {
         });
 }
 
-void Player::UnloadScene(Completion onComplete) {
+void Player::UnloadScene(const Completion& onComplete) {
     if (!project || loading || busy || !currentScene) {
         if (onComplete) onComplete();
         return;

@@ -86,27 +86,27 @@ public:
 
     // Opens the book; onComplete once the first scene is shown, or onFail with the reason. Refused with
     // FailedToLoad while a book is open or a load or unload runs.
-    void Load(const std::string& id, const std::string& folder, Completion onComplete, Failure onFail,
-              DataTree::MapPtr savedState = nullptr);
+    void Load(const std::string& id, const std::string& folder, const Completion& onComplete, const Failure& onFail,
+              const DataTree::MapPtr& savedState = nullptr);
     // Closes the book once no load or change runs; onComplete when everything is released.
     void Unload(Completion onComplete);
     [[nodiscard]] bool Loaded() const;
     void DisableAugmentedReality(const Completion& onComplete);
 
     // Ignored (no completion) without a book, for no scene or the current one, and while a change runs.
-    void SwitchToScene(Scene* scene, Completion onComplete = nullptr, bool updatePages = false);
-    void SwitchToPage(int pageIndex, Completion onComplete = nullptr);
-    Scene* SwitchToPage(std::string_view name, Completion onComplete = nullptr);
+    void SwitchToScene(Scene* scene, const Completion& onComplete = nullptr, bool updatePages = false);
+    void SwitchToPage(int pageIndex, const Completion& onComplete = nullptr);
+    Scene* SwitchToPage(std::string_view name, const Completion& onComplete = nullptr);
     void NextPage();
     void PreviousPage();
-    void SwitchToMainMenu(Completion onComplete = nullptr);
+    void SwitchToMainMenu(const Completion& onComplete = nullptr);
     // Replays the open popup, or the current scene when none is open.
     void ResetScene();
     void ShowPopup(Scene* popupScene);
     void HidePopup();
     // `onComplete` is not called: callers pass an empty action.
     void HidePopup(const Completion& onComplete, bool complete);
-    void UnloadScene(Completion onComplete);
+    void UnloadScene(const Completion& onComplete);
     // Runs the first active message receiver of the method: in the open popup (else the current scene), then in
     // the HUD. False when none answers, and while the player is busy, changing scenes or holds no book.
     bool CallMethod(std::string_view method);
@@ -134,7 +134,7 @@ private:
     void StartHud();
     void ShowFirstScene(const DataTree::MapPtr& savedState, const DataTree::ArrayPtr<std::int32_t>& activeScenes,
                         const Completion& onComplete);
-    void ReloadInLocale(Scene& target, int pageIndex, Completion onComplete);
+    void ReloadInLocale(Scene& target, int pageIndex, const Completion& onComplete);
     Engine::Routine RunUnload(Completion onComplete);
     void TearDown();
     [[nodiscard]] bool Refuses(const Scene* scene) const;

@@ -10,13 +10,18 @@ namespace BookPlayer {
 
 class Player;
 
-// The engine scene that holds the player: the player with its material pool, the host binding, and the mixer
-// channels through which a book is heard.
+// The engine scene that holds the player: the player with its material pool, the host binding, the mixer channels
+// through which a book is heard, and the overlay of the screen page turn.
 class PlayerScene {
 public:
     static constexpr std::string_view NAME = "Orv_Player";
     static constexpr std::string_view SCENE_GROUP = "Scene";
     static constexpr std::string_view POPUP_GROUP = "Popup";
+    // The page turn's overlay draws over every camera of a book, at the player's overlay height.
+    static constexpr float OVERLAY_CAMERA_DEPTH = 90.0f;
+    static constexpr float OVERLAY_HEIGHT = 1536.0f;
+    static constexpr std::string_view PAGE_SHADOW = "player/page-curl-shadow.png";
+    static constexpr std::string_view PAGE_SOUND = "sounds/player/page-flip.wav";
 
     PlayerScene() = delete;
 
@@ -24,6 +29,9 @@ public:
     static Player& Build(Engine::Scene& scene);
     // Registers the scene's builder by its name.
     static void Register();
+
+private:
+    static void BuildScreenFlip(Player& player);
 };
 
 } // namespace BookPlayer

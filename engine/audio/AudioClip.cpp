@@ -7,9 +7,12 @@
 
 #include <AL/al.h>
 #include <algorithm>
+#include <atomic>
 
 namespace Engine {
 namespace {
+
+std::atomic<int> liveClips{0};
 
 constexpr int DECODE_CHUNK_FRAMES = 16384;
 constexpr int MAX_CHANNELS = 2;
@@ -42,13 +45,19 @@ bool DecodeAll(AudioReader& reader, const std::string& name, std::vector<float>&
 AudioClip::AudioClip(const std::shared_ptr<AudioCore>& core, std::string name, int channels, int frequency)
     : core_(core), name_(std::move(name)), channels_(channels), frequency_(frequency) {
     core->clips.push_back(this);
+    ++liveClips;
 }
 
 AudioClip::~AudioClip() {
+    --liveClips;
     if (auto core = core_.lock()) {
         ReleaseDevice();
         std::erase(core->clips, this);
     }
+}
+
+int AudioClip::LiveCount() {
+    return liveClips.load();
 }
 
 std::shared_ptr<AudioClip> AudioClip::Make(AudioSystem& system, std::string name, int channels, int frequency) {

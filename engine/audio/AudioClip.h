@@ -55,6 +55,9 @@ public:
     [[nodiscard]] bool Streamed() const { return reader_ != nullptr; }
     [[nodiscard]] bool Loaded() const { return !core_.expired(); }
 
+    // Clips alive in the process, for leak checks and the state's "live" counts.
+    static int LiveCount();
+
 private:
     friend class AudioSystem;
     friend struct AudioVoiceState;

@@ -6,8 +6,12 @@
 
 namespace Engine {
 
+AudioSource::AudioSource() {
+    if (Runtime::Exists()) voice_ = Runtime::Current().Audio().CreateVoice();
+}
+
 void AudioSource::Awake() {
-    voice_ = Runtime::Current().Audio().CreateVoice();
+    if (!voice_.Valid()) voice_ = Runtime::Current().Audio().CreateVoice();
 }
 
 void AudioSource::OnEnable() {

@@ -10,9 +10,12 @@ namespace Engine {
 class AudioClip;
 
 // A voice that belongs to an object: it plays at the object's position when spatial, stops when the object is
-// disabled and is released with it.
+// disabled and is released with it. The voice exists from the start, so that a source added under an inactive
+// parent keeps the clip, group and volume it is given before it wakes.
 class AudioSource : public Behaviour {
 public:
+    AudioSource();
+
     [[nodiscard]] AudioVoice& Voice() { return voice_; }
     [[nodiscard]] const AudioVoice& Voice() const { return voice_; }
 

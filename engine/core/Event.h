@@ -20,7 +20,9 @@ public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
-    ~Event() { *alive_ = nullptr; }
+    ~Event() {
+        if (alive_) *alive_ = nullptr;
+    }
 
     Id Add(Listener listener) {
         const Id id = nextId_++;
@@ -65,8 +67,12 @@ public:
 
     [[nodiscard]] std::size_t Count() const { return slots_.size() - removedCount_ + pending_.size(); }
 
-    // Tests false once the event is gone; lets a connection outlive the event it was made on.
-    [[nodiscard]] std::weak_ptr<Event*> Token() const { return alive_; }
+    // Tests false once the event is gone; lets a connection outlive the event it was made on. Made on first use:
+    // most events of most objects are never connected to.
+    [[nodiscard]] std::weak_ptr<Event*> Token() const {
+        if (!alive_) alive_ = std::make_shared<Event*>(const_cast<Event*>(this));
+        return alive_;
+    }
 
 private:
     struct Slot {
@@ -91,7 +97,7 @@ private:
     std::size_t removedCount_ = 0;
     int depth_ = 0;
     Id nextId_ = 1;
-    std::shared_ptr<Event*> alive_ = std::make_shared<Event*>(this);
+    mutable std::shared_ptr<Event*> alive_;
 };
 
 // Removes its listener when it goes, so that a listener dies with its owner. Safe when the event went first.

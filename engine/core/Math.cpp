@@ -1,7 +1,6 @@
 #include "engine/core/Math.h"
 
 namespace Engine::Math {
-namespace {
 
 float Wrap360(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
@@ -9,8 +8,6 @@ float Wrap360(float degrees) {
     if (wrapped >= 360.0f - 1e-4f) wrapped = 0.0f;
     return wrapped;
 }
-
-} // namespace
 
 glm::quat FromEuler(glm::vec3 degrees) {
     const glm::vec3 radians = degrees * DEG_TO_RAD;
@@ -37,6 +34,24 @@ glm::vec3 ToEuler(const glm::quat& q) {
         y = std::atan2(-m[0][2], m[0][0]);
     }
     return {Wrap360(x * RAD_TO_DEG), Wrap360(y * RAD_TO_DEG), Wrap360(z * RAD_TO_DEG)};
+}
+
+glm::quat FromToRotation(glm::vec3 from, glm::vec3 to) {
+    const float fromLength = glm::length(from);
+    const float toLength = glm::length(to);
+    if (!(fromLength > EPSILON) || !(toLength > EPSILON)) return {1.0f, 0.0f, 0.0f, 0.0f};
+    const glm::vec3 a = from / fromLength;
+    const glm::vec3 b = to / toLength;
+    const float cosine = glm::dot(a, b);
+    if (cosine < -1.0f + 1e-6f) {
+        // Opposite: half a turn about any axis at right angles to both.
+        glm::vec3 axis = glm::cross(glm::vec3(1, 0, 0), a);
+        if (glm::length(axis) < 1e-3f) axis = glm::cross(glm::vec3(0, 1, 0), a);
+        return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+    }
+    const glm::vec3 axis = glm::cross(a, b);
+    const float s = std::sqrt((1.0f + cosine) * 2.0f);
+    return glm::normalize(glm::quat(s * 0.5f, axis.x / s, axis.y / s, axis.z / s));
 }
 
 } // namespace Engine::Math

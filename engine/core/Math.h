@@ -70,6 +70,11 @@ inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), EPSILON * 8.0f);
 }
 
+// Degrees brought into 0..360; within 1e-4 of 360 counts as 0.
+float Wrap360(float degrees);
+// The shortest rotation that turns the direction `from` onto `to`; none (the identity) when either is zero.
+glm::quat FromToRotation(glm::vec3 from, glm::vec3 to);
+
 // Euler angles in degrees, applied about z, then x, then y.
 glm::quat FromEuler(glm::vec3 degrees);
 // The inverse of FromEuler, each angle in 0..360.

@@ -13,14 +13,20 @@ namespace {
 
 std::atomic<int> liveObjects{0};
 
+// Depth first through active objects only: an inactive one hides its subtree, whose objects cannot be active.
+Object* FindActive(const std::vector<std::unique_ptr<Object>>& objects, std::string_view name) {
+    for (const auto& object : objects) {
+        if (!object->ActiveInHierarchy()) continue;
+        if (object->Name() == name) return object.get();
+        if (Object* found = FindActive(object->Children(), name)) return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Object::Object(std::string name, Scene& scene) : name_(std::move(name)), scene_(&scene), transform_(*this) {
     ++liveObjects;
-}
-
-int Object::LiveCount() {
-    return liveObjects.load();
 }
 
 Object::~Object() {
@@ -48,9 +54,13 @@ Object& Object::Create(std::string name, Object* parent) {
 
 Object* Object::Find(std::string_view name) {
     for (const auto& scene : Runtime::Current().Scenes().Loaded()) {
-        if (Object* found = scene->Find(name); found && found->ActiveInHierarchy()) return found;
+        if (Object* found = FindActive(scene->RootObjects(), name)) return found;
     }
     return nullptr;
+}
+
+int Object::LiveCount() {
+    return liveObjects.load();
 }
 
 void Object::SetLayer(int layer) {

@@ -56,16 +56,18 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     resources_.RegisterLoader<Texture>(&Texture::Load, Texture::FileExtensions());
     // The runtime owns both the loader and the mixer that it decodes into.
     resources_.RegisterLoader<AudioClip>(
-        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); },
-        {".wav", ".ogg", ".mp3"});
+        [this](const std::filesystem::path& file) { return AudioClip::Load(*audio_, file); }, {".wav", ".ogg", ".mp3"});
     AddBusySource([this] { return pool_->InFlight() > 0; });
     AddBusySource([this] { return network_->InFlight() > 0; });
+    // Transfers move while the frame waits for its time, not only once a frame.
+    platform_->SetFrameWait([this](std::chrono::steady_clock::time_point until) { network_->PumpUntil(until); });
 }
 
 Runtime::~Runtime() {
     scenes_.UnloadAllNow();
     graphics_.reset();
     audio_.reset();
+    platform_->SetFrameWait({});
     network_.reset();
     pool_.reset();
     Log::Flush();
@@ -121,6 +123,7 @@ void Runtime::Step() {
 
     Log::Flush();
     scenes_.ProcessRequests();
+    DeliverPostedMessages();
     if (!resumedOnce_) {
         // The device reports a first resume at start.
         resumedOnce_ = true;
@@ -146,7 +149,8 @@ void Runtime::Step() {
         if (Runnable(behaviour)) behaviour.LateUpdate();
     });
     Phase(FramePhase::LateUpdate).Invoke();
-    audio_->Update(static_cast<double>(clock_.unscaledDeltaTime));
+    // The sound device was held through a stay in the background: the mix goes on from where it was.
+    audio_->Update(std::max(step - platform_->BackgroundSeconds(), 0.0));
     Phase(FramePhase::Layout).Invoke();
     if (graphics_) graphics_->Render();
     Phase(FramePhase::Render).Invoke();
@@ -227,6 +231,22 @@ void Runtime::RunStarts() {
             behaviour->started_ = true;
             behaviour->Start();
         }
+    }
+}
+
+void Runtime::PostMessage(std::string object, std::string method, std::string argument) {
+    std::scoped_lock lock(postedMutex_);
+    posted_.push_back(PostedMessage{std::move(object), std::move(method), std::move(argument)});
+}
+
+void Runtime::DeliverPostedMessages() {
+    std::vector<PostedMessage> messages;
+    {
+        std::scoped_lock lock(postedMutex_);
+        messages.swap(posted_);
+    }
+    for (const auto& message : messages) {
+        if (Object* target = Object::Find(message.object)) target->SendMessage(message.method, message.argument);
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -73,6 +75,11 @@ public:
     // Work that keeps the headless clock at real speed; web requests report theirs here.
     void AddBusySource(std::function<bool()> busy) { busySources_.push_back(std::move(busy)); }
 
+    // Sends a message by method name to the first active object of that name (Object::SendMessage) at the start of
+    // the next frame. Any thread may call it; this is how device plugins talk back to the app. A message whose
+    // object is gone or inactive by then is dropped.
+    void PostMessage(std::string object, std::string method, std::string argument);
+
     // Internal to the engine's core: behaviours register for the phases they use.
     HookList& Updates() { return updates_; }
     HookList& LateUpdates() { return lateUpdates_; }
@@ -86,6 +93,7 @@ private:
     void RunFixedSteps();
     void RunStarts();
     void DestroyQueued();
+    void DeliverPostedMessages();
     void BroadcastPause(bool paused);
     template <typename Fn>
     void ForEachBehaviour(Fn&& visit);
@@ -110,6 +118,11 @@ private:
     std::vector<Handle<Object>> destroyObjects_;
     std::vector<Handle<Behaviour>> destroyBehaviours_;
     std::vector<std::function<bool()>> busySources_;
+    struct PostedMessage {
+        std::string object, method, argument;
+    };
+    std::mutex postedMutex_;
+    std::vector<PostedMessage> posted_;
     bool running_ = true;
     bool paused_ = false;
     bool resumedOnce_ = false;

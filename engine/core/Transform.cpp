@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine {
@@ -13,7 +14,7 @@ Transform* Transform::Parent() const {
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
-    return Math::ToEuler(localRotation_);
+    return eulerHintValid_ ? eulerHint_ : Math::ToEuler(localRotation_);
 }
 
 void Transform::SetLocalPosition(glm::vec3 position) {
@@ -23,11 +24,15 @@ void Transform::SetLocalPosition(glm::vec3 position) {
 
 void Transform::SetLocalRotation(glm::quat rotation) {
     localRotation_ = glm::normalize(rotation);
+    eulerHintValid_ = false;
     MarkChanged();
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     SetLocalRotation(Math::FromEuler(degrees));
+    if (!std::isfinite(degrees.x) || !std::isfinite(degrees.y) || !std::isfinite(degrees.z)) return;
+    eulerHint_ = {Math::Wrap360(degrees.x), Math::Wrap360(degrees.y), Math::Wrap360(degrees.z)};
+    eulerHintValid_ = true;
 }
 
 void Transform::SetLocalScale(glm::vec3 scale) {

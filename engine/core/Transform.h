@@ -21,6 +21,9 @@ public:
     [[nodiscard]] glm::vec3 LocalPosition() const { return localPosition_; }
     [[nodiscard]] glm::quat LocalRotation() const { return localRotation_; }
     [[nodiscard]] glm::vec3 LocalScale() const { return localScale_; }
+    // The angles last set, each brought into 0..360, while the rotation is still the one they made; otherwise the
+    // rotation's own decomposition. So a caller that reads, changes one angle and writes back (an animation of x
+    // alone past 90 degrees) keeps the other two as it set them.
     [[nodiscard]] glm::vec3 LocalEulerAngles() const;
     void SetLocalPosition(glm::vec3 position);
     void SetLocalRotation(glm::quat rotation);
@@ -56,6 +59,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    glm::vec3 eulerHint_{0.0f};
+    bool eulerHintValid_ = false;
     mutable glm::mat4 localToWorld_{1.0f};
     mutable bool worldDirty_ = true;
     bool hasChanged_ = true;

@@ -73,6 +73,30 @@ bool BeyondThreshold(const PointerEventData& data) {
            glm::dot(moved, moved) >= EventSystem::DRAG_THRESHOLD * EventSystem::DRAG_THRESHOLD;
 }
 
+// The nearest object from `target` up that has a live select handler; null without.
+Object* FindSelectable(Object* target) {
+    for (Object* object = target; object; object = object->Parent()) {
+        if (!Receives(*object)) continue;
+        for (const auto& behaviour : object->Behaviours()) {
+            if (Receives(*behaviour) && dynamic_cast<SelectHandler*>(behaviour.get()) != nullptr) return object;
+        }
+    }
+    return nullptr;
+}
+
+// Tells every live select handler on the object; a handler may switch off the object or its neighbours.
+template <typename Tell>
+void TellSelectHandlers(Object* target, Tell&& tell) {
+    if (target == nullptr) return;
+    std::vector<Handle<Behaviour>> behaviours;
+    for (const auto& behaviour : target->Behaviours())
+        behaviours.emplace_back(behaviour.get());
+    for (const auto& behaviour : behaviours) {
+        if (!behaviour || behaviour->IsDestroying()) continue;
+        if (auto* handler = dynamic_cast<SelectHandler*>(behaviour.Get())) tell(*handler);
+    }
+}
+
 } // namespace
 
 EventSystem::EventSystem(Runtime& /*runtime*/) {
@@ -146,6 +170,16 @@ Object* EventSystem::ExecuteHierarchy(Object* target, PointerEventKind kind, Poi
     Object* handler = FindHandler(target, kind);
     if (handler) Execute(handler, kind, data);
     return handler;
+}
+
+void EventSystem::SetSelected(Object* object) {
+    if (selecting_ || selected_.Get() == object) return;
+    selecting_ = true;
+    Object* old = selected_.Get();
+    selected_ = object;
+    TellSelectHandlers(old, [](SelectHandler& handler) { handler.OnDeselect(); });
+    TellSelectHandlers(object, [](SelectHandler& handler) { handler.OnSelect(); });
+    selecting_ = false;
 }
 
 const PointerEventData* EventSystem::Pointer(int id) const {
@@ -223,6 +257,8 @@ void EventSystem::Press(PointerEventData& data) {
     data.pressPosition = data.position;
     data.pressRaycast = data.currentRaycast;
     Object* over = data.currentRaycast.object.Get();
+    // A press elsewhere ends the selection; the control pressed selects itself in its down handler.
+    if (selected_ && FindSelectable(over) != selected_.Get()) SetSelected(nullptr);
     Object* handler = ExecuteHierarchy(over, PointerEventKind::Down, data);
     // A press on something that only clicks still counts, so that the click can come.
     if (!handler) handler = FindHandler(over, PointerEventKind::Click);

@@ -19,7 +19,8 @@ class Raycaster;
 // sorting layer, sorting order and depth, then nearer, then in the order found. A press sends down; moving 10 pixels
 // from the press starts a drag; a release sends up, then click (when it ends over the handler that took the press,
 // and no other object took the drag), then end-drag. Enter and exit reach every object on the path from the hit up
-// to the first ancestor shared with the previous hit. One per runtime, made on first use; dies with the runtime.
+// to the first ancestor shared with the previous hit. A press on something that cannot be selected clears the
+// selection. One per runtime, made on first use; dies with the runtime.
 class EventSystem {
 public:
     static constexpr FramePhase SERVICE_PHASE = FramePhase::Input;
@@ -49,6 +50,13 @@ public:
     // Gives the event to FindHandler's object and returns it.
     static Object* ExecuteHierarchy(Object* target, PointerEventKind kind, PointerEventData& data);
 
+    // The object that keys and typed text are for (an input field being edited, the control pressed last); null
+    // without, or once it is gone.
+    [[nodiscard]] Object* Selected() const { return selected_.Get(); }
+    // Selects the object (null: none): the old one's select handlers hear OnDeselect first, then the new one's
+    // OnSelect. A call made while handlers are being told is ignored.
+    void SetSelected(Object* object);
+
     // What is known of a pointer, or null when it is neither down nor hovering.
     [[nodiscard]] const PointerEventData* Pointer(int id) const;
 
@@ -70,6 +78,8 @@ private:
     std::map<int, PointerEventData> pointers_;
     std::shared_ptr<InputLockTable> locks_ = std::make_shared<InputLockTable>();
     std::vector<RaycastResult> results_;
+    Handle<Object> selected_;
+    bool selecting_ = false;
     bool wasLocked_ = false;
 };
 

@@ -68,4 +68,13 @@ public:
     virtual void OnScroll(PointerEventData& data) = 0;
 };
 
+// Told when its object becomes, or stops being, the event system's selected object: the one that keys and typed
+// text are for. A press on an object that has no select handler, or on nothing, clears the selection.
+class SelectHandler {
+public:
+    virtual ~SelectHandler() = default;
+    virtual void OnSelect() = 0;
+    virtual void OnDeselect() = 0;
+};
+
 } // namespace Engine

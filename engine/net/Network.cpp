@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +111,24 @@ void Network::Wait(std::chrono::milliseconds limit) {
     curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
 }
 
+void Network::PumpUntil(std::chrono::steady_clock::time_point until) {
+    auto& state = *state_;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        if (state.active.empty() || !state.announced.empty() || state.polling) {
+            std::this_thread::sleep_until(until);
+            return;
+        }
+        curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+        int running = 0;
+        curl_multi_perform(state.multi, &running);
+        // A transfer that ended is reported by the next Poll; the frame need not wait for it.
+        if (static_cast<std::size_t>(running) < state.active.size()) return;
+    }
+}
+
 std::size_t Network::InFlight() const {
     return state_->active.size();
 }
@@ -132,6 +151,10 @@ void Network::Start(const std::shared_ptr<WebRequest>& request) {
     }
     state.active.emplace(easy, request);
     request->network_ = state_;
+    // Connect and send now rather than at the next frame's poll: a request made in reply to another one (the next
+    // chunk of a download) would otherwise lose up to a frame each time. This never waits for the network.
+    int running = 0;
+    curl_multi_perform(state.multi, &running);
 }
 
 void Network::Detach(State& state, WebRequest& request) {

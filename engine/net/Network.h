@@ -35,6 +35,9 @@ public:
     // Blocks until a transfer in flight has something to do, or for the limit at most; returns at once when nothing
     // is in flight. For loops that have nothing else to do (tests, the headless clock), never for a frame.
     void Wait(std::chrono::milliseconds limit);
+    // Moves data, without raising completions, until the time or until a transfer has ended (its completion waits
+    // for the next Poll). What a frame does while it waits for its time, so that transfers keep their pace.
+    void PumpUntil(std::chrono::steady_clock::time_point until);
     // Requests sent and not yet ended.
     [[nodiscard]] std::size_t InFlight() const;
 

@@ -51,6 +51,7 @@ struct WebRequest::Transfer {
     std::FILE* output = nullptr;
     int outputErrno = 0;
     bool outputFailed = false;
+    bool tooLarge = false;
     std::array<char, CURL_ERROR_SIZE> errorText{};
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
 
@@ -97,6 +98,18 @@ std::string WebRequest::FileUrl(const std::filesystem::path& path) {
     return url;
 }
 
+std::string WebRequest::Escape(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || (c != '\0' && std::strchr("-._~", c) != nullptr))
+            escaped += c;
+        else
+            escaped += fmt::format("%{:02X}", byte);
+    }
+    return escaped;
+}
+
 WebRequest::WebRequest(Private, Method method, std::string url) : method_(method), url_(std::move(url)) {
 }
 
@@ -128,6 +141,12 @@ void WebRequest::WriteToFile(std::filesystem::path path, bool append) {
     if (sent_) return;
     outputPath_ = std::move(path);
     appendOutput_ = append;
+}
+
+void WebRequest::SetBodyLimit(std::size_t bytes, BodyOverflow overflow) {
+    if (sent_) return;
+    bodyLimit_ = bytes;
+    overflow_ = overflow;
 }
 
 void WebRequest::Send(Network& network) {
@@ -268,6 +287,10 @@ void WebRequest::Finish(int code) {
 
     if (transfer_->outputFailed) {
         error_ = fmt::format("could not write {}: {}", outputPath_.string(), std::strerror(transfer_->outputErrno));
+    } else if (transfer_->tooLarge && overflow_ == BodyOverflow::Truncate) {
+        truncated_ = true;
+    } else if (transfer_->tooLarge) {
+        error_ = fmt::format("reply too large: more than {} bytes", bodyLimit_.value_or(0));
     } else if (code != CURLE_OK) {
         error_ = curl_easy_strerror(static_cast<CURLcode>(code));
         if (transfer_->errorText[0] != '\0') error_ += fmt::format(": {}", transfer_->errorText.data());
@@ -328,6 +351,13 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
             return 0;
         }
     } else {
+        if (request.bodyLimit_ && request.body_.size() + length > *request.bodyLimit_) {
+            transfer.tooLarge = true;
+            // What fits is kept when the body is to be cut there.
+            if (request.overflow_ == BodyOverflow::Truncate)
+                request.body_.insert(request.body_.end(), data, data + (*request.bodyLimit_ - request.body_.size()));
+            return 0;
+        }
         request.body_.insert(request.body_.end(), data, data + length);
     }
     request.download_.bytes += length;

@@ -48,6 +48,9 @@ public:
 
     // A file:// location for a local path, with every byte that a URL may not hold percent-encoded.
     static std::string FileUrl(const std::filesystem::path& path);
+    // The text with every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") percent-encoded, for a
+    // part of a URL such as a query value.
+    static std::string Escape(std::string_view text);
 
     WebRequest(Private, Method method, std::string url);
     ~WebRequest();
@@ -64,6 +67,12 @@ public:
     // else the file is replaced. The file is opened when the request is sent; a failure to open or write it fails
     // the request. Replies of other statuses stay in memory and leave the file untouched.
     void WriteToFile(std::filesystem::path path, bool append);
+    // What a reply body held in memory does when it grows beyond its limit: the request fails ("reply too large"),
+    // or the transfer stops there and the request ends as it would have, holding the first bytes (Truncated()).
+    enum class BodyOverflow { Fail, Truncate };
+    // Bounds the body held in memory, so that a server cannot make the app hold more than it asked for. Without a
+    // limit the body may grow to any size.
+    void SetBodyLimit(std::size_t bytes, BodyOverflow overflow = BodyOverflow::Fail);
 
     // Starts the transfer on the network. A second call logs an error and does nothing.
     void Send(Network& network);
@@ -88,6 +97,8 @@ public:
     // The last value of a header of the final reply, names compared without regard to case.
     [[nodiscard]] std::optional<std::string> ResponseHeader(std::string_view name) const;
     [[nodiscard]] const std::vector<std::uint8_t>& Body() const { return body_; }
+    // The body was cut at its limit (BodyOverflow::Truncate).
+    [[nodiscard]] bool Truncated() const { return truncated_; }
     [[nodiscard]] std::string_view Text() const;
     [[nodiscard]] TransferProgress DownloadProgress() const { return download_; }
     [[nodiscard]] TransferProgress UploadProgress() const { return upload_; }
@@ -120,6 +131,9 @@ private:
     std::optional<std::pair<std::uint64_t, std::optional<std::uint64_t>>> range_;
     std::filesystem::path outputPath_;
     bool appendOutput_ = false;
+    std::optional<std::size_t> bodyLimit_;
+    BodyOverflow overflow_ = BodyOverflow::Fail;
+    bool truncated_ = false;
 
     bool isFile_ = false;
     bool sent_ = false;

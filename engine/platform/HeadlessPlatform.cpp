@@ -51,19 +51,48 @@ void HeadlessPlatform::Close() {
     context_.reset();
 }
 
+void HeadlessPlatform::StayInBackground(double seconds) {
+    pending_.push_back(SystemEvent{SystemEvent::Kind::Pause});
+    stay_ = Stay::Leaving;
+    staySeconds_ = seconds > 0.0 ? seconds : 0.0;
+}
+
 double HeadlessPlatform::BeginFrame(bool busy) {
+    background_ = 0.0;
+    if (stay_ == Stay::Away) {
+        stay_ = Stay::None;
+        background_ = staySeconds_;
+        pending_.push_back(SystemEvent{SystemEvent::Kind::Resume});
+        lastFrame_ = std::chrono::steady_clock::now();
+        return settings_.frameStep + staySeconds_;
+    }
     if (busy) {
         // Keep pace with the wall clock, so that a real server or a pool job gets real time per stepped frame.
         const auto step = std::chrono::duration<double>(settings_.frameStep);
         const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
-        std::this_thread::sleep_until(due);
+        WaitUntil(due);
     }
     lastFrame_ = std::chrono::steady_clock::now();
+    steppedTime_ += settings_.frameStep;
     return settings_.frameStep;
+}
+
+std::int64_t HeadlessPlatform::UnixTime() const {
+    return settings_.unixTime + static_cast<std::int64_t>(steppedTime_);
+}
+
+void HeadlessPlatform::SetUnixTime(std::int64_t seconds) {
+    settings_.unixTime = seconds;
+    steppedTime_ = 0.0;
 }
 
 double HeadlessPlatform::WallTime() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - openedAt_).count();
+}
+
+std::optional<std::uint64_t> HeadlessPlatform::FreeSpace(const std::filesystem::path& folder) const {
+    if (freeSpace_) return freeSpace_;
+    return Platform::FreeSpace(folder);
 }
 
 void HeadlessPlatform::PollEvents(std::vector<InputEvent>& events) {
@@ -71,6 +100,8 @@ void HeadlessPlatform::PollEvents(std::vector<InputEvent>& events) {
         events.push_back(std::move(pending_.front()));
         pending_.pop_front();
     }
+    // The frame that reported the pause was the last before the stay.
+    if (stay_ == Stay::Leaving) stay_ = Stay::Away;
 }
 
 void HeadlessPlatform::Present() {

@@ -18,6 +18,9 @@ public:
         glm::ivec2 screenSize{320, 240};
         std::uint64_t seed = 1;
         double frameStep = 1.0 / 60.0;
+        // The calendar at the first frame, UTC, and the time zone; the calendar then follows the stepped clock.
+        std::int64_t unixTime = 1'709'283'600; // 2024-03-01 09:00:00 UTC
+        std::int32_t utcOffset = 0;
         std::filesystem::path home; // empty: a new temporary folder
         bool graphics = true;       // an offscreen GL context of the screen's size
     };
@@ -28,8 +31,13 @@ public:
     bool Open() override;
     void Close() override;
     double BeginFrame(bool busy) override;
+    [[nodiscard]] double BackgroundSeconds() const override { return background_; }
     [[nodiscard]] double WallTime() const override;
     [[nodiscard]] std::uint64_t Seed() const override { return settings_.seed; }
+    [[nodiscard]] std::int64_t UnixTime() const override;
+    [[nodiscard]] std::int32_t UtcOffset() const override { return settings_.utcOffset; }
+    // Moves the calendar, as a device whose clock is set would; the stepped clock runs on from there.
+    void SetUnixTime(std::int64_t seconds);
     void PollEvents(std::vector<InputEvent>& events) override;
     void Present() override;
     [[nodiscard]] glm::ivec2 ScreenSize() const override { return settings_.screenSize; }
@@ -39,12 +47,18 @@ public:
     [[nodiscard]] bool WantsAudioDevice() const override { return false; }
     [[nodiscard]] std::filesystem::path DataFolder() const override { return home_ / "data"; }
     [[nodiscard]] std::filesystem::path CacheFolder() const override { return home_ / "cache"; }
+    [[nodiscard]] std::optional<std::uint64_t> FreeSpace(const std::filesystem::path& folder) const override;
+    // Free bytes to report for every folder in place of the file system's, so that a test can fill the disk.
+    void SetFreeSpace(std::optional<std::uint64_t> bytes) { freeSpace_ = bytes; }
     [[nodiscard]] bool Reachable() const override { return reachable_; }
     void SetReachable(bool reachable) override { reachable_ = reachable; }
     bool OpenUrl(std::string_view url) override;
 
     // What a script or a test tells the app; delivered at the next frame.
     void Inject(InputEvent event) { pending_.push_back(std::move(event)); }
+    // Sends the app to the background for that many seconds, as a phone does: the next frame reports the pause, no
+    // frame runs while it is away, and the frame after that, whose step includes the stay, reports the return.
+    void StayInBackground(double seconds);
     [[nodiscard]] const std::filesystem::path& Home() const { return home_; }
 
 private:
@@ -54,7 +68,13 @@ private:
     bool ownsHome_ = false;
     ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
     bool reachable_ = true;
+    std::optional<std::uint64_t> freeSpace_;
+    double steppedTime_ = 0.0; // seconds of frames since the calendar was last set
     std::deque<InputEvent> pending_;
+    enum class Stay : std::uint8_t { None, Leaving, Away };
+    Stay stay_ = Stay::None;
+    double staySeconds_ = 0.0;
+    double background_ = 0.0;
     std::chrono::steady_clock::time_point openedAt_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastFrame_ = openedAt_;
 };

@@ -1,7 +1,10 @@
 #include "engine/platform/Platform.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <sys/statvfs.h>
+#include <thread>
 
 namespace Engine {
 namespace {
@@ -20,6 +23,25 @@ std::filesystem::path UserDataFolder() {
 
 std::filesystem::path UserCacheFolder() {
     return XdgFolder("XDG_CACHE_HOME", ".cache") / "storyshelf";
+}
+
+void Platform::WaitUntil(std::chrono::steady_clock::time_point until) const {
+    if (frameWait_)
+        frameWait_(until);
+    else
+        std::this_thread::sleep_until(until);
+}
+
+std::int64_t Platform::UnixTime() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int32_t Platform::UtcOffset() const {
+    const std::time_t now = static_cast<std::time_t>(UnixTime());
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff);
 }
 
 std::optional<std::uint64_t> Platform::FreeSpace(const std::filesystem::path& folder) const {

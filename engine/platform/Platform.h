@@ -2,8 +2,10 @@
 
 #include "engine/platform/Input.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -52,9 +54,20 @@ public:
     // Seconds of game time that the frame about to run covers. `busy` is true while a web request or a pool job
     // is in flight: the headless clock then keeps pace with the wall clock, so that a real server has real time.
     virtual double BeginFrame(bool busy) = 0;
+    // What a wait for the frame's time does instead of sleeping: the engine keeps its transfers moving, and may end
+    // the wait early when one of them has finished. It returns at `until` at the latest.
+    using FrameWait = std::function<void(std::chrono::steady_clock::time_point until)>;
+    void SetFrameWait(FrameWait wait) { frameWait_ = std::move(wait); }
+    // Of the step that the last BeginFrame returned, the seconds the app spent in the background, as a phone
+    // suspends it: no frame ran and the sound device was held, so the mix does not cover them.
+    [[nodiscard]] virtual double BackgroundSeconds() const { return 0.0; }
     // Monotonic wall-clock seconds since the platform opened; used only for real-time waits and time-outs.
     [[nodiscard]] virtual double WallTime() const = 0;
     [[nodiscard]] virtual std::uint64_t Seed() const = 0;
+    // The calendar: whole seconds since 1970-01-01 00:00:00 UTC, and how far the device's local time is ahead of UTC
+    // at that moment, in seconds. By default the system's clock and time zone.
+    [[nodiscard]] virtual std::int64_t UnixTime() const;
+    [[nodiscard]] virtual std::int32_t UtcOffset() const;
 
     virtual void PollEvents(std::vector<InputEvent>& events) = 0;
     virtual void Present() = 0;
@@ -67,7 +80,15 @@ public:
     [[nodiscard]] virtual ScreenOrientation Orientation() const = 0;
     // Forcing portrait turns the window's shape; landscape turns it back.
     virtual void SetOrientation(ScreenOrientation orientation) = 0;
-    virtual void SetSleepTimeout(int /*seconds*/) {}
+    // How long the screen stays on without input: seconds, or one of the two values below.
+    static constexpr int NEVER_SLEEP = -1;
+    static constexpr int SYSTEM_SLEEP_SETTING = -2;
+    virtual void SetSleepTimeout(int seconds) { sleepTimeout_ = seconds; }
+    [[nodiscard]] int SleepTimeout() const { return sleepTimeout_; }
+    // Asks for the on-screen keyboard while a text field is being edited, and lets it go after. Where there is
+    // none, typed text arrives anyway.
+    virtual void SetKeyboardVisible(bool visible) { keyboardVisible_ = visible; }
+    [[nodiscard]] bool KeyboardVisible() const { return keyboardVisible_; }
 
     [[nodiscard]] virtual DeviceInfo Device() const = 0;
     // Whether a sound card is to be used; without one the mix is rendered only when asked for.
@@ -90,7 +111,13 @@ public:
     virtual std::vector<PermissionReply> RequestPermissions(const std::vector<std::string>& permissions);
 
 protected:
+    // Sleeps until the time, or hands the wait to the engine's FrameWait.
+    void WaitUntil(std::chrono::steady_clock::time_point until) const;
+
     std::vector<std::string> opened_;
+    FrameWait frameWait_;
+    int sleepTimeout_ = SYSTEM_SLEEP_SETTING;
+    bool keyboardVisible_ = false;
 };
 
 // The data and cache folders of the user: $XDG_DATA_HOME/storyshelf and $XDG_CACHE_HOME/storyshelf, with the XDG

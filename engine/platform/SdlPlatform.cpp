@@ -97,6 +97,17 @@ bool SdlPlatform::Open() {
     return true;
 }
 
+void SdlPlatform::SetKeyboardVisible(bool visible) {
+    Platform::SetKeyboardVisible(visible);
+    // Text input stays on for a hardware keyboard; only a screen keyboard comes and goes.
+    if (!context_ || SDL_HasScreenKeyboardSupport() != SDL_TRUE) return;
+    if (visible) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
 void SdlPlatform::Close() {
     if (!context_) return;
     SDL_StopTextInput();
@@ -106,7 +117,7 @@ void SdlPlatform::Close() {
 double SdlPlatform::BeginFrame(bool /*busy*/) {
     const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(TARGET_FRAME_SECONDS));
-    std::this_thread::sleep_until(due);
+    WaitUntil(due);
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
     lastFrame_ = now;

@@ -39,6 +39,7 @@ public:
     [[nodiscard]] bool Reachable() const override { return reachable_; }
     void SetReachable(bool reachable) override { reachable_ = reachable; }
     bool OpenUrl(std::string_view url) override;
+    void SetKeyboardVisible(bool visible) override;
 
 private:
     Settings settings_;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <png.h>
 #include <turbojpeg.h>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -88,6 +89,12 @@ Image Image::ToRgba() const {
             out.SetPixel(x, y, Pixel(x, y));
     }
     return out;
+}
+
+std::vector<std::uint8_t> Image::TakePixels() && {
+    width_ = 0;
+    height_ = 0;
+    return std::exchange(pixels_, {});
 }
 
 std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::string* why) {

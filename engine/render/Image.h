@@ -29,6 +29,8 @@ public:
     [[nodiscard]] bool Empty() const { return pixels_.empty(); }
     [[nodiscard]] std::span<std::uint8_t> Pixels() { return pixels_; }
     [[nodiscard]] std::span<const std::uint8_t> Pixels() const { return pixels_; }
+    // The pixel buffer itself, leaving the image empty; lets a texture take large pictures without a copy.
+    [[nodiscard]] std::vector<std::uint8_t> TakePixels() &&;
 
     // A single-channel image reads as white with that alpha; RGB reads with alpha 255. Out of range reads zero.
     [[nodiscard]] Color32 Pixel(int x, int y) const;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/CameraRenderer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Engine {
@@ -30,6 +32,8 @@ public:
     void SetScreenOverlay(bool overlay) { screenOverlay_ = overlay; }
 
     virtual void Collect(const CameraView& view, std::vector<DrawItem>& items) = 0;
+    // An axis-aligned box in world space around what it draws; none when the renderer cannot tell.
+    [[nodiscard]] virtual std::optional<Bounds> WorldBounds() const { return std::nullopt; }
 
     void OnEnable() final;
     void OnDisable() final;
@@ -56,6 +60,8 @@ public:
     void SetMaterial(std::shared_ptr<Material> material) { materials_ = {std::move(material)}; }
 
     void Collect(const CameraView& view, std::vector<DrawItem>& items) override;
+    // The mesh's bounds carried into the world; none without vertices.
+    [[nodiscard]] std::optional<Bounds> WorldBounds() const override;
 
 private:
     std::shared_ptr<Mesh> mesh_;

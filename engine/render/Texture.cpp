@@ -41,6 +41,15 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::FromImage(Image&& image) {
+    if (image.Empty()) return nullptr;
+    if (image.Channels() != 4 && image.Channels() != 1) return FromImage(static_cast<const Image&>(image));
+    auto texture =
+        Create(image.Width(), image.Height(), image.Channels() == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);
+    texture->SetPixels(std::move(image).TakePixels());
+    return texture;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
     std::string why;
     const auto image = Image::Load(file, &why);
@@ -81,6 +90,13 @@ void Texture::SetWrap(WrapMode wrap) {
 bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
     if (pixels.size() != static_cast<std::size_t>(width_) * height_ * BytesPerTexel(format_)) return false;
     pixels_.assign(pixels.begin(), pixels.end());
+    pixelsPending_ = true;
+    return true;
+}
+
+bool Texture::SetPixels(std::vector<std::uint8_t>&& pixels) {
+    if (pixels.size() != static_cast<std::size_t>(width_) * height_ * BytesPerTexel(format_)) return false;
+    pixels_ = std::move(pixels);
     pixelsPending_ = true;
     return true;
 }

@@ -36,6 +36,8 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::Rgba8);
     // One channel becomes Alpha8, three or four RGBA8. Nothing for an empty image.
     static std::shared_ptr<Texture> FromImage(const Image& image);
+    // The same, taking the image's pixels without a copy when they are already in the texture's layout.
+    static std::shared_ptr<Texture> FromImage(Image&& image);
     // A PNG or JPEG file; nothing, with one error line, when it does not decode. The engine loads textures from
     // its resources through this.
     static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
@@ -56,6 +58,7 @@ public:
 
     // Width x height texels of 4 (RGBA8) or 1 (Alpha8) bytes, bottom row first. Wrong sizes are refused (false).
     bool SetPixels(std::span<const std::uint8_t> pixels);
+    bool SetPixels(std::vector<std::uint8_t>&& pixels);
     // Any image of the texture's size; converted to the texture's format.
     bool SetPixels(const Image& image);
     // Uploads pending pixels. Without keepReadable the CPU copy is dropped after the upload.

@@ -145,6 +145,24 @@ void Font::SetFallback(std::shared_ptr<Font> fallback) {
     fallback_ = std::move(fallback);
 }
 
+bool Font::SetVariant(FontStyle style, std::shared_ptr<Font> face) {
+    if (style == FontStyle::Normal || face.get() == this || (face && face->HasVariants())) return false;
+    variants_[static_cast<std::size_t>(style)] = std::move(face);
+    return true;
+}
+
+std::shared_ptr<Font> Font::Variant(FontStyle style) const {
+    const auto at = [&](FontStyle which) { return variants_[static_cast<std::size_t>(which)]; };
+    if (style != FontStyle::BoldItalic) return at(style);
+    if (auto both = at(FontStyle::BoldItalic)) return both;
+    if (auto bold = at(FontStyle::Bold)) return bold;
+    return at(FontStyle::Italic);
+}
+
+bool Font::HasVariants() const {
+    return std::ranges::any_of(variants_, [](const auto& face) { return face != nullptr; });
+}
+
 std::vector<ShapedGlyph> Font::Shape(std::span<const char32_t> run, int pixelSize) const {
     const int size = ClampPixelSize(pixelSize);
     hb_buffer_t* buffer = face_->buffer;

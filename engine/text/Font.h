@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,9 @@ struct FontMetrics {
     int descender = 0;
     int lineHeight = 0;
 };
+
+// The faces of a family that a text may ask for.
+enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
 // A glyph of a face as shaped: its index in the face and where it goes relative to its character's pen position,
 // in 1/64 pixel.
@@ -66,6 +70,15 @@ public:
     // Moves when the fallback changes, which changes how texts in this font are laid out.
     [[nodiscard]] std::uint32_t Revision() const { return revision_; }
 
+    // The faces drawn for the other styles of this font's family, each a font of its own with its own atlas.
+    // Refused (false) for this font itself and for a font that has variants of its own, so that variants never
+    // hold each other alive. A null face removes the variant.
+    bool SetVariant(FontStyle style, std::shared_ptr<Font> face);
+    // The face set for a style; for bold italic else the bold or the italic one; none for the normal style or
+    // when there is no such face, and then this font draws the style.
+    [[nodiscard]] std::shared_ptr<Font> Variant(FontStyle style) const;
+    [[nodiscard]] bool HasVariants() const;
+
     // The atlas of glyphs drawn with this font, fallback glyphs included; it lives as long as the font.
     [[nodiscard]] FontAtlas& Atlas() { return *atlas_; }
     [[nodiscard]] const FontAtlas& Atlas() const { return *atlas_; }
@@ -85,6 +98,8 @@ private:
     std::string name_;
     std::uint32_t id_;
     std::shared_ptr<Font> fallback_;
+    // Indexed by FontStyle; the normal slot stays empty.
+    std::array<std::shared_ptr<Font>, 4> variants_;
     std::uint32_t revision_ = 0;
     std::unique_ptr<FontAtlas> atlas_;
 };

@@ -68,7 +68,17 @@ void Canvas::SetOverrideSorting(bool overrideSorting) {
 }
 
 void Canvas::SetScaleFactor(float factor) {
-    scaleFactor_ = std::max(factor, MIN_SCALE_FACTOR);
+    factor = std::max(factor, MIN_SCALE_FACTOR);
+    if (factor == scaleFactor_) return;
+    scaleFactor_ = factor;
+    if (!IsActiveAndEnabled() || !IsRootCanvas()) return;
+    // Graphics drawn at screen resolution (text) rasterise again.
+    scratch_.clear();
+    GetObject().GetBehavioursInChildren(scratch_);
+    for (Graphic* graphic : scratch_) {
+        if (graphic->IsActiveAndEnabled()) graphic->OnCanvasScaleChanged();
+    }
+    scratch_.clear();
 }
 
 Canvas* Canvas::ParentCanvas() const {

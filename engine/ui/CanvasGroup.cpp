@@ -32,10 +32,19 @@ void CanvasGroup::SetAlpha(float alpha) {
     if (IsActiveAndEnabled()) TellGraphics();
 }
 
+void CanvasGroup::SetInteractable(bool interactable) {
+    if (interactable == interactable_) return;
+    interactable_ = interactable;
+    if (IsActiveAndEnabled()) TellListeners();
+}
+
 void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
     if (ignore == ignoreParentGroups_) return;
     ignoreParentGroups_ = ignore;
-    if (IsActiveAndEnabled()) TellGraphics();
+    if (IsActiveAndEnabled()) {
+        TellGraphics();
+        TellListeners();
+    }
 }
 
 float CanvasGroup::AlphaOf(const Object& object) {
@@ -67,14 +76,18 @@ bool CanvasGroup::AllowsRaycasts(const Object& object) {
 
 void CanvasGroup::OnEnable() {
     TellGraphics();
+    TellListeners();
 }
 
 void CanvasGroup::OnDisable() {
     TellGraphics();
+    TellListeners();
 }
 
 void CanvasGroup::OnTransformParentChanged() {
-    if (IsActiveAndEnabled()) TellGraphics();
+    if (!IsActiveAndEnabled()) return;
+    TellGraphics();
+    TellListeners();
 }
 
 void CanvasGroup::TellGraphics() {
@@ -84,6 +97,15 @@ void CanvasGroup::TellGraphics() {
     for (Graphic* graphic : scratch_)
         graphic->SetAlphaDirty();
     scratch_.clear();
+}
+
+void CanvasGroup::TellListeners() {
+    // Listeners may not change the tree while they are told; the list is kept, as for graphics.
+    listeners_.clear();
+    GetObject().GetBehavioursInChildren(listeners_);
+    for (CanvasGroupListener* listener : listeners_)
+        listener->OnCanvasGroupChanged();
+    listeners_.clear();
 }
 
 } // namespace Engine::UI

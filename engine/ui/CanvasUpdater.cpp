@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeService.h"
+#include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -55,6 +56,10 @@ void CanvasUpdater::QueueGraphic(Graphic& graphic) {
     graphics_.emplace_back(&graphic);
 }
 
+void CanvasUpdater::AddFade(Graphic& graphic) {
+    AddOnce(fades_, graphic);
+}
+
 void CanvasUpdater::AddCanvas(Canvas& canvas) {
     AddOnce(canvases_, canvas);
 }
@@ -91,8 +96,14 @@ const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
     return white_;
 }
 
+void CanvasUpdater::ForceUpdate() {
+    if (!updating_) RunPhase();
+}
+
 void CanvasUpdater::RunPhase() {
+    updating_ = true;
     ++pass_;
+    StepFades();
     // Walk by index: a canvas may enable or disable others while it follows the screen.
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
         if (Canvas* canvas = canvases_[i].Get()) canvas->Refresh();
@@ -102,6 +113,7 @@ void CanvasUpdater::RunPhase() {
         if (RectMask* mask = masks_[i].Get()) mask->Refresh(pass_);
     }
     RunGraphics();
+    updating_ = false;
 }
 
 void CanvasUpdater::RunLayouts() {
@@ -117,19 +129,35 @@ void CanvasUpdater::RunLayouts() {
     }
 }
 
+void CanvasUpdater::StepFades() {
+    const float delta = Time::DeltaTime();
+    const float unscaled = Time::UnscaledDeltaTime();
+    std::erase_if(fades_, [&](const Handle<Graphic>& held) {
+        Graphic* graphic = held.Get();
+        return graphic == nullptr || !graphic->StepFade(delta, unscaled);
+    });
+}
+
 void CanvasUpdater::RunGraphics() {
-    // A graphic queued while these run (a rebuild that changes another) waits for the next frame.
-    runningGraphics_.swap(graphics_);
-    for (const auto& queued : runningGraphics_) {
-        Graphic* graphic = queued.Get();
-        if (graphic == nullptr) continue;
-        graphic->queued_ = false;
-        if (!graphic->IsActiveAndEnabled()) continue;
-        if (graphic->verticesDirty_ || graphic->alphaDirty_) ++counts_.meshes;
-        if (graphic->materialDirty_) ++counts_.materials;
-        graphic->Rebuild(scratch_);
+    // A rebuild may queue other graphics: a text whose glyphs grew the font's atlas moves every glyph of that
+    // font. They rebuild in this frame too, so that none is drawn with stale texture coordinates; a bounded
+    // number of passes keeps a graphic that keeps queueing others from stalling the frame.
+    for (int pass = 0; pass < GRAPHIC_PASSES && !graphics_.empty(); ++pass) {
+        runningGraphics_.swap(graphics_);
+        for (const auto& queued : runningGraphics_) {
+            Graphic* graphic = queued.Get();
+            if (graphic == nullptr) continue;
+            graphic->queued_ = false;
+            if (!graphic->IsActiveAndEnabled()) continue;
+            const bool vertices = graphic->verticesDirty_ || graphic->alphaDirty_;
+            const bool material = graphic->materialDirty_;
+            if (!vertices && !material) continue;
+            if (vertices) ++counts_.meshes;
+            if (material) ++counts_.materials;
+            graphic->Rebuild(scratch_);
+        }
+        runningGraphics_.clear();
     }
-    runningGraphics_.clear();
 }
 
 } // namespace Engine::UI

@@ -37,15 +37,17 @@ private:
     bool layoutQueued_ = false;
 };
 
-// The toolkit's work in the layout phase of each frame, in this order: root canvases follow the screen and their
-// cameras; queued layouts run (a layout may queue more, which run in the same pass); masks take their new clip
-// rectangles; queued graphics rebuild their meshes and materials. Nothing is rebuilt for what did not change. One
-// per runtime, made on first use; dies with the runtime.
+// The toolkit's work in the layout phase of each frame, in this order: running cross-fades step; root canvases
+// follow the screen and their cameras; queued layouts run (a layout may queue more, which run in the same pass); masks
+// take their new clip rectangles; queued graphics rebuild their meshes and materials. Nothing is rebuilt for what did
+// not change. One per runtime, made on first use; dies with the runtime.
 class CanvasUpdater {
 public:
     static constexpr FramePhase SERVICE_PHASE = FramePhase::Layout;
     // Passes over the layout queue in one frame before the rest waits for the next.
     static constexpr int LAYOUT_PASSES = 8;
+    // Passes over the graphics queue in one frame before the rest waits for the next.
+    static constexpr int GRAPHIC_PASSES = 4;
 
     struct Counts {
         std::uint64_t layouts = 0;
@@ -73,6 +75,8 @@ public:
         QueueLayout(static_cast<Behaviour&>(element), static_cast<LayoutRebuilder&>(element));
     }
     void QueueGraphic(Graphic& graphic);
+    // Steps the graphic's cross-fade at the start of each layout phase until it ends.
+    void AddFade(Graphic& graphic);
 
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -85,6 +89,10 @@ public:
     [[nodiscard]] const std::shared_ptr<Texture>& WhiteTexture();
 
     void RunPhase();
+    // Does the layout phase's work now, for a behaviour that must read finished layouts before the phase comes;
+    // nothing while that work is already running.
+    void ForceUpdate();
+    [[nodiscard]] bool Updating() const { return updating_; }
 
 private:
     struct QueuedLayout {
@@ -95,6 +103,7 @@ private:
     void QueueLayout(Behaviour& owner, LayoutRebuilder& layout);
     void RunLayouts();
     void RunGraphics();
+    void StepFades();
 
     Counts counts_;
     std::vector<Handle<Canvas>> canvases_;
@@ -103,11 +112,13 @@ private:
     std::vector<QueuedLayout> runningLayouts_;
     std::vector<Handle<Graphic>> graphics_;
     std::vector<Handle<Graphic>> runningGraphics_;
+    std::vector<Handle<Graphic>> fades_;
     VertexHelper scratch_;
     std::shared_ptr<Material> defaultMaterial_;
     std::shared_ptr<Texture> white_;
     bool shaderMissing_ = false;
     std::uint64_t pass_ = 0;
+    bool updating_ = false;
 };
 
 } // namespace Engine::UI

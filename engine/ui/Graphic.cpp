@@ -11,6 +11,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/VertexHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -106,6 +107,49 @@ void Graphic::SetAlphaDirty() {
     Queue();
 }
 
+void Graphic::CrossFadeColor(Engine::Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRgb) {
+    if (!useRgb) {
+        target.r = tint_.r;
+        target.g = tint_.g;
+        target.b = tint_.b;
+    }
+    if (!useAlpha) target.a = tint_.a;
+    if (duration <= 0.0F || !IsActiveAndEnabled()) {
+        fadeDuration_ = 0.0F;
+        SetTint(target);
+        return;
+    }
+    if (target == tint_ && !Fading()) return;
+    fadeFrom_ = tint_;
+    fadeTo_ = target;
+    fadeElapsed_ = 0.0F;
+    fadeDuration_ = duration;
+    fadeUnscaled_ = ignoreTimeScale;
+    CanvasUpdater::Current().AddFade(*this);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    CrossFadeColor({tint_.r, tint_.g, tint_.b, alpha}, duration, ignoreTimeScale, true, false);
+}
+
+bool Graphic::StepFade(float deltaTime, float unscaledDeltaTime) {
+    if (!Fading()) return false;
+    fadeElapsed_ += fadeUnscaled_ ? unscaledDeltaTime : deltaTime;
+    const float t = std::clamp(fadeElapsed_ / fadeDuration_, 0.0F, 1.0F);
+    const auto mix = [t](float from, float to) { return from + ((to - from) * t); };
+    SetTint({mix(fadeFrom_.r, fadeTo_.r), mix(fadeFrom_.g, fadeTo_.g), mix(fadeFrom_.b, fadeTo_.b),
+             mix(fadeFrom_.a, fadeTo_.a)});
+    if (t < 1.0F) return true;
+    fadeDuration_ = 0.0F;
+    return false;
+}
+
+void Graphic::SetTint(Engine::Color tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    SetAlphaDirty();
+}
+
 void Graphic::SetAllDirty() {
     verticesDirty_ = true;
     alphaDirty_ = true;
@@ -127,6 +171,12 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() {
+    // A fade does not outlive the graphic's time on screen: it ends where it was going.
+    if (Fading()) {
+        fadeDuration_ = 0.0F;
+        tint_ = fadeTo_;
+        alphaDirty_ = true;
+    }
     if (Canvas* owner = owner_.Get()) owner->MarkDrawOrderDirty();
     owner_ = nullptr;
     depth_ = -1;
@@ -180,11 +230,20 @@ void Graphic::Rebuild(VertexHelper& scratch) {
         const auto colors = scratch.Colors();
         builtColors_.assign(colors.begin(), colors.end());
     }
-    // Group alpha goes into the vertex colours, so that graphics of different alphas still batch.
-    if (inheritedAlpha_ != 1.0F || (alphaDirty_ && !verticesDirty_)) {
+    // Group alpha and the tint go into the vertex colours, so that graphics of different alphas still batch.
+    const Engine::Color multiplier{tint_.r, tint_.g, tint_.b, tint_.a * inheritedAlpha_};
+    if (multiplier != Engine::Color{1.0F, 1.0F, 1.0F, 1.0F} || (alphaDirty_ && !verticesDirty_)) {
+        const auto scale = [](std::uint8_t channel, float factor) {
+            return static_cast<std::uint8_t>(
+                std::lround(std::clamp(static_cast<float>(channel) * factor, 0.0F, 255.0F)));
+        };
         alphaColors_.assign(builtColors_.begin(), builtColors_.end());
-        for (auto& color : alphaColors_)
-            color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(color.a) * inheritedAlpha_));
+        for (auto& color : alphaColors_) {
+            color.r = scale(color.r, multiplier.r);
+            color.g = scale(color.g, multiplier.g);
+            color.b = scale(color.b, multiplier.b);
+            color.a = scale(color.a, multiplier.a);
+        }
         mesh_->SetColors(alphaColors_);
     }
     verticesDirty_ = false;
@@ -225,7 +284,7 @@ void Graphic::ApplyClip() {
 }
 
 void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, float distance) {
-    if (!mesh_ || mesh_->Indices(0).empty() || inheritedAlpha_ <= 0.0F) return;
+    if (!mesh_ || mesh_->Indices(0).empty() || inheritedAlpha_ * tint_.a <= 0.0F) return;
     // A material changed since the copy was made, or a mask that moved: cheap checks, rare work.
     if (const Material* base = BaseMaterial().get();
         base != renderedBase_ || (base != nullptr && base->Version() != renderedBaseVersion_)) {

@@ -69,6 +69,17 @@ public:
     // Sizes the rectangle to the picture's own size where the graphic has one.
     virtual void SetNativeSize() {}
 
+    // A tint that multiplies the colour in the drawing without changing Color(): what transitions fade. White
+    // until a fade sets it.
+    [[nodiscard]] Engine::Color Tint() const { return tint_; }
+    // Fades the tint to `target` over `duration` seconds of game time, or of real time when `ignoreTimeScale`;
+    // a duration of 0 or less sets it at once. Without `useAlpha` the tint's alpha stays, without `useRgb` its
+    // colour. A new fade replaces the running one, starting from where that one got to.
+    void CrossFadeColor(Engine::Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRgb = true);
+    // Fades only the tint's alpha.
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    [[nodiscard]] bool Fading() const { return fadeDuration_ > 0.0F; }
+
     // Where the ray crosses the graphic's plane inside its rectangle (in the rectangle's plane, so rotation and
     // scale are followed); false when it misses or runs parallel. `distance` is along the ray.
     [[nodiscard]] bool HitTest(const Ray& ray, glm::vec3& worldPoint, float& distance) const;
@@ -80,6 +91,8 @@ public:
     void OnDisable() override;
     void OnTransformParentChanged() override;
     void OnRectTransformDimensionsChange() override;
+    // The root canvas above it changed its scale factor: screen pixels per canvas unit.
+    virtual void OnCanvasScaleChanged() {}
 
 protected:
     // Fills the mesh. The default is the rectangle in the graphic's colour.
@@ -95,6 +108,9 @@ private:
     void RefreshLinks();
     void SetAlphaDirty();
     void Queue();
+    // Advances the fade by the frame's time; false once it has ended.
+    bool StepFade(float deltaTime, float unscaledDeltaTime);
+    void SetTint(Engine::Color tint);
     void Rebuild(VertexHelper& scratch);
     void RebuildMaterial();
     void ApplyClip();
@@ -119,6 +135,12 @@ private:
     std::vector<Color32> builtColors_;
     std::vector<Color32> alphaColors_;
     float inheritedAlpha_ = 1.0F;
+    Engine::Color tint_{1.0F, 1.0F, 1.0F, 1.0F};
+    Engine::Color fadeFrom_{1.0F, 1.0F, 1.0F, 1.0F};
+    Engine::Color fadeTo_{1.0F, 1.0F, 1.0F, 1.0F};
+    float fadeElapsed_ = 0.0F;
+    float fadeDuration_ = 0.0F; // 0 while no fade runs
+    bool fadeUnscaled_ = false;
     int depth_ = -1;
     bool verticesDirty_ = true;
     bool alphaDirty_ = true;

@@ -3,6 +3,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasUpdater.h"
+#include "engine/ui/layout/Layout.h"
 
 #include <glm/common.hpp>
 
@@ -207,6 +209,14 @@ void RectTransform::Awake() {
     for (const auto& child : children) {
         if (auto* rect = child->GetBehaviour<RectTransform>()) rect->Apply(rect->AnchoredPosition());
     }
+}
+
+void RectTransform::OnEnable() {
+    Layout::MarkForRebuild(*this);
+}
+
+void RectTransform::OnDisable() {
+    if (CanvasUpdater::Exists()) Layout::MarkForRebuild(*this);
 }
 
 void RectTransform::OnTransformParentChanged() {

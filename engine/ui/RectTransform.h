@@ -78,6 +78,9 @@ public:
 
     [[nodiscard]] std::unique_ptr<Behaviour> Clone() const override { return CopyOf(*this); }
     void Awake() override;
+    // Shown or hidden, it joins or leaves its parent's layout.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnTransformParentChanged() override;
     void OnTransformChildrenChanged() override;
 

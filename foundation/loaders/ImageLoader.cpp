@@ -79,14 +79,19 @@ std::optional<Engine::Image> ImageLoader::DecodeWebp(std::span<const std::uint8_
         std::int64_t{width} * height > Engine::Image::MAX_PIXELS)
         return std::nullopt;
     Engine::Image image(width, height, 4);
-    const int stride = width * 4;
     std::span<std::uint8_t> pixels = image.Pixels();
-    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), pixels.data(), pixels.size(), stride)) return std::nullopt;
-    // WebP rows run top-down; textures want the bottom row first.
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels.begin() + std::ptrdiff_t{top} * stride,
-                         pixels.begin() + std::ptrdiff_t{top + 1} * stride,
-                         pixels.begin() + std::ptrdiff_t{bottom} * stride);
+    // Decoded straight into the image, bottom row first as textures want it, in one pass.
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return std::nullopt;
+    config.options.flip = 1;
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels.data();
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = pixels.size();
+    const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) return std::nullopt;
     error = Error::Success;
     return image;
 }
@@ -195,12 +200,12 @@ std::shared_ptr<Engine::Texture> ImageLoader::Texture::GetTextureFromWebp() {
     const auto bytes = ReadSource(source);
     if (!bytes || bytes->empty()) return nullptr;
     Error error = Error::Success;
-    const auto image = DecodeWebp(*bytes, error);
+    auto image = DecodeWebp(*bytes, error);
     if (!image) {
         Engine::Log::Error("GetTextureFromWebp error: {}", ErrorName(error));
         return nullptr;
     }
-    texture = Engine::Texture::FromImage(*image);
+    texture = Engine::Texture::FromImage(std::move(*image));
     texture->Apply(false);
     return texture;
 }

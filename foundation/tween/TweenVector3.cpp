@@ -80,6 +80,11 @@ std::shared_ptr<Tween::TweenVector3> Tween::TweenVector3::Local() {
     return SetLocal(true);
 }
 
+std::shared_ptr<Tween::TweenVector3> Tween::TweenVector3::Anchored() {
+    isAnchored = true;
+    return Me<TweenVector3>();
+}
+
 std::shared_ptr<Tween::TweenVector3> Tween::TweenVector3::Global() {
     return SetLocal(false);
 }

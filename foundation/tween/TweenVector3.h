@@ -27,6 +27,8 @@ public:
     bool endz = false;
     // Parent-relative values rather than world values.
     bool isLocal = true;
+    // Only moves use it: the anchored position of a UI rect rather than the transform's position. Kept by Reset.
+    bool isAnchored = false;
     // The value computed by the last Apply.
     glm::vec3 valueVector3{0.0f};
     std::function<void(glm::vec3)> onUpdateVector3;
@@ -49,6 +51,7 @@ public:
     std::shared_ptr<TweenVector3> Local();
     std::shared_ptr<TweenVector3> Global();
     std::shared_ptr<TweenVector3> SetLocal(bool value);
+    std::shared_ptr<TweenVector3> Anchored();
     using Base::OnUpdate;
     std::shared_ptr<Base> OnUpdate(std::function<void(glm::vec3)> callback);
 

@@ -67,15 +67,15 @@ std::string AssetsManager::Location(const std::string& file) {
 }
 
 int AssetsManager::GetScope(const Engine::Behaviour& requester) {
+    if (const auto* object = dynamic_cast<const BaseBehaviour*>(&requester)) {
+        if (const Scene* asScene = object->AsScene()) return asScene->id;
+        if (const Project* asProject = object->AsProject()) return asProject->id;
+        const Scene* owner = object->scene.Get();
+        return owner ? owner->id : -1;
+    }
     if (const auto* component = dynamic_cast<const Components::BaseComponent*>(&requester)) {
         const Node* node = component->node.Get();
         const Scene* owner = node ? node->scene.Get() : nullptr;
-        return owner ? owner->id : -1;
-    }
-    if (const auto* asScene = dynamic_cast<const Scene*>(&requester)) return asScene->id;
-    if (const auto* asProject = dynamic_cast<const Project*>(&requester)) return asProject->id;
-    if (const auto* object = dynamic_cast<const BaseBehaviour*>(&requester)) {
-        const Scene* owner = object->scene.Get();
         return owner ? owner->id : -1;
     }
     return -1;
@@ -177,27 +177,27 @@ void AssetsManager::IndexProject() {
 // Keys and registrations ---------------------------------------------------------------------------------------
 
 std::shared_ptr<AssetsManager::Resource> AssetsManager::FindResource(std::string_view key) {
-    const std::string name(key);
+    std::string name(key);
     if (const auto found = resources_.find(name); found != resources_.end()) return found->second;
-    auto resource = std::make_shared<Resource>();
-    resource->key = name;
+    // Resolved before a record is made: most keys asked for while a book builds name no file of a small folder.
+    std::string filename;
     for (const AssetType& kind : AssetTypes()) {
-        const std::string filename = name + std::string(kind.extension);
-        if (files_.contains(filename)) {
-            resource->filename = filename;
-            resource->type = kind.type;
-            break;
+        filename.assign(name).append(kind.extension);
+        std::shared_ptr<Bundle> bundle;
+        if (!files_.contains(filename)) {
+            const auto member = bundleResources_.find(filename);
+            if (member == bundleResources_.end()) continue;
+            bundle = member->second;
         }
-        if (const auto member = bundleResources_.find(filename); member != bundleResources_.end()) {
-            resource->bundle = member->second;
-            resource->filename = filename;
-            resource->type = kind.type;
-            break;
-        }
+        auto resource = std::make_shared<Resource>();
+        resource->key = name;
+        resource->type = kind.type;
+        resource->filename = std::move(filename);
+        resource->bundle = std::move(bundle);
+        resources_.emplace(std::move(name), resource);
+        return resource;
     }
-    if (resource->type == Type::Unknown) return nullptr;
-    resources_[name] = resource;
-    return resource;
+    return nullptr;
 }
 
 std::shared_ptr<AssetsManager::BaseCallback> AssetsManager::Remember(const Engine::Behaviour& requester, int scope,
@@ -266,33 +266,35 @@ void AssetsManager::Load(const Project& project, Completion onComplete) {
     StartBatch(ScopeKeys(project.id), {}, std::move(onComplete));
 }
 
-void AssetsManager::Unload(const Project& project, Completion onComplete) {
+void AssetsManager::Unload(const Project& project, const Completion& onComplete) {
     for (const std::string& key : ScopeKeys(project.id)) {
         if (const auto found = resources_.find(key); found != resources_.end()) Release(found->second);
     }
     if (onComplete) onComplete();
 }
 
-void AssetsManager::Load(const Scene* scene, Completion onComplete, Filter loadFilter, Filter unloadFilter) {
+void AssetsManager::Load(const Scene* scene, Completion onComplete, const Filter& loadFilter,
+                         const Filter& unloadFilter) {
     if (!scene) {
         if (onComplete) onComplete();
         return;
     }
     if (Player* owner = player.Get(); owner && owner->audioManager) owner->audioManager->RemoveAll();
-    SwitchScene(nullptr, scene, std::move(onComplete), std::move(loadFilter), std::move(unloadFilter));
+    SwitchScene(nullptr, scene, std::move(onComplete), loadFilter, unloadFilter);
 }
 
-void AssetsManager::Unload(const Scene* scene, Completion onComplete, Filter loadFilter, Filter unloadFilter) {
+void AssetsManager::Unload(const Scene* scene, Completion onComplete, const Filter& loadFilter,
+                           const Filter& unloadFilter) {
     if (!scene) {
         if (onComplete) onComplete();
         return;
     }
     if (Player* owner = player.Get(); owner && owner->audioManager) owner->audioManager->RemoveAll();
-    SwitchScene(scene, nullptr, std::move(onComplete), std::move(loadFilter), std::move(unloadFilter));
+    SwitchScene(scene, nullptr, std::move(onComplete), loadFilter, unloadFilter);
 }
 
-void AssetsManager::SwitchScene(const Scene* oldScene, const Scene* newScene, Completion onComplete, Filter loadFilter,
-                                Filter unloadFilter) {
+void AssetsManager::SwitchScene(const Scene* oldScene, const Scene* newScene, Completion onComplete,
+                                const Filter& loadFilter, const Filter& unloadFilter) {
     const std::vector<std::string> toLoad = newScene ? ScopeKeys(newScene->id) : std::vector<std::string>{};
     std::vector<std::shared_ptr<Resource>> setAside;
     if (oldScene) {
@@ -652,7 +654,8 @@ void AssetsManager::Release(const std::shared_ptr<Resource>& resource) {
         deferredResourcesToUnload_.push_back(resource);
         return;
     }
-    if (resource->referenceCount > 0 && --resource->referenceCount > 0) return;
+    if (resource->referenceCount > 0) --resource->referenceCount;
+    if (resource->referenceCount > 0) return;
     Free(*resource);
 }
 

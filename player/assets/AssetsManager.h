@@ -100,7 +100,7 @@ public:
     // What Register hands back: one registration of a requester's scope for a key.
     class BaseCallback {
     public:
-        BaseCallback(int scope, std::shared_ptr<Resource> resource) : scope(scope), resource(std::move(resource)) {}
+        BaseCallback(int scope, const std::shared_ptr<Resource>& resource) : scope(scope), resource(resource) {}
         BaseCallback(const BaseCallback&) = delete;
         BaseCallback& operator=(const BaseCallback&) = delete;
         virtual ~BaseCallback() = default;
@@ -118,8 +118,8 @@ public:
     class Callback final : public BaseCallback {
     public:
         using Action = std::function<void(const std::shared_ptr<T>&)>;
-        Callback(int scope, std::shared_ptr<Resource> resource, Action action)
-            : BaseCallback(scope, std::move(resource)), callback(std::move(action)) {}
+        Callback(int scope, const std::shared_ptr<Resource>& resource, Action action)
+            : BaseCallback(scope, resource), callback(std::move(action)) {}
 
         Action callback;
 
@@ -162,13 +162,15 @@ public:
     [[nodiscard]] std::string GetAssetPath(std::string_view key) const;
 
     void Load(const Project& project, Completion onComplete);
-    void Unload(const Project& project, Completion onComplete);
-    void Load(const Scene* scene, Completion onComplete, Filter loadFilter = {}, Filter unloadFilter = {});
-    void Unload(const Scene* scene, Completion onComplete, Filter loadFilter = {}, Filter unloadFilter = {});
+    void Unload(const Project& project, const Completion& onComplete);
+    void Load(const Scene* scene, Completion onComplete, const Filter& loadFilter = {},
+              const Filter& unloadFilter = {});
+    void Unload(const Scene* scene, Completion onComplete, const Filter& loadFilter = {},
+                const Filter& unloadFilter = {});
     // Acquires what the new scene needs before the old one lets go, so that shared assets are never freed and
     // fetched again; then the completion.
-    void SwitchScene(const Scene* oldScene, const Scene* newScene, Completion onComplete, Filter loadFilter,
-                     Filter unloadFilter);
+    void SwitchScene(const Scene* oldScene, const Scene* newScene, Completion onComplete, const Filter& loadFilter,
+                     const Filter& unloadFilter);
     void Load(const std::set<std::string, std::less<>>& keys, Completion onComplete);
     void Unload(const std::set<std::string, std::less<>>& keys);
 

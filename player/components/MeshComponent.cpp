@@ -42,19 +42,30 @@ public:
     std::unordered_map<std::size_t, std::vector<glm::vec3>> vertices;
 };
 
+// Vectors of the data: a view of a typed array (what the book files hold), or a copy of a list of vectors.
 template <typename T>
-std::optional<std::vector<T>> ReadVectors(const Value* value) {
+struct Vectors {
+    std::span<const T> view;
+    std::vector<T> owned;
+
+    [[nodiscard]] std::size_t size() const { return view.size(); }
+};
+
+template <typename T>
+std::optional<Vectors<T>> ReadVectors(const Value* value) {
     if (!value || value->IsNull()) return std::nullopt;
-    if (const auto* typed = value->If<DataTree::ArrayPtr<T>>(); typed && *typed) return **typed;
+    if (const auto* typed = value->If<DataTree::ArrayPtr<T>>(); typed && *typed)
+        return Vectors<T>{std::span<const T>(**typed), {}};
     const auto* list = value->If<DataTree::ListPtr>();
     if (!list || !*list) return std::nullopt;
-    std::vector<T> out;
-    out.reserve((*list)->size());
+    Vectors<T> out;
+    out.owned.reserve((*list)->size());
     for (const Value& entry : **list) {
         const T* item = entry.If<T>();
         if (!item) return std::nullopt;
-        out.push_back(*item);
+        out.owned.push_back(*item);
     }
+    out.view = out.owned;
     return out;
 }
 
@@ -135,14 +146,15 @@ void MeshComponent::ApplyLayer() {
     }
 }
 
-const Map& MeshComponent::LocaleLevel(const Map& data) const {
+// The sub-map of the reading locale, else of "default"; none when the data has neither.
+const Map* MeshComponent::LocaleLevel(const Map& data) const {
     const Node* owner = node.Get();
     const Player* host = owner ? owner->player.Get() : nullptr;
     if (host) {
-        if (const auto level = HashtableExtensions::Get<MapPtr>(data, host->locale, nullptr)) return *level;
+        if (const auto level = HashtableExtensions::Get<MapPtr>(data, host->locale, nullptr)) return level.get();
     }
-    if (const auto level = HashtableExtensions::Get<MapPtr>(data, "default", nullptr)) return *level;
-    return data;
+    if (const auto level = HashtableExtensions::Get<MapPtr>(data, "default", nullptr)) return level.get();
+    return nullptr;
 }
 
 void MeshComponent::CreateMesh(const MapPtr& data) {
@@ -151,15 +163,16 @@ void MeshComponent::CreateMesh(const MapPtr& data) {
         CreateQuad(*data);
         return;
     }
-    CreateGeneralMesh(data->Contains("materials") ? *data : LocaleLevel(*data));
+    const Map* level = data->Contains("materials") ? nullptr : LocaleLevel(*data);
+    CreateGeneralMesh(level ? *level : *data);
 }
 
 void MeshComponent::CreateGeneralMesh(const Map& data) {
-    const std::string name = GetObject().Name();
+    const std::string& name = GetObject().Name();
     const auto vertices = ReadVectors<glm::vec3>(data.Find("vertices"));
     auto subMeshes = ReadIndices(data.Find("indices"));
     const auto uv0 = ReadVectors<glm::vec2>(data.Find("uv0"));
-    auto uv1 = ReadVectors<glm::vec2>(data.Find("uv1"));
+    const auto uv1 = ReadVectors<glm::vec2>(data.Find("uv1"));
     // A mesh that would read past its vertices is not built at all.
     if (!vertices || !subMeshes) {
         Engine::Log::Warning("The mesh of '{}' has no readable vertices or indices", name);
@@ -209,6 +222,8 @@ void MeshComponent::CreateGeneralMesh(const Map& data) {
         }
     }
 
+    // The paint mapping rewrites the second coordinates, on a copy of its own.
+    std::vector<glm::vec2> painted;
     const auto paint = HashtableExtensions::Get<MapPtr>(data, "augmented_paint", nullptr);
     if (uv1 && paint) {
         const glm::vec2 scale = HashtableExtensions::Get<glm::vec2>(*paint, "scale", glm::vec2(0.0f));
@@ -222,18 +237,19 @@ void MeshComponent::CreateGeneralMesh(const Map& data) {
                 : glm::vec2(0.0f);
         const float cosine = std::cos(angle);
         const float sine = std::sin(angle);
-        for (glm::vec2& uv : *uv1) {
+        painted.reserve(uv1->size());
+        for (const glm::vec2& uv : uv1->view) {
             const float o = (size.x - 1.0f) * uv.x;
             const float r = (size.y - 1.0f) * (1.0f - uv.y);
-            uv = {(position.x + (cosine * o - sine * r) * scale.x) / paintSize.x,
-                  1.0f - (position.y + (cosine * r + sine * o) * scale.y) / paintSize.y};
+            painted.emplace_back((position.x + (cosine * o - sine * r) * scale.x) / paintSize.x,
+                                 1.0f - (position.y + (cosine * r + sine * o) * scale.y) / paintSize.y);
         }
     }
 
     mesh = Engine::Mesh::Create();
-    mesh->SetVertices(*vertices);
-    if (uv0) mesh->SetUV(0, *uv0);
-    if (uv1) mesh->SetUV(1, *uv1);
+    mesh->SetVertices(vertices->view);
+    if (uv0) mesh->SetUV(0, uv0->view);
+    if (uv1) mesh->SetUV(1, paint ? std::span<const glm::vec2>(painted) : uv1->view);
     mesh->SetColors(GetColorsArray(vertices->size(), color));
     mesh->SetSubMeshCount(static_cast<int>(subMeshes->size()));
     for (std::size_t i = 0; i < subMeshes->size(); ++i)

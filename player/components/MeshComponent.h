@@ -126,7 +126,7 @@ public:
     void OnTriggerExit(Engine::Collider& other) override;
 
 protected:
-    // What a kind draws and touches with; kinds without a picture of their own replace them.
+    // Variants draw the mesh their own way (particles, for one) and build another default mesh.
     virtual void CreateRenderer(const DataTree::MapPtr& data);
     void CreateCollider();
     void CreateColliderMesh();
@@ -142,7 +142,7 @@ private:
     void PutMaterialsOnRenderer();
     void ApplyLayer();
     void UpdateColliderState(bool wanted);
-    [[nodiscard]] const DataTree::Map& LocaleLevel(const DataTree::Map& data) const;
+    [[nodiscard]] const DataTree::Map* LocaleLevel(const DataTree::Map& data) const;
 
     float defaultOpacity_ = 1.0f;
     int sortingOrder_ = 0;

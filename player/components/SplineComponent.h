@@ -2,54 +2,58 @@
 
 #include "player/components/BaseComponent.h"
 
-#include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <span>
 #include <vector>
 
 namespace BookPlayer::Components {
 
 // A smooth path through the control points of its data (Catmull-Rom), sampled once into a polyline in the node's
-// local space. Positions along it are indices from 0 to 1 (scaled by the number of samples) or arc lengths; the
-// answers are in world space. An index of 1 is the first sample again: callers that go to the end of an open path
-// stay below it.
+// local space; questions about positions, headings and nearest points are answered on that polyline, in world
+// space. The move-by-path and drag-path actions move nodes along it.
+//
+// A position along the path is an index in 0..1 scaled by the number of samples L: index x L is a sample number
+// plus the fraction of the way to the next one. The index is cyclic, so that 1 is the first sample again: callers
+// that move to the end of an open path stay below 1.
 class SplineComponent : public BaseComponent {
 public:
+    static constexpr int MIN_SMOOTH = 1;
     static constexpr int MAX_SMOOTH = 50;
-
-    // The closest point of the path to a world point.
-    struct ClosestPoint {
-        glm::vec3 point{0.0f};
-        // 0..1; -1 / the sample count when the path has no segment.
-        float index = 0.0f;
-        // Arc length from the start.
-        float length = 0.0f;
-        // Measured in the node's local space.
-        float distance = 0.0f;
-    };
 
     // The samples, in the node's local space.
     std::vector<glm::vec3> points;
-    // length[i] runs from sample i to sample i + 1; the last is 0.
+    // length[i] is the distance from sample i to sample i + 1; the last entry is 0.
     std::vector<float> length;
     float totalLength = 0.0f;
+    // The path returns to its first control point.
     bool closed = false;
 
+    // Reads "points" (control points, local space), "smooth" (samples per control point, 1..50) and "closed".
+    // Without control points the path has no samples: positions are the origin and lengths 0.
     void Initialize(const DataTree::MapPtr& data) override;
 
+    // The Catmull-Rom point of the control points at t in 0..1; the origin without control points.
+    [[nodiscard]] static glm::vec3 GetInterpolatedPoint(std::span<const glm::vec3> controls, float t, bool closed);
+    // One axis of a Catmull-Rom segment from p1 to p2 at u in 0..1.
+    [[nodiscard]] static float Interpolate(float p0, float p1, float p2, float p3, float u);
+
+    // The world position at the index.
     [[nodiscard]] glm::vec3 GetPointAt(float index) const;
-    // The rotation that turns `direction` onto the path's segment at the index (samples' local directions).
-    [[nodiscard]] glm::quat GetRotationAt(float index, glm::vec3 direction) const;
-    [[nodiscard]] ClosestPoint GetClosestPoint(glm::vec3 worldPoint) const;
-    [[nodiscard]] float LengthToIndex(float arcLength) const;
+    // The rotation that turns `dir` onto the heading of the sample segment at the index, in the node's local space
+    // (the node's own rotation is not applied). At the last sample the heading points back along the path.
+    [[nodiscard]] glm::quat GetRotationAt(float index, glm::vec3 dir) const;
+    // The path point nearest to a world point, in world space, with its index, its arc length from the start and
+    // its distance (measured in the node's local space; the largest float when the path has no segment).
+    glm::vec3 GetClosestPoint(glm::vec3 point, float& index, float& olength, float& distance) const;
+    // Arc length to index: 1 for a length beyond the path.
+    [[nodiscard]] float LengthToIndex(float len) const;
+    // Index to arc length: the total length for an index of 1 or more.
     [[nodiscard]] float IndexToLength(float index) const;
 
-    // The point at t (0..1) of the Catmull-Rom curve through the control points.
-    [[nodiscard]] static glm::vec3 GetInterpolatedPoint(const std::vector<glm::vec3>& controls, float t, bool loop);
-
 private:
-    [[nodiscard]] float SampleCount() const { return static_cast<float>(points.size()); }
     [[nodiscard]] glm::vec3 ToWorld(glm::vec3 local) const;
+    [[nodiscard]] float LengthBefore(std::size_t sample) const;
 };
 
 } // namespace BookPlayer::Components

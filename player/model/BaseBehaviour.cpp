@@ -42,7 +42,7 @@ T& BaseBehaviour::CreateChild(const MapPtr& childData) {
     child.project = project;
     if constexpr (std::is_same_v<T, Scene>) {
         child.scene = &child;
-    } else if (auto* asScene = dynamic_cast<Scene*>(this)) {
+    } else if (Scene* asScene = AsScene()) {
         child.scene = asScene;
     } else {
         child.scene = scene;
@@ -66,7 +66,7 @@ void BaseBehaviour::Initialize() {
 
 void BaseBehaviour::CreateComponents(Map& table) {
     components.reserve(table.Size());
-    auto* self = dynamic_cast<Node*>(this);
+    Node* self = AsNode();
     for (auto& [key, value] : table) {
         if (value.IsNull()) continue;
         const std::string name = key.Text();

@@ -20,6 +20,9 @@ namespace Components {
 class BaseComponent;
 class MeshComponent;
 class CameraComponent;
+class ParticlesComponent;
+class AudioComponent;
+class KaraokeComponent;
 class TapZoneComponent;
 } // namespace Components
 
@@ -44,6 +47,9 @@ public:
     // The node's visual component, when its data asks for one.
     Engine::Handle<Components::MeshComponent> meshComponent;
     Engine::Handle<Components::CameraComponent> cameraComponent;
+    Engine::Handle<Components::ParticlesComponent> particlesComponent;
+    Engine::Handle<Components::AudioComponent> audioComponent;
+    Engine::Handle<Components::KaraokeComponent> karaokeComponent;
     // Set beside the mesh component when that is an invisible touch area.
     Engine::Handle<Components::TapZoneComponent> tapZoneComponent;
     // Every component the registry made, in creation order.
@@ -66,6 +72,14 @@ public:
     // The rotation as the data gives it: the authoring tool's Euler angles in degrees, order xyz.
     [[nodiscard]] glm::vec3 LocalRotation() const { return localRotation_; }
     void SetLocalRotation(glm::vec3 degrees);
+
+    // What the object is, without a cast: the tree is walked often and grows to thousands of nodes.
+    [[nodiscard]] virtual Node* AsNode() { return nullptr; }
+    [[nodiscard]] virtual Scene* AsScene() { return nullptr; }
+    [[nodiscard]] virtual Project* AsProject() { return nullptr; }
+    [[nodiscard]] const Node* AsNode() const { return const_cast<BaseBehaviour*>(this)->AsNode(); }
+    [[nodiscard]] const Scene* AsScene() const { return const_cast<BaseBehaviour*>(this)->AsScene(); }
+    [[nodiscard]] const Project* AsProject() const { return const_cast<BaseBehaviour*>(this)->AsProject(); }
 
     // A node's name, or the class name when the data names none.
     [[nodiscard]] static std::string ObjectName(const DataTree::Map* childData, const char* className);

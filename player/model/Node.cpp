@@ -32,8 +32,8 @@ void Node::SetDefaultOpacity(float value) {
 void Node::UpdateVisibility() {
     bool inheritedVisible = true;
     float inheritedOpacity = 1.0f;
-    for (auto* ancestor = dynamic_cast<Node*>(parent.Get()); ancestor;
-         ancestor = dynamic_cast<Node*>(ancestor->parent.Get())) {
+    for (Node* ancestor = parent ? parent->AsNode() : nullptr; ancestor;
+         ancestor = ancestor->parent ? ancestor->parent->AsNode() : nullptr) {
         inheritedVisible = inheritedVisible && ancestor->visible;
         inheritedOpacity *= ancestor->opacity;
     }
@@ -46,21 +46,21 @@ void Node::UpdateChildrenVisibility(Node& node, bool inheritedVisible, float inh
     if (Components::MeshComponent* mesh = node.meshComponent.Get())
         mesh->UpdateVisibility(effectiveVisible, effectiveOpacity);
     for (const auto& child : node.children) {
-        if (auto* childNode = dynamic_cast<Node*>(child.Get()))
+        if (auto* childNode = (child ? child->AsNode() : nullptr))
             UpdateChildrenVisibility(*childNode, effectiveVisible, effectiveOpacity);
     }
     for (const auto& spawned : node.instantiatedChildren) {
-        if (auto* spawnedNode = dynamic_cast<Node*>(spawned.Get()))
+        if (auto* spawnedNode = (spawned ? spawned->AsNode() : nullptr))
             UpdateChildrenVisibility(*spawnedNode, effectiveVisible, effectiveOpacity);
     }
 }
 
 void Node::UpdateChildrenVisibility(Scene& scene) {
     for (const auto& child : scene.children) {
-        if (auto* node = dynamic_cast<Node*>(child.Get())) UpdateChildrenVisibility(*node, true, 1.0f);
+        if (auto* node = (child ? child->AsNode() : nullptr)) UpdateChildrenVisibility(*node, true, 1.0f);
     }
     for (const auto& spawned : scene.instantiatedChildren) {
-        if (auto* node = dynamic_cast<Node*>(spawned.Get())) UpdateChildrenVisibility(*node, true, 1.0f);
+        if (auto* node = (spawned ? spawned->AsNode() : nullptr)) UpdateChildrenVisibility(*node, true, 1.0f);
     }
 }
 

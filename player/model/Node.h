@@ -30,6 +30,7 @@ public:
     // The base reset, then visibility from data "visible" (default true) and opacity 1 or 0 to match. The scene
     // propagates the result once its whole tree is reset.
     void Reset() override;
+    [[nodiscard]] Node* AsNode() override { return this; }
 };
 
 } // namespace BookPlayer

@@ -13,7 +13,8 @@ namespace BookPlayer {
 Node* Project::ReferencedNode(std::int32_t referenceId) const {
     const auto found = references.find(referenceId);
     if (found == references.end()) return nullptr;
-    return dynamic_cast<Node*>(found->second.object.Get());
+    BaseBehaviour* object = found->second.object.Get();
+    return object ? object->AsNode() : nullptr;
 }
 
 std::shared_ptr<Actions::BaseAction> Project::ReferencedAction(std::int32_t referenceId) const {

@@ -52,6 +52,7 @@ public:
     // The enabled page scenes that the locale, the reading mode and the rating admit, in scene order; the HUD and
     // the reading state ("pages") follow.
     void UpdatePages();
+    [[nodiscard]] Project* AsProject() override { return this; }
 
 private:
     void CreateScenes(const DataTree::List& entries);

@@ -131,9 +131,16 @@ void Scene::ReadKind() {
 
 void Scene::FindSceneCamera() {
     sceneCamera = nullptr;
-    for (BaseBehaviour* descendant : ChildrenEnumerator()) {
-        if (descendant->cameraComponent) sceneCamera = descendant->cameraComponent;
-    }
+    struct Walk {
+        static void Visit(const BaseBehaviour& holder, Engine::Handle<Components::CameraComponent>& last) {
+            for (const auto& child : holder.children) {
+                if (!child) continue;
+                if (child->cameraComponent) last = child->cameraComponent;
+                Visit(*child, last);
+            }
+        }
+    };
+    Walk::Visit(*this, sceneCamera);
 }
 
 std::vector<std::shared_ptr<Actions::BaseAction>>
@@ -308,7 +315,7 @@ void Scene::UpdateHierarchyOrder() {
     struct Walk {
         static void Visit(const BaseBehaviour& holder, int parentIndex, int& running) {
             for (const auto& child : holder.children) {
-                auto* node = dynamic_cast<Node*>(child.Get());
+                Node* node = child ? child->AsNode() : nullptr;
                 if (!node) continue;
                 if (Components::MeshComponent* mesh = node->meshComponent.Get()) {
                     mesh->hierarchyIndex = running;

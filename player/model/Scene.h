@@ -88,6 +88,7 @@ public:
     [[nodiscard]] int RendererSortingOrder() const override { return rendererSortingOrder_; }
     void SetRendererSortingOrder(int order) override;
 
+    [[nodiscard]] Scene* AsScene() override { return this; }
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;

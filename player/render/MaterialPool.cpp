@@ -28,7 +28,7 @@ MaterialPool::Material MaterialPool::Pooled(const std::shared_ptr<Engine::Shader
 
 MaterialPool::Material MaterialPool::Register(const Node& node, std::optional<std::string_view> shaderName,
                                               std::string_view mainKey, std::optional<std::string_view> secondaryKey,
-                                              Action action) {
+                                              const Action& action) {
     std::string name;
     const auto shader = FindShader(shaderName, name);
     if (!shader) return nullptr;
@@ -66,7 +66,7 @@ MaterialPool::Material MaterialPool::Register(const Node& node, std::optional<st
 }
 
 MaterialPool::Material MaterialPool::RegisterForScene(const Scene& scene, std::optional<std::string_view> shaderName,
-                                                      std::string_view mainKey, Action action) {
+                                                      std::string_view mainKey, const Action& action) {
     std::string name;
     const auto shader = FindShader(shaderName, name);
     if (!shader) return nullptr;

@@ -3,12 +3,12 @@
 #include "engine/core/Behaviour.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Engine {
 class Material;
@@ -31,14 +31,15 @@ public:
     static constexpr std::string_view DEFAULT_SHADER = "Default";
     static constexpr std::string_view SECOND_TEXTURE = "_SecondTex";
 
-    std::map<std::string, Material, std::less<>> materials;
-    std::set<std::string, std::less<>> registeredNodeMaterials;
+    // Hashed: a book registers one string per node and material, and must build in time linear in its nodes.
+    std::unordered_map<std::string, Material> materials;
+    std::unordered_set<std::string> registeredNodeMaterials;
 
     // The pooled material for the shader (none: "Default") and the keys. A node asking again for the same one
     // gets it without a new registration, and its action is not called for that request. None, with one error
     // line, when the shader does not exist.
     Material Register(const Node& node, std::optional<std::string_view> shaderName, std::string_view mainKey,
-                      std::optional<std::string_view> secondaryKey, Action action);
+                      std::optional<std::string_view> secondaryKey, const Action& action);
     template <typename T>
     Material Register(const Node& node, std::optional<std::string_view> shaderName, std::string_view mainKey,
                       std::optional<std::string_view> secondaryKey, std::function<void(const Material&, T)> action,
@@ -64,7 +65,7 @@ private:
                                                                     std::string& name);
     Material Pooled(const std::shared_ptr<Engine::Shader>& shader, const std::string& poolKey);
     Material RegisterForScene(const Scene& scene, std::optional<std::string_view> shaderName, std::string_view mainKey,
-                              Action action);
+                              const Action& action);
 };
 
 } // namespace BookPlayer

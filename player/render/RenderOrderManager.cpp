@@ -27,7 +27,7 @@ void RenderOrderManager::UpdatePosition(IRenderOrder& participant) {
 void RenderOrderManager::UpdateHierarchy(Node& node) {
     if (Components::MeshComponent* mesh = node.meshComponent.Get()) UpdatePosition(*mesh);
     for (const auto& child : node.children) {
-        if (auto* childNode = dynamic_cast<Node*>(child.Get())) UpdateHierarchy(*childNode);
+        if (Node* childNode = child ? child->AsNode() : nullptr) UpdateHierarchy(*childNode);
     }
 }
 

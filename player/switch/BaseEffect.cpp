@@ -4,15 +4,15 @@
 
 namespace BookPlayer::SceneSwitchEffects {
 
-void BaseEffect::PreProcess(Completion onComplete) {
+void BaseEffect::PreProcess(const Completion& onComplete) {
     if (onComplete) onComplete();
 }
 
-void BaseEffect::Process(Completion onComplete) {
+void BaseEffect::Process(const Completion& onComplete) {
     if (onComplete) onComplete();
 }
 
-void BaseEffect::PostProcess(Completion onComplete) {
+void BaseEffect::PostProcess(const Completion& onComplete) {
     if (Player* owner = player.Get()) owner->SetGlobalRaycasterScene(nullptr);
     oldScene = nullptr;
     newScene = nullptr;

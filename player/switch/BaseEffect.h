@@ -32,10 +32,10 @@ public:
 
     // Whether the switcher lays the objects of 3D scenes down and stands them up around this effect.
     [[nodiscard]] virtual bool ObjectsRevealingRequired() const { return false; }
-    virtual void PreProcess(Completion onComplete);
-    virtual void Process(Completion onComplete);
+    virtual void PreProcess(const Completion& onComplete);
+    virtual void Process(const Completion& onComplete);
     // Clears both scenes.
-    virtual void PostProcess(Completion onComplete);
+    virtual void PostProcess(const Completion& onComplete);
 };
 
 } // namespace BookPlayer::SceneSwitchEffects

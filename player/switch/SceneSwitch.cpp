@@ -14,6 +14,7 @@
 #include "player/model/Scene.h"
 #include "player/popups/BasePopup.h"
 #include "player/switch/ScreenFadeEffect.h"
+#include "player/switch/ScreenFlipEffect.h"
 
 #include <array>
 
@@ -96,6 +97,8 @@ BaseEffect& SceneSwitch::ChooseEffect(const Scene* oldScene, const Scene* newSce
         case Scene::Transition::Default:
             break;
         case Scene::Transition::ScreenFlip:
+            chosen = &GetEffect<SceneSwitchEffects::ScreenFlipEffect>();
+            break;
         case Scene::Transition::Fade:
             chosen = &GetEffect<ScreenFadeEffect>();
             break;
@@ -293,7 +296,7 @@ void SceneSwitch::LoadHUDPopup(Completion onComplete) {
     assets->Load(frame, std::move(onComplete));
 }
 
-void SceneSwitch::ShowPopup(Scene& scene, Completion onMiddle, Completion onComplete) {
+void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
     if (!scene.popup) return;
     FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
     const Engine::Handle<SceneSwitch> self(this);
@@ -364,7 +367,7 @@ void SceneSwitch::ShowPopup(Scene& scene, Completion onMiddle, Completion onComp
     });
 }
 
-void SceneSwitch::HidePopup(Scene& scene, Completion onMiddle, Completion onComplete) {
+void SceneSwitch::HidePopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
     Player* owner = player.Get();
     const Project* book = owner ? owner->project.Get() : nullptr;
     Scene* frame = book ? book->hudPopupScene.Get() : nullptr;

@@ -48,8 +48,8 @@ public:
     // A change without the effect's visual steps and without waiting for the HUD.
     void ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion onMiddle, Completion onComplete);
     // Nothing, and no completion, for a scene without a popup.
-    void ShowPopup(Scene& scene, Completion onMiddle, Completion onComplete);
-    void HidePopup(Scene& scene, Completion onMiddle, Completion onComplete);
+    void ShowPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
+    void HidePopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
     // Tells the scene-change actions of every active scene that the player switches to the target; run right after
     // the target's actions woke, at every switch to a scene (not when a popup opens).
     void InvokeChangeSceneActions(Scene* target) const;

@@ -67,7 +67,7 @@ void ScreenFadeEffect::RemoveOverlay() {
     image_ = nullptr;
 }
 
-void ScreenFadeEffect::PreProcess(Completion onComplete) {
+void ScreenFadeEffect::PreProcess(const Completion& onComplete) {
     Tween::Stop(TweenTarget(this), FADE_TAG);
     MakeOverlay();
     SetAlpha(0.0f);
@@ -76,7 +76,7 @@ void ScreenFadeEffect::PreProcess(Completion onComplete) {
         ->OnUpdate([self](float alpha) {
             if (ScreenFadeEffect* effect = self.Get()) effect->SetAlpha(alpha);
         })
-        ->OnComplete([self, onComplete = std::move(onComplete)] {
+        ->OnComplete([self, onComplete] {
             if (ScreenFadeEffect* effect = self.Get()) {
                 effect->BaseEffect::PreProcess(onComplete);
             } else if (onComplete) {
@@ -87,7 +87,7 @@ void ScreenFadeEffect::PreProcess(Completion onComplete) {
         ->Start(TweenTarget(this));
 }
 
-void ScreenFadeEffect::PostProcess(Completion onComplete) {
+void ScreenFadeEffect::PostProcess(const Completion& onComplete) {
     Tween::Stop(TweenTarget(this), FADE_TAG);
     const Engine::Handle<ScreenFadeEffect> self(this);
     Tween::Value(FADE_SECONDS, 0.0f)
@@ -101,7 +101,7 @@ void ScreenFadeEffect::PostProcess(Completion onComplete) {
         })
         ->Tags({std::string(FADE_TAG)})
         ->Start(TweenTarget(this));
-    BaseEffect::PostProcess(std::move(onComplete));
+    BaseEffect::PostProcess(onComplete);
 }
 
 } // namespace BookPlayer::SceneSwitchEffects

@@ -25,8 +25,8 @@ public:
     // The overlay, while it exists.
     Engine::Handle<Engine::Object> go;
 
-    void PreProcess(Completion onComplete) override;
-    void PostProcess(Completion onComplete) override;
+    void PreProcess(const Completion& onComplete) override;
+    void PostProcess(const Completion& onComplete) override;
 
     [[nodiscard]] float Alpha() const { return alpha_; }
 

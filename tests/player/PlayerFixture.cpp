@@ -32,7 +32,7 @@ BookPlayer::Project& PlayerFixture::BuildProject(std::string_view projectJson) {
     return project;
 }
 
-PlayerFixture::LoadOutcome PlayerFixture::Load(const std::filesystem::path& book, DataTree::MapPtr state) {
+PlayerFixture::LoadOutcome PlayerFixture::Load(const std::filesystem::path& book, const DataTree::MapPtr& state) {
     LoadOutcome outcome;
     bool ended = false;
     Player().Load(
@@ -45,7 +45,7 @@ PlayerFixture::LoadOutcome PlayerFixture::Load(const std::filesystem::path& book
             outcome.error = error;
             ended = true;
         },
-        std::move(state));
+        state);
     EXPECT_TRUE(RunUntil([&] { return ended; })) << "the load never ended";
     return outcome;
 }

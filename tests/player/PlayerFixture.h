@@ -29,7 +29,7 @@ protected:
         bool completed = false;
         std::optional<BookPlayer::Player::Error> error;
     };
-    LoadOutcome Load(const std::filesystem::path& folder, DataTree::MapPtr state = nullptr);
+    LoadOutcome Load(const std::filesystem::path& folder, const DataTree::MapPtr& state = nullptr);
     // Runs frames until the condition holds; false after `seconds` of game time.
     bool RunUntil(const std::function<bool()>& condition, double seconds = 30.0);
     // Runs frames until no load, switch or popup change is running.

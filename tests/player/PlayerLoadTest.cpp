@@ -119,7 +119,7 @@ TEST_F(PlayerLoad, TheBookOpensAtItsFirstPageAndPagesChangeBehindAFade) {
 
 TEST_F(PlayerLoad, TheCompressedProjectIsReadFirstAndThePlainOneWhenItIsMissing) {
     Testing::LoopbackServer server;
-    const auto both = Book(ThreePages(), "both");
+    Book(ThreePages(), "both");
     const auto plain = Book(Description(Page(1, "green"), "", R"("out.datalzf": false,)"), "plain");
     server.ServeFolder("/books/", folder.Path());
     ASSERT_TRUE(Load(server.Url("/books/both")).completed);
@@ -155,8 +155,7 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         const auto outcome = Load(c.path);
-        ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(*outcome.error, c.error);
+        EXPECT_EQ(outcome.error, std::optional(c.error));
         EXPECT_FALSE(Player().project);
         EXPECT_FALSE(Player().busy);
         Frames(1);
@@ -171,8 +170,7 @@ TEST_F(PlayerLoad, ALoadWhileABookIsOpenIsRefusedAndTheBookStays) {
     ASSERT_TRUE(Load(book).completed);
     std::optional<Player::Error> refused;
     Player().Load("other", book.string(), nullptr, [&](Player::Error error) { refused = error; });
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, Player::Error::FailedToLoad);
+    EXPECT_EQ(refused, std::optional(Player::Error::FailedToLoad));
     EXPECT_TRUE(Player().Loaded());
     EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
 }

@@ -17,8 +17,8 @@ public:
 
     // The next line of warning level or above that contains the fragment is expected, once.
     void Expect(std::string fragment);
-    // Any number of lines containing the fragment are expected, none included: for tests that drive the app at
-    // random and cannot know how often a reported condition comes up.
+    // Any number of lines that contain the fragment are expected, none required: for tests that make a failure
+    // happen at every step in turn and cannot tell in advance which lines each one writes.
     void Allow(std::string fragment);
     [[nodiscard]] const std::vector<Engine::LogMessage>& Lines() const { return lines_; }
 

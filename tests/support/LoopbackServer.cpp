@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <fstream>
@@ -19,7 +20,6 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr long CERTIFICATE_DAYS = 2;
+constexpr std::size_t SLICE_SIZE = 64 * 1024;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -151,23 +152,73 @@ std::optional<ByteRange> ParseRange(std::string_view header, std::size_t size) {
     return ByteRange{*first, std::min(last.value_or(size - 1), size - 1)};
 }
 
-void ApplyRange(const HttpRequest& request, HttpReply& reply) {
+// What a reply sends as its body: bytes in memory or a region of a file.
+struct BodySource {
+    std::string bytes;
+    std::filesystem::path file;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+BodySource SourceOf(HttpReply& reply) {
+    BodySource source;
+    if (reply.file.empty()) {
+        source.length = reply.body.size();
+        source.bytes = std::move(reply.body);
+    } else {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(reply.file, error);
+        source.length = error ? 0 : static_cast<std::size_t>(size);
+        source.file = reply.file;
+    }
+    return source;
+}
+
+void ApplyRange(const HttpRequest& request, HttpReply& reply, BodySource& body) {
     const auto header = request.Header("Range");
     if (!header || reply.status != 200) return;
-    const auto range = ParseRange(*header, reply.body.size());
+    const std::size_t size = body.length;
+    const auto range = ParseRange(*header, size);
     if (!range) return;
     if (range->first > range->last) {
         reply.status = 416;
-        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(reply.body.size()));
-        reply.body.clear();
+        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+        body = BodySource{};
         return;
     }
     reply.status = 206;
     reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range->first) + "-" +
-                                                    std::to_string(range->last) + "/" +
-                                                    std::to_string(reply.body.size()));
-    reply.body = reply.body.substr(range->first, range->last - range->first + 1);
+                                                    std::to_string(range->last) + "/" + std::to_string(size));
+    body.offset = range->first;
+    body.length = range->last - range->first + 1;
 }
+
+// Holds every body to one shared rate: each slice books its time on a common schedule and waits for it.
+class Pacer {
+public:
+    void SetRate(std::size_t bytesPerSecond) {
+        std::scoped_lock lock(mutex_);
+        rate_ = bytesPerSecond;
+    }
+    void Take(std::size_t bytes) {
+        std::chrono::steady_clock::time_point due;
+        {
+            std::scoped_lock lock(mutex_);
+            if (rate_ == 0) return;
+            const auto now = std::chrono::steady_clock::now();
+            next_ = std::max(next_, now);
+            next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(rate_)));
+            due = next_;
+        }
+        std::this_thread::sleep_until(due);
+    }
+
+private:
+    std::mutex mutex_;
+    std::size_t rate_ = 0;
+    std::chrono::steady_clock::time_point next_;
+};
 
 } // namespace
 
@@ -202,28 +253,30 @@ struct LoopbackServer::Impl {
     std::map<std::size_t, Fault> faults;
     std::vector<HttpRequest> log;
 
+    Pacer pacer;
+
     void Handle(const httplib::Request& in, httplib::Response& out);
-    HttpReply Answer(HttpRequest& request);
-    // The number of ReleaseStalls calls so far: a stall waits for the next one after the count it took when its
-    // reply began, so a release that comes before the stall's wait is not missed.
-    std::size_t Releases();
-    // Waits for a ReleaseStalls after `seen` or the end of the server; true when released.
-    bool WaitForRelease(std::size_t seen);
-    void Deliver(HttpReply reply, httplib::Response& out, std::optional<Fault> fault, const httplib::Request& in);
+    HttpReply Answer(HttpRequest& request, BodySource& body);
+    // The count of ReleaseStalls calls so far: a stall waits for a release after this point.
+    std::size_t Generation();
+    // Waits for a ReleaseStalls after the generation, or the end of the server; true when released.
+    bool WaitForRelease(std::size_t generation);
+    void Deliver(const HttpReply& reply, BodySource body, httplib::Response& out, std::optional<Fault> fault,
+                 const httplib::Request& in);
 };
 
-std::size_t LoopbackServer::Impl::Releases() {
+std::size_t LoopbackServer::Impl::Generation() {
     std::scoped_lock lock(mutex);
     return releaseCount;
 }
 
-bool LoopbackServer::Impl::WaitForRelease(std::size_t seen) {
+bool LoopbackServer::Impl::WaitForRelease(std::size_t generation) {
     std::unique_lock lock(mutex);
-    released.wait(lock, [&] { return stopping || releaseCount != seen; });
+    released.wait(lock, [&] { return stopping || releaseCount != generation; });
     return !stopping;
 }
 
-HttpReply LoopbackServer::Impl::Answer(HttpRequest& request) {
+HttpReply LoopbackServer::Impl::Answer(HttpRequest& request, BodySource& body) {
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     Handler handler;
     {
@@ -237,9 +290,9 @@ HttpReply LoopbackServer::Impl::Answer(HttpRequest& request) {
             }
         }
     }
-    if (!handler) return HttpReply{404, "no route", "text/plain", {}};
-    HttpReply reply = handler(request);
-    ApplyRange(request, reply);
+    HttpReply reply = handler ? handler(request) : HttpReply{404, "no route", "text/plain", {}, {}};
+    body = SourceOf(reply);
+    ApplyRange(request, reply, body);
     return reply;
 }
 
@@ -259,41 +312,57 @@ void LoopbackServer::Impl::Handle(const httplib::Request& in, httplib::Response&
         log.push_back(request);
         if (auto planned = faults.extract(++received)) fault = planned.mapped();
     }
-    Deliver(Answer(request), out, fault, in);
+    BodySource body;
+    HttpReply reply = Answer(request, body);
+    Deliver(reply, std::move(body), out, fault, in);
 }
 
-void LoopbackServer::Impl::Deliver(HttpReply reply, httplib::Response& out, std::optional<Fault> fault,
-                                   const httplib::Request& in) {
+void LoopbackServer::Impl::Deliver(const HttpReply& reply, BodySource body, httplib::Response& out,
+                                   std::optional<Fault> fault, const httplib::Request& in) {
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers)
         out.set_header(name, value);
-    if (fault == Fault::Corrupt)
-        for (char& byte : reply.body)
-            byte = static_cast<char>(~byte);
-    const bool hasBody = !reply.body.empty() && in.method != "HEAD";
+    const std::size_t generation = Generation();
+    const bool hasBody = body.length > 0 && in.method != "HEAD";
     if (fault == Fault::Drop || (fault == Fault::CutShort && !hasBody) ||
-        (fault == Fault::Stall && !hasBody && !WaitForRelease(Releases()))) {
+        (fault == Fault::Stall && !hasBody && !WaitForRelease(generation))) {
         CloseConnection(port, in.remote_port);
         return;
     }
-    if (fault != Fault::CutShort && fault != Fault::Stall) {
-        out.set_content(reply.body, reply.contentType);
+    if (body.length == 0) {
+        out.set_content(std::string(), reply.contentType);
         return;
     }
-    const std::size_t half = reply.body.size() / 2;
-    auto body = std::make_shared<std::string>(std::move(reply.body));
-    const bool stall = fault == Fault::Stall;
-    const std::size_t releases = Releases();
+    // The body goes out in slices read as they are sent; a fault acts on the slices. Returning false from the
+    // provider ends the connection.
+    auto source = std::make_shared<BodySource>(std::move(body));
+    const std::size_t half = source->length / 2;
     out.set_content_provider(
-        body->size(), reply.contentType,
-        [this, body, half, stall, releases](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (offset < half) return sink.write(body->data(), half);
-            if (!stall || !WaitForRelease(releases)) return false;
-            return sink.write(body->data() + offset, body->size() - offset);
+        source->length, reply.contentType,
+        [this, source, half, fault, generation](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if ((fault == Fault::CutShort || fault == Fault::Stall) && offset >= half) {
+                if (fault == Fault::CutShort || !WaitForRelease(generation)) return false;
+            }
+            std::size_t end = std::min(source->length, offset + SLICE_SIZE);
+            if ((fault == Fault::CutShort || fault == Fault::Stall) && offset < half) end = std::min(end, half);
+            std::string slice(end - offset, '\0');
+            if (source->file.empty()) {
+                slice.assign(source->bytes, offset, end - offset);
+            } else {
+                std::ifstream file(source->file, std::ios::binary);
+                file.seekg(static_cast<std::streamoff>(source->offset + offset));
+                file.read(slice.data(), static_cast<std::streamsize>(slice.size()));
+                if (!file) return false;
+            }
+            if (fault == Fault::Corrupt)
+                for (char& byte : slice)
+                    byte = static_cast<char>(~byte);
+            pacer.Take(slice.size());
+            return sink.write(slice.data(), slice.size());
         });
 }
 
-LoopbackServer::LoopbackServer(Security security) : impl_(std::make_unique<Impl>()) {
+LoopbackServer::LoopbackServer(Security security, int port) : impl_(std::make_unique<Impl>()) {
     // A client that goes away mid-reply must not end the test process.
     std::signal(SIGPIPE, SIG_IGN);
     auto& impl = *impl_;
@@ -323,8 +392,14 @@ LoopbackServer::LoopbackServer(Security security) : impl_(std::make_unique<Impl>
     impl.server->Put(".*", handler);
     impl.server->Delete(".*", handler);
     impl.server->Patch(".*", handler);
-    impl.port = impl.server->bind_to_any_port(LOOPBACK);
-    if (impl.port <= 0) throw std::runtime_error("loopback server: no free port");
+    if (port == 0) {
+        impl.port = impl.server->bind_to_any_port(LOOPBACK);
+        if (impl.port <= 0) throw std::runtime_error("loopback server: no free port");
+    } else {
+        if (!impl.server->bind_to_port(LOOPBACK, port))
+            throw std::runtime_error("loopback server: port " + std::to_string(port) + " is taken");
+        impl.port = port;
+    }
     impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
     // stop() is lost on a server that is not running yet; the socket already accepts, so this wait is short.
     while (!impl.server->is_running())
@@ -365,17 +440,19 @@ void LoopbackServer::ServeFolder(const std::string& prefix, std::filesystem::pat
         const bool inside = !relative.empty() && relative.is_relative() &&
                             std::ranges::none_of(relative, [](const auto& part) { return part == ".."; });
         const auto path = folder / relative;
-        if (!inside || !std::filesystem::is_regular_file(path)) return HttpReply{404, "not found", "text/plain", {}};
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        return HttpReply{200, std::move(bytes).str(), "application/octet-stream", {{"Accept-Ranges", "bytes"}}};
+        if (!inside || !std::filesystem::is_regular_file(path))
+            return HttpReply{404, "not found", "text/plain", {}, {}};
+        return HttpReply{200, {}, "application/octet-stream", {{"Accept-Ranges", "bytes"}}, path};
     });
 }
 
 void LoopbackServer::FailReply(std::size_t n, Fault fault) {
     std::scoped_lock lock(impl_->mutex);
     impl_->faults[impl_->received + n] = fault;
+}
+
+void LoopbackServer::SetRateLimit(std::size_t bytesPerSecond) {
+    impl_->pacer.SetRate(bytesPerSecond);
 }
 
 void LoopbackServer::ReleaseStalls() {

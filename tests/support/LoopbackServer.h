@@ -33,6 +33,9 @@ struct HttpReply {
     std::string body;
     std::string contentType = "application/octet-stream";
     HttpHeaders headers;
+    // When set, the body is this file's bytes instead, read as they are sent, so that a large file costs the server
+    // no memory.
+    std::filesystem::path file;
 };
 
 // What the server does to one reply instead of answering it properly.
@@ -44,16 +47,18 @@ enum class Fault {
     Corrupt,  // sends the whole reply with every byte of the body inverted, its length kept
 };
 
-// An HTTP or HTTPS server on 127.0.0.1 with a free port, for tests. It answers on its own threads from routes that
-// the test adds (lambdas) and from folders; a Range header on a 200 reply is honoured for every route (one range,
-// clamped to the body). HTTPS uses a certificate authority made for this server alone, at run time: trust CaBundle()
-// to reach it. Faults can be planned for the Nth reply, counted over every request the server receives.
+// An HTTP or HTTPS server on 127.0.0.1, for tests and the development tools. It answers on its own threads from
+// routes that the owner adds (lambdas) and from folders; a Range header on a 200 reply is honoured for every route
+// (one range, clamped to the body). HTTPS uses a certificate authority made for this server alone, at run time:
+// trust CaBundle() to reach it. Faults can be planned for the Nth reply, counted over every request the server
+// receives, and the bodies of all replies together can be held to a rate.
 class LoopbackServer {
 public:
     enum class Security { Http, Https };
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-    explicit LoopbackServer(Security security = Security::Http);
+    // Port 0 takes a free port; a given port that is taken throws.
+    explicit LoopbackServer(Security security = Security::Http, int port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -73,6 +78,8 @@ public:
     // The nth reply from now (1: the next) suffers the fault.
     void FailReply(std::size_t n, Fault fault);
     void ReleaseStalls();
+    // Bodies of all replies together go out at this many bytes a second at most; 0 lifts the limit.
+    void SetRateLimit(std::size_t bytesPerSecond);
 
     // Every request received so far, in the order of arrival.
     [[nodiscard]] std::vector<HttpRequest> Requests() const;

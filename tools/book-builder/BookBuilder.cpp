@@ -5,8 +5,10 @@
 #include "foundation/data/Map.h"
 #include "foundation/data/codecs/BOR.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,10 +44,14 @@ constexpr float TONE_AMPLITUDE = 0.5f;
 constexpr double TWO_PI = 6.283185307179586;
 
 // Keys whose arrays of numbers are vectors, by their length.
-const std::set<std::string, std::less<>> VECTOR_KEYS{"position",      "scale",        "rotation",
-                                                     "pivot",         "size",         "augmented_paint_size",
-                                                     "target_vector", "vector_value", "points"};
-const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background"};
+const std::set<std::string, std::less<>> VECTOR_KEYS{
+    "position",     "scale",         "rotation",    "pivot",     "augmented_paint_size", "size",         "points",
+    "drift",        "box_size",      "life_time",   "life_size", "life_rotation",        "life_opacity", "velocity",
+    "acceleration", "target_vector", "vector_value"};
+const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background", "life_color", "highlight_color",
+                                                    "colorMulti"};
+// Maps whose keys are node ids: keys that are decimal integers become integer keys.
+const std::set<std::string, std::less<>> ID_KEYED_MAPS{"timeline"};
 
 bool Failed(std::string& error, std::string why) {
     error = std::move(why);
@@ -90,6 +96,15 @@ bool AllNumbers(const Json& array) {
         if (!item.is_number()) return false;
     }
     return true;
+}
+
+// The key as a 32-bit integer when it is written as one in decimal.
+std::optional<std::int32_t> IntegerKey(const std::string& name) {
+    std::int32_t number = 0;
+    const char* end = name.data() + name.size();
+    const auto [at, failure] = std::from_chars(name.data(), end, number);
+    if (name.empty() || failure != std::errc() || at != end) return std::nullopt;
+    return number;
 }
 
 float Number(const Json& item) {
@@ -180,10 +195,15 @@ std::optional<Value> Convert(const Json& json, std::string_view key, std::string
         return ConvertArray(json, key, error);
     case Json::value_t::object: {
         auto map = std::make_shared<Map>();
+        const bool idKeyed = ID_KEYED_MAPS.contains(key);
         for (const auto& [name, item] : json.items()) {
             auto converted = Convert(item, name, error);
             if (!converted) return std::nullopt;
-            map->Set(name, std::move(*converted));
+            if (const auto id = idKeyed ? IntegerKey(name) : std::nullopt) {
+                map->Set(*id, std::move(*converted));
+            } else {
+                map->Set(name, std::move(*converted));
+            }
         }
         return Value(map);
     }
@@ -382,10 +402,35 @@ std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples)
     return out;
 }
 
+// Silence outside the spans of "words" (pairs of seconds from the start), as narration has between its words.
+bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error) {
+    const auto words = HashtableExtensions::Get<ListPtr>(spec, "words", nullptr);
+    if (!words) return true;
+    std::vector<bool> voiced(samples.size(), false);
+    for (const Value& word : *words) {
+        const auto* span = word.If<ListPtr>();
+        if (!span || !*span || (*span)->size() != 2) return Failed(error, "a word is not a pair of seconds");
+        const auto seconds = [](const Value& at) {
+            if (const auto* whole = at.If<std::int32_t>()) return static_cast<double>(*whole);
+            const auto* fraction = at.If<float>();
+            return fraction ? static_cast<double>(*fraction) : 0.0;
+        };
+        const auto from = static_cast<std::size_t>(std::max(seconds((**span)[0]), 0.0) * SOUND_RATE);
+        const auto to = static_cast<std::size_t>(std::max(seconds((**span)[1]), 0.0) * SOUND_RATE);
+        for (std::size_t i = from; i < to && i < samples.size(); ++i)
+            voiced[i] = true;
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (!voiced[i]) samples[i] = 0.0f;
+    }
+    return true;
+}
+
 bool WriteSound(const std::string& name, const Map& spec,
                 std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
-    const std::vector<float> samples =
+    std::vector<float> samples =
         Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f), HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
+    if (!KeepWords(spec, samples, error)) return Failed(error, "sound " + name + ": " + error);
     const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("wav"));
     std::optional<std::vector<std::uint8_t>> bytes;
     if (format == "wav") bytes = Wav(samples);

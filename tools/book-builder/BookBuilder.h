@@ -15,8 +15,9 @@ namespace BookBuilder {
 
 // The description as a data tree. Integers become 32-bit integers and other numbers floats; the project's vector
 // keys ("position", "scale", "rotation", "pivot", ...) become vectors by their length, "vertices", "uv0" and "uv1"
-// vector arrays, "indices" integer arrays, "objects" an integer array, "color" and "background" ("#RRGGBB" or
-// "#RRGGBBAA") colours, and "built_at" (an ISO date in UTC) a date. None, with the reason, for malformed text.
+// vector arrays, "indices" integer arrays, "objects" an integer array, "color", "background" and the other colour
+// keys ("#RRGGBB" or "#RRGGBBAA", alone or in a list) colours, and "built_at" (an ISO date in UTC) a date. The keys
+// of a "timeline" map that are decimal integers become integer keys. None, with the reason, for malformed text.
 std::optional<DataTree::Value> ReadJson(std::string_view text, std::string& error);
 
 // Builds the book described by `source`/book.json into `out` (made when missing). False, with the reason, when the

@@ -10,12 +10,16 @@
 //   ...ARPaintDefault  AR_PAINT and AR_PAINT_DEFAULT: the paint comes from the scene's default painting, _ARTex.
 //   ...ARPaintAutoFill AR_PAINT and AR_PAINT_AUTOFILL: unpainted areas show the main texture's own colours.
 // The keyword MASK drops what lies outside _MaskRect (min x, min y, max x, max y, in world units).
+// The keyword KARAOKE colours the words of a pictured text whose number lies in [_From, _To) with _HighlightColor,
+// keeping their shape (the picture's alpha); each vertex carries its word's number in the x of its second texture
+// coordinates. The read-along writes the range as the narration goes.
 #pragma queue Transparent
 #pragma blend alpha
 #pragma zwrite off
 #pragma cull off
 #pragma default _PopupClipRect -1 -1 1 1
 #pragma default _MaskRect -100000 -100000 100000 100000
+#pragma default _HighlightColor 1 1 1 1
 
 uniform mat4 _ModelMatrix;
 uniform mat4 _ViewProjectionMatrix;
@@ -25,6 +29,9 @@ uniform sampler2D _SecondTex;
 uniform sampler2D _ARTex;
 uniform vec4 _PopupClipRect;
 uniform vec4 _MaskRect;
+uniform vec4 _HighlightColor;
+uniform float _From;
+uniform float _To;
 
 #ifdef VERTEX
 in vec3 in_Position;
@@ -36,10 +43,12 @@ out vec2 paintUv;
 out vec4 tint;
 out vec2 world;
 out vec2 device;
+flat out float word;
 
 void main() {
     uv = in_UV0 * _MainTex_ScaleOffset.xy + _MainTex_ScaleOffset.zw;
     paintUv = in_UV1;
+    word = in_UV1.x;
     tint = in_Color;
     vec4 position = _ModelMatrix * vec4(in_Position, 1.0);
     world = position.xy;
@@ -54,6 +63,7 @@ in vec2 paintUv;
 in vec4 tint;
 in vec2 world;
 in vec2 device;
+flat in float word;
 out vec4 fragColor;
 
 void main() {
@@ -80,5 +90,8 @@ void main() {
     color = vec4(paint.rgb * color.rgb, color.a);
 #endif
     fragColor = color * tint;
+#ifdef KARAOKE
+    if (word >= _From && word < _To) fragColor.rgb = _HighlightColor.rgb;
+#endif
 }
 #endif

@@ -2,13 +2,15 @@
 // The camera that draws them provides _CameraDepthTexture (its depth buffer, read from the red channel) and
 // _ClipPlanes (near and far clip in world units, z 1 for an orthographic camera). Without a depth texture the
 // scene reads as infinitely far and particles draw as plain Particles. _SoftFade is 1 / the distance, in world
-// units, over which a particle fades. Names ending in "Additive" add their light to what is behind.
+// units, over which a particle fades. Names ending in "Additive" add their light to what is behind; names with
+// "Popup" (POPUP) draw only inside _PopupClipRect, as Particles do.
 #pragma queue Transparent
 #pragma blend alpha
 #pragma blend additive when ADDITIVE
 #pragma zwrite off
 #pragma cull off
 #pragma default _Color 1 1 1 1
+#pragma default _PopupClipRect -1 -1 1 1
 #pragma default _ClipPlanes 0.3 1000 0 0
 #pragma default _SoftFade 1
 
@@ -17,6 +19,7 @@ uniform mat4 _ViewProjectionMatrix;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_ScaleOffset;
 uniform vec4 _Color;
+uniform vec4 _PopupClipRect;
 uniform sampler2D _CameraDepthTexture;
 uniform vec4 _ClipPlanes;
 uniform float _SoftFade;
@@ -53,6 +56,12 @@ float LinearDepth(float depth) {
 }
 
 void main() {
+#ifdef POPUP
+    vec2 device = clipPosition.xy / clipPosition.w;
+    if (device.x < _PopupClipRect.x || device.y < _PopupClipRect.y || device.x > _PopupClipRect.z ||
+        device.y > _PopupClipRect.w)
+        discard;
+#endif
     vec2 screen = clipPosition.xy / clipPosition.w * 0.5 + 0.5;
     float scene = LinearDepth(texture(_CameraDepthTexture, screen).r);
     float fade = clamp((scene - LinearDepth(gl_FragCoord.z)) * _SoftFade, 0.0, 1.0);

@@ -150,11 +150,14 @@ void DragAndDrop::FollowPath(glm::vec3 wanted) {
     const Node* owner = node.Get();
     const Actions::DragPathAction* action = PathAction();
     if (!path || !owner || !action) return;
-    const Components::SplineComponent::ClosestPoint closest = path->GetClosestPoint(wanted);
-    if (glm::distance(closest.point, owner->GetTransform().Position()) > action->minDistance) return;
-    if (closest.index >= 0.0f && std::fabs(targetLength - closest.length) <= action->minDistance)
-        targetLength = closest.length;
-    if (!action->offset) currentLength = targetLength = closest.length;
+    float closestIndex = 0.0f;
+    float closestLength = 0.0f;
+    float closestDistance = 0.0f;
+    const glm::vec3 closest = path->GetClosestPoint(wanted, closestIndex, closestLength, closestDistance);
+    if (glm::distance(closest, owner->GetTransform().Position()) > action->minDistance) return;
+    if (closestIndex >= 0.0f && std::fabs(targetLength - closestLength) <= action->minDistance)
+        targetLength = closestLength;
+    if (!action->offset) currentLength = targetLength = closestLength;
 }
 
 float DragAndDrop::PathIndex(float length) const {

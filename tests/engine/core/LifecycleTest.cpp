@@ -180,6 +180,21 @@ TEST_F(Lifecycle, InstantiateCopiesTheTreeAndWakesItWhole) {
     EXPECT_NE(copy.FindChild("child")->GetBehaviour<Recorder>(), original.FindChild("child")->GetBehaviour<Recorder>());
 }
 
+TEST_F(Lifecycle, FindPassesOverInactiveNamesakesAndCountsLiveObjects) {
+    const int before = Object::LiveCount();
+    Object& hidden = Object::Create("door");
+    hidden.SetActive(false);
+    Object& parent = Object::Create("hall");
+    Object& shown = Object::Create("door", &parent);
+    EXPECT_EQ(Object::Find("door"), &shown);
+    EXPECT_EQ(Object::LiveCount(), before + 3);
+    parent.SetActive(false);
+    EXPECT_EQ(Object::Find("door"), nullptr);
+    hidden.Destroy();
+    Frames(1);
+    EXPECT_EQ(Object::LiveCount(), before + 2);
+}
+
 TEST_F(Lifecycle, ScenesLoadAdditivelyByNameAndUnloadWithTheirObjects) {
     Runtime().Scenes().Register("store", [](Engine::Scene&) { Object::Create("shelf").AddBehaviour<Recorder>("s"); });
     Runtime().Scenes().Register("player", [](Engine::Scene&) { Object::Create("page"); });

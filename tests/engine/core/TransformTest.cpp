@@ -47,6 +47,17 @@ TEST_F(Transforms, WorldPoseComposesWithParentsAndSurvivesReparenting) {
     ExpectNear(child.GetTransform().Position(), {10 - 4, 20, 0});
 }
 
+TEST_F(Transforms, AnglesReadBackAsSetWhileTheRotationIsTheirs) {
+    Engine::Transform& transform = Object::Create("turned").GetTransform();
+    // Past 90 degrees about x, the decomposition alone would give (80, 180, 180): the same turn, other angles.
+    transform.SetLocalEulerAngles({100, 0, -30});
+    ExpectNear(transform.LocalEulerAngles(), {100, 0, 330});
+    transform.SetLocalEulerAngles(transform.LocalEulerAngles() + glm::vec3(5, 0, 0));
+    ExpectNear(transform.LocalRotation() * glm::vec3(0, 1, 0), Math::FromEuler({105, 0, 330}) * glm::vec3(0, 1, 0));
+    transform.SetLocalRotation(Math::FromEuler({100, 0, 0}));
+    ExpectNear(transform.LocalEulerAngles(), {80, 180, 180}, 1e-2f);
+}
+
 TEST_F(Transforms, ChangedMarkFollowsAncestors) {
     Object& parent = Object::Create("parent");
     Object& child = Object::Create("child", &parent);

@@ -79,6 +79,21 @@ TEST_F(NetworkTest, ProgressIsReportedMidTransfer) {
     EXPECT_EQ(upload->UploadProgress().total, BOOK_SIZE);
 }
 
+TEST_F(NetworkTest, PumpingMovesATransferToItsEndAndLeavesTheCompletionToPoll) {
+    auto request = WebRequest::Get(server.Url("/book"));
+    int completions = 0;
+    const Engine::Connection counted(request->Completed(), [&](WebRequest&) { ++completions; });
+    request->Send(network);
+    for (int i = 0; i < 1000 && request->DownloadProgress().bytes < BOOK_SIZE; ++i)
+        network.PumpUntil(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    EXPECT_EQ(request->DownloadProgress().bytes, BOOK_SIZE) << "the whole body moved without a poll";
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_EQ(completions, 0);
+    ASSERT_TRUE(Testing::PollUntil(network, [&] { return request->IsDone(); }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(request->Text(), book);
+}
+
 TEST_F(NetworkTest, AbortEndsATransferAtOnceAndCompletesOnce) {
     auto request = StartStalledBook();
     int completions = 0;

@@ -119,6 +119,23 @@ TEST_F(WebRequestTest, HeadReportsTheSizeWithoutTheBody) {
     EXPECT_EQ(server.Requests().back().method, "HEAD");
 }
 
+TEST_F(WebRequestTest, ABodyBeyondItsLimitFailsTheRequest) {
+    for (const auto [limit, succeeds] : {std::pair{content.size(), true}, std::pair{content.size() - 1, false}}) {
+        auto request = WebRequest::Get(server.Url("/files/book.zip"));
+        request->SetBodyLimit(limit);
+        Run(request);
+        EXPECT_EQ(request->Succeeded(), succeeds) << limit;
+        if (succeeds) EXPECT_EQ(request->Text(), content);
+        if (!succeeds) EXPECT_NE(request->Error().find("reply too large"), std::string::npos) << request->Error();
+    }
+    auto cut = WebRequest::Get(server.Url("/files/book.zip"));
+    cut->SetBodyLimit(100, WebRequest::BodyOverflow::Truncate);
+    Run(cut);
+    EXPECT_TRUE(cut->Succeeded()) << cut->Error();
+    EXPECT_TRUE(cut->Truncated());
+    EXPECT_EQ(cut->Text(), content.substr(0, 100));
+}
+
 TEST_F(WebRequestTest, ErrorStatusIsNoTransportFailure) {
     for (const int status : {404, 500}) {
         auto request = WebRequest::Get(server.Url("/status/" + std::to_string(status)));

@@ -1,4 +1,5 @@
 #include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/tween/Tweens.h"
 #include "support/EngineFixture.h"
 
@@ -38,6 +39,24 @@ TEST_F(TweenKinds, AMoveLeavesTheAxesItWasNotGivenToOtherCode) {
     }
     EXPECT_FLOAT_EQ(object.GetTransform().LocalPosition().y, 4.0f);
     EXPECT_TRUE(tween->stop);
+}
+
+TEST_F(TweenKinds, AnAnchoredMoveDrivesTheRectsAnchoredPositionAndRetargetsOnOneAxis) {
+    // Anchored at the parent's left edge, the anchored position and the local position differ by half its width.
+    Object& parent = Object::Create("parent");
+    Engine::UI::RectTransform::Of(parent).SetSizeDelta({200.0f, 100.0f});
+    Object& child = Object::Create("child", &parent);
+    auto& rect = Engine::UI::RectTransform::Of(child);
+    rect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    rect.SetAnchoredPosition({5.0f, 7.0f});
+    auto first = Tween::Move(&child, 0.5f, 0.0f)->ToX(50.0f)->Anchored()->Ease(Tween::EaseType::linear)->Start();
+    Frames(10);
+    auto second = Tween::Move(&child, 0.25f, 0.0f)->ToX(20.0f)->Anchored()->Ease(Tween::EaseType::linear)->Start();
+    EXPECT_TRUE(first->stop) << "the newer move on the same axis takes over";
+    Frames(20);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, 20.0f);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().y, 7.0f);
+    EXPECT_FLOAT_EQ(child.GetTransform().LocalPosition().x, -80.0f);
 }
 
 TEST_F(TweenKinds, WorldMoveAndScaleReachTheirEnds) {

@@ -37,7 +37,9 @@ protected:
         std::string error;
         auto value = BookBuilder::ReadJson(json, error);
         EXPECT_TRUE(value) << error;
-        return value ? *value->If<DataTree::MapPtr>() : nullptr;
+        if (!value) return nullptr;
+        const auto* table = value->If<DataTree::MapPtr>();
+        return table ? *table : nullptr;
     }
 
     // A project whose ids 1..3 are nodes and whose actions the test registers itself.
@@ -63,9 +65,9 @@ TEST_F(ActionFramework, CommonKeysAreReadAndTargetsResolveToNodesOnly) {
     BookPlayer::Project& project = Book();
     auto action = Register(project, 10, "a", R"({"relations": [{"action": 11, "in": "Start", "out": "Complete"},
         "not a relation"], "time": 2, "objects": [1, 10, 3, 99], "object": 2})");
-    ASSERT_TRUE(action->relations);
-    ASSERT_EQ(action->relations->size(), 1U);
-    EXPECT_EQ(action->relations->front().actionId, 11);
+    const auto relations = action->relations.value_or(std::vector<BookPlayer::Actions::Relation>{});
+    ASSERT_EQ(relations.size(), 1U);
+    EXPECT_EQ(relations.front().actionId, 11);
     EXPECT_EQ(action->time, 2.0f) << "an integer time counts";
     action->Prepare();
     ASSERT_TRUE(action->targetNode);

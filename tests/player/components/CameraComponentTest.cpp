@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using BookPlayer::Components::CameraComponent;
-
 namespace {
 
 class Cameras : public Testing::PlayerFixture {

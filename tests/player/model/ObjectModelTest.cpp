@@ -123,6 +123,7 @@ TEST_F(ObjectModel, PagesFollowKindEnablingLocaleAndFilters) {
         {"id": 8, "type": "read_page", "filter": "READ_MYSELF", "actions": []}]})");
     const auto ids = [&] {
         std::vector<int> out;
+        out.reserve(project.pages.size());
         for (const auto& page : project.pages)
             out.push_back(page->id);
         return out;

@@ -1,0 +1,85 @@
+#include "store/app/orv/WindowsController.h"
+
+#include "engine/localization/Localization.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace BookStore::Orv {
+namespace {
+
+std::string Translate(std::string_view term) {
+    return Engine::Localization::Current().GetTranslation(term);
+}
+
+std::string Lower(std::string_view text) {
+    std::string lowered(text);
+    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lowered;
+}
+
+std::string Trimmed(std::string_view text) {
+    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && space(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && space(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string UnderscoresAsSpaces(std::string text) {
+    std::ranges::replace(text, '_', ' ');
+    return text;
+}
+
+} // namespace
+
+void WindowsController::Awake() {
+    instance = Engine::Handle<WindowsController>(this);
+}
+
+void WindowsController::OnDestroy() {
+    if (instance == this) instance = {};
+}
+
+std::string WindowsController::TranslateError(const std::string& text) const {
+    if (text.empty()) return text;
+    const std::string normalised = UnderscoresAsSpaces(Trimmed(Lower(text)));
+    for (const ErrorTerm& row : errorTerms) {
+        const std::string plain = Trimmed(Lower(row.findText));
+        const std::string spaced = Trimmed(Lower(UnderscoresAsSpaces(row.findText)));
+        if (plain.empty() && spaced.empty()) continue;
+        if (normalised.starts_with(plain) || normalised.starts_with(spaced)) return Translate("error_" + row.term);
+    }
+    return text;
+}
+
+void WindowsController::ShowParenGate(ParentGate::Result result) {
+    if (instance && instance->parentGate) instance->parentGate->Show(std::move(result));
+}
+
+void WindowsController::ShowConnectionError(WindowAlert::Action actionOK, WindowAlert::Action actionCancel) {
+    if (!instance || !instance->connetionError) return;
+    instance->connetionError->Show(
+        Translate("error_no_internet_connection_popup_btn"), {}, Translate("error_no_internet_connection_popup_title"),
+        Translate("error_no_internet_connection_popup_text"), std::move(actionOK), std::move(actionCancel), nullptr);
+}
+
+void WindowsController::ShowConnectionError2(const std::string& doneText, const std::string& messageText,
+                                             WindowAlert::Action actionDone) {
+    if (!instance || !instance->connetionError) return;
+    instance->connetionError->Show(doneText, {}, Translate("error_error_text"), messageText, std::move(actionDone),
+                                   nullptr, nullptr);
+}
+
+void WindowsController::ShowConnectionErrorWithFindText(WindowAlert::Action actionOK, WindowAlert::Action actionCancel,
+                                                        const std::string& findError, const std::string& okTerm) {
+    if (!instance || !instance->connetionError) return;
+    instance->connetionError->Show(Translate(okTerm), {}, Translate("error_error_text"),
+                                   instance->TranslateError(findError), std::move(actionOK), std::move(actionCancel),
+                                   nullptr);
+}
+
+} // namespace BookStore::Orv

@@ -1,0 +1,99 @@
+#include "store/services/LogOutputHandler.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+#include "store/services/AccountManager.h"
+#include "store/services/AppVersions.h"
+#include "store/services/UserPreferences.h"
+
+#include <memory>
+
+namespace {
+
+std::string TypeName(Engine::LogType type) {
+    switch (type) {
+    case Engine::LogType::Info:
+        return "Log";
+    case Engine::LogType::Warning:
+        return "Warning";
+    case Engine::LogType::Error:
+        return "Error";
+    case Engine::LogType::Exception:
+        return "Exception";
+    }
+    return "Log";
+}
+
+// The account manager can send keyed calls.
+bool Ready() {
+    const BookStore::AccountManager* account = BookStore::AccountManager::Instance();
+    const BookStore::UserPreferences* user = BookStore::UserPreferences::Instance();
+    return account && user && !account->url.empty() && !user->userKey().empty();
+}
+
+} // namespace
+
+LogOutputHandler* LogOutputHandler::instance() {
+    return instance_.Get();
+}
+
+void LogOutputHandler::OnEnable() {
+    instance_ = this;
+    received_ = Engine::Connection(Engine::Log::Received(),
+                                   [self = Engine::Handle<LogOutputHandler>(this)](const Engine::LogMessage& line) {
+                                       if (self) self->HandleLog(line.text, std::string(), line.type);
+                                   });
+    StartRoutine(Forward());
+}
+
+void LogOutputHandler::OnDisable() {
+    received_.Disconnect();
+}
+
+bool LogOutputHandler::Forwards(Engine::LogType type) const {
+    switch (type) {
+    case Engine::LogType::Info:
+        return logs;
+    case Engine::LogType::Warning:
+        return warnings;
+    case Engine::LogType::Error:
+        return errors;
+    case Engine::LogType::Exception:
+        return exceptions;
+    }
+    return false;
+}
+
+void LogOutputHandler::HandleLog(const std::string& logString, const std::string& stackTrace, Engine::LogType type) {
+    // A line written while a line is being handled comes from the forwarding itself.
+    if (handling_ || !Forwards(type)) return;
+    handling_ = true;
+    auto params = std::make_shared<DataTree::Map>();
+    params->Set("Message", logString);
+    params->Set("Stack", stackTrace);
+    params->Set("Device_Model", Engine::Runtime::Current().GetPlatform().Device().model);
+    auto line = std::make_shared<DataTree::Map>();
+    line->Set("timestamp", BookStore::UserPreferences::UnixTimeNow());
+    line->Set("platform", "android");
+    line->Set("version", std::to_string(BookStore::AppVersions::CurrentAppVersion()));
+    line->Set("message", TypeName(type));
+    line->Set("params", params);
+    if (pending_.size() >= MAX_PENDING) pending_.pop_front();
+    pending_.push_back(line);
+    handling_ = false;
+}
+
+Engine::Routine LogOutputHandler::Forward() {
+    for (;;) {
+        while (pending_.empty() || !Ready())
+            co_await Engine::EndOfFrame{};
+        // One line at a time: a burst of errors must not become a burst of connections.
+        auto ended = std::make_shared<bool>(false);
+        handling_ = true;
+        BookStore::AccountManager::Instance()->LogDebug({pending_.front()}, [ended] { *ended = true; });
+        handling_ = false;
+        pending_.pop_front();
+        while (!*ended && BookStore::AccountManager::Instance())
+            co_await Engine::NextFrame{};
+    }
+}

@@ -1,0 +1,110 @@
+#include "store/services/MetricEvents.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+#include "store/services/UserPreferences.h"
+#include "store/services/structure/Book.h"
+
+#include <fmt/format.h>
+#include <memory>
+
+namespace BookStore {
+namespace {
+
+constexpr const char* KEY_FIRST_START = "first_start_mertic";
+constexpr const char* KEY_SECOND_START = "second_start_mertic";
+constexpr const char* KEY_FIRST_BOOK = "first_book_click";
+constexpr const char* KEY_SYSTEM_INFO = "SystemInfoEvent";
+// What the Linux build reports of its graphics interface.
+constexpr const char* GRAPHICS_TYPE = "OpenGLES3";
+
+UserPreferences& User() {
+    return *UserPreferences::Instance();
+}
+
+void Mark(const char* key) {
+    Prefs::Data& prefs = User().prefs();
+    if (prefs.HasKey(key)) return;
+    prefs.Set(key, UserPreferences::DayOfYearNow());
+    prefs.dirty = true;
+    User().Save();
+}
+
+} // namespace
+
+bool MetricEvents::FirstStarted() const {
+    return User().prefs().HasKey(KEY_FIRST_START);
+}
+
+void MetricEvents::SetFirstStarted(bool value) {
+    if (value) Mark(KEY_FIRST_START);
+}
+
+bool MetricEvents::SecondStarted() const {
+    return User().prefs().HasKey(KEY_SECOND_START);
+}
+
+void MetricEvents::SetSecondStarted(bool value) {
+    if (value) Mark(KEY_SECOND_START);
+}
+
+void MetricEvents::StartBookStore() {
+    if (!FirstStarted()) {
+        SetFirstStarted(true);
+        User().SendEvent("app/first_start");
+    } else if (!SecondStarted()) {
+        SetSecondStarted(true);
+        User().SendEvent("app/second_start");
+        const Prefs::Data& prefs = User().prefs();
+        if (prefs.Get<std::int32_t>(KEY_FIRST_START, -1) == prefs.Get<std::int32_t>(KEY_SECOND_START, -2))
+            User().SendEvent("app/second_start_in_day");
+    }
+}
+
+void MetricEvents::BookClick(const Structure::Book& data) {
+    Prefs::Data& prefs = User().prefs();
+    if (!prefs.HasKey(KEY_FIRST_BOOK)) {
+        prefs.Set(KEY_FIRST_BOOK, data.key);
+        User().SetEvent("book/click_first", data.key);
+        prefs.dirty = true;
+        User().Save();
+    }
+    User().SetEvent("book/click", data.key);
+}
+
+void MetricEvents::Mobile_Register(bool oldUser) {
+    auto params = std::make_shared<DataTree::Map>();
+    params->Set("value", oldUser);
+    User().SendEvent("user/zel_updated", params);
+}
+
+void MetricEvents::SendDeviceInfo() {
+    Prefs::Data& prefs = User().prefs();
+    if (prefs.HasKey(KEY_SYSTEM_INFO)) return;
+    const Engine::Platform& platform = Engine::Runtime::Current().GetPlatform();
+    const Engine::DeviceInfo device = platform.Device();
+    const glm::ivec2 screen = platform.ScreenSize();
+    auto params = std::make_shared<DataTree::Map>();
+    params->Set("operatingSystem", device.operatingSystem);
+    params->Set("deviceType", "Handheld");
+    params->Set("deviceName", device.model);
+    params->Set("deviceModel", device.model);
+    params->Set("deviceUniqueIdentifier", device.uniqueId);
+    params->Set("graphicsDeviceID", 0);
+    params->Set("graphicsDeviceName", "");
+    params->Set("graphicsDeviceType", GRAPHICS_TYPE);
+    params->Set("graphicsDeviceVendor", "");
+    params->Set("graphicsDeviceVendorID", 0);
+    params->Set("graphicsDeviceVersion", "");
+    params->Set("graphicsMemorySize", 0);
+    params->Set("processorType", "");
+    params->Set("processorCount", 0);
+    params->Set("systemMemorySize", device.systemMemoryMb);
+    params->Set("Screen", fmt::format("{}/{}", screen.x, screen.y));
+    User().SendEvent("SystemInfo", params);
+    prefs.Set(KEY_SYSTEM_INFO, true);
+    prefs.dirty = true;
+    User().Save();
+}
+
+} // namespace BookStore

@@ -8,6 +8,7 @@
 #include "foundation/log/NDebug.h"
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerStoreBinding.h"
+#include "player/PopupCanvas.h"
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/flow/MessageReceiverAction.h"
 #include "player/actions/navigation/PopupAction.h"
@@ -15,6 +16,7 @@
 #include "player/audio/AudioManager.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
+#include "player/hud/HUD.h"
 #include "player/model/BaseAddon.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -23,6 +25,7 @@
 #include "player/render/RenderOrderManager.h"
 #include "player/switch/SceneSwitch.h"
 #include "player/switch/ScreenFadeEffect.h"
+#include "player/ui/PopupButtons.h"
 
 #include <algorithm>
 
@@ -135,6 +138,11 @@ void Player::Load(const std::string& id, const std::string& folder, const Comple
     loaded_ = false;
     Initialize();
     initialScreenOrientation = screenOrientationManager->Orientation();
+    // The bar shows while the project file is read.
+    if (HUD* overlay = hud.Get()) {
+        overlay->SetLoadingProgress(0.0f);
+        overlay->SetLoading(true);
+    }
     const Engine::Handle<Player> self(this);
     assetsManager->Initialize(
         folder,
@@ -144,6 +152,7 @@ void Player::Load(const std::string& id, const std::string& folder, const Comple
         [self, onFail] {
             Player* owner = self.Get();
             if (!owner) return;
+            owner->HideLoading();
             owner->busy = false;
             if (onFail) onFail(Error::FailedToLoad);
         });
@@ -151,6 +160,7 @@ void Player::Load(const std::string& id, const std::string& folder, const Comple
 
 void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, const Failure& onFail,
                            const MapPtr& savedState) {
+    HideLoading();
     const std::int32_t version = ConverterVersion(*table);
     if (std::ranges::find(SUPPORTED_CONVERTER_VERSIONS, version) == SUPPORTED_CONVERTER_VERSIONS.end()) {
         busy = false;
@@ -191,6 +201,7 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
         return;
     }
     sceneSwitch->Initialize();
+    if (HUD* overlay = hud.Get()) overlay->Initialize();
     const Engine::Handle<Player> self(this);
     assetsManager->Load(made, [self, savedState, activeScenes, onComplete, onFail] {
         Player* owner = self.Get();
@@ -220,13 +231,13 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
 }
 
 void Player::StartHud() {
-    Scene* hud = project->hudScene.Get();
-    if (!hud) return;
-    hud->PreparePlaying();
-    hud->GetObject().SetActive(true);
+    Scene* hudScene = project->hudScene.Get();
+    if (!hudScene) return;
+    hudScene->PreparePlaying();
+    hudScene->GetObject().SetActive(true);
     // UpdateHudState shows it over pages.
     HudCamera(*project, false);
-    hud->StartPlaying();
+    hudScene->StartPlaying();
 }
 
 void Player::ShowFirstScene(const MapPtr& savedState, const DataTree::ArrayPtr<std::int32_t>& activeScenes,
@@ -324,7 +335,9 @@ void Player::TearDown() {
     project = nullptr;
     currentPopup = nullptr;
     currentScene = nullptr;
+    if (HUD* overlay = hud.Get()) overlay->Unload();
     UnloadSettings();
+    if (PopupCanvas* canvases = popupCanvas.Get()) canvases->Unload();
     loaded_ = false;
     projectId.clear();
     addons.clear();
@@ -350,6 +363,7 @@ void Player::SwitchToScene(Scene* scene, const Completion& onComplete, bool upda
     }
     onStartSceneChange.Invoke();
     loading = true;
+    HideHudPanels();
     Scene* shown = currentScene.Get();
     SceneSwitch::Direction direction = SceneSwitch::Direction::Forward;
     if (shown) {
@@ -466,6 +480,7 @@ void Player::ResetScene() {
     if (!scene) return;
     onStartSceneChange.Invoke();
     loading = true;
+    HideHudPanels();
     const Engine::Handle<Player> self(this);
     const bool isPopup = popup != nullptr;
     const Engine::Handle<Scene> replayed(scene);
@@ -493,6 +508,7 @@ void Player::UnloadScene(const Completion& onComplete) {
     }
     onStartSceneChange.Invoke();
     loading = true;
+    HideHudPanels();
     const Engine::Handle<Player> self(this);
     sceneSwitch->Switch(
         currentScene.Get(), nullptr, SceneSwitch::Direction::Backward,
@@ -544,6 +560,8 @@ void Player::ShowPopup(Scene* popupScene) {
             Player* owner = self.Get();
             if (!owner) return;
             owner->currentPopup = popup;
+            if (UI::PopupButtons* buttons = owner->PopupButtonsOfHud(); buttons && popup)
+                buttons->SetEnabled(popup->id);
             owner->loading = false;
         });
 }
@@ -556,6 +574,7 @@ void Player::HidePopup(const Completion& /*onComplete*/, bool complete) {
     Scene* popup = GetCurrentPopup();
     if (!project || !popup || loading) return;
     loading = true;
+    if (UI::PopupButtons* buttons = PopupButtonsOfHud(); buttons && complete) buttons->SetPassed(popup->id);
     currentPopup = nullptr;
     const Engine::Handle<Player> self(this);
     const std::int32_t popupId = popup->id;
@@ -646,6 +665,25 @@ void Player::UpdateHudState() {
 }
 
 void Player::SetGlobalRaycasterScene(Scene* /*scene*/) {
+}
+
+HUD* Player::HudFor(const Scene& scene) const {
+    const bool overPopups = scene.type == Scene::Type::Popup || scene.type == Scene::Type::HUDPopup;
+    return overPopups ? popupHud.Get() : hud.Get();
+}
+
+UI::PopupButtons* Player::PopupButtonsOfHud() const {
+    const HUD* overlay = hud.Get();
+    return overlay ? overlay->popupButtons.Get() : nullptr;
+}
+
+void Player::HideHudPanels() {
+    if (!project) return;
+    if (Scene* panels = project->hudScene.Get()) panels->HideHUDPanels();
+}
+
+void Player::HideLoading() {
+    if (HUD* overlay = hud.Get()) overlay->SetLoading(false);
 }
 
 } // namespace BookPlayer

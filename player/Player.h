@@ -28,6 +28,11 @@ namespace BookPlayer {
 class AssetsManager;
 class AudioManager;
 class BaseAddon;
+class HUD;
+class PopupCanvas;
+namespace UI {
+class PopupButtons;
+}
 class MaterialPool;
 class PlayerStoreBinding;
 class RenderOrderManager;
@@ -54,6 +59,10 @@ public:
     // Set up with the player's scene.
     Engine::Handle<MaterialPool> materialPool;
     Engine::Handle<PlayerStoreBinding> playerStoreBinding;
+    // The overlay over pages, and the one over popups.
+    Engine::Handle<HUD> hud;
+    Engine::Handle<HUD> popupHud;
+    Engine::Handle<PopupCanvas> popupCanvas;
     std::shared_ptr<Engine::AudioClip> clickSound;
     // Live as long as the engine's mixer.
     Engine::AudioMixer* audioMixer = nullptr;
@@ -123,6 +132,10 @@ public:
     void UpdateHudState();
     // Tells the pointer raycaster that follows the switch which scene it serves; only the 3D book has one.
     void SetGlobalRaycasterScene(Scene* scene);
+    // The overlay that shows a scene's hints: the popups' for popups, else the pages'.
+    [[nodiscard]] HUD* HudFor(const Scene& scene) const;
+    // The pages' overlay's row of popup buttons, when there is one.
+    [[nodiscard]] UI::PopupButtons* PopupButtonsOfHud() const;
 
     void Initialize() override;
     void Awake() override;
@@ -138,6 +151,8 @@ private:
     Engine::Routine RunUnload(Completion onComplete);
     void TearDown();
     [[nodiscard]] bool Refuses(const Scene* scene) const;
+    void HideHudPanels();
+    void HideLoading();
     // The hidden popup's opener on the current scene completes (or stops), then closes.
     void ClosePopupAction(std::int32_t popupId, bool complete);
 

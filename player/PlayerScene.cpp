@@ -11,15 +11,29 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/build/Skin.h"
+#include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
+#include "player/PopupCanvas.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 #include "player/model/Constants.h"
 #include "player/render/MaterialPool.h"
 #include "player/ui/PageFlip.h"
+#include "player/ui/PopupButtons.h"
 #include "player/ui/ScreenFlip.h"
+
+#include <limits>
 
 namespace BookPlayer {
 namespace {
@@ -40,6 +54,57 @@ Engine::UI::RectTransform& Stretch(Engine::Object& object) {
     rect->SetOffsetMax({0.0f, 0.0f});
     return *rect;
 }
+
+// A rectangle under the parent, on the parent's layer: anchors, pivot, anchored position and size.
+Engine::UI::RectTransform& Place(Engine::Object& object, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                                 glm::vec2 size) {
+    auto& rect = Engine::UI::RectTransform::Of(object);
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot(pivot);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return rect;
+}
+
+Engine::Object& Child(Engine::Object& parent, const char* name) {
+    Engine::Object& object = Engine::Object::Create(name, &parent);
+    object.SetLayer(parent.Layer());
+    return object;
+}
+
+// A root canvas of the player's overlay height; over the screen, or drawn by a camera once one is bound.
+Engine::UI::Canvas& MakeCanvas(Engine::Object& object, Engine::UI::CanvasMode mode, int sortingOrder) {
+    auto& canvas = object.AddBehaviour<Engine::UI::Canvas>();
+    canvas.SetMode(mode);
+    canvas.SetSortingOrder(sortingOrder);
+    auto& scaler = object.AddBehaviour<Engine::UI::CanvasScaler>();
+    scaler.SetMode(Engine::UI::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution({PlayerScene::HUD_WIDTH, PlayerScene::OVERLAY_HEIGHT});
+    scaler.SetMatchWidthOrHeight(1.0f);
+    return canvas;
+}
+
+Engine::UI::Image& Picture(Engine::Object& object, const std::shared_ptr<Engine::UI::Sprite>& sprite,
+                           Engine::Color color = {1.0f, 1.0f, 1.0f, 1.0f}) {
+    auto& image = object.AddBehaviour<Engine::UI::Image>();
+    image.SetSprite(sprite);
+    if (sprite && sprite->HasBorder()) image.SetType(Engine::UI::ImageType::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
+// The palette's cream and ink.
+constexpr Engine::Color CREAM{0xFF / 255.0f, 0xF6 / 255.0f, 0xE5 / 255.0f, 1.0f};
+constexpr Engine::Color INK{0x3B / 255.0f, 0x24 / 255.0f, 0x14 / 255.0f, 1.0f};
+constexpr float BAR_WIDTH = 960.0f;
+constexpr float BAR_HEIGHT = 48.0f;
+constexpr float BAR_FROM_CENTRE = -120.0f;
+constexpr float BUTTON_ROW_HEIGHT = 160.0f;
+constexpr float BUTTON_SPACING = 24.0f;
+constexpr float HINT_PADDING = 48.0f;
+constexpr float HINT_MIN_FONT = 24.0f;
+constexpr float ART_BORDER = 64.0f;
+constexpr float BAR_BORDER = 24.0f;
 
 // The optional art of the overlay: none, and no message, when the app's assets were not built.
 template <typename T>
@@ -125,6 +190,123 @@ void PlayerScene::BuildScreenFlip(Player& player) {
     flip.flipSound = &sound;
 }
 
+HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, bool pages) {
+    Engine::Object& root = Engine::Object::Create(name, &player.GetObject());
+    root.SetLayer(Constants::LayerIndex(Constants::Layer::UI));
+    auto& canvas = MakeCanvas(root, Engine::UI::CanvasMode::ScreenSpaceOverlay, sortingOrder);
+    root.AddBehaviour<Engine::UI::GraphicRaycaster>();
+    auto& hud = root.AddBehaviour<HUD>();
+    hud.player = &player;
+    hud.canvas = &canvas;
+    const auto sprite = [](std::string_view file, float border) -> std::shared_ptr<Engine::UI::Sprite> {
+        auto texture = Optional<Engine::Texture>(file);
+        return texture ? Engine::UI::Sprite::Create(std::move(texture), {.border = glm::vec4(border)}) : nullptr;
+    };
+
+    if (pages) {
+        // Over the whole screen while a book's project file is read; it keeps taps from what lies below.
+        Engine::Object& loading = Child(root, "Loading");
+        Stretch(loading);
+        Picture(loading, nullptr, CREAM);
+        hud.loadingProgressHud = &loading.AddBehaviour<Engine::UI::CanvasGroup>();
+        Engine::Object& bar = Child(loading, "Bar");
+        Place(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, BAR_FROM_CENTRE}, {BAR_WIDTH, BAR_HEIGHT});
+        Picture(bar, sprite(BAR_TRACK, BAR_BORDER)).SetRaycastTarget(false);
+        Engine::Object& fillArea = Child(bar, "FillArea");
+        Stretch(fillArea);
+        Engine::Object& fill = Child(fillArea, "Fill");
+        Stretch(fill);
+        Picture(fill, sprite(BAR_FILL, BAR_BORDER)).SetRaycastTarget(false);
+        auto& slider = bar.AddBehaviour<Engine::UI::Slider>();
+        slider.SetFillRect(&Engine::UI::RectTransform::Of(fill));
+        slider.SetInteractable(false);
+        slider.SetValueWithoutNotify(0.0f);
+        hud.loadingProgress = &slider;
+        loading.SetActive(false);
+
+        Engine::Object& fade = Child(root, "Fade");
+        Stretch(fade);
+        Picture(fade, nullptr, {0.0f, 0.0f, 0.0f, 1.0f});
+        hud.fadeScreen = &fade.AddBehaviour<Engine::UI::CanvasGroup>();
+        fade.SetActive(false);
+
+        Engine::Object& row = Child(root, "PopupButtons");
+        Place(row, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -BUTTON_SPACING}, {HUD_WIDTH, BUTTON_ROW_HEIGHT});
+        auto& layout = row.AddBehaviour<Engine::UI::HorizontalLayoutGroup>();
+        layout.SetSpacing(BUTTON_SPACING);
+        layout.SetChildAlignment(Engine::TextAnchor::MiddleCenter);
+        layout.SetChildControlWidth(true);
+        layout.SetChildControlHeight(true);
+        layout.SetChildForceExpandWidth(false);
+        layout.SetChildForceExpandHeight(false);
+        auto& buttons = row.AddBehaviour<UI::PopupButtons>();
+        buttons.player = &player;
+        hud.popupButtons = &buttons;
+    }
+
+    // Anchored at the top centre with its pivot on its top edge: the places it slides between are measured
+    // from there.
+    Engine::Object& bubble = Child(root, "Hint");
+    Place(bubble, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, Hint::TOP_START_Y},
+          {OVERLAY_HEIGHT * 16.0f / 9.0f, OVERLAY_HEIGHT * 0.2f});
+    Picture(bubble, sprite(HINT_GROUND, ART_BORDER)).SetRaycastTarget(false);
+    bubble.AddBehaviour<Engine::UI::CanvasGroup>().SetAlpha(0.0f);
+    Engine::Object& frame = Child(bubble, "Border");
+    Stretch(frame);
+    Picture(frame, sprite(HINT_BORDER, ART_BORDER)).SetRaycastTarget(false);
+    Engine::Object& words = Child(bubble, "Text");
+    Stretch(words).SetOffsetMin({HINT_PADDING, HINT_PADDING});
+    Engine::UI::RectTransform::Of(words).SetOffsetMax({-HINT_PADDING, -HINT_PADDING});
+    auto& text = words.AddBehaviour<Engine::UI::Text>();
+    text.SetColor(INK);
+    text.SetAlignment(Engine::TextAnchor::MiddleCenter);
+    text.SetResizeTextForBestFit(true);
+    text.SetResizeTextMinSize(static_cast<int>(HINT_MIN_FONT));
+    text.SetRaycastTarget(false);
+    auto& hint = bubble.AddBehaviour<Hint>();
+    const Engine::UI::Skin look = Engine::UI::Skin::Load(Engine::Runtime::Current().Assets());
+    for (const auto& font : {look.bodyFont, look.titleFont}) {
+        if (font) hint.fonts.push_back(font);
+    }
+    if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
+    hint.text = &text;
+    hint.border = &frame;
+    bubble.SetActive(false);
+    hud.hint = &hint;
+    return hud;
+}
+
+void PlayerScene::BuildPopupCanvas(Player& player) {
+    const int layer = Constants::LayerIndex(Constants::Layer::Popup);
+    // The dimming under a popup draws before anything of it, the boards over all of it.
+    Engine::Object& dim = Engine::Object::Create("PopupFade", &player.GetObject());
+    dim.SetLayer(layer);
+    auto& fadeCanvas = MakeCanvas(dim, Engine::UI::CanvasMode::ScreenSpaceCamera, std::numeric_limits<int>::min());
+    auto& fade = dim.AddBehaviour<Engine::UI::CanvasGroup>();
+    fade.SetAlpha(0.0f);
+    fade.SetBlocksRaycasts(false);
+    Engine::Object& shade = Child(dim, "Shade");
+    Stretch(shade);
+    Picture(shade, nullptr, {0.0f, 0.0f, 0.0f, POPUP_DIMMING}).SetRaycastTarget(false);
+    dim.SetActive(false);
+
+    Engine::Object& boards = Engine::Object::Create("PopupCanvas", &player.GetObject());
+    boards.SetLayer(layer);
+    auto& canvas = MakeCanvas(boards, Engine::UI::CanvasMode::ScreenSpaceCamera, std::numeric_limits<int>::max());
+    boards.AddBehaviour<Engine::UI::GraphicRaycaster>();
+    auto& popupCanvas = boards.AddBehaviour<PopupCanvas>();
+    popupCanvas.canvas = &canvas;
+    popupCanvas.fadeCanvas = &fadeCanvas;
+    popupCanvas.fade = &fade;
+    // The 4:3 window of a popup that is not full screen, as its camera's clip shows it.
+    Engine::Object& window = Child(boards, "Window");
+    constexpr float WINDOW_HEIGHT = OVERLAY_HEIGHT * 0.82857144f;
+    popupCanvas.window =
+        &Place(window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {WINDOW_HEIGHT * 4.0f / 3.0f, WINDOW_HEIGHT});
+    boards.SetActive(false);
+    player.popupCanvas = &popupCanvas;
+}
+
 Player& PlayerScene::Build(Engine::Scene& scene) {
     Engine::SceneManager& scenes = Engine::Runtime::Current().Scenes();
     Engine::Scene& active = scenes.Active();
@@ -145,6 +327,9 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     player.popupAudioGroup = &Channel(mixer, POPUP_GROUP, "popupVolume");
     binding.player = &player;
     BuildScreenFlip(player);
+    player.hud = &BuildHud(player, "HUD", HUD_SORTING_ORDER, true);
+    player.popupHud = &BuildHud(player, "PopupHUD", POPUP_HUD_SORTING_ORDER, false);
+    BuildPopupCanvas(player);
     return player;
 }
 

@@ -8,6 +8,7 @@ class Scene;
 
 namespace BookPlayer {
 
+class HUD;
 class Player;
 
 // The engine scene that holds the player: the player with its material pool, the host binding, the mixer channels
@@ -22,6 +23,16 @@ public:
     static constexpr float OVERLAY_HEIGHT = 1536.0f;
     static constexpr std::string_view PAGE_SHADOW = "player/page-curl-shadow.png";
     static constexpr std::string_view PAGE_SOUND = "sounds/player/page-flip.wav";
+    static constexpr std::string_view HINT_GROUND = "player/hint-ground.png";
+    static constexpr std::string_view HINT_BORDER = "player/hint-border.png";
+    static constexpr std::string_view BAR_TRACK = "ui/progress-track.png";
+    static constexpr std::string_view BAR_FILL = "ui/progress-fill.png";
+    // The overlays' canvases, 2048 x 1536 units matched by height; the popups' over the pages'.
+    static constexpr float HUD_WIDTH = 2048.0f;
+    static constexpr int HUD_SORTING_ORDER = 10;
+    static constexpr int POPUP_HUD_SORTING_ORDER = 20;
+    // Of the page under an open popup.
+    static constexpr float POPUP_DIMMING = 0.5f;
 
     PlayerScene() = delete;
 
@@ -32,6 +43,9 @@ public:
 
 private:
     static void BuildScreenFlip(Player& player);
+    // The pages' overlay has the loading bar, the fade and the popup buttons; both have a hint.
+    static HUD& BuildHud(Player& player, const char* name, int sortingOrder, bool pages);
+    static void BuildPopupCanvas(Player& player);
 };
 
 } // namespace BookPlayer

@@ -180,6 +180,11 @@ void Graphic::OnDisable() {
     if (Canvas* owner = owner_.Get()) owner->MarkDrawOrderDirty();
     owner_ = nullptr;
     depth_ = -1;
+    // A hidden graphic holds nothing drawable; enabling it again rebuilds both.
+    mesh_.reset();
+    renderMaterial_.reset();
+    renderedBase_ = nullptr;
+    materialDirty_ = true;
 }
 
 void Graphic::OnTransformParentChanged() {

@@ -19,6 +19,7 @@
 #include "player/assets/AssetBundle.h"
 #include "player/audio/AudioManager.h"
 #include "player/components/BaseComponent.h"
+#include "player/hud/HUD.h"
 #include "player/model/BaseAddon.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
@@ -97,16 +98,20 @@ Engine::Routine AssetsManager::ReadProject(std::function<void(MapPtr)> onData, C
     std::optional<Bytes> bytes;
     auto compressed = Engine::WebRequest::Get(location + std::string(COMPRESSED_SUFFIX));
     compressed->Send(network);
-    while (!compressed->IsDone())
+    while (!compressed->IsDone()) {
         co_await Engine::EndOfFrame{};
+        ShowReadProgress(*compressed);
+    }
     if (compressed->Succeeded()) {
         bytes = LZF::Decompress(compressed->Body());
         if (!bytes) Engine::Log::Warning("The project file {} does not decompress", compressed->Url());
     } else {
         auto plain = Engine::WebRequest::Get(location);
         plain->Send(network);
-        while (!plain->IsDone())
+        while (!plain->IsDone()) {
             co_await Engine::EndOfFrame{};
+            ShowReadProgress(*plain);
+        }
         if (plain->Succeeded()) bytes = plain->Body();
     }
     FinishReading(std::move(bytes));
@@ -116,6 +121,12 @@ Engine::Routine AssetsManager::ReadProject(std::function<void(MapPtr)> onData, C
     } else if (onError) {
         onError();
     }
+}
+
+void AssetsManager::ShowReadProgress(const Engine::WebRequest& request) const {
+    const Player* owner = player.Get();
+    if (HUD* overlay = owner ? owner->hud.Get() : nullptr)
+        overlay->SetLoadingProgress(request.DownloadProgress().Fraction());
 }
 
 void AssetsManager::FinishReading(std::optional<Bytes> bytes) {

@@ -201,6 +201,8 @@ private:
     Engine::Routine ReadProject(std::function<void(DataTree::MapPtr)> onData, Completion onError);
     void IndexProject();
     void FinishReading(std::optional<Bytes> bytes);
+    // The part of the project file read so far, on the HUD's loading bar.
+    void ShowReadProgress(const Engine::WebRequest& request) const;
 
     void StartBatch(const std::vector<std::string>& keys, const Filter& loadFilter, Completion onComplete);
     void Acquire(const std::shared_ptr<Resource>& resource, Batch& batch);

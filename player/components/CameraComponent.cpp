@@ -5,9 +5,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/ui/CanvasGroup.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
+#include "player/PopupCanvas.h"
 #include "player/input/PhysicsRaycaster2D.h"
 #include "player/model/Constants.h"
 #include "player/model/Node.h"
@@ -30,6 +32,27 @@ constexpr float FULLSCREEN_ASPECT = 5.3333335f;
 
 Player* PlayerOf(const Node* node) {
     return node ? node->player.Get() : nullptr;
+}
+
+PopupCanvas* PopupCanvasOf(const Node* node) {
+    const Player* host = PlayerOf(node);
+    return host ? host->popupCanvas.Get() : nullptr;
+}
+
+// The dimming under a popup, from where it is to the target alpha, on the popup camera's clock.
+void FadePopupCanvas(PopupCanvas& canvases, Engine::Camera& camera, float target, float seconds) {
+    Engine::UI::CanvasGroup* group = canvases.fade.Get();
+    if (!group) return;
+    if (target > 0.0f) group->SetAlpha(0.0f);
+    const Engine::Handle<Engine::UI::CanvasGroup> held(group);
+    Tween::Value(seconds, 0.0f)
+        ->From(group->Alpha())
+        ->To(target)
+        ->OnUpdate([held](float alpha) {
+            if (Engine::UI::CanvasGroup* shown = held.Get()) shown->SetAlpha(alpha);
+        })
+        ->Ease(Tween::EaseType::linear)
+        ->Start(TweenTarget(&camera));
 }
 
 float LongOverShort() {
@@ -146,11 +169,14 @@ void CameraComponent::OpenPopup(std::function<void()> onComplete) {
     const Scene* owner = OwnScene();
     const bool hudPopup = owner && owner->type == Scene::Type::HUDPopup;
     const float seconds = Fullscreen() ? 0.0f : POPUP_SLIDE_SECONDS;
+    PopupCanvas* canvases = PopupCanvasOf(node.Get());
+    if (canvases) canvases->Bind(*camera);
     Engine::Transform& transform = camera->GetTransform();
     transform.SetLocalPosition(glm::vec3(0.0f));
     initialCameraPosition = transform.Position();
     transform.SetLocalPosition({0.0f, hudPopup ? HUD_POPUP_START_Y : POPUP_START_Y, 0.0f});
     positionUpdateRequired = true;
+    if (canvases) FadePopupCanvas(*canvases, *camera, 1.0f, seconds);
     if (hudPopup) return;
     const Engine::Handle<CameraComponent> self(this);
     Tween::Move(&transform, seconds, 0.0f)
@@ -178,8 +204,11 @@ void CameraComponent::HidePopup(std::function<void()> onComplete) {
     Engine::Transform& transform = camera->GetTransform();
     initialCameraPosition = transform.Position();
     positionUpdateRequired = true;
+    PopupCanvas* canvases = PopupCanvasOf(node.Get());
+    if (canvases) FadePopupCanvas(*canvases, *camera, 0.0f, seconds);
     if (owner && owner->type == Scene::Type::HUDPopup) return;
     const Engine::Handle<CameraComponent> self(this);
+    const Engine::Handle<PopupCanvas> heldCanvases(canvases);
     Tween::Move(&transform, seconds, 0.0f)
         ->To(0.0f, POPUP_START_Y, 0.0f)
         ->Local()
@@ -187,8 +216,9 @@ void CameraComponent::HidePopup(std::function<void()> onComplete) {
             if (CameraComponent* component = self.Get()) component->positionUpdateRequired = true;
         })
         ->Ease(Tween::EaseType::easeInCirc)
-        ->OnComplete([self, onComplete = std::move(onComplete)] {
+        ->OnComplete([self, heldCanvases, onComplete = std::move(onComplete)] {
             if (CameraComponent* component = self.Get()) component->positionUpdateRequired = true;
+            if (PopupCanvas* shown = heldCanvases.Get()) shown->Unload();
             if (onComplete) onComplete();
         })
         ->Start();

@@ -65,6 +65,10 @@ void PhysicsRaycaster2D::Raycast(const Engine::PointerEventData& data, std::vect
         result.screenPosition = data.position;
         results.push_back(result);
     }
+    // A press beside every HUD button closes the HUD's open panels.
+    if (Engine::Input::PointerPressed() && hits_.empty()) {
+        if (Scene* own = scene.Get(); own && own->type == Scene::Type::HUD) own->HideHUDPanels();
+    }
     TrackTouch(results);
 }
 

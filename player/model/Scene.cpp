@@ -13,12 +13,16 @@
 #include "player/assets/AssetsManager.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
+#include "player/hud/HUD.h"
+#include "player/hud/HUDPanel.h"
+#include "player/hud/Hint.h"
 #include "player/model/BaseAddon.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/popups/BasePopup.h"
 #include "player/popups/PopupRegistry.h"
 #include "player/render/RenderOrderManager.h"
+#include "player/ui/PopupButtons.h"
 
 #include <algorithm>
 #include <array>
@@ -250,6 +254,10 @@ void Scene::Reset() {
 
 void Scene::PreparePlaying() {
     Reset();
+    if (IsPage()) {
+        const Player* host = player.Get();
+        if (UI::PopupButtons* buttons = host ? host->PopupButtonsOfHud() : nullptr) buttons->ResetAll();
+    }
     Node::UpdateChildrenVisibility(*this);
     if (Popups::BasePopup* game = popup.Get()) game->PreparePlaying();
     Player* owner = player.Get();
@@ -277,6 +285,10 @@ void Scene::StopPlaying() {
     for (const auto& action : actions)
         action->ResetAction();
     if (Popups::BasePopup* game = popup.Get()) game->StopPlaying();
+    const Player* host = player.Get();
+    if (HUD* overlay = host ? host->HudFor(*this) : nullptr) {
+        if (Hint* bubble = overlay->hint.Get()) bubble->Hide();
+    }
     const std::array<std::string, 2> tags{"scene-" + std::to_string(id), tweenSceneTag};
     Tween::Stop(tags);
 }
@@ -290,6 +302,15 @@ void Scene::SetIsPaused(bool value) {
         } else {
             action->Unpause();
         }
+    }
+}
+
+void Scene::HideHUDPanels() {
+    if (!hudPanels) return;
+    // A copy: a panel may leave the list while it hides.
+    const auto panels = *hudPanels;
+    for (const auto& panel : panels) {
+        if (panel) panel->Hide();
     }
 }
 

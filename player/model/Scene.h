@@ -24,6 +24,7 @@ class BaseAction;
 namespace Popups {
 class BasePopup;
 }
+class HUDPanel;
 
 // One screen of a book: a page, the main menu, the contents, the HUD, the HUD's popup frame or a popup. It builds
 // its nodes and its graph of actions, may carry a mini-game, and goes through the play cycle that the scene switch
@@ -46,6 +47,8 @@ public:
     // The top-level actions in data order, and every action at every depth, each before its children.
     std::vector<std::shared_ptr<Actions::BaseAction>> actions;
     std::vector<std::shared_ptr<Actions::BaseAction>> allSceneActions;
+    // The HUD panels enabled under this scene; none until the first registers.
+    std::optional<std::vector<Engine::Handle<HUDPanel>>> hudPanels;
     // None: shown in every locale.
     std::optional<std::set<std::string, std::less<>>> locales;
     // Popup scenes only: the popup covers the whole screen.
@@ -77,6 +80,8 @@ public:
     [[nodiscard]] bool IsPaused() const { return paused_; }
     void SetIsPaused(bool value);
 
+    // Of the HUD scene: every panel it lists hides.
+    void HideHUDPanels();
     // A value that differs by reading locale: a string, or a map from locale to string with a "default" entry.
     [[nodiscard]] std::optional<std::string> GetLocale(const DataTree::Value* value) const;
     // Numbers the scene's nodes depth first into their meshes' hierarchy indices.

@@ -1,6 +1,11 @@
 #include "player/PlayerFixture.h"
 
 #include "BookBuilder.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "foundation/tween/Tweens.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
 
@@ -8,6 +13,18 @@ namespace Testing {
 
 PlayerFixture::PlayerFixture(glm::ivec2 screen) : EngineFixture(screen) {
     player_ = &BookPlayer::PlayerScene::Build(Runtime().Scenes().Active());
+}
+
+void PlayerFixture::WarmUp() {
+    Engine::Object& root = Engine::Object::Create("warm-up");
+    root.AddBehaviour<Engine::Camera>();
+    root.AddBehaviour<Engine::UI::Canvas>();
+    Engine::Object& picture = Engine::Object::Create("picture", &root);
+    picture.AddBehaviour<Engine::UI::Image>();
+    Tween::Delay(0.0f, [] {})->Start();
+    Frames(1);
+    root.Destroy();
+    Frames(1);
 }
 
 void PlayerFixture::TearDown() {

@@ -35,6 +35,10 @@ protected:
     // Runs frames until no load, switch or popup change is running.
     bool Settle(double seconds = 30.0);
 
+    // Makes what lives for the whole run, so that live counts taken after it come back after a book: the tween
+    // host, the renderer's own texture and the UI toolkit's default material and white texture.
+    void WarmUp();
+
     // Frees every asset of the book while the fixture's members, which callbacks may hold, still live.
     void TearDown() override;
 

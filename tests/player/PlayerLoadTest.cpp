@@ -77,15 +77,6 @@ protected:
         bool operator==(const Live&) const = default;
     };
 
-    // Makes what lives for the whole run: the tween host and the renderer's own texture.
-    void WarmUp() {
-        auto& camera = Engine::Object::Create("warm-up").AddBehaviour<Engine::Camera>();
-        Tween::Delay(0.0f, [] {})->Start();
-        Frames(1);
-        camera.GetObject().Destroy();
-        Frames(1);
-    }
-
     void Unload() {
         bool done = false;
         Player().Unload([&] { done = true; });
@@ -158,7 +149,8 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
         EXPECT_EQ(outcome.error, std::optional(c.error));
         EXPECT_FALSE(Player().project);
         EXPECT_FALSE(Player().busy);
-        Frames(1);
+        // Once the loading bar has faded out.
+        Frames(15);
         EXPECT_EQ(Live(), before) << "a failed load leaves nothing behind";
         ASSERT_TRUE(Load(good).completed);
         Unload();

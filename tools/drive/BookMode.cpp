@@ -34,6 +34,14 @@ bool Idle(const BookRun& run) {
     return !Engine::RuntimeService<Engine::EventSystem>::Exists() || !Engine::EventSystem::Current().Locked();
 }
 
+// A web address as given; a folder made absolute, since the player reads a relative path as a location.
+std::string Location(const std::filesystem::path& book) {
+    std::string given = book.string();
+    if (given.starts_with("http://") || given.starts_with("https://")) return given;
+    std::error_code ignored;
+    return std::filesystem::absolute(book, ignored).string();
+}
+
 } // namespace
 
 DriveRunner::Mode BookMode::Make(std::filesystem::path book, std::optional<std::string> locale) {
@@ -68,11 +76,24 @@ DriveRunner::Mode BookMode::Make(std::filesystem::path book, std::optional<std::
                     owner->SwitchToPage(page);
                     return owner->loading || owner->busy;
                 });
-                // A relative folder would be taken for a location; the player reads absolute paths as files.
-                std::error_code ignored;
-                const std::filesystem::path folder = std::filesystem::absolute(book, ignored);
+                runner.SetPopupHook([run](std::optional<int> sceneId) {
+                    BookPlayer::Player* owner = run->player.Get();
+                    if (!owner || !owner->project) return false;
+                    if (!sceneId) {
+                        if (!owner->GetCurrentPopup()) return false;
+                        owner->HidePopup();
+                        return true;
+                    }
+                    for (const auto& scene : owner->project->scenes) {
+                        if (!scene || scene->id != *sceneId || scene->type != BookPlayer::Scene::Type::Popup) continue;
+                        if (owner->GetCurrentPopup() == scene.Get()) return true;
+                        owner->ShowPopup(scene.Get());
+                        return owner->loading;
+                    }
+                    return false;
+                });
                 player.Load(
-                    "book", folder.string(), [run] { run->screen = "book"; },
+                    "book", Location(book), [run] { run->screen = "book"; },
                     [run](BookPlayer::Player::Error error) {
                         run->screen = "failed";
                         run->error = error;

@@ -149,6 +149,7 @@ void DriveRunner::Close() {
     }
     recordings_.clear();
     pageHook_ = nullptr;
+    popupHook_ = nullptr;
     state_ = DriveState();
     logConnection_.Disconnect();
     runtime_.reset();
@@ -276,6 +277,13 @@ DriveRunner::Outcome DriveRunner::Do(const DriveCommands::Page& page) {
     if (!pageHook_) return std::string("page needs the player, and none runs");
     if (!pageHook_(page.index)) return fmt::format("the player could not switch to page {}", page.index);
     return std::nullopt;
+}
+
+DriveRunner::Outcome DriveRunner::Do(const DriveCommands::Popup& popup) {
+    if (!popupHook_) return std::string("popup needs the player, and none runs");
+    if (popupHook_(popup.sceneId)) return std::nullopt;
+    if (popup.sceneId) return fmt::format("the player could not open popup {}", *popup.sceneId);
+    return std::string("no popup is open to close");
 }
 
 DriveRunner::Outcome DriveRunner::Do(const DriveCommands::Shot& shot) {

@@ -50,6 +50,8 @@ public:
 
     // `page N` goes here; false when the page could not be switched to.
     using PageHook = std::function<bool(int page)>;
+    // `popup ID` and `popup close` go here (none: close); false when nothing could be opened or closed.
+    using PopupHook = std::function<bool(std::optional<int> sceneId)>;
 
     explicit DriveRunner(Settings settings);
     DriveRunner(const DriveRunner&) = delete;
@@ -63,6 +65,7 @@ public:
     // For modes, while Run runs.
     [[nodiscard]] DriveState& State() { return state_; }
     void SetPageHook(PageHook hook) { pageHook_ = std::move(hook); }
+    void SetPopupHook(PopupHook hook) { popupHook_ = std::move(hook); }
     [[nodiscard]] Engine::HeadlessPlatform& Platform() { return *platform_; }
     [[nodiscard]] Engine::Runtime& Runtime() { return *runtime_; }
 
@@ -87,6 +90,7 @@ private:
     Outcome Do(const DriveCommands::System& system);
     Outcome Do(const DriveCommands::Reach& reach);
     Outcome Do(const DriveCommands::Page& page);
+    Outcome Do(const DriveCommands::Popup& popup);
     Outcome Do(const DriveCommands::Shot& shot);
     Outcome Do(const DriveCommands::Record& record);
     Outcome Do(const DriveCommands::State& state);
@@ -101,6 +105,7 @@ private:
     Settings settings_;
     DriveState state_;
     PageHook pageHook_;
+    PopupHook popupHook_;
     std::ostream* out_ = nullptr;
     int line_ = 0; // of the script, from 1
     Engine::HeadlessPlatform* platform_ = nullptr;

@@ -137,6 +137,16 @@ Parsed ParsePage(const Words& args, std::string_view /*rest*/) {
     return {DriveCommands::Page{index}, {}};
 }
 
+Parsed ParsePopup(const Words& args, std::string_view /*rest*/) {
+    if (args.size() != 1) return Fail("usage: popup ID, or popup close");
+    if (args[0] == "close") return {DriveCommands::Popup{std::nullopt}, {}};
+    int id = 0;
+    const std::string_view word = args[0];
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
+    if (error != std::errc{} || end != word.data() + word.size()) return Fail("popup needs a scene id or close");
+    return {DriveCommands::Popup{id}, {}};
+}
+
 template <typename Made>
 Parsed ParseFile(const Words& args, std::string_view command, std::string_view extension) {
     if (args.size() != 1) return Fail(fmt::format("usage: {} FILE{}", command, extension));
@@ -153,8 +163,8 @@ std::function<Parsed(const Words&, std::string_view)> Bare(std::string_view comm
     };
 }
 
-const std::array<CommandParser, 16>& Parsers() {
-    static const std::array<CommandParser, 16> parsers{{
+const std::array<CommandParser, 17>& Parsers() {
+    static const std::array<CommandParser, 17> parsers{{
         {"wait", ParseWait},
         {"until", ParseUntil},
         {"expect", ParseExpect},
@@ -168,6 +178,7 @@ const std::array<CommandParser, 16>& Parsers() {
         {"offline", Bare("offline", DriveCommands::Reach{false})},
         {"online", Bare("online", DriveCommands::Reach{true})},
         {"page", ParsePage},
+        {"popup", ParsePopup},
         {"shot",
          [](const Words& args, std::string_view) { return ParseFile<DriveCommands::Shot>(args, "shot", ".png"); }},
         {"record",

@@ -56,6 +56,10 @@ struct Reach {
 struct Page {
     int index;
 };
+// popup ID opens the popup scene of that id; popup close closes the open one.
+struct Popup {
+    std::optional<int> sceneId;
+};
 struct Shot {
     std::filesystem::path file;
 };
@@ -70,7 +74,7 @@ using DriveCommand =
     std::variant<DriveCommands::Wait, DriveCommands::Until, DriveCommands::Expect, DriveCommands::TapPoint,
                  DriveCommands::TapName, DriveCommands::Drag, DriveCommands::Type, DriveCommands::Back,
                  DriveCommands::Tilt, DriveCommands::System, DriveCommands::Reach, DriveCommands::Page,
-                 DriveCommands::Shot, DriveCommands::Record, DriveCommands::State>;
+                 DriveCommands::Popup, DriveCommands::Shot, DriveCommands::Record, DriveCommands::State>;
 
 // Decodes script lines. Words are separated by spaces or tabs; JSON in a line holds no spaces; `type` takes the rest
 // of the line as it stands.

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/CanvasGroup.h"
@@ -190,6 +191,22 @@ TEST_F(Canvases, MeshesAreRebuiltOnlyForWhatChanged) {
     images[0]->SetColor(Testing::BLUE_COLOR);
     images[0]->GetObject().SetSiblingIndex(3);
     EXPECT_TRUE(PixelNear(Frame(), 5, 5, BLUE));
+}
+
+TEST_F(Canvases, AHiddenGraphicHoldsNoMeshAndDrawsAgainWhenShown) {
+    Canvas& canvas = MakeCanvas();
+    Engine::UI::Image& image =
+        MakeImage(canvas.GetObject(), {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}}, Testing::RED_COLOR);
+    EXPECT_TRUE(PixelNear(Frame(), 5, 5, RED));
+    const int meshes = Engine::Mesh::LiveCount();
+    const int materials = Engine::Material::LiveCount();
+    image.GetObject().SetActive(false);
+    EXPECT_TRUE(PixelNear(Frame(), 5, 5, BLACK));
+    EXPECT_FALSE(image.GetMesh());
+    EXPECT_EQ(Engine::Mesh::LiveCount(), meshes - 1);
+    EXPECT_EQ(Engine::Material::LiveCount(), materials - 1);
+    image.GetObject().SetActive(true);
+    EXPECT_TRUE(PixelNear(Frame(), 5, 5, RED));
 }
 
 TEST_F(Canvases, AnInstantiatedScreenDrawsLikeItsOriginal) {

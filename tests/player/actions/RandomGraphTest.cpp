@@ -276,15 +276,6 @@ protected:
         }
     };
 
-    // What lives for the whole run: the tween host and the renderer's own texture.
-    void WarmUp() {
-        auto& camera = Engine::Object::Create("warm-up").AddBehaviour<Engine::Camera>();
-        Tween::Delay(0.0f, [] {})->Start();
-        Frames(1);
-        camera.GetObject().Destroy();
-        Frames(1);
-    }
-
     // One random thing a child, the book or the host might do.
     void Act(RandomBook& book) {
         const glm::vec2 screen(160, 120);

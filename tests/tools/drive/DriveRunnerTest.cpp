@@ -208,6 +208,8 @@ TEST_F(DriveRun, BadLinesFailWithTheirNumber) {
     EXPECT_EQ(errors.str(), "drive: line 2: unknown command fly\n");
     EXPECT_EQ(Run("page 2\n"), DriveRunner::EXIT_LINE_FAILED);
     EXPECT_EQ(errors.str(), "drive: line 1: page needs the player, and none runs\n");
+    EXPECT_EQ(Run("popup close\n"), DriveRunner::EXIT_LINE_FAILED);
+    EXPECT_EQ(errors.str(), "drive: line 1: popup needs the player, and none runs\n");
 }
 
 TEST_F(DriveRun, ShotSavesTheLastFrame) {

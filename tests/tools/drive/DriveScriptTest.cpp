@@ -25,8 +25,9 @@ TEST(DriveScript, DecodesEveryKindOfLine) {
     EXPECT_EQ(std::get<DriveCommands::Drag>(Decoded("drag 0 1 0.5 0.25 2")).to, glm::vec2(0.5F, 0.25F));
     EXPECT_EQ(std::get<DriveCommands::TapName>(Decoded("tap book-cat")).name, "book-cat");
 
-    for (const char* line : {"wait 1.5", "expect shelf [\"a\",\"b\"]", "tap 0.5 0.5", "back", "tilt 0 -1 0.5", "pause",
-                             "resume", "offline", "online", "page -1", "shot a.png", "record b.wav", "state"})
+    for (const char* line :
+         {"wait 1.5", "expect shelf [\"a\",\"b\"]", "tap 0.5 0.5", "back", "tilt 0 -1 0.5", "pause", "resume",
+          "offline", "online", "page -1", "popup 4", "popup close", "shot a.png", "record b.wav", "state"})
         EXPECT_TRUE(DriveScript::Parse(line).command) << line << ": " << DriveScript::Parse(line).error;
 
     const auto blank = DriveScript::Parse("   \t");
@@ -44,6 +45,7 @@ TEST(DriveScript, RefusesWrongLines) {
                              "drag 0 0 1 1",   "type",
                              "back now",       "tilt 1 2",
                              "page 1.5",       "shot a.jpg",
+                             "popup",          "popup open",
                              "record b",       "state now"}) {
         const auto parsed = DriveScript::Parse(line);
         EXPECT_FALSE(parsed.command) << line;

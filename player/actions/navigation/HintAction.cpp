@@ -3,6 +3,7 @@
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
 #include "player/actions/ActionData.h"
+#include "player/hud/HUD.h"
 #include "player/model/Scene.h"
 
 namespace BookPlayer::Actions {
@@ -22,7 +23,10 @@ void HintAction::Initialize(const DataTree::Map& data) {
     if (const auto* table = entry ? entry->If<DataTree::MapPtr>() : nullptr; table && *table) {
         if (auto localized = ActionData::Text(**table, "text")) text = std::move(localized);
     }
-    position = ActionData::Text(data, "position") == "bottom" ? Position::Bottom : Position::Top;
+    position = ActionData::Text(data, "position") == "bottom" ? Hint::Position::Bottom : Hint::Position::Top;
+    const Scene* owning = scene.Get();
+    const HUD* overlay = owner && owning ? owner->HudFor(*owning) : nullptr;
+    hint = overlay ? overlay->hint : nullptr;
 }
 
 void HintAction::Initialize(const BaseAction& original) {
@@ -37,11 +41,12 @@ void HintAction::Initialize(const BaseAction& original) {
     color = source->color;
     hasBorder = source->hasBorder;
     font = source->font;
+    hint = source->hint;
 }
 
 void HintAction::Start() {
     if (!visible) {
-        visible = true;
+        Show();
         StopWaiting();
         const Scene* owner = scene.Get();
         std::vector<std::string> tags{std::string(WAIT_TAG)};
@@ -54,26 +59,46 @@ void HintAction::Start() {
     InvokeRelations("Start");
 }
 
+void HintAction::Show() {
+    visible = true;
+    Hint* bubble = hint.Get();
+    if (!bubble) return;
+    const std::optional<std::string_view> face = font ? std::optional<std::string_view>(*font) : std::nullopt;
+    bubble->SetOptions(width, height, Engine::Color32{color.r, color.g, color.b, color.a}, face, size, hasBorder);
+    bubble->Show(position, text.value_or(""), time, Bind(&HintAction::Hidden));
+}
+
+void HintAction::Hidden() {
+    visible = false;
+    StopWaiting();
+}
+
 void HintAction::WaitEnded() {
-    // A timed bubble hides itself as its wait ends; one without a time stays until the action stops.
-    if (time > 0.0f) visible = false;
+    // Without a bubble there is nothing to hide itself as the wait ends: the tooltip is down all the same.
+    if (!hint && time > 0.0f) visible = false;
     Complete();
 }
 
 void HintAction::Stop() {
-    visible = false;
+    if (visible) {
+        if (Hint* bubble = hint.Get()) {
+            bubble->Hide();
+        } else {
+            visible = false;
+        }
+    }
     BaseAction::Stop();
-}
-
-void HintAction::ResetAction() {
-    BaseAction::ResetAction();
-    // The scene's stop takes the HUD's bubble down.
-    visible = false;
 }
 
 void HintAction::StopPlaying() {
     BaseAction::StopPlaying();
     StopWaiting();
+}
+
+void HintAction::ResetAction() {
+    BaseAction::ResetAction();
+    // The scene's stop takes the HUD's bubble down, whatever showed it.
+    visible = false;
 }
 
 void HintAction::StopWaiting() {

@@ -1,11 +1,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Image.h"
+#include "engine/ui/Text.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/flow/CounterAction.h"
 #include "player/actions/navigation/HintAction.h"
 #include "player/actions/navigation/PopupAction.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 
 #include <filesystem>
 #include <fmt/format.h>
@@ -227,13 +230,20 @@ TEST_F(NavigationActions, AToolTipWaitsOnceWhileUpAndAnUntimedOneStaysUntilStopp
     Watch(901, "untimed");
     const auto timed = Action<BookPlayer::Actions::HintAction>(370);
     EXPECT_EQ(timed->text, "Hi") << "the reading locale's text";
-    EXPECT_EQ(timed->position, BookPlayer::Actions::HintAction::Position::Bottom);
+    EXPECT_EQ(timed->position, BookPlayer::Hint::Position::Bottom);
     EXPECT_EQ(timed->size, 30);
+    const BookPlayer::Hint& bubble = *Player().hud->hint;
     timed->Start();
     Frames(30);
+    EXPECT_TRUE(bubble.GetObject().ActiveSelf());
+    EXPECT_EQ(bubble.text->GetText(), "Hi");
+    EXPECT_EQ(bubble.position, BookPlayer::Hint::Position::Bottom);
     timed->Start();
-    Frames(40);
+    // The wait ends after a second; the bubble goes a second after it has faded in.
+    Frames(50);
     EXPECT_EQ(Take(), (Journal{"timed Start", "timed Start", "timed In"})) << "the second start kept the first wait";
+    EXPECT_FALSE(bubble.GetObject().ActiveSelf());
+    EXPECT_FALSE(timed->visible);
     timed->Start();
     Frames(70);
     EXPECT_EQ(Take(), (Journal{"timed Start", "timed In"})) << "down again, it shows again";
@@ -246,8 +256,10 @@ TEST_F(NavigationActions, AToolTipWaitsOnceWhileUpAndAnUntimedOneStaysUntilStopp
     untimed->Start();
     Frames(2);
     EXPECT_EQ(Take(), (Journal{"untimed Start"}));
+    EXPECT_TRUE(bubble.GetObject().ActiveSelf());
     untimed->Stop();
     EXPECT_FALSE(untimed->visible);
+    EXPECT_FALSE(bubble.GetObject().ActiveSelf()) << "the stop took the bubble down";
     EXPECT_EQ(Take(), (Journal{"untimed Stop"}));
 
     Get(372)->Start();

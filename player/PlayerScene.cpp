@@ -269,6 +269,7 @@ HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, b
         if (font) hint.fonts.push_back(font);
     }
     if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
+    if (player.fonts.empty()) player.fonts = hint.fonts;
     hint.text = &text;
     hint.border = &frame;
     bubble.SetActive(false);

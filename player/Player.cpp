@@ -17,6 +17,7 @@
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 #include "player/model/BaseAddon.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -336,6 +337,11 @@ void Player::TearDown() {
     currentPopup = nullptr;
     currentScene = nullptr;
     if (HUD* overlay = hud.Get()) overlay->Unload();
+    // A tooltip of a scene that was not shown may have left a bubble up; it goes with the book.
+    for (const HUD* overlay : {hud.Get(), popupHud.Get()}) {
+        if (Hint* bubble = overlay ? overlay->hint.Get() : nullptr; bubble && bubble->GetObject().ActiveSelf())
+            bubble->Hide();
+    }
     UnloadSettings();
     if (PopupCanvas* canvases = popupCanvas.Get()) canvases->Unload();
     loaded_ = false;

@@ -5,8 +5,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/text/TextMesh.h"
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerStoreBinding.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/ChangeLocaleAction.h"
 
@@ -322,6 +325,23 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     log.Allow("Unknown condition property");
     log.Allow("Action with method");
     WarmUp();
+    // The fonts' glyph atlases live as long as the fonts, which the player keeps for the whole run: they are made
+    // here, for world texts and for the hint bubbles' texts.
+    for (BookPlayer::HUD* overlay : {Player().hud.Get(), Player().popupHud.Get()}) {
+        overlay->hint->Show(BookPlayer::Hint::Position::Top, "hi", 0.0f, nullptr);
+        Frames(2);
+        overlay->hint->Hide();
+        Frames(1);
+    }
+    for (const auto& font : Player().fonts) {
+        auto& writing = Engine::Object::Create("warm-up-text").AddBehaviour<Engine::TextMesh>();
+        writing.SetFont(font);
+        writing.SetText("hi");
+        writing.Refresh();
+        Frames(1);
+        writing.GetObject().Destroy();
+        Frames(1);
+    }
     const Live before;
     RandomBook book(GetParam());
     const auto folder = Book(book.Description());
@@ -353,13 +373,18 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     ASSERT_TRUE(RunUntil([&unloaded] { return unloaded; }, 60.0));
     BookPlayer::Actions::ChangeLocaleAction::Locale.reset();
     Frames(90);
-    EXPECT_EQ(Live(), before) << "objects, textures, meshes, materials, clips or tweens outlived the book";
+    const Live after;
+    EXPECT_EQ(after, before) << "outlived the book: objects " << after.objects - before.objects << ", textures "
+                             << after.textures - before.textures << ", meshes " << after.meshes - before.meshes
+                             << ", materials " << after.materials - before.materials << ", clips "
+                             << static_cast<long>(after.clips) - static_cast<long>(before.clips) << ", tweens "
+                             << after.tweens - before.tweens;
     int alive = 0;
     for (const auto& action : made)
         alive += action.expired() ? 0 : 1;
     EXPECT_EQ(alive, 0) << "actions outlived the book";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomGraphs, ::testing::Range(1U, 17U));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomGraphs, ::testing::Range(1U, 301U));
 
 } // namespace

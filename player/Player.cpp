@@ -17,6 +17,7 @@
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 #include "player/model/BaseAddon.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -203,20 +204,30 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
     sceneSwitch->Initialize();
     if (HUD* overlay = hud.Get()) overlay->Initialize();
     const Engine::Handle<Player> self(this);
-    assetsManager->Load(made, [self, savedState, activeScenes, onComplete] {
+    assetsManager->Load(made, [self, savedState, activeScenes, onComplete, onFail] {
         Player* owner = self.Get();
         if (!owner || !owner->project) return;
-        owner->assetsManager->Load(owner->project->hudScene.Get(), [self, savedState, activeScenes, onComplete] {
-            Player* again = self.Get();
-            if (!again || !again->project) return;
-            again->StartHud();
-            again->data = again->project->data;
-            again->loaded_ = true;
-            // Cleared first, so that the first switch is not refused as overlapping the load.
-            again->busy = false;
-            again->ShowFirstScene(savedState, activeScenes, onComplete);
-            again->assetsManager->MemoryCleanup();
-        });
+        owner->assetsManager->Load(owner->project->hudScene.Get(),
+                                   [self, savedState, activeScenes, onComplete, onFail] {
+                                       Player* again = self.Get();
+                                       if (!again || !again->project) return;
+                                       again->StartHud();
+                                       // The HUD's actions may have chosen scenes that leave the book nothing to show.
+                                       if (again->project->pages.empty() && !again->project->mainMenuScene) {
+                                           again->busy = false;
+                                           again->Unload([onFail] {
+                                               if (onFail) onFail(Error::InvalidProject);
+                                           });
+                                           return;
+                                       }
+                                       again->data = again->project->data;
+                                       again->loaded_ = true;
+                                       // Cleared first, so that the first switch is not refused as overlapping the
+                                       // load.
+                                       again->busy = false;
+                                       again->ShowFirstScene(savedState, activeScenes, onComplete);
+                                       again->assetsManager->MemoryCleanup();
+                                   });
     });
 }
 
@@ -326,6 +337,11 @@ void Player::TearDown() {
     currentPopup = nullptr;
     currentScene = nullptr;
     if (HUD* overlay = hud.Get()) overlay->Unload();
+    // A tooltip of a scene that was not shown may have left a bubble up; it goes with the book.
+    for (const HUD* overlay : {hud.Get(), popupHud.Get()}) {
+        if (Hint* bubble = overlay ? overlay->hint.Get() : nullptr; bubble && bubble->GetObject().ActiveSelf())
+            bubble->Hide();
+    }
     UnloadSettings();
     if (PopupCanvas* canvases = popupCanvas.Get()) canvases->Unload();
     loaded_ = false;

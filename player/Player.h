@@ -22,6 +22,7 @@ class AudioClip;
 class Font;
 class AudioGroup;
 class AudioMixer;
+class Font;
 } // namespace Engine
 
 namespace BookPlayer {
@@ -60,6 +61,8 @@ public:
     // Set up with the player's scene.
     Engine::Handle<MaterialPool> materialPool;
     Engine::Handle<PlayerStoreBinding> playerStoreBinding;
+    // The fonts that book texts may name, matched by name; the first is the default.
+    std::vector<std::shared_ptr<Engine::Font>> fonts;
     // The overlay over pages, and the one over popups.
     Engine::Handle<HUD> hud;
     Engine::Handle<HUD> popupHud;

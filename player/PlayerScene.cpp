@@ -267,6 +267,7 @@ HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, b
     auto& hint = bubble.AddBehaviour<Hint>();
     hint.fonts = player.fonts;
     if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
+    if (player.fonts.empty()) player.fonts = hint.fonts;
     hint.text = &text;
     hint.border = &frame;
     bubble.SetActive(false);

@@ -49,8 +49,8 @@ const std::set<std::string, std::less<>> VECTOR_KEYS{
     "position",     "scale",         "rotation",    "pivot",     "augmented_paint_size", "size",         "points",
     "drift",        "box_size",      "life_time",   "life_size", "life_rotation",        "life_opacity", "velocity",
     "acceleration", "target_vector", "vector_value"};
-const std::set<std::string, std::less<>> COLOR_KEYS{"color", "background", "life_color", "highlight_color",
-                                                    "colorMulti"};
+const std::set<std::string, std::less<>> COLOR_KEYS{"color",      "background", "life_color",  "highlight_color",
+                                                    "colorMulti", "text_color", "stroke_color"};
 // Maps whose keys are node ids: keys that are decimal integers become integer keys.
 const std::set<std::string, std::less<>> ID_KEYED_MAPS{"timeline"};
 

@@ -15,6 +15,7 @@
 namespace Engine {
 class AudioClip;
 class AudioSource;
+class Font;
 class Object;
 struct PointerEventData;
 } // namespace Engine
@@ -22,11 +23,9 @@ struct PointerEventData;
 namespace BookPlayer::Actions {
 
 // A tap on any of its target pictures, from its start until it halts: the picture bounces (with "animate"), a sound
-// plays, and "Start" then "Complete" fire, "Complete" once the bounce has gone out and back. A press fires
-// "MouseDown" first. A picture does not take a new tap while its bounce runs.
-//
-// The floating text of a tap ("text", "font", sizes and colours) needs world-space text, which this player does
-// not draw yet: the settings are read and copied, and a tap shows no text.
+// plays, a text ("text") floats up from the finger (down near the top edge, inwards near the sides) and fades, and
+// "Start" then "Complete" fire, "Complete" once the bounce has gone out and back. A press fires "MouseDown" first.
+// A picture does not take a new tap while its bounce runs.
 class TapAction : public BaseAction {
 public:
     static constexpr std::string_view BOUNCE_TAG = "tap-bounce";
@@ -46,6 +45,8 @@ public:
     bool audioIsPlaying = false;
     std::optional<std::string> audioTag;
     float volume = 1.0f;
+    // The player's font that "font" names, else its default one; none without fonts, and then no text floats.
+    std::shared_ptr<Engine::Font> font;
     // The sound object and what else a tap made; destroyed when the action halts.
     std::vector<Engine::Handle<Engine::Object>> tempObjects;
 
@@ -69,8 +70,12 @@ private:
     void OnClip(const std::shared_ptr<Engine::AudioClip>& clip);
     void PlaySound();
     void SoundEnded();
+    void FloatText(Node& node, glm::vec3 position);
+    // Where the text flies from a point of the screen: away from the side edges, down from the top.
+    void FlyText(Engine::Object& floating, glm::vec3 from, float sideways);
     void Bounce(Node& node);
     void BounceCompleted();
+    void TextGone(const Engine::Handle<Engine::Object>& floating);
     [[nodiscard]] std::string BounceTag() const;
     // Whether the sound's tag is on now.
     [[nodiscard]] bool TagIsOn() const;

@@ -23,9 +23,9 @@ void HintAction::Initialize(const DataTree::Map& data) {
     if (const auto* table = entry ? entry->If<DataTree::MapPtr>() : nullptr; table && *table) {
         if (auto localized = ActionData::Text(**table, "text")) text = std::move(localized);
     }
-    position = ActionData::Text(data, "position") == "bottom" ? Position::Bottom : Position::Top;
-    const Scene* own = scene.Get();
-    const HUD* overlay = owner && own ? owner->HudFor(*own) : nullptr;
+    position = ActionData::Text(data, "position") == "bottom" ? Hint::Position::Bottom : Hint::Position::Top;
+    const Scene* owning = scene.Get();
+    const HUD* overlay = owner && owning ? owner->HudFor(*owning) : nullptr;
     hint = overlay ? overlay->hint : nullptr;
 }
 
@@ -46,12 +46,7 @@ void HintAction::Initialize(const BaseAction& original) {
 
 void HintAction::Start() {
     if (!visible) {
-        if (Hint* bubble = hint.Get()) {
-            bubble->SetOptions(width, height, Engine::Color32{color.r, color.g, color.b, color.a}, font, size,
-                               hasBorder);
-            bubble->Show(position, text.value_or(std::string()), time, Bind(&HintAction::HintHidden));
-        }
-        visible = true;
+        Show();
         StopWaiting();
         const Scene* owner = scene.Get();
         std::vector<std::string> tags{std::string(WAIT_TAG)};
@@ -64,33 +59,46 @@ void HintAction::Start() {
     InvokeRelations("Start");
 }
 
-void HintAction::WaitEnded() {
-    // A timed bubble hides itself once its own time is up, which tells HintHidden; one without a time stays until
-    // the action stops. Without a bubble the wait is all there is.
-    if (time > 0.0f && !hint) visible = false;
-    Complete();
+void HintAction::Show() {
+    visible = true;
+    Hint* bubble = hint.Get();
+    if (!bubble) return;
+    const std::optional<std::string_view> face = font ? std::optional<std::string_view>(*font) : std::nullopt;
+    bubble->SetOptions(width, height, Engine::Color32{color.r, color.g, color.b, color.a}, face, size, hasBorder);
+    bubble->Show(position, text.value_or(""), time, Bind(&HintAction::Hidden));
 }
 
-void HintAction::HintHidden() {
+void HintAction::Hidden() {
     visible = false;
     StopWaiting();
 }
 
-void HintAction::Stop() {
-    if (Hint* bubble = hint.Get(); bubble && visible) bubble->Hide();
-    visible = false;
-    BaseAction::Stop();
+void HintAction::WaitEnded() {
+    // Without a bubble there is nothing to hide itself as the wait ends: the tooltip is down all the same.
+    if (!hint && time > 0.0f) visible = false;
+    Complete();
 }
 
-void HintAction::ResetAction() {
-    BaseAction::ResetAction();
-    // The scene's stop takes the HUD's bubble down.
-    visible = false;
+void HintAction::Stop() {
+    if (visible) {
+        if (Hint* bubble = hint.Get()) {
+            bubble->Hide();
+        } else {
+            visible = false;
+        }
+    }
+    BaseAction::Stop();
 }
 
 void HintAction::StopPlaying() {
     BaseAction::StopPlaying();
     StopWaiting();
+}
+
+void HintAction::ResetAction() {
+    BaseAction::ResetAction();
+    // The scene's stop takes the HUD's bubble down, whatever showed it.
+    visible = false;
 }
 
 void HintAction::StopWaiting() {

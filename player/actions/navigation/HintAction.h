@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "foundation/data/Value.h"
 #include "player/actions/BaseAction.h"
 #include "player/hud/Hint.h"
 
@@ -11,16 +12,15 @@
 namespace BookPlayer::Actions {
 
 // A tooltip: shows a text in the HUD's hint bubble (the popup HUD's over popups) for `time` seconds, then
-// completes. A start while it shows fires "Start" again but neither restarts the bubble nor its wait. The bubble
-// goes by itself a little after the completion, once its own time is up, or with the action's stop or its scene's.
+// completes; with no time the bubble stays until the action stops or its scene does. A start while it shows fires
+// "Start" again but restarts neither the bubble nor its wait.
 class HintAction : public BaseAction {
 public:
-    using Position = Hint::Position;
     static constexpr std::string_view WAIT_TAG = "wait-close";
 
     std::optional<std::string> text;
-    Position position = Position::Top;
-    // While the tooltip is up: from a start until its timed wait ends, or until the action stops.
+    Hint::Position position = Hint::Position::Top;
+    // While its bubble shows.
     bool visible = false;
     // Percent of the default size, 0 for the default; the bubble clamps them to 0..100.
     std::int32_t width = 0;
@@ -29,7 +29,7 @@ public:
     DataTree::Color32 color{255, 255, 255, 255};
     bool hasBorder = false;
     std::optional<std::string> font;
-    // The bubble of the overlay that shows this scene's hints; none without the player's overlays.
+    // None when the player has no HUD to show it in: the tooltip then keeps its timing and its exits.
     Engine::Handle<Hint> hint;
 
     void Initialize(const DataTree::Map& data) override;
@@ -40,8 +40,9 @@ public:
     void ResetAction() override;
 
 private:
+    void Show();
+    void Hidden();
     void WaitEnded();
-    void HintHidden();
     void StopWaiting();
 };
 

@@ -230,7 +230,7 @@ TEST_F(NavigationActions, AToolTipWaitsOnceWhileUpAndAnUntimedOneStaysUntilStopp
     Watch(901, "untimed");
     const auto timed = Action<BookPlayer::Actions::HintAction>(370);
     EXPECT_EQ(timed->text, "Hi") << "the reading locale's text";
-    EXPECT_EQ(timed->position, BookPlayer::Actions::HintAction::Position::Bottom);
+    EXPECT_EQ(timed->position, BookPlayer::Hint::Position::Bottom);
     EXPECT_EQ(timed->size, 30);
     const BookPlayer::Hint& bubble = *Player().hud->hint;
     timed->Start();
@@ -239,10 +239,9 @@ TEST_F(NavigationActions, AToolTipWaitsOnceWhileUpAndAnUntimedOneStaysUntilStopp
     EXPECT_EQ(bubble.text->GetText(), "Hi");
     EXPECT_EQ(bubble.position, BookPlayer::Hint::Position::Bottom);
     timed->Start();
-    Frames(40);
+    // The wait ends after a second; the bubble goes a second after it has faded in.
+    Frames(50);
     EXPECT_EQ(Take(), (Journal{"timed Start", "timed Start", "timed In"})) << "the second start kept the first wait";
-    EXPECT_TRUE(timed->visible) << "the bubble stays its own time after its fade-in";
-    Frames(10);
     EXPECT_FALSE(bubble.GetObject().ActiveSelf());
     EXPECT_FALSE(timed->visible);
     timed->Start();
@@ -257,9 +256,10 @@ TEST_F(NavigationActions, AToolTipWaitsOnceWhileUpAndAnUntimedOneStaysUntilStopp
     untimed->Start();
     Frames(2);
     EXPECT_EQ(Take(), (Journal{"untimed Start"}));
+    EXPECT_TRUE(bubble.GetObject().ActiveSelf());
     untimed->Stop();
     EXPECT_FALSE(untimed->visible);
-    EXPECT_FALSE(bubble.GetObject().ActiveSelf()) << "the stop takes the bubble down";
+    EXPECT_FALSE(bubble.GetObject().ActiveSelf()) << "the stop took the bubble down";
     EXPECT_EQ(Take(), (Journal{"untimed Stop"}));
 
     Get(372)->Start();

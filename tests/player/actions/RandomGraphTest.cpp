@@ -5,8 +5,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/text/TextMesh.h"
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerStoreBinding.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/ChangeLocaleAction.h"
 
@@ -276,18 +279,6 @@ protected:
         }
     };
 
-    // Every action of the open book, weakly: none may outlive it.
-    std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> AllActions() {
-        std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> all;
-        if (!Player().project) return all;
-        for (const auto& scene : Player().project->scenes) {
-            if (!scene) continue;
-            for (const auto& action : scene->allSceneActions)
-                all.push_back(action);
-        }
-        return all;
-    }
-
     // One random thing a child, the book or the host might do.
     void Act(RandomBook& book) {
         const glm::vec2 screen(160, 120);
@@ -334,20 +325,47 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     log.Allow("Unknown condition property");
     log.Allow("Action with method");
     WarmUp();
+    // The fonts' glyph atlases live as long as the fonts, which the player keeps for the whole run: they are made
+    // here, for world texts and for the hint bubbles' texts.
+    for (BookPlayer::HUD* overlay : {Player().hud.Get(), Player().popupHud.Get()}) {
+        overlay->hint->Show(BookPlayer::Hint::Position::Top, "hi", 0.0f, nullptr);
+        Frames(2);
+        overlay->hint->Hide();
+        Frames(1);
+    }
+    for (const auto& font : Player().fonts) {
+        auto& writing = Engine::Object::Create("warm-up-text").AddBehaviour<Engine::TextMesh>();
+        writing.SetFont(font);
+        writing.SetText("hi");
+        writing.Refresh();
+        Frames(1);
+        writing.GetObject().Destroy();
+        Frames(1);
+    }
     const Live before;
     RandomBook book(GetParam());
     const auto folder = Book(book.Description());
     std::vector<std::string> handed;
     Player().playerStoreBinding->onScreenshot = [&handed](const std::string& file) { handed.push_back(file); };
     Player().playerStoreBinding->onOpenUrl = [&handed](const std::string& url) { handed.push_back(url); };
-    ASSERT_TRUE(Load(folder).completed);
-    std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> made = AllActions();
-    ASSERT_FALSE(made.empty());
-    for (int step = 0; step < 500; ++step) {
+    std::vector<std::weak_ptr<BookPlayer::Actions::BaseAction>> made;
+    // Every action of the open book, weakly: none may outlive it.
+    const auto track = [&made](const BookPlayer::Project* project) {
+        if (!project) return;
+        for (const auto& scene : project->scenes) {
+            if (!scene) continue;
+            for (const auto& action : scene->allSceneActions)
+                made.push_back(action);
+        }
+    };
+    // The HUD's actions may leave the book without pages as it starts: then the load fails, cleanly.
+    const auto outcome = Load(folder);
+    ASSERT_TRUE(outcome.completed || outcome.error == BookPlayer::Player::Error::InvalidProject);
+    track(Player().project.Get());
+    for (int step = 0; outcome.completed && step < 500; ++step) {
         Act(book);
         // A language change builds the book again: its actions must go as well.
-        for (auto& action : AllActions())
-            made.push_back(action);
+        track(Player().project.Get());
     }
     // Whatever runs, even a page that replays itself for ever, an unload ends it.
     bool unloaded = false;
@@ -355,13 +373,18 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     ASSERT_TRUE(RunUntil([&unloaded] { return unloaded; }, 60.0));
     BookPlayer::Actions::ChangeLocaleAction::Locale.reset();
     Frames(90);
-    EXPECT_EQ(Live(), before) << "objects, textures, meshes, materials, clips or tweens outlived the book";
+    const Live after;
+    EXPECT_EQ(after, before) << "outlived the book: objects " << after.objects - before.objects << ", textures "
+                             << after.textures - before.textures << ", meshes " << after.meshes - before.meshes
+                             << ", materials " << after.materials - before.materials << ", clips "
+                             << static_cast<long>(after.clips) - static_cast<long>(before.clips) << ", tweens "
+                             << after.tweens - before.tweens;
     int alive = 0;
     for (const auto& action : made)
         alive += action.expired() ? 0 : 1;
     EXPECT_EQ(alive, 0) << "actions outlived the book";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomGraphs, ::testing::Values(1U, 2U, 3U, 4U, 5U, 6U, 7U, 8U));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomGraphs, ::testing::Range(1U, 301U));
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Image.h"
+#include "engine/text/TextMesh.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/input/SwipeAction.h"
 #include "player/actions/input/TapAction.h"
@@ -9,6 +12,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using BookPlayer::Actions::BaseAction;
 using Testing::Journal;
@@ -120,6 +124,57 @@ TEST_F(TouchActions, ATapPlaysItsSoundWhileItsTagIsOnAndMutesItWhileThePageIsCov
     EXPECT_FALSE(tap->audioSource);
     EXPECT_TRUE(tap->tempObjects.empty());
     EXPECT_EQ(Engine::Object::Find("audio"), nullptr) << "its sound object went with it " << sound;
+}
+
+TEST_F(TouchActions, ATapsTextFloatsAwayFromTheEdgesAndFades) {
+    Open(Page(1, R"({"type": "TapTween", "id": 402, "objects": [14], "text": "Yay", "text_size": 10,
+                     "text_color": "#00ff00", "stroke_size": 5, "stroke_color": "#0000ff"})",
+              Picture(14, "meadow", {0, 0, 0}, 40)));
+    ASSERT_FALSE(Player().fonts.empty()) << "the player carries fonts";
+    const auto tap = Action<BookPlayer::Actions::TapAction>(402);
+    tap->Start();
+    struct Case {
+        glm::vec3 at;
+        const char* where;
+    };
+    for (const Case& tapped : {Case{{0, -6, 0}, "low in the middle"}, Case{{0, 13, 0}, "at the top"},
+                               Case{{18, 0, 0}, "at the right edge"}}) {
+        Tap(ScreenOf(tapped.at));
+        const Engine::Object* floating = Engine::Object::Find("tap-text-meadow");
+        ASSERT_TRUE(floating) << tapped.where;
+        const auto* text = floating->GetBehaviour<Engine::TextMesh>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->GetText(), "Yay");
+        EXPECT_EQ(text->FontSize(), 15) << "one and a half times the book's size in a 2D scene";
+        std::vector<Engine::TextMesh*> outlines;
+        floating->GetBehavioursInChildren(outlines, true);
+        EXPECT_EQ(outlines.size(), 9U) << "the text and eight outline copies";
+        const glm::vec3 start = floating->GetTransform().Position();
+        Frames(45);
+        const glm::vec3 flown = floating->GetTransform().Position() - start;
+        EXPECT_GT(floating->GetTransform().LocalScale().x, 1.9f) << tapped.where;
+        if (tapped.at.y < 0) EXPECT_GT(flown.y, 1.0f) << "it flies up " << tapped.where;
+        if (tapped.at.y > 10) EXPECT_LT(flown.y, -1.0f) << "it flies down " << tapped.where;
+        if (tapped.at.x > 10) EXPECT_LT(flown.x, -1.0f) << "it flies inwards " << tapped.where;
+        // The green text is on the red page.
+        const auto frame = Runtime().GetGraphics()->ReadFrame();
+        ASSERT_TRUE(frame);
+        const glm::vec2 around = ScreenOf(floating->GetTransform().Position());
+        int green = 0;
+        for (int y = -12; y <= 12; ++y) {
+            for (int x = -20; x <= 20; ++x) {
+                const int px = static_cast<int>(around.x) + x;
+                const int py = static_cast<int>(around.y) + y;
+                if (px < 0 || py < 0 || px >= frame->Width() || py >= frame->Height()) continue;
+                const auto pixel = frame->Pixel(px, py);
+                green += pixel.g > 150 && pixel.r < 100 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(green, 3) << "the text is drawn " << tapped.where;
+        Frames(80);
+        EXPECT_FALSE(Engine::Object::Find("tap-text-meadow")) << "faded out and gone";
+        EXPECT_TRUE(tap->tempObjects.empty());
+    }
 }
 
 TEST_F(TouchActions, ScreenTapsHearEveryFingerButTheHudsWhileActive) {

@@ -11,8 +11,11 @@
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/audio/AudioManager.h"
+#include "player/book3d/Book.h"
+#include "player/book3d/CameraControl.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
+#include "player/input/PhysicsRaycaster2D.h"
 #include "player/model/BaseAddon.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -188,6 +191,11 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
         });
         return;
     }
+    if (made.Is3D() && !made.IsAugmentedReality() && flipBookPrefab) {
+        FlipBook::Book& book = flipBookPrefab(*this);
+        book.player = this;
+        flipBook = &book;
+    }
     sceneSwitch->Initialize();
     const Engine::Handle<Player> self(this);
     assetsManager->Load(made, [self, savedState, activeScenes, onComplete] {
@@ -301,6 +309,8 @@ void Player::TearDown() {
     audioManager->RemoveEvents();
     assetsManager->UnloadAll();
     if (book) book->GetObject().Destroy();
+    if (FlipBook::Book* shelf = flipBook.Get()) shelf->GetObject().Destroy();
+    flipBook = nullptr;
     project = nullptr;
     currentPopup = nullptr;
     currentScene = nullptr;
@@ -316,7 +326,12 @@ void Player::TearDown() {
 // Scene changes -----------------------------------------------------------------------------------------------
 
 bool Player::Refuses(const Scene* scene) const {
-    return !project || !scene || scene == currentScene.Get() || loading || busy;
+    return !project || !scene || scene == currentScene.Get() || loading || busy || BookTurning();
+}
+
+bool Player::BookTurning() const {
+    const FlipBook::Book* book = flipBook.Get();
+    return book && book->Processing();
 }
 
 void Player::SwitchToScene(Scene* scene, Completion onComplete, bool updatePages) {
@@ -466,7 +481,7 @@ void Player::ResetScene() {
 }
 
 void Player::UnloadScene(Completion onComplete) {
-    if (!project || loading || busy || !currentScene) {
+    if (!project || loading || busy || !currentScene || BookTurning()) {
         if (onComplete) onComplete();
         return;
     }
@@ -587,7 +602,12 @@ void Player::UpdateHudState() {
     HudCamera(*project, shown && shown->type != Scene::Type::HUD && shown->type != Scene::Type::MainMenu);
 }
 
-void Player::SetGlobalRaycasterScene(Scene* /*scene*/) {
+void Player::SetGlobalRaycasterScene(Scene* scene) {
+    const FlipBook::Book* book = flipBook.Get();
+    const FlipBook::CameraControl* control = book ? book->cameraControl.Get() : nullptr;
+    const Engine::Camera* camera = control ? control->rayCamera.Get() : nullptr;
+    if (!camera) return;
+    if (auto* raycaster = camera->GetObject().GetBehaviour<Misc::PhysicsRaycaster2D>()) raycaster->scene = scene;
 }
 
 } // namespace BookPlayer

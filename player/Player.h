@@ -23,6 +23,10 @@ class AudioGroup;
 class AudioMixer;
 } // namespace Engine
 
+namespace FlipBook {
+class Book;
+}
+
 namespace BookPlayer {
 
 class AssetsManager;
@@ -59,6 +63,8 @@ public:
     Engine::AudioMixer* audioMixer = nullptr;
     Engine::AudioGroup* sceneAudioGroup = nullptr;
     Engine::AudioGroup* popupAudioGroup = nullptr;
+    // Makes the 3D book in the player's scene, for a 3D project; none leaves 3D books without one.
+    std::function<FlipBook::Book&(Player&)> flipBookPrefab;
 
     Engine::Event<> onStartSceneChange;
     Engine::Event<> onDoneSceneChange;
@@ -66,6 +72,8 @@ public:
     std::string path;
     std::string locale = "default";
     std::vector<Engine::Handle<BaseAddon>> addons;
+    // The 3D book, from the load of a 3D project until it is unloaded.
+    Engine::Handle<FlipBook::Book> flipBook;
     Engine::Handle<SceneSwitch> sceneSwitch;
     Engine::Handle<AssetsManager> assetsManager;
     Engine::Handle<AudioManager> audioManager;
@@ -118,7 +126,7 @@ public:
     [[nodiscard]] bool HasHudScene() const;
     // Shows the HUD scene over pages (not over the main menu).
     void UpdateHudState();
-    // Tells the pointer raycaster that follows the switch which scene it serves; only the 3D book has one.
+    // Tells the pointer raycaster of the 3D book's camera which scene it serves; nothing without the book.
     void SetGlobalRaycasterScene(Scene* scene);
 
     void Initialize() override;
@@ -135,6 +143,8 @@ private:
     Engine::Routine RunUnload(Completion onComplete);
     void TearDown();
     [[nodiscard]] bool Refuses(const Scene* scene) const;
+    // The 3D book is opening, turning or held by a finger.
+    [[nodiscard]] bool BookTurning() const;
 
     bool loaded_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
+#include "player/book3d/BookTemplate.h"
 #include "player/render/MaterialPool.h"
 
 namespace BookPlayer {
@@ -38,6 +39,10 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     player.audioMixer = &mixer;
     player.sceneAudioGroup = &Channel(mixer, SCENE_GROUP, "sceneVolume");
     player.popupAudioGroup = &Channel(mixer, POPUP_GROUP, "popupVolume");
+    // The 3D book lives in this scene, beside the player, from the load of a 3D book until its unload.
+    player.flipBookPrefab = [](Player& owner) -> FlipBook::Book& {
+        return FlipBook::BookTemplate::Instantiate(owner.GetObject().GetScene());
+    };
     binding.player = &player;
     return player;
 }

@@ -3,6 +3,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "foundation/tween/Tweens.h"
 #include "player/assets/AssetsManager.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/BookTemplate.h"
@@ -41,10 +42,10 @@ Engine::Color32 Book3DFixture::PageColor(int index) {
     return {channel(1), channel(3), channel(5), 255};
 }
 
-std::string Book3DFixture::ReadPage(int id, int index, const std::string& extra) {
+std::string Book3DFixture::ReadPage(int id, int index, const std::string& extra, const std::string& nodes) {
     return fmt::format(R"({{"id": {}, "type": "read_page", "name": "page-{}", {} "left_page": "left{}",
-        "right_page": "right{}", "actions": [], "nodes": []}})",
-                       id, index, extra, index, index);
+        "right_page": "right{}", "actions": [], "nodes": [{}]}})",
+                       id, index, extra, index, index, nodes);
 }
 
 std::string Book3DFixture::PopUpPage(int id, int index, const std::string& nodes) {
@@ -91,11 +92,13 @@ void Book3DFixture::Open(const std::string& description) {
 }
 
 bool Book3DFixture::SettleBook(double seconds) {
+    // The scene's sound fading back in after a change belongs to the change.
+    static const std::array<std::string, 1> FADES{"sceneVolume"};
     return RunUntil(
         [this] {
             const auto* assets = Player().assetsManager.Get();
             const FlipBook::Book* book = Player().flipBook.Get();
-            return !Player().loading && !Player().busy && (!assets || !assets->Loading()) &&
+            return !Player().loading && !Player().busy && (!assets || !assets->Loading()) && !Tween::IsRunning(FADES) &&
                    (!book || (!book->Processing() && !book->Flipping() && !book->CoverFlipping() &&
                               book->cameraControl->cameraMoving == 0));
         },

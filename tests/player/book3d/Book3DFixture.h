@@ -25,7 +25,7 @@ protected:
     // The outer colour of page `index` (0, 1, ...): left and right pictures share it.
     static Engine::Color32 PageColor(int index);
     // A read page showing the pictures of page `index`; `extra` is more of the scene map, ending in a comma.
-    static std::string ReadPage(int id, int index, const std::string& extra = "");
+    static std::string ReadPage(int id, int index, const std::string& extra = "", const std::string& nodes = "");
     // A pop-up scene showing the pictures of page `index`, with the given nodes.
     static std::string PopUpPage(int id, int index, const std::string& nodes);
     // A 3D book with these scene maps and pictures for `pages` pages; `project` is more of the project map.
@@ -37,7 +37,7 @@ protected:
 
     // Loads the book, and runs until its first page lies open and everything rests.
     void Open(const std::string& description);
-    // Runs frames until no switch, load, turn or camera move runs.
+    // Runs frames until no switch, load, turn, camera move or fade of the scene's sound runs.
     bool SettleBook(double seconds = 30.0);
     // The last finished frame.
     Engine::Image Shot();

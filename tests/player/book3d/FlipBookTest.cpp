@@ -1,11 +1,13 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Input.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "player/book3d/Book.h"
@@ -14,6 +16,7 @@
 #include "player/book3d/Cover.h"
 #include "player/components/BaseComponent.h"
 #include "player/components/CameraComponent.h"
+#include "player/components/MeshComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -328,6 +331,41 @@ TEST_F(FlipBookTest, TheEffectFallsBackToItsBaseStepsWithoutANewOrAnOldScene) {
     ASSERT_TRUE(RunUntil([&shown] { return shown; }));
     ASSERT_TRUE(SettleBook());
     ExpectSpread(1);
+}
+
+TEST_F(FlipBookTest, PopUpFiguresStandUpInTheFrontViewAndLieDownWhenThePageTurns) {
+    const std::string figure =
+        R"({"id": 20, "position": [-8, 12, -3], "picture": "left1", "width": 12, "height": 18},
+           {"id": 21, "position": [10, 10, 4], "picture": "left2", "width": 8, "height": 14})";
+    Open(Description({ReadPage(1, 0), PopUpPage(2, 1, figure), ReadPage(3, 2)}, 3));
+    const BookPlayer::Node& front = *Player().project->ReferencedNode(20);
+    Player().NextPage();
+    // While the page turns the figures lie flat and unseen...
+    ASSERT_TRUE(RunUntil([&front] { return front.LocalRotation().x == -90.0f; }));
+    EXPECT_FALSE(front.meshComponent->meshRenderer->Enabled());
+    ASSERT_TRUE(SettleBook());
+    // ...then stand up, seen from the front.
+    EXPECT_EQ(Camera().GetCameraView(), FlipBook::CameraView::Front);
+    EXPECT_NEAR(front.LocalRotation().x, 0.0f, 1e-3f);
+    EXPECT_TRUE(front.meshComponent->meshRenderer->Enabled());
+    const glm::vec2 at = ScreenOf(front.GetTransform().TransformPoint({-3.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(Shot().Pixel(static_cast<int>(at.x), static_cast<int>(at.y)), PageColor(1)))
+        << "the figure's picture, standing";
+
+    // A tilt of the device swings the camera round.
+    const glm::vec3 still = Camera().rayCamera->GetTransform().Position();
+    for (int k = 0; k < 90; ++k) {
+        Platform().Inject(Engine::AccelerationEvent{{0.2f, -0.5f, -0.8f}});
+        Frames(1);
+    }
+    EXPECT_GT(glm::length(Camera().rayCamera->GetTransform().Position() - still), 1.0f);
+
+    Player().NextPage();
+    ASSERT_TRUE(RunUntil([&front] { return front.LocalRotation().x < -80.0f; })) << "they lie down before it goes";
+    ASSERT_TRUE(SettleBook());
+    EXPECT_EQ(Camera().GetCameraView(), FlipBook::CameraView::Top);
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 2);
+    ExpectSpread(2);
 }
 
 // The book served over the loopback server, so that a page's pictures can be held back.

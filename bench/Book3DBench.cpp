@@ -58,7 +58,7 @@ void BM_BookTurningPage(benchmark::State& state) {
     }
     std::uint64_t turningAllocations = 0;
     std::uint64_t turningFrames = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         // A new turn starts where the last ended; its start and its end are not frames of a turning page.
         if (!table.book->Flipping()) table.Turn();
         const auto before = Bench::AllocationCount();
@@ -86,7 +86,7 @@ void BM_BookAtRest(benchmark::State& state) {
         table.runtime->Step();
     const FlipBook::Cover::Builds before = table.book->cover->BuildCounts();
     const auto allocationsBefore = Bench::AllocationCount();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         table.runtime->Step();
         glFinish();
     }

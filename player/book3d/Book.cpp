@@ -159,7 +159,7 @@ void Book::OpenBook(int newPageIndex, const std::shared_ptr<Engine::Material>& l
         ->OnUpdate([self](float value) {
             if (Cover* moved = self ? self->cover.Get() : nullptr) moved->progress = value;
         })
-        ->OnComplete([self, onComplete] {
+        ->OnComplete([self, onComplete = std::move(onComplete)] {
             Book* opened = self.Get();
             if (!opened) return;
             opened->processing_ = false;
@@ -208,7 +208,7 @@ void Book::FlipPage(int newPageIndex, FlipSide flipSide, const std::shared_ptr<E
             }
             moved->pagesProgress = value;
         })
-        ->OnComplete([self, forward, landed, onComplete] {
+        ->OnComplete([self, forward, landed, onComplete = std::move(onComplete)] {
             Book* turned = self.Get();
             Cover* moved = turned ? turned->cover.Get() : nullptr;
             if (!moved) return;
@@ -421,9 +421,10 @@ void Book::PressPageButtons(const Engine::RaycastHit& hit, bool press, bool rele
         return;
     }
     if (!pageHit_ || !released) return;
-    const int width = Engine::Runtime::Current().GetPlatform().ScreenSize().x;
+    // Whole pixels: a quarter of the screen's width.
+    const int reach = Engine::Runtime::Current().GetPlatform().ScreenSize().x / 4;
     const glm::vec2 moved = Engine::Input::PointerPosition() - glm::vec2(mouseDownPosition_);
-    const bool tap = glm::length(moved) < static_cast<float>(width / 4) &&
+    const bool tap = glm::length(moved) < static_cast<float>(reach) &&
                      static_cast<float>(Engine::Time::Now()) - mouseDownTime_ < TAP_SECONDS;
     if (!tap) return;
     CollectPageButtons({t, v});

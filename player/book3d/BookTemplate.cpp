@@ -54,7 +54,7 @@ constexpr float WALL_TILE = 90.0f;
 
 // In the book's own units: the area that starts drags, a little larger than the open book; the shadows' quads.
 constexpr glm::vec3 DRAG_AREA{7.4f, 5.4f, 0.7f};
-constexpr glm::vec2 COVER_SHADOW_SIZE{7.8f, 7.4f};
+constexpr glm::vec2 COVER_SHADOW_SIZE{8.6f, 8.2f};
 constexpr glm::vec2 PAGE_SHADOW_SIZE{7.0f, 7.9f};
 // Above the highest top page, so that the turning page's shadow lies over the stacks.
 constexpr float PAGE_SHADOW_HEIGHT = -0.29f;

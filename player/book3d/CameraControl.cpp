@@ -21,7 +21,6 @@ namespace {
 
 using Engine::Math::Clamp;
 using Engine::Math::Clamp01;
-using Engine::Math::Lerp;
 
 // How fast the camera follows its target, the tilt its readings and the rotator its tilt: shares per second.
 constexpr float FOLLOW_RATE = 10.0f;

@@ -67,8 +67,13 @@ constexpr std::array<Corners, 12> SPINE_TRIANGLES{{{0, 8, 2},
                                                    {6, 5, 14},
                                                    {5, 13, 14}}};
 
-int At(int i, int j) {
-    return (SIDE * i) + j;
+std::size_t Slot(int value) {
+    return static_cast<std::size_t>(value);
+}
+
+// A point of a page grid: across the page from the spine, then along it.
+std::size_t At(int i, int j) {
+    return (Slot(SIDE) * Slot(i)) + Slot(j);
 }
 
 // Turns a point about a pivot in the x-z plane; y is kept.
@@ -299,7 +304,7 @@ void Cover::BuildSpine(glm::vec2 hingeMiddle, float p, float t) {
             return glm::vec3{centre.x + (rho * std::cos(a)), y, centre.y + (rho * std::sin(a))};
         };
         const float u = static_cast<float>(k) / 10.0f;
-        const auto base = static_cast<std::size_t>(SPINE_BASE + (8 * k));
+        const std::size_t base = Slot(SPINE_BASE) + (8 * Slot(k));
         const std::array<glm::vec3, 8> ring{at(radius, -BOARD_HALF_HEIGHT),  at(radius, -BOARD_HALF_HEIGHT),
                                             at(radius - d, -faceHalfHeight), at(radius - d, faceHalfHeight),
                                             at(radius, BOARD_HALF_HEIGHT),   at(radius, BOARD_HALF_HEIGHT),
@@ -355,8 +360,8 @@ bool Cover::BuildPages() {
         for (int j = 0; j < SIDE; ++j) {
             const auto u = static_cast<float>(i) / COLUMNS;
             const auto v = static_cast<float>(j) / ROWS;
-            const auto left = static_cast<std::size_t>(LEFT_GRID + At(i, j));
-            const auto right = static_cast<std::size_t>(RIGHT_GRID + At(i, j));
+            const std::size_t left = Slot(LEFT_GRID) + At(i, j);
+            const std::size_t right = Slot(RIGHT_GRID) + At(i, j);
             vertices_[left] = leftXY_[i][j];
             uvs_[left] = {1.0f - u, v};
             vertices_[right] = rightXY_[i][j];
@@ -419,7 +424,7 @@ void Cover::WalkPage(int base, glm::vec3 from, float angle, glm::vec3 toward, fl
     glm::vec3 point = from;
     float heading = angle;
     const auto put = [&](int index, float y, glm::vec2 uv) {
-        const auto slot = static_cast<std::size_t>(base + index);
+        const std::size_t slot = Slot(base) + Slot(index);
         vertices_[slot] = {point.x, y, point.z};
         uvs_[slot] = uv;
     };
@@ -479,8 +484,8 @@ void Cover::BuildFlippingPage() {
 
     for (int i = 0; i < SIDE; ++i) {
         for (int j = 0; j < SIDE; ++j) {
-            verts_[static_cast<std::size_t>(At(i, j))] = turned[i][j];
-            verts_[static_cast<std::size_t>(ALL_ROWS + At(i, j))] = turned[i][j];
+            verts_[At(i, j)] = turned[i][j];
+            verts_[Slot(ALL_ROWS) + At(i, j)] = turned[i][j];
         }
     }
     if (pagesFirstTime_) {
@@ -491,8 +496,8 @@ void Cover::BuildFlippingPage() {
             for (int j = 0; j < SIDE; ++j) {
                 const auto u = static_cast<float>(i) / COLUMNS;
                 const auto v = static_cast<float>(j) / ROWS;
-                uvs[static_cast<std::size_t>(At(i, j))] = {u, v};
-                uvs[static_cast<std::size_t>(ALL_ROWS + At(i, j))] = {1.0f - u, v};
+                uvs[At(i, j)] = {u, v};
+                uvs[Slot(ALL_ROWS) + At(i, j)] = {1.0f - u, v};
             }
         }
         for (int m = 0; m < COLUMNS; ++m) {
@@ -578,8 +583,8 @@ void Cover::PlaceShadow(float xmin, float xmax) {
 void Cover::ColliderShape(const Section& section, std::array<glm::vec3, COLLIDER_POINTS>& points) {
     for (int k = 0; k < SIDE; ++k) {
         const glm::vec3& at = section[static_cast<std::size_t>(k)];
-        points[static_cast<std::size_t>(2 * k)] = at + glm::vec3{0.0f, HALF_PAGE_HEIGHT, 0.0f};
-        points[static_cast<std::size_t>((2 * k) + 1)] = at - glm::vec3{0.0f, HALF_PAGE_HEIGHT, 0.0f};
+        points[2 * Slot(k)] = at + glm::vec3{0.0f, HALF_PAGE_HEIGHT, 0.0f};
+        points[(2 * Slot(k)) + 1] = at - glm::vec3{0.0f, HALF_PAGE_HEIGHT, 0.0f};
     }
 }
 

@@ -148,7 +148,9 @@ TEST_F(CoverMesh, ATurningPageCurlsBeyondItsFoldLiesFlatPastHalfATurnAndSettlesO
     EXPECT_TRUE(Drawn(cover.flippingPageGo.Get()));
     EXPECT_TRUE(Drawn(cover.shadow.Get()));
     const auto& turning = cover.FlippingPageMesh()->Vertices();
-    const auto at = [&](int i, int j) { return turning[static_cast<std::size_t>((21 * i) + j)]; };
+    const auto at = [&](int i, int j) {
+        return turning[(21 * static_cast<std::size_t>(i)) + static_cast<std::size_t>(j)];
+    };
     EXPECT_LT(at(20, 0).z, cover.rightPagePoints.back().z - 0.05f) << "the near outer corner lifts";
     EXPECT_NEAR(at(20, 20).z, cover.rightPagePoints.back().z, 0.01f) << "the far one follows later";
     EXPECT_NEAR(glm::length(at(0, 10) - glm::vec3(cover.rightPagePoints[0].x, 0.0f, cover.rightPagePoints[0].z)), 0.0f,

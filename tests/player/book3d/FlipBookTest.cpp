@@ -1,9 +1,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
-#include "engine/platform/Input.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -243,6 +243,7 @@ TEST_F(FlipBookTest, TapsOnAPageReachTheButtonsOfItsSpreadUnderTheFinger) {
 
 TEST_F(FlipBookTest, PageProgressSharesTheBookAroundItsPopUpScenes) {
     std::vector<std::string> scenes;
+    scenes.reserve(10);
     for (int index = 0; index < 10; ++index)
         scenes.push_back(index == 3 || index == 4 ? PopUpPage(index + 1, index, "") : ReadPage(index + 1, index));
     Open(Description(scenes, 10));
@@ -275,7 +276,6 @@ TEST_F(FlipBookTest, TheBooksSettingsDressItsCoversAndTheRoom) {
 }
 
 TEST_F(FlipBookTest, PagesWithTextTakeTheShaderOfTheirLayers) {
-    std::string pictures;
     Open(
         Description({ReadPage(1, 0, R"("text": "left1", "karaoke": "right1", "active": "left2",)"),
                      ReadPage(2, 1, R"("text": "left2", "karaoke": "right2",)"), ReadPage(3, 2, R"("text": "left0",)")},

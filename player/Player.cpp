@@ -14,10 +14,13 @@
 #include "player/actions/navigation/PopupAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/audio/AudioManager.h"
+#include "player/book3d/Book.h"
+#include "player/book3d/CameraControl.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
+#include "player/input/PhysicsRaycaster2D.h"
 #include "player/model/BaseAddon.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -201,6 +204,11 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
         });
         return;
     }
+    if (made.Is3D() && !made.IsAugmentedReality() && flipBookPrefab) {
+        FlipBook::Book& book = flipBookPrefab(*this);
+        book.player = this;
+        flipBook = &book;
+    }
     sceneSwitch->Initialize();
     if (HUD* overlay = hud.Get()) overlay->Initialize();
     const Engine::Handle<Player> self(this);
@@ -333,6 +341,8 @@ void Player::TearDown() {
     audioManager->RemoveEvents();
     assetsManager->UnloadAll();
     if (book) book->GetObject().Destroy();
+    if (FlipBook::Book* shelf = flipBook.Get()) shelf->GetObject().Destroy();
+    flipBook = nullptr;
     project = nullptr;
     currentPopup = nullptr;
     currentScene = nullptr;
@@ -355,7 +365,12 @@ void Player::TearDown() {
 // Scene changes -----------------------------------------------------------------------------------------------
 
 bool Player::Refuses(const Scene* scene) const {
-    return !project || !scene || scene == currentScene.Get() || loading || busy;
+    return !project || !scene || scene == currentScene.Get() || loading || busy || BookTurning();
+}
+
+bool Player::BookTurning() const {
+    const FlipBook::Book* book = flipBook.Get();
+    return book && book->Processing();
 }
 
 void Player::SwitchToScene(Scene* scene, const Completion& onComplete, bool updatePages) {
@@ -508,7 +523,7 @@ void Player::ResetScene() {
 }
 
 void Player::UnloadScene(const Completion& onComplete) {
-    if (!project || loading || busy || !currentScene) {
+    if (!project || loading || busy || !currentScene || BookTurning()) {
         if (onComplete) onComplete();
         return;
     }
@@ -670,7 +685,12 @@ void Player::UpdateHudState() {
     HudCamera(*project, shown && shown->type != Scene::Type::HUD && shown->type != Scene::Type::MainMenu);
 }
 
-void Player::SetGlobalRaycasterScene(Scene* /*scene*/) {
+void Player::SetGlobalRaycasterScene(Scene* scene) {
+    const FlipBook::Book* book = flipBook.Get();
+    const FlipBook::CameraControl* control = book ? book->cameraControl.Get() : nullptr;
+    const Engine::Camera* camera = control ? control->rayCamera.Get() : nullptr;
+    if (!camera) return;
+    if (auto* raycaster = camera->GetObject().GetBehaviour<Misc::PhysicsRaycaster2D>()) raycaster->scene = scene;
 }
 
 HUD* Player::HudFor(const Scene& scene) const {

@@ -25,6 +25,10 @@ class AudioMixer;
 class Font;
 } // namespace Engine
 
+namespace FlipBook {
+class Book;
+}
+
 namespace BookPlayer {
 
 class AssetsManager;
@@ -61,8 +65,6 @@ public:
     // Set up with the player's scene.
     Engine::Handle<MaterialPool> materialPool;
     Engine::Handle<PlayerStoreBinding> playerStoreBinding;
-    // The fonts that book texts may name, matched by name; the first is the default.
-    std::vector<std::shared_ptr<Engine::Font>> fonts;
     // The overlay over pages, and the one over popups.
     Engine::Handle<HUD> hud;
     Engine::Handle<HUD> popupHud;
@@ -74,6 +76,8 @@ public:
     Engine::AudioMixer* audioMixer = nullptr;
     Engine::AudioGroup* sceneAudioGroup = nullptr;
     Engine::AudioGroup* popupAudioGroup = nullptr;
+    // Makes the 3D book in the player's scene, for a 3D project; none leaves 3D books without one.
+    std::function<FlipBook::Book&(Player&)> flipBookPrefab;
 
     Engine::Event<> onStartSceneChange;
     Engine::Event<> onDoneSceneChange;
@@ -81,6 +85,8 @@ public:
     std::string path;
     std::string locale = "default";
     std::vector<Engine::Handle<BaseAddon>> addons;
+    // The 3D book, from the load of a 3D project until it is unloaded.
+    Engine::Handle<FlipBook::Book> flipBook;
     Engine::Handle<SceneSwitch> sceneSwitch;
     Engine::Handle<AssetsManager> assetsManager;
     Engine::Handle<AudioManager> audioManager;
@@ -136,7 +142,7 @@ public:
     [[nodiscard]] bool HasHudScene() const;
     // Shows the HUD scene over pages (not over the main menu).
     void UpdateHudState();
-    // Tells the pointer raycaster that follows the switch which scene it serves; only the 3D book has one.
+    // Tells the pointer raycaster of the 3D book's camera which scene it serves; nothing without the book.
     void SetGlobalRaycasterScene(Scene* scene);
     // The overlay that shows a scene's hints: the popups' for popups, else the pages'.
     [[nodiscard]] HUD* HudFor(const Scene& scene) const;
@@ -161,6 +167,8 @@ private:
     void HideLoading();
     // The hidden popup's opener on the current scene completes (or stops), then closes.
     void ClosePopupAction(std::int32_t popupId, bool complete);
+    // The 3D book is opening, turning or held by a finger.
+    [[nodiscard]] bool BookTurning() const;
 
     bool loaded_ = false;
 };

@@ -25,6 +25,7 @@
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/PopupCanvas.h"
+#include "player/book3d/BookTemplate.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
 #include "player/model/Constants.h"
@@ -267,7 +268,6 @@ HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, b
     auto& hint = bubble.AddBehaviour<Hint>();
     hint.fonts = player.fonts;
     if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
-    if (player.fonts.empty()) player.fonts = hint.fonts;
     hint.text = &text;
     hint.border = &frame;
     bubble.SetActive(false);
@@ -325,6 +325,10 @@ Player& PlayerScene::Build(Engine::Scene& scene) {
     player.audioMixer = &mixer;
     player.sceneAudioGroup = &Channel(mixer, SCENE_GROUP, "sceneVolume");
     player.popupAudioGroup = &Channel(mixer, POPUP_GROUP, "popupVolume");
+    // The 3D book lives in this scene, beside the player, from the load of a 3D book until its unload.
+    player.flipBookPrefab = [](Player& owner) -> FlipBook::Book& {
+        return FlipBook::BookTemplate::Instantiate(owner.GetObject().GetScene());
+    };
     binding.player = &player;
     player.clickSound = Optional<Engine::AudioClip>(CLICK_SOUND);
     // The system's faces that the toolkit uses, each with its Cyrillic: the body face first.

@@ -47,17 +47,15 @@ void PhysicsWorld::RunPhase() {
     const bool anyTrigger = std::ranges::any_of(colliders_, [](const Collider* c) { return c->IsTrigger(); });
     if (!anyTrigger && overlaps_.empty()) return;
 
-    struct Shape {
-        Collider* collider;
-        Aabb bounds;
-    };
-    std::vector<Shape> shapes;
-    shapes.reserve(colliders_.size());
+    // The lists are kept between steps, so that a steady scene allocates nothing here.
+    std::vector<Shape>& shapes = shapes_;
+    shapes.clear();
     for (Collider* collider : colliders_)
         shapes.push_back({collider, collider->WorldBounds()});
 
     // Pairs with a trigger on at least one side whose bounds meet now; two shapes of one object never pair.
-    std::vector<Overlap> now;
+    std::vector<Overlap>& now = now_;
+    now.clear();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         for (std::size_t j = i + 1; j < shapes.size(); ++j) {
             Collider& a = *shapes[i].collider;
@@ -73,8 +71,10 @@ void PhysicsWorld::RunPhase() {
         return std::ranges::any_of(list, [&](const Overlap& other) { return same(other, overlap); });
     };
 
-    std::vector<Overlap> ended;
-    std::vector<Overlap> began;
+    std::vector<Overlap>& ended = ended_;
+    std::vector<Overlap>& began = began_;
+    ended.clear();
+    began.clear();
     for (const auto& overlap : overlaps_) {
         if (!contains(now, overlap)) ended.push_back(overlap);
     }
@@ -85,6 +85,7 @@ void PhysicsWorld::RunPhase() {
     std::erase_if(overlaps_, [&](const Overlap& overlap) { return !contains(now, overlap); });
     overlaps_.insert(overlaps_.end(), began.begin(), began.end());
 
+    // Calls may add or remove colliders, which changes the live lists but not these.
     for (const auto& overlap : ended)
         TellExit(overlap.a, overlap.b);
     for (const auto& overlap : began) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Aabb.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,11 +41,20 @@ private:
         Handle<Collider> a, b;
     };
 
+    struct Shape {
+        Collider* collider;
+        Aabb bounds;
+    };
     static void TellEnter(Collider& a, Collider& b);
     static void TellExit(const Handle<Collider>& a, const Handle<Collider>& b);
 
     std::vector<Collider*> colliders_;
     std::vector<Overlap> overlaps_;
+    // Scratch of RunPhase.
+    std::vector<Shape> shapes_;
+    std::vector<Overlap> now_;
+    std::vector<Overlap> ended_;
+    std::vector<Overlap> began_;
     std::uint64_t nextSerial_ = 1;
 };
 

@@ -4,9 +4,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/DepthTexture.h"
 #include "engine/render/RenderTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine {
@@ -64,6 +66,20 @@ CameraView Camera::View() const {
     view.target = target_.get();
     view.camera = this;
     return view;
+}
+
+void Camera::SetDepthTexture(bool enabled) {
+    depthTextureEnabled_ = enabled;
+    if (!enabled) depthTexture_.reset();
+}
+
+DepthTexture* Camera::DepthTarget() {
+    const glm::vec4 rect = PixelRect();
+    const int width = std::max(1, static_cast<int>(std::lround(rect.z)));
+    const int height = std::max(1, static_cast<int>(std::lround(rect.w)));
+    if (!depthTexture_ || depthTexture_->Width() != width || depthTexture_->Height() != height)
+        depthTexture_ = DepthTexture::Create(width, height);
+    return depthTexture_.get();
 }
 
 glm::vec4 Camera::PixelRect() const {

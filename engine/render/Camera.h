@@ -18,6 +18,8 @@ struct Ray {
 
 // A view into the world. Left-handed, y up, looking along its +z. Cameras draw by depth, lowest first, each only
 // the layers in its mask. Screen points are in pixels with the origin at the bottom left.
+class DepthTexture;
+
 class Camera : public Behaviour {
 public:
     static constexpr std::uint32_t ALL_LAYERS = 0xFFFFFFFFu;
@@ -52,6 +54,16 @@ public:
     // Draws into this texture instead of the screen when set.
     [[nodiscard]] const std::shared_ptr<RenderTexture>& Target() const { return target_; }
     void SetTarget(std::shared_ptr<RenderTexture> target) { target_ = std::move(target); }
+    // When on, the camera draws the depth of its opaque items into a texture of its own before it draws, and what
+    // it then draws reads it as the global `_CameraDepthTexture`, with its clip planes as `_ClipPlanes` (near, far,
+    // 1 for orthographic, 0). Off by default: it costs a second pass over the opaque items.
+    [[nodiscard]] bool DepthTextureEnabled() const { return depthTextureEnabled_; }
+    void SetDepthTexture(bool enabled);
+    // The texture of the last depth pass, sized to the camera's pixels; none while off or before the first frame.
+    [[nodiscard]] const std::shared_ptr<DepthTexture>& GetDepthTexture() const { return depthTexture_; }
+    // For the draw path: the depth texture, made or remade to the camera's size in pixels.
+    DepthTexture* DepthTarget();
+
     // The size in pixels of what the camera draws into: its target when it has one, else the screen.
     [[nodiscard]] glm::ivec2 TargetSize() const;
     // What the draw path needs of this camera this frame.
@@ -88,6 +100,8 @@ private:
     Color background_{0.19f, 0.3f, 0.47f, 1.0f};
     glm::vec4 viewport_{0, 0, 1, 1};
     std::shared_ptr<RenderTexture> target_;
+    bool depthTextureEnabled_ = false;
+    std::shared_ptr<DepthTexture> depthTexture_;
     std::uint64_t order_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/CameraRenderer.h"
 
+#include "engine/render/DepthTexture.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Material.h"
@@ -125,7 +126,14 @@ void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> it
     // Step 1: the target and its viewport.
     int targetWidth = 0;
     int targetHeight = 0;
-    if (view.target != nullptr) {
+    glm::vec4 viewport = view.viewport;
+    const bool depthOnly = view.depthTarget != nullptr;
+    if (depthOnly) {
+        if (!view.depthTarget->Bind()) return;
+        targetWidth = view.depthTarget->Width();
+        targetHeight = view.depthTarget->Height();
+        viewport = {0.0F, 0.0F, 1.0F, 1.0F};
+    } else if (view.target != nullptr) {
         if (!view.target->Bind()) return;
         targetWidth = view.target->Width();
         targetHeight = view.target->Height();
@@ -136,15 +144,19 @@ void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> it
             targetHeight = context->Height();
         }
     }
-    const auto x = static_cast<GLint>(std::lround(view.viewport.x * static_cast<float>(targetWidth)));
-    const auto y = static_cast<GLint>(std::lround(view.viewport.y * static_cast<float>(targetHeight)));
-    const auto width = static_cast<GLsizei>(std::lround(view.viewport.z * static_cast<float>(targetWidth)));
-    const auto height = static_cast<GLsizei>(std::lround(view.viewport.w * static_cast<float>(targetHeight)));
+    const auto x = static_cast<GLint>(std::lround(viewport.x * static_cast<float>(targetWidth)));
+    const auto y = static_cast<GLint>(std::lround(viewport.y * static_cast<float>(targetHeight)));
+    const auto width = static_cast<GLsizei>(std::lround(viewport.z * static_cast<float>(targetWidth)));
+    const auto height = static_cast<GLsizei>(std::lround(viewport.w * static_cast<float>(targetHeight)));
     if (width <= 0 || height <= 0) return;
     glViewport(x, y, width, height);
 
-    // Step 2: clear inside the viewport only.
-    if (view.clearMode != ClearMode::Nothing) {
+    // Step 2: clear inside the viewport only; a depth pass always starts from the far plane.
+    if (depthOnly) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    } else if (view.clearMode != ClearMode::Nothing) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, width, height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -161,7 +173,7 @@ void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> it
     // Step 3: order, then draw runs of equal state.
     viewProjection_ = Projection(view, static_cast<float>(width) / static_cast<float>(height)) * view.worldToCamera;
     boundProgram_ = nullptr;
-    Sort(items);
+    Sort(items, depthOnly);
     std::size_t at = 0;
     while (at < order_.size()) {
         const auto& first = items[order_[at].index];
@@ -184,15 +196,17 @@ void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> it
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (depthOnly) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void CameraRenderer::Sort(std::span<const DrawItem> items) {
+void CameraRenderer::Sort(std::span<const DrawItem> items, bool opaqueOnly) {
     order_.clear();
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         if (item.mesh == nullptr || item.material == nullptr || !item.material->GetShader()) continue;
         if (!item.mesh->SubMeshDrawable(item.subMesh)) continue;
         const int queue = item.material->RenderQueue();
+        if (opaqueOnly && queue > RenderQueue::OPAQUE_LAST) continue;
         order_.push_back(SortEntry{i, queue, queue > RenderQueue::OPAQUE_LAST, Mirrors(item.model)});
     }
     // Ties fall back to the given order, so std::sort gives a stable result without the buffer that

@@ -13,6 +13,7 @@
 namespace Engine {
 
 class Camera;
+class DepthTexture;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -44,6 +45,9 @@ struct CameraView {
     glm::vec4 viewport{0.0F, 0.0F, 1.0F, 1.0F};
     // Null draws to the screen. Only read during Render.
     RenderTexture* target = nullptr;
+    // When set, only the depth of the opaque items is drawn, into this texture, over the whole of it; target and
+    // viewport are not used. Only read during Render.
+    DepthTexture* depthTarget = nullptr;
     // The camera that this view is of; null for the screen overlay.
     const Camera* camera = nullptr;
 };
@@ -104,7 +108,7 @@ private:
         bool flipped;
     };
 
-    void Sort(std::span<const DrawItem> items);
+    void Sort(std::span<const DrawItem> items, bool opaqueOnly);
     [[nodiscard]] bool CanMerge(const DrawItem& a, const SortEntry& ea, const DrawItem& b, const SortEntry& eb) const;
     bool Apply(const DrawItem& item, bool flipped);
     void DrawDirect(const DrawItem& item);

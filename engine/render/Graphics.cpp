@@ -2,7 +2,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DepthTexture.h"
 #include "engine/render/GlContext.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -51,7 +53,11 @@ void Graphics::Render() {
                 renderer->Collect(view, items_);
             }
         }
-        renderer_.Render(view, items_);
+        if (camera->DepthTextureEnabled()) {
+            RenderWithDepth(*camera, view);
+        } else {
+            renderer_.Render(view, items_);
+        }
     }
     if (!overlay && cameras_.empty()) {
         overlay = std::ranges::any_of(renderers_, [](const Renderer* renderer) { return renderer->ScreenOverlay(); });
@@ -65,6 +71,18 @@ void Graphics::Render() {
         if (renderer->ScreenOverlay()) renderer->Collect(view, items_);
     }
     renderer_.Render(view, items_);
+}
+
+// The depth pass first, then the camera's own drawing, which reads it; the texture is the camera's alone, so it
+// is taken away again before the next camera draws.
+void Graphics::RenderWithDepth(Camera& camera, const CameraView& view) {
+    CameraView depthView = view;
+    depthView.depthTarget = camera.DepthTarget();
+    renderer_.Render(depthView, items_);
+    Material::SetGlobalTexture(CAMERA_DEPTH_TEXTURE, camera.GetDepthTexture());
+    Material::SetGlobalVector(CLIP_PLANES, {view.nearClip, view.farClip, view.orthographic ? 1.0F : 0.0F, 0.0F});
+    renderer_.Render(view, items_);
+    Material::SetGlobalTexture(CAMERA_DEPTH_TEXTURE, nullptr);
 }
 
 std::optional<Image> Graphics::ReadFrame() const {

@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -26,6 +27,9 @@ public:
     // bottom left, z from -OVERLAY_DEPTH to OVERLAY_DEPTH is seen, depth is cleared first.
     [[nodiscard]] static CameraView OverlayView(glm::ivec2 screen);
     static constexpr float OVERLAY_DEPTH = 1000.0F;
+    // The globals through which a camera's depth texture reaches the items it draws.
+    static constexpr std::string_view CAMERA_DEPTH_TEXTURE = "_CameraDepthTexture";
+    static constexpr std::string_view CLIP_PLANES = "_ClipPlanes";
     // The frame as drawn last, read back from the screen; none without a context.
     [[nodiscard]] std::optional<Image> ReadFrame() const;
     [[nodiscard]] const RenderStats& Stats() const { return renderer_.Stats(); }
@@ -36,6 +40,8 @@ public:
     void Unregister(Renderer& renderer);
 
 private:
+    void RenderWithDepth(Camera& camera, const CameraView& view);
+
     CameraRenderer renderer_;
     std::vector<Renderer*> renderers_;
     std::vector<DrawItem> items_;

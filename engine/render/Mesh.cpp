@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 namespace Engine {
 namespace {
@@ -126,6 +127,29 @@ void Mesh::RecalculateBounds() {
         high = glm::max(high, vertex);
     }
     bounds_ = {(low + high) * 0.5F, (high - low) * 0.5F};
+}
+
+void Mesh::RecalculateNormals() {
+    normals_.assign(vertices_.size(), glm::vec3(0.0F));
+    for (const auto& list : subMeshes_) {
+        const std::size_t whole = list.size() - (list.size() % 3);
+        for (std::size_t k = 0; k < whole; k += 3) {
+            const std::uint32_t a = list[k];
+            const std::uint32_t b = list[k + 1];
+            const std::uint32_t c = list[k + 2];
+            if (a >= vertices_.size() || b >= vertices_.size() || c >= vertices_.size()) continue;
+            // Clockwise corners face front: this cross product points out of the front face.
+            const glm::vec3 face = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+            normals_[a] += face;
+            normals_[b] += face;
+            normals_[c] += face;
+        }
+    }
+    for (auto& normal : normals_) {
+        const float length = glm::length(normal);
+        normal = length > 0.0F ? normal / length : glm::vec3(0.0F, 0.0F, -1.0F);
+    }
+    Changed();
 }
 
 std::pair<std::size_t, std::size_t> Mesh::SubMeshRange(int subMesh) const {

@@ -45,6 +45,10 @@ public:
     [[nodiscard]] int VertexCount() const { return static_cast<int>(vertices_.size()); }
 
     void RecalculateBounds();
+    // Smooth normals from the triangles of every sub-mesh: each vertex gets the sum of the face normals around it
+    // (weighted by area), normalised; a vertex on no triangle gets (0, 0, -1). Reuses the normal list, so a mesh
+    // rebuilt every frame allocates nothing here.
+    void RecalculateNormals();
     [[nodiscard]] const Bounds& GetBounds() const { return bounds_; }
     void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
 

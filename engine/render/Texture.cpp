@@ -88,6 +88,7 @@ void Texture::SetWrap(WrapMode wrap) {
 }
 
 bool Texture::SetPixels(std::span<const std::uint8_t> pixels) {
+    if (format_ == TextureFormat::Depth) return false;
     if (pixels.size() != static_cast<std::size_t>(width_) * height_ * BytesPerTexel(format_)) return false;
     pixels_.assign(pixels.begin(), pixels.end());
     pixelsPending_ = true;
@@ -102,6 +103,7 @@ bool Texture::SetPixels(std::vector<std::uint8_t>&& pixels) {
 }
 
 bool Texture::SetPixels(const Image& image) {
+    if (format_ == TextureFormat::Depth) return false;
     if (image.Width() != width_ || image.Height() != height_) return false;
     if (format_ == TextureFormat::Rgba8) {
         if (image.Channels() == 4) return SetPixels(image.Pixels());
@@ -122,7 +124,10 @@ void Texture::EnsureAllocated() {
     if (generation_ == 0) return;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    if (format_ == TextureFormat::Alpha8) {
+    if (format_ == TextureFormat::Depth) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width_, height_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+    } else if (format_ == TextureFormat::Alpha8) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
         // Sampled as (1, 1, 1, a), so that a mask or a glyph tints like any other texture.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
@@ -138,7 +143,8 @@ void Texture::EnsureAllocated() {
 }
 
 void Texture::ApplySampling() {
-    const GLint filter = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    // Depth is sampled exactly: filtering it is not allowed without a comparison.
+    const GLint filter = filter_ == FilterMode::Point || format_ == TextureFormat::Depth ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

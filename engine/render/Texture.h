@@ -18,6 +18,8 @@ enum class TextureFormat {
     Rgba8,
     // One byte a texel, sampled as white with that alpha.
     Alpha8,
+    // A depth buffer that shaders sample (see DepthTexture); no pixels on the CPU.
+    Depth,
 };
 
 enum class FilterMode { Point, Bilinear };

@@ -20,6 +20,7 @@ ImageLoader::TextureFormat FormatClass(Engine::TextureFormat format) {
     case Engine::TextureFormat::Alpha8:
         return ImageLoader::TextureFormat::A8;
     case Engine::TextureFormat::Rgba8:
+    case Engine::TextureFormat::Depth:
         return ImageLoader::TextureFormat::RGBA;
     }
     return ImageLoader::TextureFormat::RGBA;

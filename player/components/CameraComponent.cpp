@@ -10,6 +10,8 @@
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
 #include "player/PopupCanvas.h"
+#include "player/book3d/Book.h"
+#include "player/book3d/CameraControl.h"
 #include "player/input/PhysicsRaycaster2D.h"
 #include "player/model/Constants.h"
 #include "player/model/Node.h"
@@ -91,9 +93,13 @@ void CameraComponent::Initialize(const DataTree::MapPtr& data) {
     if (renderCamera) return;
     const Player* host = PlayerOf(node.Get());
     const Scene* owner = OwnScene();
-    const Project* book = host ? host->project.Get() : nullptr;
+    // The project is still being built, so its player has no project yet: the node knows it.
+    const Project* book = node ? node->project.Get() : nullptr;
+    // A 3D book's own camera draws its perspective scenes; the book itself is made once the project is built.
+    if (!isOrthographic && book && book->Is3D() && !book->IsAugmentedReality()) return;
     // An augmented-reality book shows pages through the device's camera, except its HUD and while painting.
-    if (book && book->IsAugmentedReality() && !host->arDefaultPainting && (!owner || owner->type != Scene::Type::HUD))
+    if (book && book->IsAugmentedReality() && host && !host->arDefaultPainting &&
+        (!owner || owner->type != Scene::Type::HUD))
         return;
     MakeCamera();
 }
@@ -254,11 +260,23 @@ void CameraComponent::UpdatePopupClipRect() {
         follower->GetTransform().SetLocalPosition(camera->GetTransform().LocalPosition() / HUD_POPUP_FOLLOW);
 }
 
+void CameraComponent::UpdatePosition() {
+    const Player* host = PlayerOf(node.Get());
+    FlipBook::CameraControl* control = host && host->flipBook ? host->flipBook->cameraControl.Get() : nullptr;
+    if (isOrthographic || renderCamera || !control || !node) return;
+    const Engine::Transform& transform = node->GetTransform();
+    control->targetPosition = transform.Position();
+    control->targetRotation = transform.Rotation();
+}
+
 void CameraComponent::Reset() {
+    Player* host = PlayerOf(node.Get());
+    const FlipBook::CameraControl* control = host && host->flipBook ? host->flipBook->cameraControl.Get() : nullptr;
+    if (!renderCamera && !isOrthographic && control && control->rayCamera)
+        control->rayCamera->SetBackground(backgroundColor);
     zoom_ = initialZoom;
     screenOrientation = defaultScreenOrientation;
     const Scene* owner = OwnScene();
-    Player* host = PlayerOf(node.Get());
     const bool hud = owner && (owner->type == Scene::Type::HUD || owner->type == Scene::Type::HUDPopup);
     if (!hud && host && host->screenOrientationManager)
         host->screenOrientationManager->SetOrientation(defaultScreenOrientation);

@@ -64,6 +64,8 @@ public:
     void UpdateZoom(bool animated);
     // The popup's slide in and out. The completion comes at once without a camera, and never for a HUD popup scene,
     // whose camera stays put.
+    // A perspective camera of a 3D book has no camera of its own: the book's camera follows its node instead.
+    void UpdatePosition();
     void OpenPopup(std::function<void()> onComplete);
     void HidePopup(std::function<void()> onComplete);
 

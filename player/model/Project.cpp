@@ -1,12 +1,18 @@
 #include "player/model/Project.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/actions/BaseAction.h"
+#include "player/assets/AssetsManager.h"
+#include "player/book3d/Book.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
+
+#include <array>
+#include <utility>
 
 namespace BookPlayer {
 
@@ -38,6 +44,56 @@ void Project::Initialize() {
         for (const auto& action : each->actions)
             action->Prepare();
     }
+    RegisterBookSettings();
+}
+
+// The 3D book's surroundings, named by the book's settings; each takes its default until its picture arrives.
+void Project::RegisterBookSettings() {
+    const auto settings = HashtableExtensions::Get<DataTree::MapPtr>(*data, "settings", nullptr);
+    if (!settings || type != ProjectType::ThreeD) return;
+    Player* owner = player.Get();
+    AssetsManager* assets = owner ? owner->assetsManager.Get() : nullptr;
+    if (!assets) return;
+    using Setter = void (FlipBook::Book::*)(const std::shared_ptr<Engine::Texture>&);
+    static constexpr std::array<std::pair<std::string_view, Setter>, 9> SETTINGS{{
+        {"cover-front", &FlipBook::Book::SetCoverLeft},
+        {"cover-back", &FlipBook::Book::SetCoverRight},
+        {"cover-inside-left", &FlipBook::Book::SetCoverInsideLeft},
+        {"cover-inside-right", &FlipBook::Book::SetCoverInsideRight},
+        {"cover-binding", &FlipBook::Book::SetCoverBinding},
+        {"cover-page-side", &FlipBook::Book::SetPageSide},
+        {"background", &FlipBook::Book::SetBackground},
+        {"table", &FlipBook::Book::SetTable},
+        {"floor", &FlipBook::Book::SetFloor},
+    }};
+    const Engine::Handle<Player> host(owner);
+    for (const auto& [name, setter] : SETTINGS) {
+        const auto key = SettingKey(settings->Find(name));
+        if (!key) continue;
+        assets->Register<Engine::Texture>(*this, *key, [host, setter](const std::shared_ptr<Engine::Texture>& texture) {
+            const Player* shown = host.Get();
+            FlipBook::Book* book = shown ? shown->flipBook.Get() : nullptr;
+            // A freed picture goes with the book; it needs no default back.
+            if (book && texture) (book->*setter)(texture);
+        });
+    }
+}
+
+std::optional<std::string> Project::SettingKey(const DataTree::Value* value) const {
+    if (!value) return std::nullopt;
+    if (const auto* text = value->If<std::string>()) return *text;
+    const auto* table = value->If<DataTree::MapPtr>();
+    if (!table || !*table) return std::nullopt;
+    const Player* owner = player.Get();
+    if (owner) {
+        if (const auto* local = (*table)->Find(owner->locale)) {
+            if (const auto* text = local->If<std::string>(); text && !text->empty()) return *text;
+        }
+    }
+    if (const auto* fallback = (*table)->Find("default")) {
+        if (const auto* text = fallback->If<std::string>()) return *text;
+    }
+    return std::nullopt;
 }
 
 void Project::CreateScenes(const DataTree::List& entries) {
@@ -90,6 +146,7 @@ void Project::UpdatePages() {
         pages.push_back(candidate);
     }
     if (!owner) return;
+    if (FlipBook::Book* book = owner->flipBook.Get()) book->UpdatePages();
     owner->UpdateHudState();
     if (owner->state) {
         auto ids = std::make_shared<DataTree::Array<std::int32_t>>();

@@ -3,6 +3,7 @@
 #include "player/model/BaseBehaviour.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -56,6 +57,9 @@ public:
 
 private:
     void CreateScenes(const DataTree::List& entries);
+    void RegisterBookSettings();
+    // A setting's asset key: a string, or a map from locale to string with a "default" entry.
+    [[nodiscard]] std::optional<std::string> SettingKey(const DataTree::Value* value) const;
     [[nodiscard]] bool PassesFilter(const Scene& candidate) const;
 
     bool augmented_ = false;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/codecs/JSON.h"
@@ -12,6 +13,7 @@
 #include "player/actions/BaseAction.h"
 #include "player/actions/navigation/PopupAction.h"
 #include "player/assets/AssetsManager.h"
+#include "player/book3d/Book.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/hud/HUD.h"
@@ -70,6 +72,13 @@ Enum FromTable(const std::array<std::pair<std::string_view, Enum>, N>& table, co
 
 constexpr std::string_view PAGE_TAG = "page";
 constexpr std::string_view AR_DEFAULT_PAINT_SUFFIX = "-ar-paint-default";
+// The 3D book's page shaders, by the layers a page has, and the properties of those layers.
+constexpr std::string_view PAGE_TEXT_SHADER = "FlipBook/PageText";
+constexpr std::string_view PAGE_KARAOKE_SHADER = "FlipBook/PageKaraoke";
+constexpr std::string_view PAGE_KARAOKE_ACTIVE_SHADER = "FlipBook/PageKaraokeActive";
+constexpr std::string_view TEXT_LAYER = "_TextTex";
+constexpr std::string_view KARAOKE_LAYER = "_KaraokeTex";
+constexpr std::string_view ACTIVE_LAYER = "_ActiveTex";
 
 } // namespace
 
@@ -235,24 +244,92 @@ void Scene::RegisterPageTextures() {
     Player* owner = player.Get();
     if (!owner || !owner->assetsManager || !data) return;
     AssetsManager& assets = *owner->assetsManager;
-    // The page materials of the 3D book take these when it shows the scene; here they are only loaded with the
-    // scene, and tagged so that a switch keeps them until its effect has finished.
-    const auto registerPage = [&](const char* key, auto onArrival) {
+    // The page materials of the 3D book take these when they arrive; they are loaded with the scene, and tagged
+    // so that a switch keeps them until its effect has finished.
+    const auto registerPage = [&](const char* key, AssetsManager::Callback<Engine::Texture>::Action onArrival) {
         const auto name = GetLocale(data->Find(key));
         if (!name) return;
-        assets.Register<Engine::Texture>(*this, *name, onArrival);
+        assets.Register<Engine::Texture>(*this, *name, std::move(onArrival));
         assets.SetResourceTag(*name, std::string(PAGE_TAG));
     };
-    const auto clampEdges = [](const std::shared_ptr<Engine::Texture>& texture) {
-        if (texture) texture->SetWrap(Engine::WrapMode::Clamp);
+    const Engine::Handle<Scene> self(this);
+    // A texture that is freed arrives as none and leaves the page blank, so that the material holds no memory.
+    const auto pagePicture = [self](bool left) {
+        return [self, left](const std::shared_ptr<Engine::Texture>& texture) {
+            Scene* scene = self.Get();
+            if (!scene) return;
+            if (texture) texture->SetWrap(Engine::WrapMode::Clamp);
+            const Player* host = scene->player.Get();
+            if (!host || !host->flipBook) return;
+            const auto& material = left ? scene->LeftPage() : scene->RightPage();
+            if (!material) return;
+            material->SetTextureScale(Engine::Material::MAIN_TEXTURE, {1.0f, 1.0f});
+            material->SetMainTexture(texture);
+        };
     };
-    registerPage("left_page", clampEdges);
-    registerPage("right_page", clampEdges);
+    registerPage("left_page", pagePicture(true));
+    registerPage("right_page", pagePicture(false));
     if (!GetLocale(data->Find("text"))) return;
-    const auto keep = [](const std::shared_ptr<Engine::Texture>&) {};
-    registerPage("text", keep);
-    registerPage("karaoke", keep);
-    registerPage("active", keep);
+    const bool karaoke = GetLocale(data->Find("karaoke")).has_value();
+    const bool active = GetLocale(data->Find("active")).has_value();
+    const std::string_view shaderName = karaoke && active ? PAGE_KARAOKE_ACTIVE_SHADER
+                                        : karaoke         ? PAGE_KARAOKE_SHADER
+                                                          : PAGE_TEXT_SHADER;
+    const auto layer = [self, shaderName](std::string_view property) {
+        return [self, shaderName, property](const std::shared_ptr<Engine::Texture>& texture) {
+            if (Scene* scene = self.Get()) scene->PageLayerArrived(property, texture, shaderName);
+        };
+    };
+    registerPage("text", layer(TEXT_LAYER));
+    registerPage("karaoke", layer(KARAOKE_LAYER));
+    registerPage("active", layer(ACTIVE_LAYER));
+}
+
+void Scene::PageLayerArrived(std::string_view property, const std::shared_ptr<Engine::Texture>& texture,
+                             std::string_view shaderName) {
+    const Player* host = player.Get();
+    if (!host || !host->flipBook) return;
+    const auto& left = LeftPage();
+    const auto& right = RightPage();
+    if (!left || !right) return;
+    const auto shader = Engine::Shader::Find(shaderName);
+    if (!shader) Engine::Log::Error("Shader not found: {}", shaderName);
+    for (const auto& material : {left, right}) {
+        if (shader) material->SetShader(shader);
+        material->SetTexture(property, texture);
+        material->SetTextureScale(property, {0.5f, 1.0f});
+        material->SetTextureOffset(property, {material == left ? 0.0f : 0.5f, 0.0f});
+    }
+    if (property == KARAOKE_LAYER) {
+        // Word and region numbers are read from single texels.
+        if (texture) texture->SetFilter(Engine::FilterMode::Point);
+        for (const auto& material : {left, right}) {
+            material->SetFloat("_Index", 1.0f);
+            material->SetFloat("_From", 0.0f);
+            material->SetFloat("_To", 0.0f);
+        }
+    }
+    if (property == ACTIVE_LAYER) {
+        if (texture) texture->SetFilter(Engine::FilterMode::Point);
+        for (const auto& material : {left, right})
+            material->SetFloat("_Active", -1.0f);
+    }
+}
+
+const std::shared_ptr<Engine::Material>& Scene::LeftPage() {
+    const Player* host = player.Get();
+    const FlipBook::Book* book = host ? host->flipBook.Get() : nullptr;
+    if (!leftPage_ && book && book->defaultLeftPage)
+        leftPage_ = std::make_shared<Engine::Material>(*book->defaultLeftPage);
+    return leftPage_;
+}
+
+const std::shared_ptr<Engine::Material>& Scene::RightPage() {
+    const Player* host = player.Get();
+    const FlipBook::Book* book = host ? host->flipBook.Get() : nullptr;
+    if (!rightPage_ && book && book->defaultRightPage)
+        rightPage_ = std::make_shared<Engine::Material>(*book->defaultRightPage);
+    return rightPage_;
 }
 
 void Scene::AttachPopup() {
@@ -404,6 +481,12 @@ void Scene::OnEnable() {
     if (!owner || !owner->renderOrderManager) return;
     owner->renderOrderManager->Register(*this);
     owner->renderOrderManager->UpdatePosition(*this);
+}
+
+void Scene::OnDestroy() {
+    BaseBehaviour::OnDestroy();
+    leftPage_.reset();
+    rightPage_.reset();
 }
 
 void Scene::OnDisable() {

@@ -84,6 +84,10 @@ public:
     void HideHUDPanels();
     // A value that differs by reading locale: a string, or a map from locale to string with a "default" entry.
     [[nodiscard]] std::optional<std::string> GetLocale(const DataTree::Value* value) const;
+    // The scene's left and right page on the 3D book: copies of the book's page templates, made on first use; none
+    // without a book. They live as long as the scene.
+    [[nodiscard]] const std::shared_ptr<Engine::Material>& LeftPage();
+    [[nodiscard]] const std::shared_ptr<Engine::Material>& RightPage();
     // Numbers the scene's nodes depth first into their meshes' hierarchy indices.
     void UpdateHierarchyOrder();
 
@@ -97,6 +101,7 @@ public:
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void ReadKind();
@@ -105,10 +110,15 @@ private:
     void RegisterPageTextures();
     // The pictures of the HUD buttons of the popups that this scene opens.
     void RegisterPopupButtons();
+    // The text layers of the page materials: one texture of the whole spread, each page showing its half.
+    void PageLayerArrived(std::string_view property, const std::shared_ptr<Engine::Texture>& texture,
+                          std::string_view shaderName);
     void AttachPopup();
     void Rename();
 
     bool paused_ = false;
+    std::shared_ptr<Engine::Material> leftPage_;
+    std::shared_ptr<Engine::Material> rightPage_;
     int sortingOrder_ = 0;
     int rendererSortingOrder_ = 0;
 };

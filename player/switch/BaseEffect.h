@@ -36,6 +36,10 @@ public:
     virtual void Process(const Completion& onComplete);
     // Clears both scenes.
     virtual void PostProcess(const Completion& onComplete);
+
+protected:
+    // Shown on the 3D book, rather than by a camera of its own.
+    [[nodiscard]] static bool BookScene(const Scene& scene);
 };
 
 } // namespace BookPlayer::SceneSwitchEffects

@@ -8,11 +8,15 @@
 #include "player/actions/navigation/SceneAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/audio/AudioManager.h"
+#include "player/book3d/Book.h"
+#include "player/book3d/CameraControl.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/popups/BasePopup.h"
+#include "player/switch/Flip3DBookEffect.h"
+#include "player/switch/ObjectsReveal.h"
 #include "player/switch/ScreenFadeEffect.h"
 #include "player/switch/ScreenFlipEffect.h"
 
@@ -22,6 +26,7 @@ namespace BookPlayer {
 namespace {
 
 using SceneSwitchEffects::BaseEffect;
+using SceneSwitchEffects::Flip3DBookEffect;
 using SceneSwitchEffects::ScreenFadeEffect;
 
 // The unload filters of a switch: the old scene's page textures stay through the effect, then go.
@@ -84,7 +89,33 @@ void SceneSwitch::StopEffects() {
 
 void SceneSwitch::Initialize() {
     // The 3D book brings its own page turn; every other book fades.
-    defaultEffect = &GetEffect<ScreenFadeEffect>();
+    const Player* owner = player.Get();
+    const Project* book = owner ? owner->project.Get() : nullptr;
+    if (book && book->Is3D() && owner->flipBook) {
+        defaultEffect = &GetEffect<Flip3DBookEffect>();
+    } else {
+        defaultEffect = &GetEffect<ScreenFadeEffect>();
+    }
+}
+
+FlipBook::Book* SceneSwitch::Book() const {
+    const Player* owner = player.Get();
+    return owner ? owner->flipBook.Get() : nullptr;
+}
+
+// The 3D book looks at its pop-up scenes from the front and at its pages from the top.
+void SceneSwitch::PointBookCamera(const Scene* newScene) const {
+    const FlipBook::Book* book = Book();
+    FlipBook::CameraControl* camera = book ? book->cameraControl.Get() : nullptr;
+    if (!camera || !newScene) return;
+    camera->SetCameraView(newScene->type == Scene::Type::Scene3D ? FlipBook::CameraView::Front
+                                                                 : FlipBook::CameraView::Top);
+}
+
+void SceneSwitch::SetBookTilt(bool enabled) const {
+    const FlipBook::Book* book = Book();
+    if (FlipBook::CameraControl* camera = book ? book->cameraControl.Get() : nullptr)
+        camera->accelerometerEnabled = enabled;
 }
 
 BaseEffect& SceneSwitch::ChooseEffect(const Scene* oldScene, const Scene* newScene) {
@@ -97,7 +128,12 @@ BaseEffect& SceneSwitch::ChooseEffect(const Scene* oldScene, const Scene* newSce
         case Scene::Transition::Default:
             break;
         case Scene::Transition::ScreenFlip:
-            chosen = &GetEffect<SceneSwitchEffects::ScreenFlipEffect>();
+            // A book on the 3D book turns its page; any other curls the screen.
+            if (Book()) {
+                chosen = &GetEffect<Flip3DBookEffect>();
+            } else {
+                chosen = &GetEffect<SceneSwitchEffects::ScreenFlipEffect>();
+            }
             break;
         case Scene::Transition::Fade:
             chosen = &GetEffect<ScreenFadeEffect>();
@@ -149,15 +185,25 @@ void SceneSwitch::Switch(Scene* oldScene, Scene* newScene, Direction direction, 
     StartRoutine(WaitForHudToHide([self, change] {
         SceneSwitch* switcher = self.Get();
         if (!switcher) return;
-        if (Scene* old = change->oldScene.Get()) old->StopPlaying();
+        Scene* old = change->oldScene.Get();
+        if (old) old->StopPlaying();
         BaseEffect* chosen = change->effect.Get();
         if (!chosen) {
             switcher->SwapAssets(change);
             return;
         }
-        chosen->PreProcess([self, change] {
-            if (SceneSwitch* still = self.Get()) still->SwapAssets(change);
-        });
+        const auto preProcess = [self, change] {
+            BaseEffect* effect = change->effect.Get();
+            if (!effect || !self) return;
+            effect->PreProcess([self, change] {
+                if (SceneSwitch* still = self.Get()) still->SwapAssets(change);
+            });
+        };
+        if (old && chosen->ObjectsRevealingRequired()) {
+            ObjectsReveal::ConcealObjects(*old, preProcess);
+        } else {
+            preProcess();
+        }
     }));
 }
 
@@ -197,22 +243,26 @@ void SceneSwitch::SwapAssets(const std::shared_ptr<Change>& change) {
 
 void SceneSwitch::ActivateNew(const std::shared_ptr<Change>& change) {
     Deactivate(change->oldScene.Get());
+    BaseEffect* effect = change->effect.Get();
     if (Scene* next = change->newScene.Get()) {
         Prepare(*next);
+        if (effect && effect->ObjectsRevealingRequired()) ObjectsReveal::PrepareRevealing(*next);
+        PointBookCamera(next);
         InvokeChangeSceneActions(next);
     }
     if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
     const Engine::Handle<SceneSwitch> self(this);
-    BaseEffect* effect = change->effect.Get();
     if (!effect) {
         Finish(change);
         return;
     }
     effect->Process([self, change] {
         BaseEffect* still = change->effect.Get();
-        if (!still || !self) return;
+        SceneSwitch* switcher = self.Get();
+        if (!still || !switcher) return;
+        if (FlipBook::Book* book = switcher->Book()) book->UpdatePages();
         still->PostProcess([self, change] {
-            if (SceneSwitch* switcher = self.Get()) switcher->Finish(change);
+            if (SceneSwitch* again = self.Get()) again->Finish(change);
         });
     });
 }
@@ -224,11 +274,24 @@ void SceneSwitch::Finish(const std::shared_ptr<Change>& change) {
         assets->MemoryCleanup();
     }
     FadeAudio(Mixer(), SCENE_VOLUME, 1.0f);
-    if (Scene* next = change->newScene.Get()) {
-        if (owner) owner->SetGlobalRaycasterScene(next);
-        next->StartPlaying();
+    const Engine::Handle<SceneSwitch> self(this);
+    const auto start = [self, change] {
+        SceneSwitch* switcher = self.Get();
+        if (!switcher) return;
+        Player* host = switcher->player.Get();
+        if (Scene* next = change->newScene.Get()) {
+            if (host) host->SetGlobalRaycasterScene(next);
+            next->StartPlaying();
+        }
+        if (change->onComplete) std::exchange(change->onComplete, nullptr)();
+    };
+    const BaseEffect* effect = change->effect.Get();
+    Scene* next = change->newScene.Get();
+    if (next && effect && effect->ObjectsRevealingRequired()) {
+        ObjectsReveal::RevealObjects(*next, start);
+    } else {
+        start();
     }
-    if (change->onComplete) std::exchange(change->onComplete, nullptr)();
 }
 
 void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion onMiddle, Completion onComplete) {
@@ -249,8 +312,12 @@ void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion o
         if (!switcher) return;
         Deactivate(change->oldScene.Get());
         Scene* next = change->newScene.Get();
+        const BaseEffect* effect = change->effect.Get();
+        const bool reveal = effect && effect->ObjectsRevealingRequired();
         if (next) {
             Prepare(*next);
+            if (reveal) ObjectsReveal::PrepareRevealing(*next);
+            switcher->PointBookCamera(next);
             switcher->InvokeChangeSceneActions(next);
         }
         Player* host = switcher->player.Get();
@@ -260,11 +327,20 @@ void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion o
         }
         FadeAudio(switcher->Mixer(), SCENE_VOLUME, 1.0f);
         if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
-        if (next) {
-            if (host) host->SetGlobalRaycasterScene(next);
-            next->StartPlaying();
+        const auto start = [self, change] {
+            SceneSwitch* still = self.Get();
+            Player* owner = still ? still->player.Get() : nullptr;
+            if (Scene* shown = change->newScene.Get()) {
+                if (owner) owner->SetGlobalRaycasterScene(shown);
+                shown->StartPlaying();
+            }
+            if (change->onComplete) std::exchange(change->onComplete, nullptr)();
+        };
+        if (next && reveal) {
+            ObjectsReveal::RevealObjects(*next, start);
+        } else {
+            start();
         }
-        if (change->onComplete) std::exchange(change->onComplete, nullptr)();
     };
     const auto swap = [self, change, afterAssets] {
         SceneSwitch* switcher = self.Get();
@@ -277,10 +353,17 @@ void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion o
             afterAssets();
         }
     };
-    if (effect) {
-        effect->PreProcess(swap);
+    const auto preProcess = [change, swap] {
+        if (BaseEffect* chosen = change->effect.Get()) {
+            chosen->PreProcess(swap);
+        } else {
+            swap();
+        }
+    };
+    if (oldScene && effect && effect->ObjectsRevealingRequired()) {
+        ObjectsReveal::ConcealObjects(*oldScene, preProcess);
     } else {
-        swap();
+        preProcess();
     }
 }
 
@@ -298,6 +381,7 @@ void SceneSwitch::LoadHUDPopup(Completion onComplete) {
 
 void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
     if (!scene.popup) return;
+    SetBookTilt(false);
     FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
     const Engine::Handle<SceneSwitch> self(this);
     const Engine::Handle<Scene> popup(&scene);
@@ -381,6 +465,7 @@ void SceneSwitch::HidePopup(Scene& scene, const Completion& onMiddle, const Comp
         if (hidden) hidden->StopPlaying();
         Deactivate(hidden);
         SceneSwitch* switcher = self.Get();
+        if (switcher) switcher->SetBookTilt(true);
         Player* host = switcher ? switcher->player.Get() : nullptr;
         const Project* project = host ? host->project.Get() : nullptr;
         Scene* hudFrame = project ? project->hudPopupScene.Get() : nullptr;

@@ -15,6 +15,10 @@ namespace Engine {
 class AudioMixer;
 } // namespace Engine
 
+namespace FlipBook {
+class Book;
+}
+
 namespace BookPlayer {
 
 // Carries out every change of the shown scene, and the opening and closing of popups, as a chain of steps joined by
@@ -79,6 +83,9 @@ private:
     Engine::Routine WaitForHudToHide(Completion onComplete);
     void LoadHUDPopup(Completion onComplete);
     [[nodiscard]] Engine::AudioMixer* Mixer() const;
+    [[nodiscard]] FlipBook::Book* Book() const;
+    void PointBookCamera(const Scene* newScene) const;
+    void SetBookTilt(bool enabled) const;
 
     // The steps of Switch, each started by the one before.
     struct Change;

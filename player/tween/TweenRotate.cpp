@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "foundation/tween/TweenRotate.h"
-#include "player/model/Node.h"
+#include "player/model/BaseBehaviour.h"
 
 #include <algorithm>
 
@@ -13,10 +13,10 @@ constexpr const char* TARGET_GONE = "target is null on TweenRotate";
 
 } // namespace
 
-std::shared_ptr<TweenRotate> TweenRotate::Rotate(Node& node, float time, float delay) {
+std::shared_ptr<TweenRotate> TweenRotate::Rotate(BaseBehaviour& turned, float time, float delay) {
     auto tween = std::make_shared<TweenRotate>();
-    tween->node = &node;
-    tween->target = TweenTarget(&node);
+    tween->node = &turned;
+    tween->target = TweenTarget(&turned);
     tween->time = std::max(time, 0.0f);
     // A pending delay is kept as negative running time.
     tween->runningTime = -std::max(delay, 0.0f);
@@ -29,7 +29,7 @@ std::shared_ptr<TweenRotate> TweenRotate::DisableAngleFixing() {
 }
 
 void TweenRotate::Init() {
-    const Node* turned = node.Get();
+    const BaseBehaviour* turned = node.Get();
     if (!turned) Engine::Log::Info(TARGET_GONE);
     TweenVector3::Init(turned ? turned->LocalRotation() : glm::vec3(0.0f));
     if (disableFixing) return;
@@ -38,13 +38,18 @@ void TweenRotate::Init() {
 }
 
 void TweenRotate::Apply() {
-    Node* turned = node.Get();
+    BaseBehaviour* turned = node.Get();
     if (!turned) {
         Engine::Log::Info(TARGET_GONE);
         return;
     }
     TweenVector3::Apply(turned->LocalRotation());
     turned->SetLocalRotation(valueVector3);
+}
+
+void TweenRotate::Reset() {
+    TweenVector3::Reset();
+    disableFixing = false;
 }
 
 } // namespace BookPlayer

@@ -8,10 +8,10 @@
 #include "engine/text/TextMesh.h"
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerStoreBinding.h"
-#include "player/hud/HUD.h"
-#include "player/hud/Hint.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/ChangeLocaleAction.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 
 #include <fmt/format.h>
 #include <functional>

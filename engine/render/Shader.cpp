@@ -1,12 +1,12 @@
 #include "engine/render/Shader.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Gl.h"
 #include "engine/render/ShaderProgram.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -225,11 +225,8 @@ void Shader::SetAssetsFolder(std::filesystem::path folder) {
 
 std::filesystem::path Shader::AssetsFolder() {
     if (!TheRegistry().assetsFolder.empty()) return TheRegistry().assetsFolder;
-    if (const char* fromEnvironment = std::getenv("STORYSHELF_ASSETS");
-        fromEnvironment != nullptr && *fromEnvironment != '\0') {
-        return fromEnvironment;
-    }
-    return "assets";
+    // The same folder as every other resource, so that a program started from anywhere finds its shaders.
+    return Resources::DefaultRoot();
 }
 
 void Shader::ResetRegistry() {

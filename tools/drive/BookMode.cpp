@@ -4,14 +4,18 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeService.h"
 #include "engine/input/EventSystem.h"
+#include "foundation/tween/Tweens.h"
 #include "player/Player.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
+#include "player/switch/ScreenFadeEffect.h"
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -31,6 +35,9 @@ bool Idle(const BookRun& run) {
     const BookPlayer::Player* player = run.player.Get();
     if (!player || run.screen != "book" || player->loading || player->busy) return false;
     if (player->assetsManager && player->assetsManager->Loading()) return false;
+    // A fade lets the page take taps as it clears, but a picture taken then would still be dark.
+    const std::array<std::string, 1> fading{std::string(BookPlayer::SceneSwitchEffects::ScreenFadeEffect::FADE_TAG)};
+    if (Tween::IsRunning(fading)) return false;
     return !Engine::RuntimeService<Engine::EventSystem>::Exists() || !Engine::EventSystem::Current().Locked();
 }
 

@@ -52,21 +52,22 @@ void ScrollButtonComponent::SetProgress(float value) {
     GetTransform().SetLocalPosition({0.0f, h * 0.5f - h * Engine::Math::Clamp01(value), 0.0f});
 }
 
-bool ScrollButtonComponent::PointerInParent(const Engine::PointerEventData& data, glm::vec3& point) const {
+bool ScrollButtonComponent::PointerInParent(glm::vec2 pixel, glm::vec3& point) const {
     const Node* own = node.Get();
     const Scene* scene = own ? own->scene.Get() : nullptr;
     const CameraComponent* camera = scene ? scene->sceneCamera.Get() : nullptr;
     const Engine::Camera* render = camera ? camera->renderCamera.Get() : nullptr;
     if (!render) return false;
-    const glm::vec3 world = render->ScreenToWorldPoint({data.position, 0.0f});
+    const glm::vec3 world = render->ScreenToWorldPoint({pixel, 0.0f});
     const Engine::Transform* parent = GetTransform().Parent();
     point = parent ? parent->InverseTransformPoint(world) : world;
     return true;
 }
 
 void ScrollButtonComponent::OnBeginDrag(Engine::PointerEventData& data) {
+    // From the press, not from where the drag threshold was crossed, so the content stays under the finger.
     glm::vec3 point;
-    if (!PointerInParent(data, point)) point = glm::vec3(0.0f);
+    if (!PointerInParent(data.pressPosition, point)) point = glm::vec3(0.0f);
     pressPosition = point;
     if (const ScrollComponent* window = parentScroll.Get()) {
         pressProgress = window->progress;
@@ -79,7 +80,7 @@ void ScrollButtonComponent::OnBeginDrag(Engine::PointerEventData& data) {
 void ScrollButtonComponent::OnDrag(Engine::PointerEventData& data) {
     const ScrollComponent* track = scrollPanel.Get();
     glm::vec3 point;
-    if (!scrolling || !track || track->height == 0.0f || !PointerInParent(data, point)) return;
+    if (!scrolling || !track || track->height == 0.0f || !PointerInParent(data.position, point)) return;
     const float d = -(point.y - pressPosition.y) / track->height;
     const float value = Engine::Math::Clamp01(pressProgress + d);
     if (ScrollComponent* window = parentScroll.Get()) {

@@ -35,7 +35,8 @@ public:
     void OnEndDrag(Engine::PointerEventData& data) override;
 
 private:
-    [[nodiscard]] bool PointerInParent(const Engine::PointerEventData& data, glm::vec3& point) const;
+    // A screen pixel in the space of the node's parent; false without a camera to see it with.
+    [[nodiscard]] bool PointerInParent(glm::vec2 pixel, glm::vec3& point) const;
 };
 
 } // namespace BookPlayer::Components

@@ -123,12 +123,12 @@ void ScrollComponent::UpdateScrollVisibility() {
     }
 }
 
-bool ScrollComponent::PointerInParent(const Engine::PointerEventData& data, glm::vec3& point) const {
+bool ScrollComponent::PointerInParent(glm::vec2 pixel, glm::vec3& point) const {
     const Scene* owner = GetScene();
     const CameraComponent* camera = owner ? owner->sceneCamera.Get() : nullptr;
     const Engine::Camera* render = camera ? camera->renderCamera.Get() : nullptr;
     if (!render) return false;
-    const glm::vec3 world = render->ScreenToWorldPoint({data.position, 0.0f});
+    const glm::vec3 world = render->ScreenToWorldPoint({pixel, 0.0f});
     const Engine::Transform* parent = GetTransform().Parent();
     point = parent ? parent->InverseTransformPoint(world) : world;
     return true;
@@ -136,8 +136,9 @@ bool ScrollComponent::PointerInParent(const Engine::PointerEventData& data, glm:
 
 void ScrollComponent::OnBeginDrag(Engine::PointerEventData& data) {
     if (minValue == maxValue) return;
+    // From the press, not from where the drag threshold was crossed, so the content stays under the finger.
     glm::vec3 point;
-    if (!PointerInParent(data, point)) return;
+    if (!PointerInParent(data.pressPosition, point)) return;
     pressPosition = point;
     pressProgress = prevProgress = progress;
     scrolling = true;
@@ -145,7 +146,7 @@ void ScrollComponent::OnBeginDrag(Engine::PointerEventData& data) {
 
 void ScrollComponent::OnDrag(Engine::PointerEventData& data) {
     glm::vec3 point;
-    if (!scrolling || type != Type::Scroll || !PointerInParent(data, point) || maxValue == minValue) return;
+    if (!scrolling || type != Type::Scroll || !PointerInParent(data.position, point) || maxValue == minValue) return;
     SetProgress(pressProgress + (point.y - pressPosition.y) / (maxValue - minValue));
 }
 

@@ -62,7 +62,8 @@ protected:
 
 private:
     void SetOnMaterials(std::string_view name, const glm::vec4& value);
-    [[nodiscard]] bool PointerInParent(const Engine::PointerEventData& data, glm::vec3& point) const;
+    // A screen pixel in the space of the node's parent; false without a camera to see it with.
+    [[nodiscard]] bool PointerInParent(glm::vec2 pixel, glm::vec3& point) const;
 };
 
 } // namespace BookPlayer::Components

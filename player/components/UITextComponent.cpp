@@ -105,8 +105,8 @@ std::string Lower(std::string_view text) {
 
 bool IsWhiteSpace(char32_t code) {
     return (code >= 0x09 && code <= 0x0D) || code == 0x20 || code == 0x85 || code == 0xA0 || code == 0x1680 ||
-           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
-           code == 0x205F || code == 0x3000;
+           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
+           code == 0x3000;
 }
 
 Engine::TextAnchor AnchorOf(int textAnchor) {
@@ -127,7 +127,8 @@ void DeriveLayout(glm::vec2 box, glm::vec4 pad, glm::vec2& area, glm::vec2& cent
 }
 
 bool ExpandedFlag(const BaseBehaviour& child) {
-    return child.data && HashtableExtensions::Get<bool>(*child.data, std::string(UITextComponent::EXPANDED_FLAG), false);
+    return child.data &&
+           HashtableExtensions::Get<bool>(*child.data, std::string(UITextComponent::EXPANDED_FLAG), false);
 }
 
 } // namespace
@@ -199,8 +200,8 @@ void UITextComponent::ReadLayouts(const Map& data) {
 
 UITextComponent::Layout UITextComponent::CurrentLayout() const {
     if (isExpanded) {
-        return {expandSize,        expandExtents,     expandDeltaPosition, expandFontSize,     expandFontSizeMin,
-                expandFontSizeMax, expandFontSizeStep, hasExpandBackground};
+        return {expandSize,        expandExtents,     expandDeltaPosition, expandFontSize,
+                expandFontSizeMin, expandFontSizeMax, expandFontSizeStep,  hasExpandBackground};
     }
     return {size, extents, deltaPosition, fontSize, fontSizeMin, fontSizeMax, fontSizeStep, hasBackground};
 }
@@ -379,12 +380,11 @@ void UITextComponent::SizeCollider() {
     if (!collider) return;
     if (isExpanded) {
         const glm::vec3 offset = ExpandedOffset();
-        ShapeAsBox(*collider, {offset.x, offset.y, 0.0f},
-                   {expandSize.x * PIXEL, expandSize.y * PIXEL, COLLIDER_DEPTH});
+        ShapeAsBox(*collider, {offset.x, offset.y, 0.0f}, {expandSize.x * PIXEL, expandSize.y * PIXEL, COLLIDER_DEPTH});
     } else {
-        ShapeAsBox(*collider, glm::vec3(0.0f),
-                   {(size.x + 2.0f * BACKGROUND_MARGIN) * PIXEL, (size.y + 2.0f * BACKGROUND_MARGIN) * PIXEL,
-                    COLLIDER_DEPTH});
+        ShapeAsBox(
+            *collider, glm::vec3(0.0f),
+            {(size.x + 2.0f * BACKGROUND_MARGIN) * PIXEL, (size.y + 2.0f * BACKGROUND_MARGIN) * PIXEL, COLLIDER_DEPTH});
     }
 }
 
@@ -571,8 +571,7 @@ void UITextComponent::UpdateScrollVisibility() {
     for (const auto* link : {&scrollButton, &expandedScrollButton}) {
         ScrollButtonComponent* thumb = link->Get();
         if (!thumb) continue;
-        if (Engine::Transform* holder = thumb->GetTransform().Parent())
-            holder->Owner().SetActive(scrollable);
+        if (Engine::Transform* holder = thumb->GetTransform().Parent()) holder->Owner().SetActive(scrollable);
         if (ScrollComponent* track = thumb->scrollPanel.Get(); track && track->node) {
             track->node->SetVisible(true);
             track->node->SetOpacity(1.0f);
@@ -645,10 +644,10 @@ float UITextComponent::ViewAngle() const {
     return GetTransform().EulerAngles().z;
 }
 
-bool UITextComponent::PointerInParent(const Engine::PointerEventData& data, glm::vec3& point) const {
+bool UITextComponent::PointerInParent(glm::vec2 pixel, glm::vec3& point) const {
     const Engine::Camera* camera = RenderCamera();
     if (!camera) return false;
-    const glm::vec3 world = camera->ScreenToWorldPoint({data.position, 0.0f});
+    const glm::vec3 world = camera->ScreenToWorldPoint({pixel, 0.0f});
     const Engine::Transform* parent = GetTransform().Parent();
     point = parent ? parent->InverseTransformPoint(world) : world;
     return true;
@@ -656,8 +655,9 @@ bool UITextComponent::PointerInParent(const Engine::PointerEventData& data, glm:
 
 void UITextComponent::OnBeginDrag(Engine::PointerEventData& data) {
     if (maxValue == minValue || !isActive) return;
+    // From the press, not from where the drag threshold was crossed, so the content stays under the finger.
     glm::vec3 point;
-    if (!PointerInParent(data, point)) return;
+    if (!PointerInParent(data.pressPosition, point)) return;
     scrolling = true;
     pressPosition = point;
     pressProgress = prevProgress = progress;
@@ -665,7 +665,7 @@ void UITextComponent::OnBeginDrag(Engine::PointerEventData& data) {
 
 void UITextComponent::OnDrag(Engine::PointerEventData& data) {
     glm::vec3 point;
-    if (!scrolling || !isActive || !PointerInParent(data, point)) return;
+    if (!scrolling || !isActive || !PointerInParent(data.position, point)) return;
     const float range = maxValue - minValue;
     if (range == 0.0f) return;
     const glm::vec3 d = point - pressPosition;

@@ -206,7 +206,8 @@ private:
     void ShowLayoutChildren();
     [[nodiscard]] CameraComponent* SceneCamera() const;
     [[nodiscard]] Engine::Camera* RenderCamera() const;
-    [[nodiscard]] bool PointerInParent(const Engine::PointerEventData& data, glm::vec3& point) const;
+    // A screen pixel in the space of the node's parent; false without a camera to see it with.
+    [[nodiscard]] bool PointerInParent(glm::vec2 pixel, glm::vec3& point) const;
     [[nodiscard]] float ViewAngle() const;
     void SetOnGlyphMaterials(std::string_view name, const glm::vec4& value, bool clonesToo);
     void SetOnGlyphMaterials(std::string_view name, float value, bool clonesToo);

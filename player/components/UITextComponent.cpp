@@ -59,8 +59,9 @@ constexpr float RUBBER_BAND = 1.0f / 3.0f;
 constexpr float CLIP_FADE_RATE = 25.0f;
 constexpr float CLIP_FADE_EPSILON = 1e-10f;
 constexpr float COLLIDER_DEPTH = 0.01f;
-// Vertices of the background carry this word number, which no read-along range reaches.
-constexpr float NO_WORD = -1.0f;
+// Vertices of the background carry this word number, which no read-along range reaches: not even the range
+// [-1, 0) that stands for the pause between words.
+constexpr float NO_WORD = -1000.0f;
 constexpr std::string_view BACKGROUND_TEXTURE = "Textures/ui_text_background";
 constexpr std::string_view SHADOW_SUFFIX = "_shadow";
 constexpr std::string_view BACKGROUND_SHADER = "BookPlayer/Default";

@@ -32,7 +32,8 @@ class ScrollButtonComponent;
 // Units: layout values of the data are design pixels, y up from the node's origin (the expanded box's position is
 // its top-left corner, y down); the mesh is in the node's local units, PIXEL design pixels a unit. Each glyph's
 // vertices carry the number of its word (from 0, words being runs between white space) in the x of their second
-// texture coordinates, so that read-along colours the words [_From, _To); the background's carry -1.
+// texture coordinates, so that read-along colours the words [_From, _To); the background's carry a number that
+// no range reaches.
 class UITextComponent : public MeshComponent,
                         public UI::ITextTrack,
                         public Engine::BeginDragHandler,

@@ -246,7 +246,8 @@ TEST_F(PageTexts, ALayoutSwitchFadesSwapsAndEndsOnce) {
 
 TEST_F(PageTexts, ReadAlongColoursExactlyTheWordsInItsRange) {
     UITextComponent& text = Open(
-        R"({"content": "AAA BBB CCC", "font": "PT Sans", "size": [800, 200], "font_size": 90, "font_size_max": 90, "color": "#ffffff"},
+        R"({"content": "AAA BBB CCC", "font": "PT Sans", "size": [800, 200], "font_size": 90, "font_size_max": 90,
+             "color": "#ffffff", "has_background": true, "background_color": "#0000ff"},
             "audio": {"key": "narration"},
             "karaoke": {"highlight_color": "#ff0000",
                         "timings": [{"from": 0.1, "to": 0.6}, {"from": 0.8, "to": 1.3}, {"from": 1.6, "to": 2.2}]})",
@@ -273,6 +274,11 @@ TEST_F(PageTexts, ReadAlongColoursExactlyTheWordsInItsRange) {
         EXPECT_GT(word == 1 ? seen.red : seen.white, 5);
         EXPECT_EQ(word == 1 ? seen.white : seen.red, 0);
     }
+    // Between words nothing is coloured, the card least of all.
+    ASSERT_TRUE(RunUntil([&] { return karaoke.HighlightFrom() == -1.0f; }, 3.0));
+    const Count pause = Colours(Picture(), {0, 0}, SCREEN);
+    EXPECT_EQ(pause.red, 0);
+    EXPECT_GT(pause.blue, 100);
     node->audioComponent->Stop();
 }
 

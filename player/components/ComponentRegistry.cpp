@@ -7,9 +7,12 @@
 #include "player/components/KaraokeComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/components/ParticlesComponent.h"
+#include "player/components/ScrollButtonComponent.h"
+#include "player/components/ScrollComponent.h"
 #include "player/components/SplineComponent.h"
 #include "player/components/TapZoneComponent.h"
 #include "player/components/TimelineComponent.h"
+#include "player/components/UITextComponent.h"
 #include "player/model/BaseBehaviour.h"
 #include "player/popups/maze/MazeComponent.h"
 
@@ -67,6 +70,9 @@ constexpr std::array TABLE{
     ComponentEntry{"tapzone", &Add<TapZoneComponent>, &AsTapZone},
     ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
     ComponentEntry{"maze_component", &Add<MazeComponent>, &AsMaze},
+    ComponentEntry{"ui_text", &Add<UITextComponent>, &AsMesh},
+    ComponentEntry{"scroll", &Add<ScrollComponent>, &AsMesh},
+    ComponentEntry{"scroll_button", &Add<ScrollButtonComponent>, nullptr},
 };
 
 } // namespace

@@ -1,0 +1,128 @@
+#include "player/components/ScrollComponent.h"
+
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "player/PlayerFixture.h"
+#include "player/components/CameraComponent.h"
+#include "player/components/ScrollButtonComponent.h"
+#include "player/components/UITextComponent.h"
+#include "player/model/Node.h"
+#include "player/model/Project.h"
+#include "player/model/Scene.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+
+using BookPlayer::Components::ScrollButtonComponent;
+using BookPlayer::Components::ScrollComponent;
+using BookPlayer::Components::UITextComponent;
+
+namespace {
+
+class ScrollWindows : public Testing::PlayerFixture {
+protected:
+    ScrollWindows() : PlayerFixture({160, 120}) {}
+
+    void Open(const std::string& nodes) {
+        const std::string description = fmt::format(R"({{
+            "pictures": {{"paper": {{"color": "#ffffff", "width": 4, "height": 4, "format": "png"}}}},
+            "project": {{"uuid": "scrolls", "scenes": [{{"id": 1, "type": "scene2d", "actions": [], "nodes": [
+                {{"id": 2, "position": [0, 0, -10], "components": {{"camera": {{"background": "#000000"}}}}}},
+                {}]}}]}}}})",
+                                                    nodes);
+        ASSERT_TRUE(Load(Book(description)).completed);
+        // Past the page's fade-in, which holds touches.
+        Frames(90);
+    }
+    BookPlayer::Node& NodeOf(int id) { return *Player().project->ReferencedNode(id); }
+    template <typename T>
+    T& Of(int id) {
+        return *NodeOf(id).GetObject().GetBehaviour<T>();
+    }
+    float Scroll(ScrollComponent& window) {
+        return window.MaterialsClone()->front()->GetFloat(ScrollComponent::SCROLL);
+    }
+    glm::vec2 ScreenOf(int id) {
+        const Engine::Camera& camera = *Player().GetCurrentScene()->sceneCamera->renderCamera;
+        return glm::vec2(camera.WorldToScreenPoint(NodeOf(id).GetTransform().Position()));
+    }
+    void Pointer(Engine::PointerEvent::Phase phase, glm::vec2 pixel) {
+        Platform().Inject(Engine::PointerEvent{phase, 0, pixel});
+        Frames(1);
+    }
+};
+
+// A window 4 units high showing a picture three windows tall, with a track of height 2 and its thumb.
+const std::string WINDOW = R"(
+    {"id": 3, "components": {"scroll": {"type": "UIScroll", "width": 8, "height": 4, "height_scale": 3,
+                                        "materials": [{"key": "paper"}]}},
+     "nodes": [{"id": 4, "position": [6, 0, 0],
+                "components": {"scroll": {"type": "UIScrollPanel", "width": 0.5, "height": 2}},
+                "nodes": [{"id": 5, "components": {"scroll_button": {},
+                                                   "mesh": {"width": 1, "height": 1, "materials": [{"key": "paper"}]}}}]}]})";
+
+TEST_F(ScrollWindows, AWindowMovesItsPictureAndItsThumbFollows) {
+    Open(WINDOW);
+    ScrollComponent& window = Of<ScrollComponent>(3);
+    ScrollButtonComponent& thumb = Of<ScrollButtonComponent>(5);
+    EXPECT_EQ(window.type, ScrollComponent::Type::Scroll);
+    EXPECT_EQ(window.scrollButton.Get(), &thumb);
+    EXPECT_EQ(thumb.scrollPanel.Get(), &Of<ScrollComponent>(4));
+    EXPECT_EQ(window.minValue, -4.0f);
+    EXPECT_EQ(window.maxValue, 4.0f);
+    EXPECT_EQ(Scroll(window), -4.0f);
+
+    struct Case {
+        float progress;
+        float scroll;
+        float thumbY;
+    };
+    for (const Case c : {Case{0.5f, 0.0f, 0.0f}, Case{1.0f, 4.0f, -1.0f}, Case{-0.2f, -4.8f, 1.0f},
+                         Case{0.75f, 2.0f, -0.5f}, Case{1.4f, 5.6f, -1.0f}}) {
+        SCOPED_TRACE(c.progress);
+        window.SetProgress(c.progress);
+        EXPECT_NEAR(Scroll(window), c.scroll, 1e-5f);
+        EXPECT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, c.thumbY, 1e-5f);
+    }
+}
+
+TEST_F(ScrollWindows, DraggingTheThumbScrollsTheWindowWithinItsEnds) {
+    std::string tall = WINDOW;
+    tall.replace(tall.find(R"("width": 0.5, "height": 2)"), 25, R"("width": 0.5, "height": 10)");
+    Open(tall);
+    ScrollComponent& window = Of<ScrollComponent>(3);
+    window.SetProgress(0.2f);
+    Frames(1);
+    const glm::vec2 start = ScreenOf(5);
+    const Engine::Camera& camera = *Player().GetCurrentScene()->sceneCamera->renderCamera;
+    const float pixelsPerUnit = camera.WorldToScreenPoint({0, 1, 0}).y - camera.WorldToScreenPoint({0, 0, 0}).y;
+    // Down by half the track's height.
+    Pointer(Engine::PointerEvent::Phase::Down, start);
+    for (int step = 1; step <= 8; ++step)
+        Pointer(Engine::PointerEvent::Phase::Move, start - glm::vec2(0, pixelsPerUnit * 5.0f * step / 8.0f));
+    EXPECT_NEAR(window.progress, 0.7f, 0.03f);
+    // Further than the track reaches: the window stops at its end.
+    Pointer(Engine::PointerEvent::Phase::Move, start - glm::vec2(0, pixelsPerUnit * 12.0f));
+    EXPECT_FLOAT_EQ(window.progress, 1.0f);
+    EXPECT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, -5.0f, 1e-5f) << "the thumb at the bottom of its track";
+    Pointer(Engine::PointerEvent::Phase::Up, start - glm::vec2(0, pixelsPerUnit * 12.0f));
+    EXPECT_FALSE(Of<ScrollButtonComponent>(5).scrolling);
+}
+
+TEST_F(ScrollWindows, AThumbBelongsToTheLayoutOfItsText) {
+    Open(R"({"id": 3, "components": {"ui_text": {"content": "A", "font": "PT Sans", "size": [300, 200],
+                                                   "font_size": 40}},
+             "nodes": [{"id": 4, "ui_text_expanded": true, "nodes": [{"id": 5, "components": {"scroll_button": {}}}]},
+                       {"id": 6, "nodes": [{"id": 7, "components": {"scroll_button": {}}}]}]})");
+    UITextComponent& text = Of<UITextComponent>(3);
+    EXPECT_EQ(text.expandedScrollButton.Get(), &Of<ScrollButtonComponent>(5));
+    EXPECT_EQ(text.scrollButton.Get(), &Of<ScrollButtonComponent>(7));
+    EXPECT_EQ(Of<ScrollButtonComponent>(7).textComponent.Get(), &text);
+    // A text that fits has no range, and its thumbs' containers are hidden.
+    EXPECT_EQ(text.maxValue, 0.0f);
+    EXPECT_FALSE(NodeOf(6).GetObject().ActiveSelf());
+}
+
+} // namespace

@@ -63,7 +63,9 @@ void InstantiateAction::Awake() {
     templateNode->SetVisible(false);
     if (const Scene* owning = scene.Get()) {
         for (const auto& action : owning->allSceneActions) {
-            if (action && action->autoStart && TargetsNode(*action, *templateNode)) action->autoStart = false;
+            // Not this action itself: it would never make a copy.
+            if (action && action.get() != this && action->autoStart && TargetsNode(*action, *templateNode))
+                action->autoStart = false;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Object.h"
+#include "engine/render/Renderer.h"
 #include "engine/core/Transform.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/ActionsFixture.h"
@@ -84,7 +85,7 @@ TEST_F(SpawnActions, TenCopiesLiveAtOnceAndAResetTakesThemAll) {
     EXPECT_EQ(spawner->objects->size(), 10U);
     EXPECT_EQ(Spawned(NodeOf(12)), 10) << "under the parent the data names";
     Player().ResetScene();
-    Frames(2);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Spawned(NodeOf(12)), 0);
     EXPECT_TRUE(spawner->objects->empty());
 }

@@ -406,8 +406,8 @@ std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples,
     bool written = encoder != nullptr;
     if (encoder) {
         const auto frames = static_cast<int>(samples.size() / static_cast<std::size_t>(channels));
-        written = ope_encoder_write_float(encoder, samples.data(), frames) == OPE_OK &&
-                  ope_encoder_drain(encoder) == OPE_OK;
+        written =
+            ope_encoder_write_float(encoder, samples.data(), frames) == OPE_OK && ope_encoder_drain(encoder) == OPE_OK;
         ope_encoder_destroy(encoder);
     }
     ope_comments_destroy(comments);
@@ -532,8 +532,8 @@ bool ExpandNode(Map& node, const ReadAlong::Sources& sources, std::string& error
             const Value* level = byLocale && *byLocale ? (*byLocale)->Find(locale) : timings;
             const auto* list = level ? level->If<ListPtr>() : nullptr;
             if (list && *list && (*list)->size() != found) {
-                error = "node " + name + ": picture " + key + " shows " + std::to_string(found) + " words, its timings " +
-                        std::to_string((*list)->size());
+                error = "node " + name + ": picture " + key + " shows " + std::to_string(found) +
+                        " words, its timings " + std::to_string((*list)->size());
                 return nullptr;
             }
             return mesh;

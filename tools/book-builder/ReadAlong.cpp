@@ -135,8 +135,8 @@ bool ExpandTimings(Map& karaoke, const Sources& sources, std::string& error) {
         }
         auto list = std::make_shared<List>();
         for (const Narrator::Word& word : found->second) {
-            list->push_back(Value(std::make_shared<Map>(Map{{"from", Value(static_cast<float>(word.from))},
-                                                            {"to", Value(static_cast<float>(word.to))}})));
+            list->push_back(Value(std::make_shared<Map>(
+                Map{{"from", Value(static_cast<float>(word.from))}, {"to", Value(static_cast<float>(word.to))}})));
         }
         entry = Value(list);
         return true;
@@ -151,8 +151,7 @@ bool ExpandTimings(Map& karaoke, const Sources& sources, std::string& error) {
     return expand(*timings);
 }
 
-MapPtr WordMesh(const std::string& picture, const Engine::Image& image, float width, float height,
-                std::size_t& words) {
+MapPtr WordMesh(const std::string& picture, const Engine::Image& image, float width, float height, std::size_t& words) {
     const std::vector<Line> lines = FindWords(image);
     MeshBuilder mesh{width, height, static_cast<float>(std::max(image.Width(), 1)),
                      static_cast<float>(std::max(image.Height(), 1))};
@@ -169,9 +168,8 @@ MapPtr WordMesh(const std::string& picture, const Engine::Image& image, float wi
         for (std::size_t w = 0; w < line.words.size(); ++w) {
             const Span& word = line.words[w];
             const float start = w == 0 ? std::max(0.0f, static_cast<float>(word.from) - 1.0f) : left;
-            const float end = w + 1 < line.words.size()
-                                  ? 0.5f * static_cast<float>(word.to + line.words[w + 1].from)
-                                  : std::min(right, static_cast<float>(word.to) + 1.0f);
+            const float end = w + 1 < line.words.size() ? 0.5f * static_cast<float>(word.to + line.words[w + 1].from)
+                                                        : std::min(right, static_cast<float>(word.to) + 1.0f);
             if (w == 0) mesh.Piece(0.0f, below, start, above, -1.0f);
             mesh.Piece(start, below, end, above, static_cast<float>(words++));
             if (w + 1 == line.words.size()) mesh.Piece(end, below, right, above, -1.0f);

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     }
     const auto bytes = Narrator::EncodeOpus(*narration);
     std::ofstream file(out, std::ios::binary);
-    if (!bytes || !file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
+    if (!bytes ||
+        !file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
         fmt::print(stderr, "narrate: cannot write {}\n", out);
         return 1;
     }

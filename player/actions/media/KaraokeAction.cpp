@@ -24,7 +24,8 @@ Components::KaraokeComponent* HighlightOf(const Engine::Handle<Node>& target) {
 
 void KaraokeAction::Initialize(const DataTree::Map& data) {
     BaseAction::Initialize(data);
-    if (ActionData::Text(data, "highlight_type") == "word") highlightType = Components::KaraokeComponent::HighlightType::Word;
+    if (ActionData::Text(data, "highlight_type") == "word")
+        highlightType = Components::KaraokeComponent::HighlightType::Word;
     tag = ActionData::Text(data, "tag");
     const Player* owner = player.Get();
     if (owner && owner->audioManager)

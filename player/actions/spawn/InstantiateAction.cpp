@@ -22,7 +22,8 @@ namespace {
 // Whether the action animates the node of this id.
 bool Targets(const BaseAction& action, std::int32_t nodeId) {
     if (action.targetObjectId == nodeId) return true;
-    return action.targetObjectIds && std::ranges::find(*action.targetObjectIds, nodeId) != action.targetObjectIds->end();
+    return action.targetObjectIds &&
+           std::ranges::find(*action.targetObjectIds, nodeId) != action.targetObjectIds->end();
 }
 
 bool TargetsNode(const BaseAction& action, const Node& node) {
@@ -142,9 +143,8 @@ void InstantiateAction::CopyActions(InstantiatedObject& copy, Node& node) {
 
 void InstantiateAction::Forget(const InstantiatedObject& copy) {
     if (!objects) return;
-    std::erase_if(*objects, [&copy](const Engine::Handle<InstantiatedObject>& entry) {
-        return !entry || entry.Get() == &copy;
-    });
+    std::erase_if(*objects,
+                  [&copy](const Engine::Handle<InstantiatedObject>& entry) { return !entry || entry.Get() == &copy; });
 }
 
 void InstantiateAction::InstantiatedObject::SetPosition(glm::vec3 position) {

@@ -15,7 +15,8 @@ namespace BookPlayer::Actions {
 namespace {
 
 bool Removed(std::vector<Engine::Handle<BaseBehaviour>>& list, const Node& node) {
-    return std::erase_if(list, [&node](const Engine::Handle<BaseBehaviour>& entry) { return entry.Get() == &node; }) > 0;
+    return std::erase_if(list, [&node](const Engine::Handle<BaseBehaviour>& entry) { return entry.Get() == &node; }) >
+           0;
 }
 
 } // namespace

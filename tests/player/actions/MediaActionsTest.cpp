@@ -169,8 +169,7 @@ TEST_F(MediaActions, AReadAlongHighlightsAsItReadsAndASecondOneSilencesTheFirst)
 
 TEST_F(MediaActions, ParticlesPlayUntilTheirPauseWhichCompletes) {
     OpenPage(R"({"type": "Particle", "id": 700, "object": 13, "relations": )" + Exits({"Start", "Complete"}) +
-             R"(}, {"type": "Particle", "id": 730, "object": 11, "relations": )" + Exits({"Start", "Complete"}) +
-             "}");
+             R"(}, {"type": "Particle", "id": 730, "object": 11, "relations": )" + Exits({"Start", "Complete"}) + "}");
     const Engine::ParticleSystem& system = *NodeOf(13).particlesComponent->particleSystem;
     EXPECT_EQ(system.ParticleCount(), 0);
     TapButton();

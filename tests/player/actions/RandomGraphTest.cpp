@@ -233,10 +233,11 @@ private:
             return fmt::format(R"("action": {}, "volume": {}, "time": {})", Pick(actionIds_), Real(0, 1), Time());
         if (type == "Karaoke")
             return fmt::format(R"("object": {}, "highlight_type": "{}", "tag": "narration")",
-                               Chance(0.7f) ? scene * 100 + PICTURES + 2 : NodeId(scene), Chance(0.5f) ? "word" : "fill");
+                               Chance(0.7f) ? scene * 100 + PICTURES + 2 : NodeId(scene),
+                               Chance(0.5f) ? "word" : "fill");
         if (type == "Particle")
-            return fmt::format(R"("object": {}, "time": {})",
-                               Chance(0.7f) ? scene * 100 + PICTURES + 3 : NodeId(scene), Time());
+            return fmt::format(R"("object": {}, "time": {})", Chance(0.7f) ? scene * 100 + PICTURES + 3 : NodeId(scene),
+                               Time());
         if (type == "Instantiate")
             return fmt::format(R"("object": {}, "parent": {}, "unique": {})", NodeId(scene),
                                Chance(0.5f) ? NodeId(scene) : -1, Bool());
@@ -252,16 +253,49 @@ private:
     }
 
     std::string Action(int scene, int id, int depth) {
-        static const std::vector<std::string> KINDS{
-            "Sequence",   "Random",         "Condition",      "Counter",       "Timer",
-            "Tunnel",     "Dispatcher",     "Sender",         "SendMessage",   "ReceiverMessage",
-            "Component",  "CustomComplete", "CheckDirection", "SceneAction",   "Scenario",
-            "ResetScene", "ChangeScene",    "Popup",          "PopupComplete", "ChangeLanguage",
-            "Url",        "TakeScreenShot", "UITextState",    "ToolTip",       "TapTween",
-            "ScreenTap",  "Swipe",          "Drag",           "DragPath",      "Influence",
-            "CameraZone", "Trigger",        "Transform",      "HideShow",      "Group",
-            "Video",      "Audio",          "Volume",         "Karaoke",       "Particle",
-            "Instantiate", "InstantiateGroup", "SetParent"};
+        static const std::vector<std::string> KINDS{"Sequence",
+                                                    "Random",
+                                                    "Condition",
+                                                    "Counter",
+                                                    "Timer",
+                                                    "Tunnel",
+                                                    "Dispatcher",
+                                                    "Sender",
+                                                    "SendMessage",
+                                                    "ReceiverMessage",
+                                                    "Component",
+                                                    "CustomComplete",
+                                                    "CheckDirection",
+                                                    "SceneAction",
+                                                    "Scenario",
+                                                    "ResetScene",
+                                                    "ChangeScene",
+                                                    "Popup",
+                                                    "PopupComplete",
+                                                    "ChangeLanguage",
+                                                    "Url",
+                                                    "TakeScreenShot",
+                                                    "UITextState",
+                                                    "ToolTip",
+                                                    "TapTween",
+                                                    "ScreenTap",
+                                                    "Swipe",
+                                                    "Drag",
+                                                    "DragPath",
+                                                    "Influence",
+                                                    "CameraZone",
+                                                    "Trigger",
+                                                    "Transform",
+                                                    "HideShow",
+                                                    "Group",
+                                                    "Video",
+                                                    "Audio",
+                                                    "Volume",
+                                                    "Karaoke",
+                                                    "Particle",
+                                                    "Instantiate",
+                                                    "InstantiateGroup",
+                                                    "SetParent"};
         std::string type = Pick(KINDS);
         // A language change reloads the whole book: rare, or the run would be mostly reloading.
         if (type == "ChangeLanguage" && !Chance(0.15f)) type = "Tunnel";

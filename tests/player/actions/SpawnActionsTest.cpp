@@ -1,6 +1,6 @@
 #include "engine/core/Object.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/spawn/InstantiateAction.h"

@@ -141,6 +141,7 @@ void InstantiateGroupAction::FindNodesToClone(const ComponentAction& component) 
 }
 
 void InstantiateGroupAction::MakeGroup(ComponentAction& component) {
+    if (!nodesToClone || !groups) return;
     Scene* owning = scene.Get();
     auto group = std::make_shared<InstantiateGroup>();
     NodeMap nodes;
@@ -217,7 +218,7 @@ void InstantiateGroupAction::Relink(const ActionMap& copies) {
     const Project* book = project.Get();
     for (const auto& [source, copy] : copies) {
         if (!source->relations) continue;
-        copy->relations.emplace();
+        std::vector<Relation> links;
         for (const Relation& link : *source->relations) {
             Relation made{link.actionId, {}, link.inPoint, link.exitPoint};
             const std::shared_ptr<BaseAction> target = book ? book->ReferencedAction(link.actionId) : nullptr;
@@ -227,8 +228,9 @@ void InstantiateGroupAction::Relink(const ActionMap& copies) {
             } else {
                 made.action = target;
             }
-            copy->relations->push_back(std::move(made));
+            links.push_back(std::move(made));
         }
+        copy->relations = std::move(links);
     }
 }
 
@@ -243,7 +245,8 @@ void InstantiateGroupAction::InvokeMethod(std::string_view name) {
     const auto found = std::ranges::find_if(
         *groups, [&caller](const std::shared_ptr<InstantiateGroup>& group) { return group->baseAction == caller; });
     if (found == groups->end()) return;
-    const std::shared_ptr<InstantiateGroup> group = *found;
+    // Taken out of the list first: the group's end may run relations that start this action again.
+    const std::shared_ptr<InstantiateGroup> group = std::move(*found);
     groups->erase(found);
     DestroyGroup(*group);
 }

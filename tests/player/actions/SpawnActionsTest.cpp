@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <vector>
 
 using BookPlayer::Actions::BaseAction;
 using BookPlayer::Actions::InstantiateAction;
@@ -26,6 +28,11 @@ protected:
     }
     std::shared_ptr<BaseAction> Get(int id) { return Player().project->ReferencedAction(id); }
     BookPlayer::Scene& Page1() { return SceneOf(1); }
+    // How many a list that may not exist yet holds.
+    template <typename T>
+    static std::size_t Count(const std::optional<std::vector<T>>& list) {
+        return list ? list->size() : 0U;
+    }
     // Live nodes spawned under the object.
     static int Spawned(const BookPlayer::BaseBehaviour& under) {
         int live = 0;
@@ -82,12 +89,13 @@ TEST_F(SpawnActions, TenCopiesLiveAtOnceAndAResetTakesThemAll) {
         spawner->Instantiate({static_cast<float>(i), 0, 0});
     Frames(2);
     EXPECT_FALSE(firstObject) << "the eleventh took the first away";
-    EXPECT_EQ(spawner->objects->size(), 10U);
+    EXPECT_EQ(Count(spawner->objects), 10U);
     EXPECT_EQ(Spawned(NodeOf(12)), 10) << "under the parent the data names";
     Player().ResetScene();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Spawned(NodeOf(12)), 0);
-    EXPECT_TRUE(spawner->objects->empty());
+    EXPECT_TRUE(spawner->objects.has_value());
+    EXPECT_EQ(Count(spawner->objects), 0U);
 }
 
 TEST_F(SpawnActions, GroupsLiveForTheirDelayOrUntilTheirCopyDestroysItself) {
@@ -107,22 +115,25 @@ TEST_F(SpawnActions, GroupsLiveForTheirDelayOrUntilTheirCopyDestroysItself) {
     auto group = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(700));
     group->Start();
     EXPECT_EQ(Take(), (Journal{"spy Moving", "spy Start", "spy Complete"})) << "the copy runs the copied graph";
-    ASSERT_EQ(Spawned(NodeOf(11).parent.Get() ? *NodeOf(11).parent.Get() : Page1()), 1);
+    ASSERT_EQ(Spawned(Page1()), 1) << "beside the original";
     Frames(60);
     group->Start();
     Take();
-    EXPECT_EQ(group->groups->size(), 2U);
-    const BookPlayer::Node& first = *group->groups->front()->nodes.front();
-    EXPECT_GT(first.GetTransform().Position().y, 0.1f) << "the copied move drives the copied node";
+    ASSERT_EQ(Count(group->groups), 2U);
+    const auto& listed =
+        group->groups.value_or(std::vector<std::shared_ptr<InstantiateGroupAction::InstantiateGroup>>{});
+    const BookPlayer::Node* first = listed.empty() ? nullptr : listed.front()->nodes.front().Get();
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->GetTransform().Position().y, 0.1f) << "the copied move drives the copied node";
     EXPECT_EQ(NodeOf(11).GetTransform().Position().y, 0.0f) << "not the original";
     Frames(65);
-    EXPECT_EQ(group->groups->size(), 1U) << "the first one's time is up, and it is no longer listed";
+    EXPECT_EQ(Count(group->groups), 1U) << "the first one's time is up, and it is no longer listed";
     Frames(60);
-    EXPECT_TRUE(group->groups->empty());
+    EXPECT_EQ(Count(group->groups), 0U);
 
     auto selfDestroying = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(710));
     selfDestroying->Start();
-    EXPECT_TRUE(selfDestroying->groups->empty()) << "a copy that destroys itself as it starts is found";
+    EXPECT_EQ(Count(selfDestroying->groups), 0U) << "a copy that destroys itself as it starts is found";
     Frames(2);
     EXPECT_EQ(Spawned(Page1()), 0);
 }

@@ -24,6 +24,10 @@
 #include "player/actions/input/SwipeAction.h"
 #include "player/actions/input/TapAction.h"
 #include "player/actions/input/TriggerAction.h"
+#include "player/actions/media/AudioAction.h"
+#include "player/actions/media/KaraokeAction.h"
+#include "player/actions/media/ParticlesAction.h"
+#include "player/actions/media/VolumeAction.h"
 #include "player/actions/navigation/ChangeSceneAction.h"
 #include "player/actions/navigation/HintAction.h"
 #include "player/actions/navigation/OpenURL.h"
@@ -33,6 +37,9 @@
 #include "player/actions/navigation/SceneAction.h"
 #include "player/actions/navigation/ScreenshotAction.h"
 #include "player/actions/navigation/UITextStateAction.h"
+#include "player/actions/spawn/InstantiateAction.h"
+#include "player/actions/spawn/InstantiateGroupAction.h"
+#include "player/actions/spawn/SetParentAction.h"
 #include "player/actions/transform/HideShowAction.h"
 #include "player/actions/transform/TransformAction.h"
 #include "player/popups/maze/MazeOnCollisionAction.h"
@@ -94,6 +101,13 @@ constexpr std::array TABLE{
     ActionEntry{"MazeOnSolve", &Make<MazeOnSolveAction>},
     ActionEntry{"MazeToggleCollision", &Make<MazeToggleCollisionAction>},
     ActionEntry{"Video", &Make<VideoAction>},
+    ActionEntry{"Audio", &Make<AudioAction>},
+    ActionEntry{"Volume", &Make<VolumeAction>},
+    ActionEntry{"Karaoke", &Make<KaraokeAction>},
+    ActionEntry{"Particle", &Make<ParticlesAction>},
+    ActionEntry{"Instantiate", &Make<InstantiateAction>},
+    ActionEntry{"InstantiateGroup", &Make<InstantiateGroupAction>},
+    ActionEntry{"SetParent", &Make<SetParentAction>},
 };
 
 } // namespace

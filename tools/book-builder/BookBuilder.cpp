@@ -1,6 +1,9 @@
 #include "BookBuilder.h"
 
 #include "JigsawCutter.h"
+#include "ReadAlong.h"
+#include "Recipe.h"
+#include "Synthesiser.h"
 #include "engine/render/Image.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/Map.h"
@@ -334,9 +337,11 @@ std::optional<Engine::Image> RenderPicture(const Map& spec, const fs::path& sour
 
 // The picture as the file the book holds: name plus the format's extension.
 bool WritePicture(const std::string& name, const Map& spec, const fs::path& source, const fs::path& out,
-                  std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+                  std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, ReadAlong::Sources& sources,
+                  std::string& error) {
     const auto image = RenderPicture(spec, source, out / (name + ".render.png"), error);
     if (!image) return Failed(error, "picture " + name + ": " + error);
+    sources.pictures[name] = *image;
     const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("webp"));
     std::optional<std::vector<std::uint8_t>> bytes;
     if (format == "webp") bytes = EncodeWebp(*image);
@@ -387,7 +392,9 @@ std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples) {
+// Interleaved samples of `channels` channels at `rate` per second.
+std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples, int rate = SOUND_RATE,
+                                              int channels = 1) {
     std::vector<std::uint8_t> out;
     OpusEncCallbacks callbacks{[](void* user, const unsigned char* data, opus_int32 length) {
                                    auto& bytes = *static_cast<std::vector<std::uint8_t>*>(user);
@@ -397,11 +404,12 @@ std::optional<std::vector<std::uint8_t>> Opus(const std::vector<float>& samples)
                                [](void*) { return 0; }};
     OggOpusComments* comments = ope_comments_create();
     int error = 0;
-    OggOpusEnc* encoder = ope_encoder_create_callbacks(&callbacks, &out, comments, SOUND_RATE, 1, 0, &error);
+    OggOpusEnc* encoder = ope_encoder_create_callbacks(&callbacks, &out, comments, rate, channels, 0, &error);
     bool written = encoder != nullptr;
     if (encoder) {
-        written = ope_encoder_write_float(encoder, samples.data(), static_cast<int>(samples.size())) == OPE_OK &&
-                  ope_encoder_drain(encoder) == OPE_OK;
+        const auto frames = static_cast<int>(samples.size() / static_cast<std::size_t>(channels));
+        written =
+            ope_encoder_write_float(encoder, samples.data(), frames) == OPE_OK && ope_encoder_drain(encoder) == OPE_OK;
         ope_encoder_destroy(encoder);
     }
     ope_comments_destroy(comments);
@@ -433,8 +441,28 @@ bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error)
     return true;
 }
 
-bool WriteSound(const std::string& name, const Map& spec,
+// A sound from a synthesiser recipe of the source folder (see assets/sounds/README.md), as Opus.
+bool WriteRecipe(const std::string& name, const std::string& recipe, const fs::path& source,
+                 std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    const auto text = ReadFile(source / recipe);
+    if (!text) return Failed(error, "sound " + name + ": no recipe " + recipe);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        const Synth::Recipe parsed =
+            Synth::Recipe::Parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+        bytes = Opus(Synth::Synthesiser::Render(parsed), Synth::SAMPLE_RATE, parsed.channels);
+    } catch (const std::exception& failure) {
+        return Failed(error, "sound " + name + ": " + recipe + ": " + failure.what());
+    }
+    if (!bytes) return Failed(error, "sound " + name + ": cannot encode as opus");
+    assets.emplace_back(name + ".opus", std::move(*bytes));
+    return true;
+}
+
+bool WriteSound(const std::string& name, const Map& spec, const fs::path& source,
                 std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    if (const auto recipe = HashtableExtensions::Get<std::string>(spec, "recipe", std::string()); !recipe.empty())
+        return WriteRecipe(name, recipe, source, assets, error);
     std::vector<float> samples =
         Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f), HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
     if (!KeepWords(spec, samples, error)) return Failed(error, "sound " + name + ": " + error);
@@ -478,43 +506,74 @@ MapPtr PictureMesh(const std::string& picture, float width, float height) {
     return mesh;
 }
 
-// A node's "picture" (a key, or a locale map of keys) with its "width" and "height" becomes its mesh component.
-void ExpandPictures(Map& node) {
+// A node's "picture" (a key, or a locale map of keys) with its "width" and "height" becomes its mesh component; with
+// "words" the mesh is cut into the words of the pictured text, whose count must match the karaoke's timings. Karaoke
+// timings that name a narration take its word times.
+bool ExpandNode(Map& node, const ReadAlong::Sources& sources, std::string& error) {
+    MapPtr components = HashtableExtensions::Get<MapPtr>(node, "components", nullptr);
+    const MapPtr karaoke = components ? HashtableExtensions::Get<MapPtr>(*components, "karaoke", nullptr) : nullptr;
+    if (karaoke && !ReadAlong::ExpandTimings(*karaoke, sources, error)) return false;
     if (const Value* picture = node.Find("picture")) {
         const float width = HashtableExtensions::GetFloat(node, "width", 1.0f);
         const float height = HashtableExtensions::GetFloat(node, "height", 1.0f);
         const std::string shader = HashtableExtensions::Get<std::string>(node, "shader", std::string());
+        const bool words = HashtableExtensions::Get<bool>(node, "words", false);
+        const std::string name = HashtableExtensions::Get<std::string>(node, "name", std::string());
+        // The mesh of one picture; for a pictured text also the check of its words against the timings.
+        const auto meshOf = [&](const std::string& key, const std::string& locale) -> MapPtr {
+            if (!words) return PictureMesh(key, width, height);
+            const auto image = sources.pictures.find(key);
+            if (image == sources.pictures.end()) {
+                error = "node " + name + ": no picture " + key + " to find words in";
+                return nullptr;
+            }
+            std::size_t found = 0;
+            MapPtr mesh = ReadAlong::WordMesh(key, image->second, width, height, found);
+            const Value* timings = karaoke ? karaoke->Find("timings") : nullptr;
+            const auto* byLocale = timings ? timings->If<MapPtr>() : nullptr;
+            const Value* level = byLocale && *byLocale ? (*byLocale)->Find(locale) : timings;
+            const auto* list = level ? level->If<ListPtr>() : nullptr;
+            if (list && *list && (*list)->size() != found) {
+                error = "node " + name + ": picture " + key + " shows " + std::to_string(found) +
+                        " words, its timings " + std::to_string((*list)->size());
+                return nullptr;
+            }
+            return mesh;
+        };
         MapPtr mesh;
         if (const auto* key = picture->If<std::string>()) {
-            mesh = PictureMesh(*key, width, height);
+            mesh = meshOf(*key, "default");
+            if (!mesh) return false;
             if (!shader.empty()) mesh->Set("shader", shader);
         } else if (const auto* locales = picture->If<MapPtr>(); locales && *locales) {
             mesh = std::make_shared<Map>();
             for (const auto& [locale, entry] : **locales) {
-                const auto* name = entry.If<std::string>();
-                if (!name) continue;
-                MapPtr level = PictureMesh(*name, width, height);
+                const auto* localKey = entry.If<std::string>();
+                if (!localKey) continue;
+                MapPtr level = meshOf(*localKey, locale.Text());
+                if (!level) return false;
                 if (!shader.empty()) level->Set("shader", shader);
                 mesh->Set(locale, level);
             }
         }
         if (mesh) {
             if (const Value* opacity = node.Find("opacity")) mesh->Set("opacity", *opacity);
-            MapPtr components = HashtableExtensions::Get<MapPtr>(node, "components", nullptr);
             if (!components) {
                 components = std::make_shared<Map>();
                 node.Set("components", components);
             }
             components->Set("mesh", mesh);
         }
-        for (const char* key : {"picture", "width", "height", "shader", "opacity"})
+        for (const char* key : {"picture", "width", "height", "shader", "opacity", "words"})
             node.Remove(key);
     }
     if (const auto nodes = HashtableExtensions::Get<ListPtr>(node, "nodes", nullptr)) {
         for (const Value& child : *nodes) {
-            if (const auto* table = child.If<MapPtr>(); table && *table) ExpandPictures(**table);
+            if (const auto* table = child.If<MapPtr>(); table && *table && !ExpandNode(**table, sources, error))
+                return false;
         }
     }
+    return true;
 }
 
 bool WriteBundle(const fs::path& path, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& members,
@@ -590,18 +649,26 @@ bool Build(std::string_view description, const fs::path& source, const fs::path&
     fs::create_directories(out, code);
     if (code) return Failed(error, "cannot make " + out.string() + ": " + code.message());
 
-    if (const auto scenes = HashtableExtensions::Get<ListPtr>(*project, "scenes", nullptr)) {
-        for (const Value& scene : *scenes) {
-            if (const auto* table = scene.If<MapPtr>(); table && *table) ExpandPictures(**table);
-        }
-    }
-
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> assets;
+    ReadAlong::Sources sources;
     if (const auto pictures = HashtableExtensions::Get<MapPtr>(**root, "pictures", nullptr)) {
         for (const auto& [name, spec] : *pictures) {
             const auto* table = spec.If<MapPtr>();
             if (!table || !*table) return Failed(error, "picture " + name.Text() + " is not an object");
-            if (!WritePicture(name.Text(), **table, source, out, assets, error)) return false;
+            if (!WritePicture(name.Text(), **table, source, out, assets, sources, error)) return false;
+        }
+    }
+    if (const auto narrations = HashtableExtensions::Get<MapPtr>(**root, "narrations", nullptr)) {
+        for (const auto& [name, spec] : *narrations) {
+            const auto* table = spec.If<MapPtr>();
+            if (!table || !*table) return Failed(error, "narration " + name.Text() + " is not an object");
+            if (!ReadAlong::WriteNarration(name.Text(), **table, sources, assets, error)) return false;
+        }
+    }
+    if (const auto scenes = HashtableExtensions::Get<ListPtr>(*project, "scenes", nullptr)) {
+        for (const Value& scene : *scenes) {
+            if (const auto* table = scene.If<MapPtr>(); table && *table && !ExpandNode(**table, sources, error))
+                return false;
         }
     }
     const auto each = [&](const char* section, auto write) {
@@ -614,7 +681,10 @@ bool Build(std::string_view description, const fs::path& source, const fs::path&
         }
         return true;
     };
-    if (!each("sounds", WriteSound) || !each("data", WriteData)) return false;
+    const auto writeSound = [&source](const std::string& name, const Map& spec, auto& written, std::string& why) {
+        return WriteSound(name, spec, source, written, why);
+    };
+    if (!each("sounds", writeSound) || !each("data", WriteData)) return false;
     if (!CutJigsaws(**root, *project, assets, error)) return false;
     if (const auto files = HashtableExtensions::Get<MapPtr>(**root, "files", nullptr)) {
         for (const auto& [name, file] : *files) {

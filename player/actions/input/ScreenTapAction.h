@@ -1,23 +1,34 @@
 #pragma once
 
 #include "player/actions/BaseAction.h"
+#include "player/actions/spawn/InstantiateAction.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 namespace BookPlayer::Actions {
 
 // Touches anywhere on the screen while it is active: "MouseDown" when a finger goes down (not on the HUD), "MouseUp"
 // when it lifts. One finger is followed at a time.
 //
-// Its relations may also name spawning actions through the in points "Return", "Update" and "Destroy", to make an
-// object at the finger, move it with the finger and remove it. This player has no spawning actions yet, so nothing
-// is spawned: "MouseMove", which fires only while a spawned object is held, never fires.
+// Its relations may also name Instantiate actions through the in points "Return", "Update" and "Destroy": a press
+// makes a copy at the finger ("MouseDown" -> "Return"), the copy follows the finger ("MouseMove" -> "Update") and
+// goes when it lifts ("MouseUp" -> "Destroy"). "MouseMove" fires only while a copy is held.
 class ScreenTapAction : public BaseAction {
 public:
+    // Copies stand this far in front of the camera, in world units.
+    static constexpr float SPAWN_DEPTH = 20.0f;
+
     bool isActive = false;
+    bool followOnMove = false;
     // The followed touch; -1 for none.
     std::int32_t fingerId = -1;
+    // The copy made by the current touch, while it is held.
+    Engine::Handle<InstantiateAction::InstantiatedObject> instantiatedObject;
     // Screen pixels of the last touch event.
     glm::vec2 mousePosition{0.0f};
 
@@ -31,7 +42,13 @@ private:
     void UpdateTouches();
     void UpdateMouse();
     void TouchDown();
+    void TouchMove();
     void TouchUp();
+    void Spawn(std::string_view exitPoint);
+    void RemoveHeld();
+    // Where a copy goes for the last touch; none without a camera to see the page through.
+    [[nodiscard]] std::optional<glm::vec3> SpawnPoint() const;
+    [[nodiscard]] std::shared_ptr<InstantiateAction> SpawnerOf(const Relation& relation) const;
 };
 
 } // namespace BookPlayer::Actions

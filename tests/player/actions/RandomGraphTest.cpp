@@ -44,15 +44,16 @@ public:
         for (int scene = 1; scene <= HUD; ++scene)
             scenes += (scene == 1 ? "" : ", ") + Scene(scene);
         return fmt::format(R"({{"pictures": {{"red": {{"color": "#ff0000", "width": 4, "height": 4, "format": "png"}}}},
-            "sounds": {{"beep": {{"tone": 660, "seconds": 0.1}}}},
+            "sounds": {{"beep": {{"tone": 660, "seconds": 0.1}}, "speech": {{"tone": 330, "seconds": 0.3}}}},
             "project": {{"uuid": "random-graph", "locales": ["en", "ru"], "scenes": [{}]}}}})",
                            scenes);
     }
 
-    // Nodes of a scene that may be taken away during play: every picture, the zone and the path.
+    // Nodes of a scene that may be taken away during play: every picture, the zone, the path, the narrated text
+    // and the emitter.
     [[nodiscard]] std::vector<int> NodesOf(int scene) const {
-        std::vector<int> nodes(PICTURES + 2);
-        for (int k = 0; k < PICTURES + 2; ++k)
+        std::vector<int> nodes(PICTURES + 4);
+        for (int k = 0; k < PICTURES + 4; ++k)
             nodes[static_cast<std::size_t>(k)] = scene * 100 + k;
         return nodes;
     }
@@ -86,6 +87,12 @@ private:
             [{}, {}, 0], [{}, {}, 0]], "smooth": {}, "closed": {}}}}}}})",
                              scene * 100 + PICTURES + 1, Real(-12, 0), Real(-9, 9), Real(-4, 4), Real(-9, 9),
                              Real(0, 12), Real(-9, 9), Int(0, 6), Chance(0.2f) ? "true" : "false");
+        nodes += fmt::format(R"(, {{"id": {}, "name": "voice", "components": {{"audio": {{"key": "speech"}},
+            "karaoke": {{"timings": [{{"from": 0, "to": 0.1}}, {{"from": 0.15, "to": 0.3}}]}}}}}})",
+                             scene * 100 + PICTURES + 2);
+        nodes += fmt::format(R"(, {{"id": {}, "name": "sparks", "position": [{}, {}, 0], "components": {{"particles":
+            {{"rate": {}, "life_time": [0.2, 0.6], "shots": {}, "prewarm": {}}}}}}})",
+                             scene * 100 + PICTURES + 3, Real(-12, 12), Real(-9, 9), Int(1, 30), Bool(), Bool());
         std::string actions;
         const int count = scene <= PAGES ? 24 : 8;
         for (int i = 0; i < count; ++i)
@@ -94,7 +101,7 @@ private:
                            scene == POPUP ? R"("popup": "custom",)" : "", actions, nodes);
     }
 
-    int NodeId(int scene) { return Chance(0.85f) ? scene * 100 + Int(0, PICTURES + 1) : Int(1, 999); }
+    int NodeId(int scene) { return Chance(0.85f) ? scene * 100 + Int(0, PICTURES + 3) : Int(1, 999); }
     std::string Nodes(int scene) {
         std::string list;
         const int count = Int(0, 3);
@@ -127,6 +134,7 @@ private:
             {"Trigger", {"Start", "Stop", "Enter", "Exit"}},
             {"Transform", {"Start", "Reverse", "Repeat", "Complete", "Stop"}},
             {"Component", {"Start", "Stop", "Complete"}},
+            {"InstantiateGroup", {"Start", "Complete"}},
             {"ComponentIn", {"Start"}},
         };
         static const std::vector<std::string> COMMON{"Start", "Complete", "Stop"};
@@ -215,6 +223,29 @@ private:
                                Nodes(scene), Pick(PROPERTIES), Vector(6), Time(), Chance(0.2f) ? "true" : "false",
                                Bool(), Bool(), Bool(), Bool(), Pick(EASE_TYPES), Pick(EASES));
         }
+        if (type == "Audio")
+            return fmt::format(R"("object": {}, "audio": {{"key": "{}", "locales": {{"ru": {{"key": "speech"}}}}}},
+                "loop": {}, "singleton": {}, "global": {}, "tag": "{}")",
+                               Chance(0.5f) ? NodeId(scene) : -1, Chance(0.8f) ? "beep" : "none",
+                               Chance(0.2f) ? "true" : "false", Bool(), Chance(0.2f) ? "true" : "false",
+                               Pick(std::vector<std::string>{"", "narration", "music", "SoundFX"}));
+        if (type == "Volume")
+            return fmt::format(R"("action": {}, "volume": {}, "time": {})", Pick(actionIds_), Real(0, 1), Time());
+        if (type == "Karaoke")
+            return fmt::format(R"("object": {}, "highlight_type": "{}", "tag": "narration")",
+                               Chance(0.7f) ? scene * 100 + PICTURES + 2 : NodeId(scene),
+                               Chance(0.5f) ? "word" : "fill");
+        if (type == "Particle")
+            return fmt::format(R"("object": {}, "time": {})", Chance(0.7f) ? scene * 100 + PICTURES + 3 : NodeId(scene),
+                               Time());
+        if (type == "Instantiate")
+            return fmt::format(R"("object": {}, "parent": {}, "unique": {})", NodeId(scene),
+                               Chance(0.5f) ? NodeId(scene) : -1, Bool());
+        if (type == "InstantiateGroup")
+            return fmt::format(R"("action": {}, "spawn_at_scane": {}, "delay": {})", Pick(actionIds_), Bool(),
+                               Chance(0.5f) ? Time() : "-1");
+        if (type == "SetParent")
+            return fmt::format(R"("object": {}, "object2": {})", NodeId(scene), Chance(0.8f) ? NodeId(scene) : -1);
         if (type == "HideShow")
             return fmt::format(R"("objects": {}, "time": {}, "action_type": "{}")", Nodes(scene), Time(),
                                Pick(std::vector<std::string>{"hide", "show", "hideAndShow", "vanish"}));
@@ -222,15 +253,49 @@ private:
     }
 
     std::string Action(int scene, int id, int depth) {
-        static const std::vector<std::string> KINDS{
-            "Sequence",   "Random",         "Condition",      "Counter",       "Timer",
-            "Tunnel",     "Dispatcher",     "Sender",         "SendMessage",   "ReceiverMessage",
-            "Component",  "CustomComplete", "CheckDirection", "SceneAction",   "Scenario",
-            "ResetScene", "ChangeScene",    "Popup",          "PopupComplete", "ChangeLanguage",
-            "Url",        "TakeScreenShot", "UITextState",    "ToolTip",       "TapTween",
-            "ScreenTap",  "Swipe",          "Drag",           "DragPath",      "Influence",
-            "CameraZone", "Trigger",        "Transform",      "HideShow",      "Group",
-            "Video"};
+        static const std::vector<std::string> KINDS{"Sequence",
+                                                    "Random",
+                                                    "Condition",
+                                                    "Counter",
+                                                    "Timer",
+                                                    "Tunnel",
+                                                    "Dispatcher",
+                                                    "Sender",
+                                                    "SendMessage",
+                                                    "ReceiverMessage",
+                                                    "Component",
+                                                    "CustomComplete",
+                                                    "CheckDirection",
+                                                    "SceneAction",
+                                                    "Scenario",
+                                                    "ResetScene",
+                                                    "ChangeScene",
+                                                    "Popup",
+                                                    "PopupComplete",
+                                                    "ChangeLanguage",
+                                                    "Url",
+                                                    "TakeScreenShot",
+                                                    "UITextState",
+                                                    "ToolTip",
+                                                    "TapTween",
+                                                    "ScreenTap",
+                                                    "Swipe",
+                                                    "Drag",
+                                                    "DragPath",
+                                                    "Influence",
+                                                    "CameraZone",
+                                                    "Trigger",
+                                                    "Transform",
+                                                    "HideShow",
+                                                    "Group",
+                                                    "Video",
+                                                    "Audio",
+                                                    "Volume",
+                                                    "Karaoke",
+                                                    "Particle",
+                                                    "Instantiate",
+                                                    "InstantiateGroup",
+                                                    "SetParent"};
         std::string type = Pick(KINDS);
         // A language change reloads the whole book: rare, or the run would be mostly reloading.
         if (type == "ChangeLanguage" && !Chance(0.15f)) type = "Tunnel";
@@ -324,6 +389,8 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     log.Allow("Actions cycling detected");
     log.Allow("Unknown condition property");
     log.Allow("Action with method");
+    log.Allow("Not Implemented: ");
+    log.Allow("refused");
     WarmUp();
     // The fonts' glyph atlases live as long as the fonts, which the player keeps for the whole run: they are made
     // here, for world texts and for the hint bubbles' texts.

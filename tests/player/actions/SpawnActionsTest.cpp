@@ -1,0 +1,179 @@
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+#include "foundation/tween/Tweens.h"
+#include "player/actions/ActionsFixture.h"
+#include "player/actions/spawn/InstantiateAction.h"
+#include "player/actions/spawn/InstantiateGroupAction.h"
+#include "player/components/MeshComponent.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+using BookPlayer::Actions::BaseAction;
+using BookPlayer::Actions::InstantiateAction;
+using BookPlayer::Actions::InstantiateGroupAction;
+using Testing::Journal;
+
+namespace {
+
+class SpawnActions : public Testing::ActionsFixture {
+protected:
+    void OpenPage(const std::string& actions, const std::string& nodes) {
+        Open(Page(1, actions, nodes));
+        Watch(900, "spy");
+    }
+    std::shared_ptr<BaseAction> Get(int id) { return Player().project->ReferencedAction(id); }
+    BookPlayer::Scene& Page1() { return SceneOf(1); }
+    // How many a list that may not exist yet holds.
+    template <typename T>
+    static std::size_t Count(const std::optional<std::vector<T>>& list) {
+        return list ? list->size() : 0U;
+    }
+    // Live nodes spawned under the object.
+    static int Spawned(const BookPlayer::BaseBehaviour& under) {
+        int live = 0;
+        for (const auto& copy : under.instantiatedChildren)
+            live += copy && !copy->GetObject().IsDestroying() ? 1 : 0;
+        return live;
+    }
+};
+
+TEST_F(SpawnActions, AFingerMakesACopyThatFollowsItAndGoesWhenItLifts) {
+    OpenPage(R"({"type": "Instantiate", "id": 700, "object": 11, "unique": true, "autostart": true},
+                {"type": "ScreenTap", "id": 701, "autostart": true, "relations": [
+                    {"action": 700, "in": "Return", "out": "MouseDown"},
+                    {"action": 700, "in": "Update", "out": "MouseMove"},
+                    {"action": 700, "in": "Destroy", "out": "MouseUp"},
+                    {"action": 900, "in": "MouseMove", "out": "MouseMove"}]},
+                {"type": "Transform", "id": 702, "autostart": true, "objects": [11], "transform_type": "rotation",
+                 "target_vector": [0, 0, 6.2831853], "time": 1, "loop": true})",
+             Picture(11, "star", {0, 0, 0}, 3));
+    BookPlayer::Node& star = NodeOf(11);
+    EXPECT_FALSE(star.Visible()) << "only a template";
+    EXPECT_FALSE(Tween::IsRunning(TweenTarget(&star.GetTransform()), "")) << "its own spin did not start";
+
+    Press({40, 60});
+    Frames(2);
+    ASSERT_EQ(Spawned(Page1()), 1);
+    BookPlayer::Node& copy = *Page1().instantiatedChildren.front()->AsNode();
+    EXPECT_TRUE(copy.Visible());
+    ASSERT_TRUE(copy.meshComponent && copy.meshComponent->meshRenderer) << "a mesh of its own";
+    const glm::vec3 at = copy.GetTransform().Position();
+    EXPECT_NEAR(ScreenOf(at).x, 40.0f, 1.0f);
+    const float angle = copy.LocalRotation().z;
+    Frames(10);
+    EXPECT_NE(copy.LocalRotation().z, angle) << "the copy spins with its own copy of the template's action";
+    MoveTo({100, 60});
+    Frames(2);
+    EXPECT_NEAR(ScreenOf(copy.GetTransform().Position()).x, 100.0f, 1.0f) << "follows the finger";
+    EXPECT_FALSE(Take().empty()) << "MouseMove while a copy is held";
+    Release({100, 60});
+    Frames(2);
+    EXPECT_EQ(Spawned(Page1()), 0) << "gone as the finger lifts";
+}
+
+TEST_F(SpawnActions, TenCopiesLiveAtOnceAndAResetTakesThemAll) {
+    OpenPage(R"({"type": "Instantiate", "id": 700, "object": 11, "parent": 12})",
+             Picture(11, "star", {0, 0, 0}, 2) + ", " + Picture(12, "sky", {5, 0, 1}, 2));
+    auto spawner = std::dynamic_pointer_cast<InstantiateAction>(Get(700));
+    EXPECT_FALSE(spawner->Instantiate({0, 0, 0})) << "not before its start";
+    spawner->Start();
+    InstantiateAction::InstantiatedObject* first = spawner->Instantiate({-5, 0, 0});
+    ASSERT_TRUE(first);
+    const Engine::Handle<Engine::Object> firstObject(&first->GetObject());
+    for (int i = 0; i < 10; ++i)
+        spawner->Instantiate({static_cast<float>(i), 0, 0});
+    Frames(2);
+    EXPECT_FALSE(firstObject) << "the eleventh took the first away";
+    EXPECT_EQ(Count(spawner->objects), 10U);
+    EXPECT_EQ(Spawned(NodeOf(12)), 10) << "under the parent the data names";
+    Player().ResetScene();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Spawned(NodeOf(12)), 0);
+    EXPECT_TRUE(spawner->objects.has_value());
+    EXPECT_EQ(Count(spawner->objects), 0U);
+}
+
+TEST_F(SpawnActions, GroupsLiveForTheirDelayOrUntilTheirCopyDestroysItself) {
+    OpenPage(R"({"type": "Component", "id": 800, "actions": [
+                    {"type": "ComponentIn", "id": 801, "relations": [{"action": 802, "in": "Start", "out": "Start"}]},
+                    {"type": "Transform", "id": 802, "objects": [11], "transform_type": "position",
+                     "target_vector": [0, 5, 0], "time": 10, "is_offset": true, "relations": [
+                        {"action": 900, "in": "Moving", "out": "Start"}]}]},
+                {"type": "InstantiateGroup", "id": 700, "action": 800, "delay": 2, "relations": [
+                    {"action": 900, "in": "Start", "out": "Start"}, {"action": 900, "in": "Complete", "out": "Complete"}]},
+                {"type": "Component", "id": 810, "relations": [{"action": 710, "in": "Destroy", "out": "Start"}],
+                 "actions": [{"type": "DragPath", "id": 811, "object": 12, "objects": [12]},
+                             {"type": "CustomComplete", "id": 812, "objects": [12]}]},
+                {"type": "InstantiateGroup", "id": 710, "action": 810})",
+             Picture(11, "ball", {-6, 0, 0}, 2) + ", " + Picture(12, "box", {6, 0, 0}, 2));
+    log.Expect("Not Implemented: CustomCompleteAction");
+    auto group = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(700));
+    group->Start();
+    EXPECT_EQ(Take(), (Journal{"spy Moving", "spy Start", "spy Complete"})) << "the copy runs the copied graph";
+    ASSERT_EQ(Spawned(Page1()), 1) << "beside the original";
+    Frames(60);
+    group->Start();
+    Take();
+    ASSERT_EQ(Count(group->groups), 2U);
+    const auto& listed =
+        group->groups.value_or(std::vector<std::shared_ptr<InstantiateGroupAction::InstantiateGroup>>{});
+    const BookPlayer::Node* first = listed.empty() ? nullptr : listed.front()->nodes.front().Get();
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->GetTransform().Position().y, 0.1f) << "the copied move drives the copied node";
+    EXPECT_EQ(NodeOf(11).GetTransform().Position().y, 0.0f) << "not the original";
+    Frames(65);
+    EXPECT_EQ(Count(group->groups), 1U) << "the first one's time is up, and it is no longer listed";
+    Frames(60);
+    EXPECT_EQ(Count(group->groups), 0U);
+
+    auto selfDestroying = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(710));
+    selfDestroying->Start();
+    EXPECT_EQ(Count(selfDestroying->groups), 0U) << "a copy that destroys itself as it starts is found";
+    Frames(2);
+    EXPECT_EQ(Spawned(Page1()), 0);
+}
+
+TEST_F(SpawnActions, SetParentMovesKeepingThePlaceAndRefusesALoop) {
+    OpenPage(R"({"type": "SetParent", "id": 700, "object": 11, "object2": 12, "relations": [
+                    {"action": 900, "in": "Start", "out": "Start"}, {"action": 900, "in": "Complete", "out": "Complete"}]},
+                {"type": "SetParent", "id": 701, "object": 12, "object2": 11, "relations": [
+                    {"action": 900, "in": "Complete", "out": "Complete"}]},
+                {"type": "Instantiate", "id": 702, "object": 11},
+                {"type": "SetParent", "id": 703, "object2": 12})",
+             Picture(11, "ball", {-6, 0, 0}, 2) + ", " + Picture(12, "box", {6, 3, 0}, 2, R"("scale": [2, 2, 1])"));
+    BookPlayer::Node& ball = NodeOf(11);
+    BookPlayer::Node& box = NodeOf(12);
+    Get(700)->Start();
+    EXPECT_EQ(Take(), (Journal{"spy Start", "spy Complete"}));
+    EXPECT_EQ(ball.parent.Get(), &box);
+    EXPECT_EQ(box.children.size(), 1U);
+    EXPECT_EQ(Page1().children.size(), 2U) << "camera and box are left";
+    EXPECT_NEAR(ball.GetTransform().Position().x, -6.0f, 1e-4f) << "where it stood";
+    Get(700)->Start();
+    EXPECT_EQ(Take(), (Journal{"spy Start", "spy Complete"})) << "already there: nothing moves";
+
+    log.Expect("SetParent 701 refused");
+    Get(701)->Start();
+    EXPECT_EQ(Take(), Journal{"spy Complete"});
+    EXPECT_EQ(box.parent.Get(), &Page1()) << "not under its own child";
+
+    // A spawned node is found among the spawned nodes of its parent and stays spawned under the new one.
+    auto spawner = std::dynamic_pointer_cast<InstantiateAction>(Get(702));
+    spawner->Start();
+    auto* copy = spawner->Instantiate({0, 0, 0});
+    ASSERT_TRUE(copy);
+    BookPlayer::Node& spawned = *copy->node;
+    auto mover = Get(703);
+    mover->targetNode = &spawned;
+    mover->Start();
+    EXPECT_EQ(spawned.parent.Get(), &box);
+    EXPECT_EQ(Spawned(box), 1);
+    EXPECT_EQ(box.children.size(), 1U);
+}
+
+} // namespace

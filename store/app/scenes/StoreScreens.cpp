@@ -74,6 +74,7 @@ constexpr float FRAME_RIM = 20;
 constexpr float TITLE_HEIGHT = 150;
 constexpr float SHELF_WIDTH =
     (CELL.x * BooksZel::BOOKS_PER_ROW) + (CELL_SPACING.x * (BooksZel::BOOKS_PER_ROW - 1)) + 160;
+constexpr float GRID_WIDTH = SHELF_WIDTH - 160;
 constexpr float PLANK_HEIGHT = 150;
 constexpr float PLANK_LIFT = 20;
 constexpr float SHELF_GAP = 60;
@@ -226,6 +227,7 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     glow.SetActive(false);
     auto& bookGlow = glowHolder.AddBehaviour<UI::BookGlow>();
     bookGlow.glowImage = HandleOf<Engine::UI::Graphic>(&glow);
+    zel.bookGlow = Engine::Handle<UI::BookGlow>(&bookGlow);
     bookGlow.particlePrefab = [&skin = kit.skin, star = kit.star](Object& holder) -> Object& {
         Object& sparkles = Build::MakeObject(&holder, "sparkles", Build::Fill({-40, -40, -40, -40}), {});
         constexpr std::array<glm::vec2, 4> PLACES{{{0.05F, 0.9F}, {0.95F, 0.75F}, {0.1F, 0.15F}, {0.9F, 0.05F}}};
@@ -402,13 +404,16 @@ void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
     shelf.shelvesVertical = Engine::Handle<Engine::UI::VerticalLayoutGroup>(&Stack(backs));
     shelf.shelvesContainer = Engine::Handle<Object>(&backs);
 
-    Object& grid = MakeLayer(content, "books");
+    // As wide as five cells, so that a short row starts at the left end of its plank.
+    Object& grid = Build::MakeObject(&content, "books",
+                                     {{0.5F, 0}, {0.5F, 1}, {0.5F, 1}, {0, -SHELF_GAP}, {GRID_WIDTH, -SHELF_GAP}},
+                                     {.ignoreLayout = true});
     auto& cells = grid.AddBehaviour<AnimatedGridLayoutGroup>();
     cells.SetCellSize(CELL);
     cells.SetSpacing(CELL_SPACING);
     cells.SetConstraint(Engine::UI::GridLayoutGroup::Constraint::FixedColumnCount);
     cells.SetConstraintCount(BooksZel::BOOKS_PER_ROW);
-    cells.SetChildAlignment(Engine::TextAnchor::UpperCenter);
+    cells.SetChildAlignment(Engine::TextAnchor::UpperLeft);
     shelf.booksGridLayout = Engine::Handle<AnimatedGridLayoutGroup>(&cells);
 
     Object& fronts = MakeLayer(content, "shelf-fronts");

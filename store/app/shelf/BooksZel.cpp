@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
@@ -120,6 +121,9 @@ void BooksZel::CreateBooks() {
     listBooks.reserve(language->books->size());
     for (const Structure::BookPtr& book : *language->books) {
         BookZel& item = BookZel::CreateBook(bookPrefab, book, grid);
+        // Scripts and tests find a book by this name.
+        item.GetObject().SetName("book-" + book->key);
+        if (item.coverImage) item.coverImage->GetObject().SetName("cover-image-" + book->key);
         item.LoadData();
         item.UpdateLabel();
         item.SetEnableObserver(false);

@@ -9,6 +9,7 @@
 #include "foundation/data/codecs/BOR.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/services/AccountManager.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/StoreHost.h"
 #include "store/services/StoreServices.h"
@@ -65,7 +66,7 @@ void ShelfFixture::Serve(const std::vector<ShelfBook>& books) {
         const auto folder = storeFolder.Path() / "books" / book.key;
         std::filesystem::create_directories(folder);
         WriteZip(folder / "android-ru-lowres.zip",
-                 {{"out.data", "project " + book.key}, {"pages/page-1.txt", std::string(4096, 'p')}});
+                 {{"out.data", "project " + book.key}, {"pages/page-1.txt", std::string(book.pageBytes, 'p')}});
     }
     const auto catalogue = MapOf({{"locales", MapOf({{"ru", MapOf({{"books", list}})}})}});
     const auto bytes = BOR::Encode(DataTree::Value(catalogue));
@@ -168,6 +169,12 @@ bool ShelfFixture::Active(const std::string& name) {
 
 bool ShelfFixture::InputOn() {
     return !Engine::EventSystem::Current().Locked();
+}
+
+void ShelfFixture::Register() {
+    bool done = false;
+    BookStore::AccountManager::Instance()->Initialize([&done](bool /*success*/) { done = true; });
+    ASSERT_TRUE(RunUntil([&done] { return done; }, 10));
 }
 
 void ShelfFixture::PassGate() {

@@ -26,6 +26,8 @@ struct ShelfBook {
     int version = 1;
     std::optional<Engine::Color32> cover = Engine::Color32{200, 40, 40, 255};
     int screens = 0;
+    // Bytes of the archive's one page, stored uncompressed.
+    std::size_t pageBytes = 4096;
 };
 
 // The store's services and the whole store scene on a headless engine, against a local store on loopback that
@@ -58,6 +60,8 @@ protected:
     [[nodiscard]] static glm::vec2 CentreOf(const std::string& name);
     [[nodiscard]] static bool Active(const std::string& name);
     [[nodiscard]] static bool InputOn();
+    // Registers the device with the store, as a first download does.
+    void Register();
     // The gate's digits, typed on its keypad.
     void PassGate();
 

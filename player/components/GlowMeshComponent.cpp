@@ -54,8 +54,8 @@ void GlowMeshComponent::OnEnable() {
 void GlowMeshComponent::TextureLoaded(const std::shared_ptr<Engine::Material>& material, int index) {
     const auto texture = material->MainTexture();
     if (!texture || texture->Format() != Engine::TextureFormat::Alpha8) return;
-    auto shader = Engine::Shader::Find(std::string(MaterialPool::SHADER_PREFIX) + shaderName +
-                                       std::string(ALPHA_ONLY_SUFFIX));
+    auto shader =
+        Engine::Shader::Find(std::string(MaterialPool::SHADER_PREFIX) + shaderName + std::string(ALPHA_ONLY_SUFFIX));
     if (!shader) return;
     material->SetShader(shader);
     if (materialsClone && index >= 0 && static_cast<std::size_t>(index) < materialsClone->size()) {

@@ -2,8 +2,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Time.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
@@ -149,13 +149,11 @@ void PagesPanelComponent::MakeItem(int index, std::int32_t sceneId) {
 
 void PagesPanelComponent::AddDragArea() {
     const float count = static_cast<float>(std::max(MIN_AREA_ITEMS, static_cast<int>(items_.size())));
-    const glm::vec3 area = horizontal_ ? glm::vec3(std::min(MAX_AREA_LENGTH, step_.x * 2.0f * count) + size_.x +
-                                                       AREA_MARGIN,
-                                                   size_.y + AREA_MARGIN, 0.0f)
-                                       : glm::vec3(size_.x + AREA_MARGIN,
-                                                   std::min(MAX_AREA_LENGTH, step_.y * 2.0f * count) + size_.y +
-                                                       AREA_MARGIN,
-                                                   0.0f);
+    const glm::vec3 area =
+        horizontal_ ? glm::vec3(std::min(MAX_AREA_LENGTH, step_.x * 2.0f * count) + size_.x + AREA_MARGIN,
+                                size_.y + AREA_MARGIN, 0.0f)
+                    : glm::vec3(size_.x + AREA_MARGIN,
+                                std::min(MAX_AREA_LENGTH, step_.y * 2.0f * count) + size_.y + AREA_MARGIN, 0.0f);
     auto& collider = GetObject().AddBehaviour<Engine::MeshCollider>();
     collider.SetEnabled(false);
     MeshData::SetBox(collider, area);
@@ -215,7 +213,8 @@ void PagesPanelComponent::Refresh() {
     for (const auto& item : items_) {
         PagesPanelItem* thumbnail = item.Get();
         if (!thumbnail) continue;
-        const auto found = book ? book->references.find(thumbnail->sceneId) : decltype(book->references)::const_iterator{};
+        const auto found =
+            book ? book->references.find(thumbnail->sceneId) : decltype(book->references)::const_iterator{};
         const BaseBehaviour* object = book && found != book->references.end() ? found->second.object.Get() : nullptr;
         const Scene* scene = object ? object->AsScene() : nullptr;
         const bool listed = scene && scene->isEnabled;
@@ -242,10 +241,8 @@ void PagesPanelComponent::Scroll() {
     speed_ *= GLIDE_KEEP;
     // Stopped once the glide is below anything a screen shows, so that the strip settles.
     if (glm::dot(speed_, speed_) < 1e-10f) speed_ = glm::vec3(0.0f);
-    scrollTargetPosition_.x =
-        Engine::Math::Clamp(scrollTargetPosition_.x + speed_.x, -scrollArea_.z, -scrollArea_.x);
-    scrollTargetPosition_.y =
-        Engine::Math::Clamp(scrollTargetPosition_.y + speed_.y, -scrollArea_.w, -scrollArea_.y);
+    scrollTargetPosition_.x = Engine::Math::Clamp(scrollTargetPosition_.x + speed_.x, -scrollArea_.z, -scrollArea_.x);
+    scrollTargetPosition_.y = Engine::Math::Clamp(scrollTargetPosition_.y + speed_.y, -scrollArea_.w, -scrollArea_.y);
     const glm::vec3 left = scrollTargetPosition_ - position;
     const glm::vec3 moved = position + left * std::min(1.0f, Engine::Time::DeltaTime() * FOLLOW_RATE);
     transform.SetLocalPosition(glm::dot(left, left) < 1e-10f ? scrollTargetPosition_ : moved);

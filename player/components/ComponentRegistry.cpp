@@ -11,11 +11,14 @@
 #include "player/components/MeshComponent.h"
 #include "player/components/PagesPanelComponent.h"
 #include "player/components/ParticlesComponent.h"
+#include "player/components/ScrollButtonComponent.h"
+#include "player/components/ScrollComponent.h"
 #include "player/components/SplineComponent.h"
 #include "player/components/TapZoneComponent.h"
 #include "player/components/TesselPrefabComponent.h"
 #include "player/components/TimelineComponent.h"
 #include "player/components/VideoComponent.h"
+#include "player/components/UITextComponent.h"
 #include "player/model/BaseBehaviour.h"
 #include "player/popups/maze/MazeComponent.h"
 
@@ -89,6 +92,9 @@ constexpr std::array TABLE{
     ComponentEntry{"tessel_prefab", &Add<TesselPrefabComponent>, &AsMesh},
     ComponentEntry{"mask", &Add<MaskComponent>, &AsMask},
     ComponentEntry{"pages_panel", &Add<PagesPanelComponent>, &AsMesh},
+    ComponentEntry{"ui_text", &Add<UITextComponent>, &AsMesh},
+    ComponentEntry{"scroll", &Add<ScrollComponent>, &AsMesh},
+    ComponentEntry{"scroll_button", &Add<ScrollButtonComponent>, nullptr},
 };
 
 } // namespace

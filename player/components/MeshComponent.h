@@ -128,7 +128,7 @@ public:
 protected:
     // Variants draw the mesh their own way (particles, for one) and build another default mesh.
     virtual void CreateRenderer(const DataTree::MapPtr& data);
-    void CreateCollider();
+    virtual void CreateCollider();
     void CreateColliderMesh();
     [[nodiscard]] virtual std::string GetShaderName(const DataTree::Map& data) const;
     virtual void CreateMesh(const DataTree::MapPtr& data);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/input/PointerHandlers.h"
+#include "player/components/BaseComponent.h"
+
+#include <glm/glm.hpp>
+
+namespace BookPlayer::Components {
+
+class ScrollComponent;
+class UITextComponent;
+
+// The thumb of a scroll window or of a text: at every scene start it finds, among its node's ancestors, its track,
+// the window or the text it belongs to, shows that one's position on the track and scrolls it when dragged.
+class ScrollButtonComponent : public BaseComponent,
+                              public Engine::BeginDragHandler,
+                              public Engine::DragHandler,
+                              public Engine::EndDragHandler {
+public:
+    Engine::Handle<ScrollComponent> scrollPanel;
+    Engine::Handle<ScrollComponent> parentScroll;
+    Engine::Handle<UITextComponent> textComponent;
+    bool scrolling = false;
+    glm::vec3 pressPosition{0.0f};
+    float pressProgress = 0.0f;
+
+    // Links the thumb to its track, window and text.
+    void Reset() override;
+    // Places the thumb on its track: the top at 0, the bottom at 1; nothing without a track.
+    void SetProgress(float value);
+
+    void OnBeginDrag(Engine::PointerEventData& data) override;
+    void OnDrag(Engine::PointerEventData& data) override;
+    void OnEndDrag(Engine::PointerEventData& data) override;
+
+private:
+    [[nodiscard]] bool PointerInParent(const Engine::PointerEventData& data, glm::vec3& point) const;
+};
+
+} // namespace BookPlayer::Components

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "player/components/AnchorComponent.h"
 #include "player/components/AudioComponent.h"
+#include "player/components/ButtonComponent.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/GlowMeshComponent.h"
@@ -17,8 +18,8 @@
 #include "player/components/TapZoneComponent.h"
 #include "player/components/TesselPrefabComponent.h"
 #include "player/components/TimelineComponent.h"
-#include "player/components/VideoComponent.h"
 #include "player/components/UITextComponent.h"
+#include "player/components/VideoComponent.h"
 #include "player/model/BaseBehaviour.h"
 #include "player/popups/maze/MazeComponent.h"
 
@@ -47,6 +48,12 @@ void AsFrameAnimation(BaseBehaviour& node, BaseComponent& component) {
     auto* frames = static_cast<FrameAnimationComponent*>(&component);
     node.meshComponent = frames;
     node.frameAnimationComponent = frames;
+}
+
+void AsButton(BaseBehaviour& node, BaseComponent& component) {
+    auto* button = static_cast<ButtonComponent*>(&component);
+    node.meshComponent = button;
+    node.buttonComponent = button;
 }
 
 void AsMask(BaseBehaviour& node, BaseComponent& component) {
@@ -92,6 +99,7 @@ constexpr std::array TABLE{
     ComponentEntry{"tessel_prefab", &Add<TesselPrefabComponent>, &AsMesh},
     ComponentEntry{"mask", &Add<MaskComponent>, &AsMask},
     ComponentEntry{"pages_panel", &Add<PagesPanelComponent>, &AsMesh},
+    ComponentEntry{"button", &Add<ButtonComponent>, &AsButton},
     ComponentEntry{"ui_text", &Add<UITextComponent>, &AsMesh},
     ComponentEntry{"scroll", &Add<ScrollComponent>, &AsMesh},
     ComponentEntry{"scroll_button", &Add<ScrollButtonComponent>, nullptr},

@@ -412,7 +412,11 @@ void MeshComponent::SetSubMeshes(std::vector<std::vector<std::uint32_t>> indices
     colliderIndices_.reset();
     CreateColliderMesh();
     if (Engine::MeshCollider* collider = GetCollider(); collider && mesh && colliderIndices_)
-        collider->SetTriangles(mesh->Vertices(), *colliderIndices_);
+        collider->SetTriangles(ColliderVertices(), *colliderIndices_);
+}
+
+const std::vector<glm::vec3>& MeshComponent::ColliderVertices() const {
+    return mesh->Vertices();
 }
 
 void MeshComponent::CreateColliderMesh() {
@@ -435,7 +439,7 @@ void MeshComponent::CreateCollider() {
     CreateColliderMesh();
     auto& collider = GetObject().AddBehaviour<Engine::MeshCollider>();
     collider.SetEnabled(false);
-    if (mesh && colliderIndices_) collider.SetTriangles(mesh->Vertices(), *colliderIndices_);
+    if (mesh && colliderIndices_) collider.SetTriangles(ColliderVertices(), *colliderIndices_);
     meshCollider = &collider;
 }
 

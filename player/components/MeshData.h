@@ -3,20 +3,12 @@
 #include "foundation/data/Value.h"
 
 #include <cstdint>
-#include <glm/glm.hpp>
 #include <optional>
 #include <span>
 #include <vector>
 
-namespace Engine {
-class MeshCollider;
-}
-
-// Readers of the arrays of a mesh table, and shapes of colliders, shared by the mesh kinds.
+// Readers of the arrays of a mesh table, shared by the mesh kinds.
 namespace BookPlayer::Components::MeshData {
-
-// A box of that size around the origin, hit from inside and outside alike.
-void SetBox(Engine::MeshCollider& collider, glm::vec3 size);
 
 // Vectors of the data: a view of a typed array (what the book files hold), or a copy of a list of vectors.
 template <typename T>

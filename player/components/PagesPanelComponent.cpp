@@ -14,7 +14,7 @@
 #include "player/actions/input/SwipeAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/components/CameraComponent.h"
-#include "player/components/MeshData.h"
+#include "player/components/ColliderBox.h"
 #include "player/components/PagesPanelItem.h"
 #include "player/model/Constants.h"
 #include "player/model/Node.h"
@@ -156,7 +156,7 @@ void PagesPanelComponent::AddDragArea() {
                                 std::min(MAX_AREA_LENGTH, step_.y * 2.0f * count) + size_.y + AREA_MARGIN, 0.0f);
     auto& collider = GetObject().AddBehaviour<Engine::MeshCollider>();
     collider.SetEnabled(false);
-    MeshData::SetBox(collider, area);
+    ShapeAsBox(collider, glm::vec3(0.0f), area);
     meshCollider = &collider;
 }
 

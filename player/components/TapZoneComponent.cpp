@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/MeshCollider.h"
-#include "player/components/MeshData.h"
+#include "player/components/ColliderBox.h"
 
 namespace BookPlayer::Components {
 
@@ -14,7 +14,7 @@ void TapZoneComponent::CreateMesh(const DataTree::MapPtr& /*data*/) {
     if (GetCollider()) return;
     auto& collider = GetObject().AddBehaviour<Engine::MeshCollider>();
     collider.SetEnabled(false);
-    MeshData::SetBox(collider, glm::vec3(SIDE, SIDE, DEPTH));
+    ShapeAsBox(collider, glm::vec3(0.0f), glm::vec3(SIDE, SIDE, DEPTH));
     meshCollider = &collider;
 }
 

@@ -105,8 +105,8 @@ std::string Lower(std::string_view text) {
 
 bool IsWhiteSpace(char32_t code) {
     return (code >= 0x09 && code <= 0x0D) || code == 0x20 || code == 0x85 || code == 0xA0 || code == 0x1680 ||
-           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
-           code == 0x205F || code == 0x3000;
+           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
+           code == 0x3000;
 }
 
 Engine::TextAnchor AnchorOf(int textAnchor) {
@@ -127,7 +127,8 @@ void DeriveLayout(glm::vec2 box, glm::vec4 pad, glm::vec2& area, glm::vec2& cent
 }
 
 bool ExpandedFlag(const BaseBehaviour& child) {
-    return child.data && HashtableExtensions::Get<bool>(*child.data, std::string(UITextComponent::EXPANDED_FLAG), false);
+    return child.data &&
+           HashtableExtensions::Get<bool>(*child.data, std::string(UITextComponent::EXPANDED_FLAG), false);
 }
 
 } // namespace
@@ -199,8 +200,8 @@ void UITextComponent::ReadLayouts(const Map& data) {
 
 UITextComponent::Layout UITextComponent::CurrentLayout() const {
     if (isExpanded) {
-        return {expandSize,        expandExtents,     expandDeltaPosition, expandFontSize,     expandFontSizeMin,
-                expandFontSizeMax, expandFontSizeStep, hasExpandBackground};
+        return {expandSize,        expandExtents,     expandDeltaPosition, expandFontSize,
+                expandFontSizeMin, expandFontSizeMax, expandFontSizeStep,  hasExpandBackground};
     }
     return {size, extents, deltaPosition, fontSize, fontSizeMin, fontSizeMax, fontSizeStep, hasBackground};
 }
@@ -379,12 +380,11 @@ void UITextComponent::SizeCollider() {
     if (!collider) return;
     if (isExpanded) {
         const glm::vec3 offset = ExpandedOffset();
-        ShapeAsBox(*collider, {offset.x, offset.y, 0.0f},
-                   {expandSize.x * PIXEL, expandSize.y * PIXEL, COLLIDER_DEPTH});
+        ShapeAsBox(*collider, {offset.x, offset.y, 0.0f}, {expandSize.x * PIXEL, expandSize.y * PIXEL, COLLIDER_DEPTH});
     } else {
-        ShapeAsBox(*collider, glm::vec3(0.0f),
-                   {(size.x + 2.0f * BACKGROUND_MARGIN) * PIXEL, (size.y + 2.0f * BACKGROUND_MARGIN) * PIXEL,
-                    COLLIDER_DEPTH});
+        ShapeAsBox(
+            *collider, glm::vec3(0.0f),
+            {(size.x + 2.0f * BACKGROUND_MARGIN) * PIXEL, (size.y + 2.0f * BACKGROUND_MARGIN) * PIXEL, COLLIDER_DEPTH});
     }
 }
 
@@ -571,8 +571,7 @@ void UITextComponent::UpdateScrollVisibility() {
     for (const auto* link : {&scrollButton, &expandedScrollButton}) {
         ScrollButtonComponent* thumb = link->Get();
         if (!thumb) continue;
-        if (Engine::Transform* holder = thumb->GetTransform().Parent())
-            holder->Owner().SetActive(scrollable);
+        if (Engine::Transform* holder = thumb->GetTransform().Parent()) holder->Owner().SetActive(scrollable);
         if (ScrollComponent* track = thumb->scrollPanel.Get(); track && track->node) {
             track->node->SetVisible(true);
             track->node->SetOpacity(1.0f);

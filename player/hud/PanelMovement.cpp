@@ -157,7 +157,11 @@ void PanelMovement::UpdateLinkedPanels() {
     const float whole = glm::dot(track, track);
     const float progress = whole > 0.0f ? glm::dot(travelled, travelled) / whole : (visible_ ? 1.0f : 0.0f);
     for (const auto& each : *linkedPanels_) {
-        if (HUDPanel* panel = each.Get(); panel && panel != this) panel->SetProgress(progress);
+        HUDPanel* panel = each.Get();
+        if (!panel || panel == this) continue;
+        // A panel that is opening or closing this one is not pushed back by it.
+        if (const auto* driving = dynamic_cast<const PanelMovement*>(panel); driving && driving->relaying_) continue;
+        panel->SetProgress(progress);
     }
 }
 

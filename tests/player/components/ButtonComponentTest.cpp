@@ -136,6 +136,14 @@ TEST_F(Buttons, NextAndPreviousTurnPagesAndThePressedLookShowsWhileHeld) {
     Tap({-10, -8});
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Page(), 0);
+    EXPECT_FALSE(NodeOf(42).Visible()) << "no Previous on the first page";
+    EXPECT_TRUE(NodeOf(41).Visible());
+    Player().SwitchToPage(3);
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(NodeOf(41).Visible()) << "no Next on the last";
+    EXPECT_TRUE(NodeOf(42).Visible());
+    Player().SwitchToPage(0);
+    ASSERT_TRUE(Settle());
 
     // A press that drags about over the button and is let go on it turns nothing.
     Drag({8.5f, -9.5f}, {11.5f, -6.5f});

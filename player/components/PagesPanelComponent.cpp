@@ -102,7 +102,7 @@ void PagesPanelComponent::Initialize(const DataTree::MapPtr& data) {
     }
 
     renderOrder = owner && owner->data ? HashtableExtensions::Get<std::int32_t>(*owner->data, "render_order", 0) : 0;
-    SetSortingOrder(renderOrder);
+    panelSortingOrder_ = renderOrder;
 
     Engine::Object& scroller = Engine::Object::Create("scroller", &GetObject());
     scroller.GetTransform().SetLocalPosition(glm::vec3(0.0f));
@@ -182,7 +182,7 @@ void PagesPanelComponent::OnEnable() {
 }
 
 int PagesPanelComponent::RendererSortingOrder() const {
-    return SortingOrder();
+    return panelSortingOrder_;
 }
 
 void PagesPanelComponent::SetRendererSortingOrder(int order) {

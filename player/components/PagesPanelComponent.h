@@ -49,6 +49,8 @@ public:
     // The range of the scroll offset, as (xMin, yMin, xMax, yMax) of the negated position.
     [[nodiscard]] glm::vec4 ScrollArea() const { return scrollArea_; }
 
+    // The node's render order: the panel has no renderer of its own, and its drag area lies under the buttons of
+    // its scene, whose renderers get the manager's (far larger) orders. The manager's order goes to the thumbnails.
     [[nodiscard]] int RendererSortingOrder() const override;
     void SetRendererSortingOrder(int order) override;
 
@@ -73,6 +75,7 @@ private:
     [[nodiscard]] Engine::Camera* SceneCamera() const;
     void StopSwipes() const;
 
+    int panelSortingOrder_ = 0;
     bool anchored_ = false;
     glm::vec2 size_{0.0f};
     glm::vec2 step_{0.0f};

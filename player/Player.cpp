@@ -16,12 +16,14 @@
 #include "player/audio/AudioManager.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/CameraControl.h"
+#include "player/components/ButtonComponent.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
 #include "player/input/PhysicsRaycaster2D.h"
 #include "player/model/BaseAddon.h"
+#include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/popups/BasePopup.h"
@@ -91,6 +93,7 @@ void Player::Awake() {
     Engine::Shader::RegisterSuffix("ARPaint", "AR_PAINT");
     Engine::Shader::RegisterSuffix("Default", "AR_PAINT_DEFAULT");
     Engine::Shader::RegisterSuffix("AutoFill", "AR_PAINT_AUTOFILL");
+    Engine::Shader::RegisterSuffix("A8", "ALPHA8");
     Engine::Object& object = GetObject();
     if (Ensure(object, sceneSwitch)) sceneSwitch->player = this;
     Ensure(object, renderOrderManager);
@@ -682,7 +685,18 @@ bool Player::HasHudScene() const {
 void Player::UpdateHudState() {
     if (!project || !project->hudScene) return;
     const Scene* shown = currentScene.Get();
-    HudCamera(*project, shown && shown->type != Scene::Type::HUD && shown->type != Scene::Type::MainMenu);
+    const bool enabled = shown && shown->type != Scene::Type::HUD && shown->type != Scene::Type::MainMenu;
+    HudCamera(*project, enabled);
+    if (!enabled) return;
+    // Previous only after the first page, Next only before the last.
+    std::vector<Components::ButtonComponent*> buttons;
+    project->hudScene->GetObject().GetBehavioursInChildren(buttons, true);
+    for (Components::ButtonComponent* button : buttons) {
+        Node* owner = button->node.Get();
+        if (!owner) continue;
+        if (button->type == Components::ButtonComponent::Type::Previous) owner->SetVisible(GetCurrentPageIndex() > 0);
+        if (button->type == Components::ButtonComponent::Type::Next) owner->SetVisible(!IsLastPage());
+    }
 }
 
 void Player::SetGlobalRaycasterScene(Scene* scene) {

@@ -3,16 +3,23 @@
 #include "engine/core/Object.h"
 #include "player/components/AnchorComponent.h"
 #include "player/components/AudioComponent.h"
+#include "player/components/ButtonComponent.h"
 #include "player/components/CameraComponent.h"
+#include "player/components/FrameAnimationComponent.h"
+#include "player/components/GlowMeshComponent.h"
 #include "player/components/KaraokeComponent.h"
+#include "player/components/MaskComponent.h"
 #include "player/components/MeshComponent.h"
+#include "player/components/PagesPanelComponent.h"
 #include "player/components/ParticlesComponent.h"
 #include "player/components/ScrollButtonComponent.h"
 #include "player/components/ScrollComponent.h"
 #include "player/components/SplineComponent.h"
 #include "player/components/TapZoneComponent.h"
+#include "player/components/TesselPrefabComponent.h"
 #include "player/components/TimelineComponent.h"
 #include "player/components/UITextComponent.h"
+#include "player/components/VideoComponent.h"
 #include "player/model/BaseBehaviour.h"
 #include "player/popups/maze/MazeComponent.h"
 
@@ -35,6 +42,22 @@ void AsTapZone(BaseBehaviour& node, BaseComponent& component) {
     auto* zone = static_cast<TapZoneComponent*>(&component);
     node.meshComponent = zone;
     node.tapZoneComponent = zone;
+}
+
+void AsFrameAnimation(BaseBehaviour& node, BaseComponent& component) {
+    auto* frames = static_cast<FrameAnimationComponent*>(&component);
+    node.meshComponent = frames;
+    node.frameAnimationComponent = frames;
+}
+
+void AsButton(BaseBehaviour& node, BaseComponent& component) {
+    auto* button = static_cast<ButtonComponent*>(&component);
+    node.meshComponent = button;
+    node.buttonComponent = button;
+}
+
+void AsMask(BaseBehaviour& node, BaseComponent& component) {
+    node.maskComponent = static_cast<MaskComponent*>(&component);
 }
 
 void AsMaze(BaseBehaviour& node, BaseComponent& component) {
@@ -70,6 +93,13 @@ constexpr std::array TABLE{
     ComponentEntry{"tapzone", &Add<TapZoneComponent>, &AsTapZone},
     ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
     ComponentEntry{"maze_component", &Add<MazeComponent>, &AsMaze},
+    ComponentEntry{"frame_animation", &Add<FrameAnimationComponent>, &AsFrameAnimation},
+    ComponentEntry{"glow_mesh", &Add<GlowMeshComponent>, &AsMesh},
+    ComponentEntry{"video", &Add<VideoComponent>, &AsMesh},
+    ComponentEntry{"tessel_prefab", &Add<TesselPrefabComponent>, &AsMesh},
+    ComponentEntry{"mask", &Add<MaskComponent>, &AsMask},
+    ComponentEntry{"pages_panel", &Add<PagesPanelComponent>, &AsMesh},
+    ComponentEntry{"button", &Add<ButtonComponent>, &AsButton},
     ComponentEntry{"ui_text", &Add<UITextComponent>, &AsMesh},
     ComponentEntry{"scroll", &Add<ScrollComponent>, &AsMesh},
     ComponentEntry{"scroll_button", &Add<ScrollButtonComponent>, nullptr},

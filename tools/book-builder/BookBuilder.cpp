@@ -53,7 +53,7 @@ const std::set<std::string, std::less<>> VECTOR_KEYS{
     "size",          "points",        "drift",        "box_size",       "life_time",
     "life_size",     "life_rotation", "life_opacity", "velocity",       "acceleration",
     "target_vector", "vector_value",  "padding",      "expand_padding", "expand_position",
-    "expand_size"};
+    "expand_size",   "movement",      "step"};
 const std::set<std::string, std::less<>> COLOR_KEYS{"color",      "background", "life_color",   "highlight_color",
                                                     "colorMulti", "text_color", "stroke_color", "background_color"};
 // Maps whose keys are node ids: keys that are decimal integers become integer keys.

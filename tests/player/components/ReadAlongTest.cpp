@@ -246,7 +246,6 @@ TEST_F(ReadAlong, OtherLocalesPlayTheDefaultClip) {
 class ReadAlongModel : public Testing::PlayerFixture {};
 
 TEST_F(ReadAlongModel, ReadPagesNumberKaraokeTextsAndButtonsTogether) {
-    log.Expect("Unknown component: button");
     BookPlayer::Project& project = BuildProject(R"({"scenes": [{"id": 1, "type": "read_page", "actions": [], "nodes": [
         {"id": 2, "components": {"karaoke": {"timings": []}}},
         {"id": 3, "components": {"button": {}}},

@@ -7,6 +7,9 @@
 #include "player/actions/animation/MoveByPathAction.h"
 #include "player/actions/animation/TimelineAction.h"
 #include "player/actions/animation/TimelineControlsAction.h"
+#include "player/actions/coloring/ColoringAction.h"
+#include "player/actions/coloring/SetBrushAction.h"
+#include "player/actions/coloring/SetColorAction.h"
 #include "player/actions/flow/CheckDirectionAction.h"
 #include "player/actions/flow/ComponentAction.h"
 #include "player/actions/flow/ConditionAction.h"
@@ -61,6 +64,7 @@ constexpr std::array TABLE{
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
     ActionEntry{"ChangeScene", &Make<ChangeSceneAction>},
     ActionEntry{"CheckDirection", &Make<CheckDirectionAction>},
+    ActionEntry{"Coloring", &Make<ColoringAction>},
     ActionEntry{"Component", &Make<ComponentAction>},
     ActionEntry{"ComponentIn", &Make<ComponentInAction>},
     ActionEntry{"ComponentOut", &Make<ComponentOutAction>},
@@ -85,6 +89,8 @@ constexpr std::array TABLE{
     ActionEntry{"Sender", &Make<SenderAction>},
     ActionEntry{"SendMessage", &Make<SendMessageAction>},
     ActionEntry{"Sequence", &Make<SequenceAction>},
+    ActionEntry{"SetBrush", &Make<SetBrushAction>},
+    ActionEntry{"SetColor", &Make<SetColorAction>},
     ActionEntry{"Swipe", &Make<SwipeAction>},
     ActionEntry{"TakeScreenShot", &Make<ScreenshotAction>},
     ActionEntry{"TapTween", &Make<TapAction>},

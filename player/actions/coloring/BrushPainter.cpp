@@ -131,16 +131,16 @@ void BrushPainter::PaintTriangle(Engine::Texture& paint, const Triangle& triangl
     const int width = paint.Width();
     const int height = paint.Height();
     std::uint8_t* pixels = paint.EditablePixels().data();
-    // Rows and columns are half-open, [ceil(low), ceil(high)), so that a texel on the edge between two triangles is
-    // painted once.
-    const float rowLow = std::max(std::ceil(std::min({t0.y, t1.y, t2.y})), std::floor(reachTexelLow.y));
-    const float rowHigh = std::min(std::ceil(std::max({t0.y, t1.y, t2.y})), std::ceil(reachTexelHigh.y) + 1.0f);
+    // A texel is painted when its centre lies in the triangle, with the edges half-open, so that a texel on the
+    // edge between two triangles is painted once.
+    const float rowLow = std::max(std::ceil(std::min({t0.y, t1.y, t2.y}) - 0.5f), std::floor(reachTexelLow.y));
+    const float rowHigh = std::min(std::ceil(std::max({t0.y, t1.y, t2.y}) - 0.5f), std::ceil(reachTexelHigh.y) + 1.0f);
     const int firstRow = Index(rowLow, 0, height);
     const int endRow = Index(rowHigh, 0, height);
     const std::array<std::array<glm::vec2, 2>, 3> edges{{{t0, t1}, {t1, t2}, {t2, t0}}};
     const std::array<std::uint8_t, 4> color{stroke.color.r, stroke.color.g, stroke.color.b, stroke.color.a};
     for (int y = firstRow; y < endRow; ++y) {
-        const float row = static_cast<float>(y);
+        const float row = static_cast<float>(y) + 0.5f;
         float spanLow = std::numeric_limits<float>::max();
         float spanHigh = std::numeric_limits<float>::lowest();
         for (const auto& [a, b] : edges) {
@@ -150,10 +150,11 @@ void BrushPainter::PaintTriangle(Engine::Texture& paint, const Triangle& triangl
             spanHigh = std::max(spanHigh, x);
         }
         if (spanLow > spanHigh) continue;
-        const int firstColumn = Index(std::max(std::ceil(spanLow), std::floor(reachTexelLow.x)), 0, width);
-        const int endColumn = Index(std::min(std::ceil(spanHigh), std::ceil(reachTexelHigh.x) + 1.0f), 0, width);
+        const int firstColumn = Index(std::max(std::ceil(spanLow - 0.5f), std::floor(reachTexelLow.x)), 0, width);
+        const int endColumn =
+            Index(std::min(std::ceil(spanHigh - 0.5f), std::ceil(reachTexelHigh.x) + 1.0f), 0, width);
         // Along a row the screen point moves by the first column of toScreen per texel.
-        const glm::vec2 rowStart = s0 + toScreen * (glm::vec2(0.0f, row) - t0);
+        const glm::vec2 rowStart = s0 + toScreen * (glm::vec2(0.5f, row) - t0);
         for (int x = firstColumn; x < endColumn; ++x) {
             const float weight = stroke.Weight(stroke.Distance(rowStart + toScreen[0] * static_cast<float>(x)));
             if (weight <= 0.0f) continue;

@@ -52,6 +52,11 @@ std::shared_ptr<Tween::Base> CameraAction::MakeZoom(Node& node) {
 std::shared_ptr<Tween::Base> CameraAction::MakeMove(Node& node, bool steersBook) {
     auto move = Tween::Move(TweenTarget(&node), time, 0.0f)->Local()->To(targetVector);
     move->Ease(easeType);
+    // The book's camera follows the node after its last step too, not only after the zoom's, which comes first.
+    const Engine::Handle<Components::CameraComponent> camera = node.cameraComponent;
+    move->OnUpdate([camera] {
+        if (Components::CameraComponent* component = camera.Get()) component->UpdatePosition();
+    });
     if (steersBook) {
         // The counter is given back once, by whichever end the move meets first; the book may have gone by then.
         Engine::Handle<FlipBook::CameraControl> control(BookCamera(player.Get()));

@@ -3,7 +3,9 @@
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/GroupAction.h"
 #include "player/actions/VideoAction.h"
+#include "player/actions/animation/AnimateAction.h"
 #include "player/actions/animation/CameraAction.h"
+#include "player/actions/animation/GlowAction.h"
 #include "player/actions/animation/MoveByPathAction.h"
 #include "player/actions/animation/TimelineAction.h"
 #include "player/actions/animation/TimelineControlsAction.h"
@@ -59,6 +61,7 @@ std::shared_ptr<BaseAction> Make() {
 }
 
 constexpr std::array TABLE{
+    ActionEntry{"Animate", &Make<AnimateAction>},
     ActionEntry{"Camera", &Make<CameraAction>},
     ActionEntry{"CameraZone", &Make<CameraZoneAction>},
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
@@ -74,6 +77,7 @@ constexpr std::array TABLE{
     ActionEntry{"Dispatcher", &Make<DispatcherAction>},
     ActionEntry{"Drag", &Make<DragAction>},
     ActionEntry{"DragPath", &Make<DragPathAction>},
+    ActionEntry{"Glow", &Make<GlowAction>},
     ActionEntry{"Group", &Make<GroupAction>},
     ActionEntry{"HideShow", &Make<HideShowAction>},
     ActionEntry{"Influence", &Make<InfluenceAction>},

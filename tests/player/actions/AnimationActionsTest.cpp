@@ -7,7 +7,12 @@
 #include "player/book3d/Book.h"
 #include "player/book3d/Book3DFixture.h"
 #include "player/book3d/CameraControl.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "player/actions/animation/AnimateAction.h"
 #include "player/components/CameraComponent.h"
+#include "player/components/FrameAnimationComponent.h"
+#include "player/components/GlowMeshComponent.h"
 #include "player/components/TimelineComponent.h"
 
 #include <fmt/format.h>
@@ -249,6 +254,186 @@ TEST_F(AnimationActions, ATimelinePlayerPlaysPausesStopsAndSeeksByItsMarker) {
     Tap(ScreenOf({-5, 8, 0}));
     EXPECT_NEAR(At(47).x, -8.0f, 1e-3f) << "stopped: back to the start";
     EXPECT_EQ(NodeOf(3).GetObject().GetBehaviour<TimelineComponent>()->CurrentTime(), 0.0f);
+}
+
+// A glow mesh of 12 units round the middle of the page.
+std::string GlowNode(int id) {
+    return fmt::format(R"({{"id": {}, "name": "glow", "components": {{"glow_mesh": {{"materials": [{{"key": "red"}}],
+        "vertices": [[-6,-6,0],[-6,6,0],[6,6,0],[6,-6,0]], "uv0": [[0,0],[0,1],[1,1],[1,0]],
+        "indices": [[0,1,2,0,2,3]]}}}}}})",
+                       id);
+}
+
+class GlowActions : public AnimationActions {
+protected:
+    float Glow(const char* name) {
+        auto* glow = dynamic_cast<BookPlayer::Components::GlowMeshComponent*>(NodeOf(30).meshComponent.Get());
+        EXPECT_TRUE(glow && glow->MaterialsClone());
+        return glow && glow->MaterialsClone() ? glow->MaterialsClone()->front()->GetFloat(name) : -1.0f;
+    }
+    int RedAtTheMiddle() {
+        Frames(1);
+        const auto frame = Runtime().GetGraphics()->ReadFrame();
+        const glm::vec2 middle = ScreenOf({0, 0, 0});
+        return frame ? frame->Pixel(static_cast<int>(middle.x), static_cast<int>(middle.y)).r : -1;
+    }
+};
+
+TEST_F(GlowActions, ATapLightsTheGlowWhichRunsItsValuesAndGoesOutAtTheEnd) {
+    OpenPage(fmt::format(R"({{"type": "TapTween", "id": 660, "objects": [30], "autostart": true,
+        "relations": [{{"action": 650, "in": "Start", "out": "MouseDown"}}]}},
+        {{"type": "Glow", "id": 650, "object": 30, "size": [1, 1], "center": [0, 0], "power": [0, 5000],
+        "opacity": [0, 1], "time": 0.5, "relations": [{}]}})",
+                         Exits(900, {"Start", "Complete", "Stop"})),
+             GlowNode(30));
+    EXPECT_LT(RedAtTheMiddle(), 30) << "at rest the glow shows nothing";
+    Tap(ScreenOf({0, 0, 0}));
+    EXPECT_EQ(Take(), (Journal{"spy Start"}));
+    Frames(14);
+    EXPECT_NEAR(Glow("_Opacity"), 0.5f, 0.06f);
+    EXPECT_NEAR(Glow("_Pow"), 500.0f, 60.0f) << "a power of 5000 counts as 1000";
+    EXPECT_NEAR(Glow("_Center"), 0.0f, 1e-6f);
+    Frames(16);
+    EXPECT_EQ(Take(), (Journal{"spy Complete"}));
+    EXPECT_FLOAT_EQ(Glow("_Size"), BookPlayer::Components::GlowMeshComponent::HIDDEN_SIZE) << "out at the end";
+}
+
+TEST_F(GlowActions, ALoopingGlowRestsBetweenRunsAndALapOfNoTimeComesOnceAFrame) {
+    OpenPage(fmt::format(R"({{"type": "Glow", "id": 650, "object": 30, "size": [1, 1], "center": [0, 0],
+        "power": [1, 1], "opacity": [0.2, 1], "time": 0.25, "loop": true, "interval": 1, "relations": [{}]}},
+        {{"type": "Glow", "id": 651, "object": 30, "size": [1, 1], "power": [1, 1], "opacity": [0, 1],
+        "ping_pong": true, "time": 0.25, "relations": [{}]}},
+        {{"type": "Glow", "id": 652, "object": 30, "size": [1, 2], "power": [1, 1], "loop": true}})",
+                         Exits(900, {"Start", "Complete"}), Exits(901, {"Start", "Complete"})),
+             GlowNode(30));
+    Watch(901, "pingpong");
+    Action<BaseAction>(650)->Start();
+    Frames(20);
+    EXPECT_FLOAT_EQ(Glow("_Opacity"), 1.0f) << "the run is over";
+    const int lit = RedAtTheMiddle();
+    EXPECT_GT(lit, 200);
+    Frames(40);
+    EXPECT_FLOAT_EQ(Glow("_Opacity"), 1.0f) << "it rests at the run's end for the interval";
+    Frames(20);
+    EXPECT_LT(Glow("_Opacity"), 0.6f) << "then runs again from the start";
+    EXPECT_EQ(Take(), (Journal{"spy Start"}));
+    Action<BaseAction>(650)->Stop();
+    EXPECT_FLOAT_EQ(Glow("_Size"), BookPlayer::Components::GlowMeshComponent::HIDDEN_SIZE) << "a stop puts it out";
+
+    // A second start begins the run again.
+    Action<BaseAction>(651)->Start();
+    Frames(10);
+    const float before = Glow("_Opacity");
+    Action<BaseAction>(651)->Start();
+    Frames(1);
+    EXPECT_LT(Glow("_Opacity"), before);
+    Frames(16);
+    EXPECT_GT(Glow("_Opacity"), 0.9f) << "there";
+    Frames(16);
+    EXPECT_EQ(Take(), (Journal{"pingpong Start", "pingpong Start", "pingpong Complete"})) << "and back, then done";
+
+    Action<BaseAction>(652)->Start();
+    Frames(5);
+    EXPECT_FLOAT_EQ(Glow("_Size"), 2.0f) << "laps of no time, one a frame";
+    Action<BaseAction>(652)->Stop();
+    EXPECT_FLOAT_EQ(Glow("_Size"), BookPlayer::Components::GlowMeshComponent::HIDDEN_SIZE);
+}
+
+// A frame animation of ten frames on node 30, frame i a quad i units wide.
+std::string FlipBook(int id) {
+    std::string frames;
+    for (int i = 1; i <= 10; ++i) {
+        frames += fmt::format(R"({}{{"materials": [{{"key": "{}"}}], "vertices": [[0,0,0],[0,2,0],[{},2,0],[{},0,0]],
+            "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}})",
+                              i == 1 ? "" : ", ", i % 2 == 0 ? "red" : "blue", i, i);
+    }
+    return fmt::format(R"({{"id": {}, "name": "flip", "components": {{"frame_animation": {{"frames": [{}]}}}}}})", id,
+                       frames);
+}
+
+class AnimateActions : public AnimationActions {
+protected:
+    int Shown() { return NodeOf(30).frameAnimationComponent->CurrentFrame() + 1; }
+    void Show(int number) { NodeOf(30).frameAnimationComponent->SetCurrentFrame(number - 1); }
+};
+
+TEST_F(AnimateActions, ARangeIsSteppedThroughFrameByFrameOnceOrThereAndBack) {
+    OpenPage(fmt::format(R"({{"type": "TapTween", "id": 660, "objects": [30], "autostart": true,
+        "relations": [{{"action": 670, "in": "Start", "out": "MouseDown"}}]}},
+        {{"type": "Animate", "id": 670, "object": 30, "from": 3, "to": 6, "time": 0.1, "relations": [{}]}},
+        {{"type": "Animate", "id": 671, "object": 30, "from": 3, "to": 6, "time": 0.1, "pingpong": true,
+        "relations": [{}]}},
+        {{"type": "Animate", "id": 672, "object": 30, "from": 4, "to": 2, "random": true, "relations": [{}]}})",
+                         Exits(900, {"Start", "Complete", "Stop"}), Exits(901, {"Start", "Complete"}),
+                         Exits(902, {"Start", "Complete"})),
+             FlipBook(30));
+    Watch(901, "pingpong");
+    Watch(902, "random");
+    Tap(ScreenOf(NodeOf(30).GetTransform().Position() + glm::vec3(0.5f, 1, 0)));
+    std::vector<int> seen{Shown()};
+    for (int frame = 0; frame < 25; ++frame) {
+        Frames(1);
+        if (seen.back() != Shown()) seen.push_back(Shown());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{3, 4, 5, 6})) << "0.1 s a frame";
+    EXPECT_EQ(Take(), (Journal{"spy Start", "spy Complete"}));
+
+    Action<BaseAction>(671)->Start();
+    seen = {Shown()};
+    for (int frame = 0; frame < 45; ++frame) {
+        Frames(1);
+        if (seen.back() != Shown()) seen.push_back(Shown());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{3, 4, 5, 6, 5, 4, 3}));
+    EXPECT_EQ(Take(), (Journal{"pingpong Start", "pingpong Complete"}));
+
+    // A range written backwards is the same range.
+    for (int draw = 0; draw < 20; ++draw) {
+        Action<BaseAction>(672)->Start();
+        EXPECT_GE(Shown(), 2);
+        EXPECT_LE(Shown(), 4);
+    }
+    EXPECT_EQ(Take().size(), 40U) << "each draw starts and completes at once";
+    Action<BaseAction>(670)->Start();
+    Frames(5);
+    Action<BaseAction>(670)->Stop();
+    EXPECT_EQ(Shown(), 1) << "a stop shows the first frame";
+}
+
+TEST_F(AnimateActions, ASequenceStepsOneFrameAStartAndLoopsOfNoTimeNeverSpin) {
+    log.Expect("Invalid timing for animate action");
+    OpenPage(R"({"type": "Animate", "id": 680, "object": 30, "from": 1, "to": 3, "sequence": true},
+        {"type": "Animate", "id": 681, "object": 30, "from": 1, "to": 3, "sequence": true, "loop": true},
+        {"type": "Animate", "id": 682, "object": 30, "from": 1, "to": 3, "sequence": true, "pingpong": true},
+        {"type": "Animate", "id": 683, "object": 30, "from": 5, "to": 5, "time": 0.1, "loop": true},
+        {"type": "Animate", "id": 684, "object": 30, "from": 2, "to": 3, "loop": true, "interval": 0})",
+             FlipBook(30));
+    const auto steps = [&](int action, int count) {
+        std::vector<int> shown;
+        for (int i = 0; i < count; ++i) {
+            Action<BaseAction>(action)->Start();
+            shown.push_back(Shown());
+        }
+        return shown;
+    };
+    Show(1);
+    EXPECT_EQ(steps(680, 4), (std::vector<int>{2, 3, 3, 3}));
+    Show(1);
+    EXPECT_EQ(steps(681, 5), (std::vector<int>{2, 3, 1, 2, 3}));
+    Show(1);
+    EXPECT_EQ(steps(682, 5), (std::vector<int>{2, 3, 2, 1, 1}));
+    Show(5);
+    EXPECT_EQ(steps(680, 1), (std::vector<int>{1})) << "outside the range, it begins at its first frame";
+
+    // A lap of one frame takes no time: it comes round once a frame, and a stop ends it.
+    Action<BaseAction>(683)->Start();
+    Frames(10);
+    EXPECT_EQ(Shown(), 5);
+    Action<BaseAction>(683)->Stop();
+    // No time and no interval: one run, then the complaint, and no more.
+    Action<BaseAction>(684)->Start();
+    Frames(3);
+    EXPECT_EQ(Shown(), 2);
 }
 
 class BookCameraActions : public Testing::Book3DFixture {};

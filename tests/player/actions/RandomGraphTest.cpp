@@ -95,6 +95,12 @@ private:
                              scene * 100 + PICTURES + 2, scene * 100 + Int(0, PICTURES - 1), Real(0, 3), Real(-5, 5),
                              scene * 100 + PICTURES + 3, scene * 100 + 20, scene * 100 + 21, scene * 100 + 22,
                              scene * 100 + 23);
+        const std::string quad = R"([{"key": "red"}], "vertices": [[-2,-2,0],[-2,2,0],[2,2,0],[2,-2,0]],
+            "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]])";
+        nodes += fmt::format(R"(, {{"id": {}, "name": "glow", "position": [{}, {}, 0], "components": {{"glow_mesh":
+            {{"materials": {}}}}}}}, {{"id": {}, "name": "flip", "components": {{"frame_animation": {{"frames": [
+            {{"materials": {}}}, {{"materials": {}}}, {{"materials": {}}}]}}}}}})",
+                             scene * 100 + 24, Real(-10, 10), Real(-8, 8), quad, scene * 100 + 25, quad, quad, quad);
         std::string actions;
         const int count = scene <= PAGES ? 24 : 8;
         for (int i = 0; i < count; ++i)
@@ -238,6 +244,18 @@ private:
             return fmt::format(R"("object": {}, "from": {}, "to": {}, "speed": {}, "loop": {}, "pingpong": {})",
                                Chance(0.6f) ? scene * 100 + PICTURES + 2 : NodeId(scene), Int(-1, 4), Int(-1, 4),
                                Real(-1, 3), Bool(), Bool());
+        if (type == "Glow")
+            return fmt::format(R"("object": {}, "size": [{}, {}], "center": [{}, {}], "power": [{}, {}],
+                "opacity": [0, 1], "time": {}, "interval": {}, "loop": {}, "ping_pong": {})",
+                               Chance(0.7f) ? scene * 100 + 24 : NodeId(scene), Real(0, 3), Real(0, 3), Real(-1, 1),
+                               Real(0, 1), Real(-1, 2), Real(0, 9000), Time(), Chance(0.5f) ? 0.0f : Real(0, 0.5f),
+                               Bool(), Bool());
+        if (type == "Animate")
+            return fmt::format(R"("object": {}, "from": {}, "to": {}, "time": {}, "interval": {}, "loop": {},
+                "pingpong": {}, "random": {}, "sequence": {})",
+                               Chance(0.7f) ? scene * 100 + 25 : NodeId(scene), Int(-1, 5), Int(-1, 5), Time(),
+                               Chance(0.5f) ? 0.0f : Real(0, 0.3f), Bool(), Bool(), Chance(0.2f) ? "true" : "false",
+                               Chance(0.2f) ? "true" : "false");
         if (type == "Coloring")
             return fmt::format(R"("objects": {}, "unique": {}, "brush": {})", Nodes(scene), Bool(), Bool());
         if (type == "SetColor") return fmt::format(R"("color": "{}")", Chance(0.5f) ? "#00ff00" : "#3050ff");
@@ -258,7 +276,7 @@ private:
             "ScreenTap",  "Swipe",          "Drag",           "DragPath",      "Influence",
             "CameraZone", "Trigger",        "Transform",      "HideShow",      "Group",
             "Video",      "Camera",         "Move",           "TimeLine",      "TimeLinePlayer",
-            "Coloring",   "SetColor",       "SetBrush"};
+            "Coloring",   "SetColor",       "SetBrush",       "Glow",          "Animate"};
         std::string type = Pick(KINDS);
         // A language change reloads the whole book: rare, or the run would be mostly reloading.
         if (type == "ChangeLanguage" && !Chance(0.15f)) type = "Tunnel";
@@ -352,6 +370,7 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     log.Allow("Actions cycling detected");
     log.Allow("Unknown condition property");
     log.Allow("Action with method");
+    log.Allow("Invalid timing for animate action");
     WarmUp();
     // The fonts' glyph atlases live as long as the fonts, which the player keeps for the whole run: they are made
     // here, for world texts and for the hint bubbles' texts.

@@ -93,6 +93,21 @@ private:
         nodes += fmt::format(R"(, {{"id": {}, "name": "sparks", "position": [{}, {}, 0], "components": {{"particles":
             {{"rate": {}, "life_time": [0.2, 0.6], "shots": {}, "prewarm": {}}}}}}})",
                              scene * 100 + PICTURES + 3, Real(-12, 12), Real(-9, 9), Int(1, 30), Bool(), Bool());
+        nodes += fmt::format(R"(, {{"id": {}, "name": "show", "components": {{"timeline": {{"timeline": {{"{}":
+            {{"position.x": [["Power0.easeNone", 0, 0], ["Sine.easeOut", {}, {}]]}}}}}}}}}}, {{"id": {}, "name": "controls",
+            "timeline_controls": true, "nodes": [{{"id": {}, "name": "PlayButton", "picture": "red", "width": 2,
+            "height": 2}}, {{"id": {}, "name": "ProgressBar", "points": [[-6, -8, 0], [6, -8, 0]]}},
+            {{"id": {}, "name": "ProgressStateMask", "nodes": [{{"id": {}, "name": "ProgressButton", "picture": "red",
+            "width": 1, "height": 1}}]}}]}})",
+                             scene * 100 + PICTURES + 4, scene * 100 + Int(0, PICTURES - 1), Real(0, 3), Real(-5, 5),
+                             scene * 100 + PICTURES + 5, scene * 100 + 20, scene * 100 + 21, scene * 100 + 22,
+                             scene * 100 + 23);
+        const std::string quad = R"([{"key": "red"}], "vertices": [[-2,-2,0],[-2,2,0],[2,2,0],[2,-2,0]],
+            "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]])";
+        nodes += fmt::format(R"(, {{"id": {}, "name": "glow", "position": [{}, {}, 0], "components": {{"glow_mesh":
+            {{"materials": {}}}}}}}, {{"id": {}, "name": "flip", "components": {{"frame_animation": {{"frames": [
+            {{"materials": {}}}, {{"materials": {}}}, {{"materials": {}}}]}}}}}})",
+                             scene * 100 + 24, Real(-10, 10), Real(-8, 8), quad, scene * 100 + 25, quad, quad, quad);
         std::string actions;
         const int count = scene <= PAGES ? 24 : 8;
         for (int i = 0; i < count; ++i)
@@ -136,6 +151,7 @@ private:
             {"Component", {"Start", "Stop", "Complete"}},
             {"InstantiateGroup", {"Start", "Complete"}},
             {"ComponentIn", {"Start"}},
+            {"Coloring", {"Start", "Changed", "Complete"}},
         };
         static const std::vector<std::string> COMMON{"Start", "Complete", "Stop"};
         const auto found = EXITS.find(type);
@@ -246,6 +262,36 @@ private:
                                Chance(0.5f) ? Time() : "-1");
         if (type == "SetParent")
             return fmt::format(R"("object": {}, "object2": {})", NodeId(scene), Chance(0.8f) ? NodeId(scene) : -1);
+        if (type == "Camera")
+            return fmt::format(R"("object": {}, "target_vector": {}, "target_zoom": {}, "target_rotation": {},
+                "time": {})",
+                               Chance(0.7f) ? scene * 10 : NodeId(scene), Vector(4), Real(-1, 3), Vector(40), Time());
+        if (type == "Move")
+            return fmt::format(R"("object": {}, "objects": {}, "time": {}, "local": {}, "loop": {}, "pingpong": {},
+                "flip": {})",
+                               NodeId(scene),
+                               Chance(0.6f) ? fmt::format("[{}, {}]", path, NodeId(scene)) : Nodes(scene), Time(),
+                               Bool(), Bool(), Bool(), Bool());
+        if (type == "TimeLine" || type == "TimeLinePlayer")
+            return fmt::format(R"("object": {}, "from": {}, "to": {}, "speed": {}, "loop": {}, "pingpong": {})",
+                               Chance(0.6f) ? scene * 100 + PICTURES + 4 : NodeId(scene), Int(-1, 4), Int(-1, 4),
+                               Real(-1, 3), Bool(), Bool());
+        if (type == "Glow")
+            return fmt::format(R"("object": {}, "size": [{}, {}], "center": [{}, {}], "power": [{}, {}],
+                "opacity": [0, 1], "time": {}, "interval": {}, "loop": {}, "ping_pong": {})",
+                               Chance(0.7f) ? scene * 100 + 24 : NodeId(scene), Real(0, 3), Real(0, 3), Real(-1, 1),
+                               Real(0, 1), Real(-1, 2), Real(0, 9000), Time(), Chance(0.5f) ? 0.0f : Real(0, 0.5f),
+                               Bool(), Bool());
+        if (type == "Animate")
+            return fmt::format(R"("object": {}, "from": {}, "to": {}, "time": {}, "interval": {}, "loop": {},
+                "pingpong": {}, "random": {}, "sequence": {})",
+                               Chance(0.7f) ? scene * 100 + 25 : NodeId(scene), Int(-1, 5), Int(-1, 5), Time(),
+                               Chance(0.5f) ? 0.0f : Real(0, 0.3f), Bool(), Bool(), Chance(0.2f) ? "true" : "false",
+                               Chance(0.2f) ? "true" : "false");
+        if (type == "Coloring")
+            return fmt::format(R"("objects": {}, "unique": {}, "brush": {})", Nodes(scene), Bool(), Bool());
+        if (type == "SetColor") return fmt::format(R"("color": "{}")", Chance(0.5f) ? "#00ff00" : "#3050ff");
+        if (type == "SetBrush") return fmt::format(R"("radius": {}, "hardness": {})", Real(-2, 30), Real(-2, 12));
         if (type == "HideShow")
             return fmt::format(R"("objects": {}, "time": {}, "action_type": "{}")", Nodes(scene), Time(),
                                Pick(std::vector<std::string>{"hide", "show", "hideAndShow", "vanish"}));
@@ -295,7 +341,16 @@ private:
                                                     "Particle",
                                                     "Instantiate",
                                                     "InstantiateGroup",
-                                                    "SetParent"};
+                                                    "SetParent",
+                                                    "Camera",
+                                                    "Move",
+                                                    "TimeLine",
+                                                    "TimeLinePlayer",
+                                                    "Coloring",
+                                                    "SetColor",
+                                                    "SetBrush",
+                                                    "Glow",
+                                                    "Animate"};
         std::string type = Pick(KINDS);
         // A language change reloads the whole book: rare, or the run would be mostly reloading.
         if (type == "ChangeLanguage" && !Chance(0.15f)) type = "Tunnel";
@@ -391,6 +446,7 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     log.Allow("Action with method");
     log.Allow("Not Implemented: ");
     log.Allow("refused");
+    log.Allow("Invalid timing for animate action");
     WarmUp();
     // The fonts' glyph atlases live as long as the fonts, which the player keeps for the whole run: they are made
     // here, for world texts and for the hint bubbles' texts.

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "player/actions/BaseAction.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/Book3DFixture.h"
 #include "player/book3d/CameraControl.h"
@@ -135,6 +136,25 @@ TEST_F(FlipBookTest, AFingerTurnsPagesBothWaysAndAShortDragFallsBack) {
     EXPECT_EQ(Cover().pagesProgress, 0.0f);
     EXPECT_FLOAT_EQ(SceneVolume(), 0.0f);
     ExpectSpread(0);
+}
+
+TEST_F(FlipBookTest, AChangeOfSceneWaitsWhileAFingerHoldsAPage) {
+    const std::string first = R"({"id": 1, "type": "read_page", "left_page": "left0", "right_page": "right0",
+        "actions": [{"type": "ChangeScene", "id": 50, "scene": 3}], "nodes": []})";
+    Open(Description({first, ReadPage(2, 1), ReadPage(3, 2)}, 3));
+    Press(ScreenOf(OnPage(2.8f, 0.0f)));
+    for (int step = 1; step <= 10; ++step)
+        Move(ScreenOf(OnPage(2.8f - (0.1f * static_cast<float>(step)), 0.0f)));
+    ASSERT_TRUE(Book3D().Processing());
+    Player().project->ReferencedAction(50)->Start();
+    Frames(30);
+    EXPECT_FALSE(Player().loading) << "no change starts under the finger";
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
+    Release(ScreenOf(OnPage(1.8f, 0.0f)));
+    ASSERT_TRUE(RunUntil([this] { return Player().loading; })) << "the change waited for the page to fall back";
+    ASSERT_TRUE(SettleBook());
+    EXPECT_EQ(Player().GetCurrentScene()->id, 3) << "the change, once the page lies still";
+    ExpectSpread(2);
 }
 
 TEST_F(FlipBookTest, DragsNearTheSpineOrBarelyMovingStartNothing) {

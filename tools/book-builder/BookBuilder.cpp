@@ -1,6 +1,7 @@
 #include "BookBuilder.h"
 
 #include "JigsawCutter.h"
+#include "Speech.h"
 #include "engine/render/Image.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/Map.h"
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <lzf.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <opus/opusenc.h>
 #include <set>
@@ -583,17 +585,78 @@ bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error)
     return true;
 }
 
+// The word times of every spoken sound, by its name, for the karaoke timings that name it.
+using SpokenWords = std::map<std::string, std::vector<Speech::Word>, std::less<>>;
+
+// A tone, or with "speech" the text read aloud in the voice of "voice" (a language, "en" by default); the words of
+// a speech must be the ones the text's read-along counts.
 bool WriteSound(const std::string& name, const Map& spec,
-                std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
-    std::vector<float> samples =
-        Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f), HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
-    if (!KeepWords(spec, samples, error)) return Failed(error, "sound " + name + ": " + error);
+                std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, SpokenWords& spoken,
+                std::string& error) {
+    std::vector<float> samples;
+    const std::string text = HashtableExtensions::Get<std::string>(spec, "speech", std::string());
+    if (!text.empty()) {
+        const std::string voice = HashtableExtensions::Get<std::string>(spec, "voice", std::string("en"));
+        auto speech = Speak(text, voice, SOUND_RATE, error);
+        if (!speech) return Failed(error, "sound " + name + ": " + error);
+        if (speech->words.size() != SpokenWordCount(text)) {
+            return Failed(error, fmt::format("sound {}: {} words were spoken of {}", name, speech->words.size(),
+                                             SpokenWordCount(text)));
+        }
+        samples = std::move(speech->samples);
+        spoken[name] = std::move(speech->words);
+    } else {
+        samples = Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f),
+                       HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
+        if (!KeepWords(spec, samples, error)) return Failed(error, "sound " + name + ": " + error);
+    }
     const std::string format = HashtableExtensions::Get<std::string>(spec, "format", std::string("wav"));
     std::optional<std::vector<std::uint8_t>> bytes;
     if (format == "wav") bytes = Wav(samples);
     if (format == "opus") bytes = Opus(samples);
     if (!bytes) return Failed(error, "sound " + name + ": cannot encode as " + format);
     assets.emplace_back(name + "." + format, std::move(*bytes));
+    return true;
+}
+
+// A karaoke component's "timings" that name a spoken sound (or map locales to such names) become its word times.
+bool FillTimings(Map& node, const SpokenWords& spoken, std::string& error) {
+    const auto timingsOf = [&](const Value& entry) -> std::optional<Value> {
+        const auto* name = entry.If<std::string>();
+        if (!name) return std::nullopt;
+        const auto found = spoken.find(*name);
+        if (found == spoken.end()) return std::nullopt;
+        auto list = std::make_shared<List>();
+        for (const Speech::Word& word : found->second) {
+            auto timing = std::make_shared<Map>();
+            timing->Set("from", word.from);
+            timing->Set("to", word.to);
+            list->push_back(Value(timing));
+        }
+        return Value(list);
+    };
+    const auto components = HashtableExtensions::Get<MapPtr>(node, "components", nullptr);
+    const auto karaoke = components ? HashtableExtensions::Get<MapPtr>(*components, "karaoke", nullptr) : nullptr;
+    if (const Value* timings = karaoke ? karaoke->Find("timings") : nullptr) {
+        if (timings->Is<std::string>()) {
+            auto filled = timingsOf(*timings);
+            if (!filled) return Failed(error, "no spoken sound " + *timings->If<std::string>() + " for a read-along");
+            karaoke->Set("timings", *filled);
+        } else if (const auto* locales = timings->If<MapPtr>(); locales && *locales) {
+            for (auto& [locale, entry] : **locales) {
+                if (!entry.Is<std::string>()) continue;
+                auto filled = timingsOf(entry);
+                if (!filled) return Failed(error, "no spoken sound " + *entry.If<std::string>() + " for a read-along");
+                entry = *filled;
+            }
+        }
+    }
+    if (const auto nodes = HashtableExtensions::Get<ListPtr>(node, "nodes", nullptr)) {
+        for (const Value& child : *nodes) {
+            if (const auto* table = child.If<MapPtr>(); table && *table && !FillTimings(**table, spoken, error))
+                return false;
+        }
+    }
     return true;
 }
 
@@ -764,7 +827,17 @@ bool Build(std::string_view description, const fs::path& source, const fs::path&
         }
         return true;
     };
-    if (!each("sounds", WriteSound) || !each("data", WriteData)) return false;
+    SpokenWords spoken;
+    const auto writeSound = [&spoken](const std::string& name, const Map& spec, auto& written, std::string& why) {
+        return WriteSound(name, spec, written, spoken, why);
+    };
+    if (!each("sounds", writeSound) || !each("data", WriteData)) return false;
+    if (const auto scenes = HashtableExtensions::Get<ListPtr>(*project, "scenes", nullptr)) {
+        for (const Value& scene : *scenes) {
+            if (const auto* table = scene.If<MapPtr>(); table && *table && !FillTimings(**table, spoken, error))
+                return false;
+        }
+    }
     if (!CutJigsaws(**root, *project, assets, error)) return false;
     if (const auto files = HashtableExtensions::Get<MapPtr>(**root, "files", nullptr)) {
         for (const auto& [name, file] : *files) {

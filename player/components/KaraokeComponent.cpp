@@ -18,10 +18,10 @@ using DataTree::Map;
 using DataTree::MapPtr;
 using DataTree::Value;
 
-// The 3D book's two page materials of a read page. They come with the 3D book; a read page shown without one has
-// none, and its highlight is drawn nowhere.
-std::array<Engine::Material*, 2> PageMaterials(Scene& /*page*/) {
-    return {};
+// The 3D book's two page materials of a read page, made on first use. They come with the 3D book; a read page
+// shown without one has none, and its highlight is drawn nowhere.
+std::array<Engine::Material*, 2> PageMaterials(Scene& page) {
+    return {page.LeftPage().get(), page.RightPage().get()};
 }
 
 // Whether the node's data asks for a component of that key; read pages number karaoke texts and buttons together.

@@ -16,8 +16,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fmt/format.h>
 #include <fstream>
 #include <lzf.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <opus/opusenc.h>
 #include <set>
@@ -296,6 +298,167 @@ std::optional<std::vector<std::uint8_t>> EncodeWebp(const Engine::Image& image) 
     return bytes;
 }
 
+// Renders an SVG file with rsvg-convert's placement options (size, zoom, page and offset) into a picture.
+std::optional<Engine::Image> RenderSvg(const fs::path& input, const std::vector<std::string>& options,
+                                       const fs::path& scratch, std::string& error) {
+    if (!fs::exists(input)) {
+        error = "no picture " + input.string();
+        return std::nullopt;
+    }
+    std::vector<std::string> arguments{"rsvg-convert"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    for (const char* tail : {"--format", "png", "--output"})
+        arguments.emplace_back(tail);
+    arguments.push_back(scratch.string());
+    arguments.push_back(input.string());
+    if (!Run(arguments)) {
+        error = "rsvg-convert could not render " + input.string();
+        return std::nullopt;
+    }
+    const auto bytes = ReadFile(scratch);
+    std::error_code ignored;
+    fs::remove(scratch, ignored);
+    auto image = bytes ? Engine::Image::DecodePng(*bytes, &error) : std::nullopt;
+    if (!image && error.empty()) error = "no output from rsvg-convert for " + input.string();
+    if (image) image = image->ToRgba();
+    return image;
+}
+
+// Straight alpha over straight alpha; both pictures are RGBA of one size.
+void DrawOver(Engine::Image& below, const Engine::Image& above) {
+    const auto under = below.Pixels();
+    const auto over = above.Pixels();
+    for (std::size_t i = 0; i + 3 < under.size() && i + 3 < over.size(); i += 4) {
+        const float a = static_cast<float>(over[i + 3]) / 255.0f;
+        if (a <= 0.0f) continue;
+        const float b = static_cast<float>(under[i + 3]) / 255.0f;
+        const float out = a + (b * (1.0f - a));
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float mixed =
+                ((static_cast<float>(over[i + c]) * a) + (static_cast<float>(under[i + c]) * b * (1.0f - a))) / out;
+            under[i + c] = static_cast<std::uint8_t>(std::lround(std::clamp(mixed, 0.0f, 255.0f)));
+        }
+        under[i + 3] = static_cast<std::uint8_t>(std::lround(out * 255.0f));
+    }
+}
+
+// "layers": pictures placed on a canvas ("canvas", in the layers' pixels) back to front, each at its top-left
+// corner "x", "y" and "scale" of its own size; "crop" ([x, y, width, height] of the canvas, the whole canvas by
+// default) is what the picture shows, scaled to its width and height.
+std::optional<Engine::Image> RenderLayers(const Map& spec, const List& layers, int width, int height,
+                                          const fs::path& source, const fs::path& scratch, std::string& error) {
+    const auto canvas = HashtableExtensions::Get<ListPtr>(spec, "canvas", nullptr);
+    const auto crop = HashtableExtensions::Get<ListPtr>(spec, "crop", nullptr);
+    const auto number = [](const ListPtr& list, std::size_t at, float fallback) {
+        if (!list || at >= list->size()) return fallback;
+        const Value& value = (*list)[at];
+        if (const auto* whole = value.If<std::int32_t>()) return static_cast<float>(*whole);
+        if (const auto* real = value.If<float>()) return *real;
+        return fallback;
+    };
+    const float cropX = number(crop, 0, 0.0f);
+    const float cropY = number(crop, 1, 0.0f);
+    const float cropWidth = number(crop, 2, number(canvas, 0, static_cast<float>(width)));
+    const float cropHeight = number(crop, 3, number(canvas, 1, static_cast<float>(height)));
+    if (cropWidth <= 0.0f || cropHeight <= 0.0f) {
+        error = "a crop needs a width and a height";
+        return std::nullopt;
+    }
+    const float zoomX = static_cast<float>(width) / cropWidth;
+    const float zoomY = static_cast<float>(height) / cropHeight;
+    Engine::Image picture(width, height, 4);
+    for (const Value& entry : layers) {
+        const auto* layer = entry.If<MapPtr>();
+        if (!layer || !*layer) {
+            error = "a layer is not an object";
+            return std::nullopt;
+        }
+        const float x = HashtableExtensions::GetFloat(**layer, "x", 0.0f);
+        const float y = HashtableExtensions::GetFloat(**layer, "y", 0.0f);
+        const float scale = HashtableExtensions::GetFloat(**layer, "scale", 1.0f);
+        const std::string svg = HashtableExtensions::Get<std::string>(**layer, "svg", std::string());
+        const auto drawn =
+            RenderSvg(source / svg,
+                      {"--x-zoom", fmt::format("{}", scale * zoomX), "--y-zoom", fmt::format("{}", scale * zoomY),
+                       "--page-width", std::to_string(width), "--page-height", std::to_string(height),
+                       // Joined, so that a negative offset is not read as an option.
+                       fmt::format("--left={}", (x - cropX) * zoomX), fmt::format("--top={}", (y - cropY) * zoomY)},
+                      scratch, error);
+        if (!drawn) return std::nullopt;
+        if (drawn->Width() != width || drawn->Height() != height) {
+            error = "layer " + svg + " came out at another size";
+            return std::nullopt;
+        }
+        DrawOver(picture, *drawn);
+    }
+    return picture;
+}
+
+// "karaoke": a map of the words of a text picture for read-along, from an SVG whose words are elements of class
+// "word" with the ids "w0", "w1", ... in reading order. Each word's box is filled with red = "region" and green =
+// the word's number, everything else is left clear; it is to be stored without loss ("format": "png").
+std::optional<Engine::Image> RenderKaraoke(const Map& spec, const std::string& svg, int width, int height,
+                                           const fs::path& source, const fs::path& scratch, std::string& error) {
+    constexpr int MAX_WORDS = 255;
+    constexpr std::uint8_t INK = 16;
+    const auto region = static_cast<int>(HashtableExtensions::GetFloat(spec, "region", 1.0f));
+    const auto pad = static_cast<int>(HashtableExtensions::GetFloat(spec, "pad", 2.0f));
+    if (region < 1 || region > MAX_WORDS) {
+        error = "a karaoke region is 1 to 255";
+        return std::nullopt;
+    }
+    const auto bytes = ReadFile(source / svg);
+    if (!bytes) {
+        error = "no picture " + (source / svg).string();
+        return std::nullopt;
+    }
+    const std::string text(bytes->begin(), bytes->end());
+    const std::size_t body = text.rfind("</svg>");
+    if (body == std::string::npos) {
+        error = svg + " is not an SVG";
+        return std::nullopt;
+    }
+    Engine::Image map(width, height, 4);
+    const fs::path single = scratch.parent_path() / (scratch.stem().string() + ".word.svg");
+    for (int word = 0;; ++word) {
+        if (text.find(fmt::format("id=\"w{}\"", word)) == std::string::npos) break;
+        if (word >= MAX_WORDS) {
+            error = svg + " has more words than a map can number";
+            return std::nullopt;
+        }
+        // The text with only this word inked: the others keep their places.
+        const std::string only =
+            text.substr(0, body) +
+            fmt::format("<style>.word{{visibility:hidden}} #w{}{{visibility:visible}}</style>", word) +
+            text.substr(body);
+        std::ofstream(single, std::ios::binary) << only;
+        const auto drawn =
+            RenderSvg(single, {"--width", std::to_string(width), "--height", std::to_string(height)}, scratch, error);
+        if (!drawn) return std::nullopt;
+        int left = width;
+        int right = -1;
+        int bottom = height;
+        int top = -1;
+        for (int y = 0; y < drawn->Height(); ++y) {
+            for (int x = 0; x < drawn->Width(); ++x) {
+                if (drawn->Pixel(x, y).a < INK) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        }
+        if (right < 0) continue;
+        for (int y = std::max(bottom - pad, 0); y <= std::min(top + pad, height - 1); ++y) {
+            for (int x = std::max(left - pad, 0); x <= std::min(right + pad, width - 1); ++x)
+                map.SetPixel(x, y, {static_cast<std::uint8_t>(region), static_cast<std::uint8_t>(word), 0, 255});
+        }
+    }
+    std::error_code ignored;
+    fs::remove(single, ignored);
+    return map;
+}
+
 std::optional<Engine::Image> RenderPicture(const Map& spec, const fs::path& source, const fs::path& scratch,
                                            std::string& error) {
     const auto width = static_cast<int>(HashtableExtensions::GetFloat(spec, "width", 0));
@@ -313,27 +476,17 @@ std::optional<Engine::Image> RenderPicture(const Map& spec, const fs::path& sour
         }
         return image;
     }
+    if (const auto layers = HashtableExtensions::Get<ListPtr>(spec, "layers", nullptr))
+        return RenderLayers(spec, *layers, width, height, source, scratch, error);
+    if (const auto words = HashtableExtensions::Get<std::string>(spec, "karaoke", std::string()); !words.empty())
+        return RenderKaraoke(spec, words, width, height, source, scratch, error);
     const std::string svg = HashtableExtensions::Get<std::string>(spec, "svg", std::string());
     if (svg.empty()) {
-        error = "a picture needs \"svg\" or \"color\"";
+        error = "a picture needs \"svg\", \"layers\", \"karaoke\" or \"color\"";
         return std::nullopt;
     }
-    const fs::path input = source / svg;
-    if (!fs::exists(input)) {
-        error = "no picture " + input.string();
-        return std::nullopt;
-    }
-    if (!Run({"rsvg-convert", "--width", std::to_string(width), "--height", std::to_string(height), "--format", "png",
-              "--output", scratch.string(), input.string()})) {
-        error = "rsvg-convert could not render " + input.string();
-        return std::nullopt;
-    }
-    const auto bytes = ReadFile(scratch);
-    std::error_code ignored;
-    fs::remove(scratch, ignored);
-    auto image = bytes ? Engine::Image::DecodePng(*bytes, &error) : std::nullopt;
-    if (!image && error.empty()) error = "no output from rsvg-convert for " + input.string();
-    return image;
+    return RenderSvg(source / svg, {"--width", std::to_string(width), "--height", std::to_string(height)}, scratch,
+                     error);
 }
 
 // The picture as the file the book holds: name plus the format's extension.
@@ -475,6 +628,7 @@ bool WriteSound(const std::string& name, const Map& spec, const fs::path& source
     assets.emplace_back(name + "." + format, std::move(*bytes));
     return true;
 }
+
 
 bool WriteData(const std::string& name, const Map& spec,
                std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {

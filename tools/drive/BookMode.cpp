@@ -4,15 +4,22 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeService.h"
 #include "engine/input/EventSystem.h"
+#include "foundation/data/HashtableExtensions.h"
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
+#include "player/book3d/Book.h"
+#include "player/book3d/CameraControl.h"
+#include "player/book3d/Cover.h"
+#include "player/components/MeshComponent.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/switch/ScreenFadeEffect.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -30,10 +37,64 @@ nlohmann::json SceneId(const BookPlayer::Scene* scene) {
     return scene ? nlohmann::json(scene->id) : nlohmann::json(nullptr);
 }
 
+// A 3D book that opens, turns a page, moves a cover or swings its camera is not at rest.
+bool BookAtRest(const BookPlayer::Player& player) {
+    const FlipBook::Book* book = player.flipBook.Get();
+    if (!book) return true;
+    const FlipBook::CameraControl* camera = book->cameraControl.Get();
+    return !book->Processing() && !book->Flipping() && !book->CoverFlipping() && !book->Loading() &&
+           (!camera || camera->cameraMoving == 0);
+}
+
+// The 3D book as a parent sees it: "cover" is "open", "front" or "back" (closed on that cover) or "moving"; "view"
+// is "top" or "front"; "tilted" while the camera leans more than a degree. Null without a 3D book.
+nlohmann::json BookState(const BookPlayer::Player* player) {
+    constexpr float TILTED_DEGREES = 1.0f;
+    const FlipBook::Book* book = player ? player->flipBook.Get() : nullptr;
+    const FlipBook::Cover* cover = book ? book->cover.Get() : nullptr;
+    const FlipBook::CameraControl* camera = book ? book->cameraControl.Get() : nullptr;
+    if (!cover || !camera) return nullptr;
+    const char* closed = "moving";
+    if (cover->progress == 0.0f) closed = "open";
+    if (cover->progress == 1.0f) closed = "front";
+    if (cover->progress == -1.0f) closed = "back";
+    const char* view = "none";
+    if (camera->GetCameraView() == FlipBook::CameraView::Top) view = "top";
+    if (camera->GetCameraView() == FlipBook::CameraView::Front) view = "front";
+    if (camera->GetCameraView() == FlipBook::CameraView::Initial) view = "initial";
+    const glm::vec3 lean = camera->cameraRotaion;
+    const bool tilted = std::fabs(lean.x) > TILTED_DEGREES || std::fabs(lean.y) > TILTED_DEGREES;
+    return {{"cover", closed}, {"view", view}, {"tilted", tilted}, {"turning", book->Flipping()}};
+}
+
+// The pop-up figures of the shown 3D scene: its top-level nodes with a mesh, "up" when standing as their data
+// has them, "down" when lying flat. Null on other scenes.
+nlohmann::json Figures(const BookPlayer::Player* player) {
+    constexpr float DEGREES = 1.0f;
+    constexpr float FLAT = -90.0f;
+    const BookPlayer::Scene* scene = player ? player->GetCurrentScene() : nullptr;
+    if (!scene || scene->type != BookPlayer::Scene::Type::Scene3D) return nullptr;
+    const auto near = [](float angle, float target) {
+        const float apart = std::fmod(std::fabs(angle - target), 360.0f);
+        return std::min(apart, 360.0f - apart) <= DEGREES;
+    };
+    int up = 0;
+    int down = 0;
+    for (const auto& child : scene->children) {
+        const BookPlayer::BaseBehaviour* node = child.Get();
+        if (!node || !node->meshComponent || !node->data) continue;
+        const glm::vec3 upright = HashtableExtensions::Get<glm::vec3>(*node->data, "rotation", glm::vec3(0.0f));
+        const float x = node->LocalRotation().x;
+        up += near(x, upright.x) ? 1 : 0;
+        down += near(x, FLAT) ? 1 : 0;
+    }
+    return {{"up", up}, {"down", down}};
+}
+
 bool Idle(const BookRun& run) {
     if (run.screen == "failed") return true;
     const BookPlayer::Player* player = run.player.Get();
-    if (!player || run.screen != "book" || player->loading || player->busy) return false;
+    if (!player || run.screen != "book" || player->loading || player->busy || !BookAtRest(*player)) return false;
     if (player->assetsManager && player->assetsManager->Loading()) return false;
     // A fade lets the page take taps as it clears, but a picture taken then would still be dark.
     const std::array<std::string, 1> fading{std::string(BookPlayer::SceneSwitchEffects::ScreenFadeEffect::FADE_TAG)};
@@ -76,6 +137,8 @@ DriveRunner::Mode BookMode::Make(std::filesystem::path book, std::optional<std::
                     const BookPlayer::Player* owner = run->player.Get();
                     return nlohmann::json(owner ? owner->GetCurrentPageIndex() : -1);
                 });
+                state.Provide("book", [run] { return BookState(run->player.Get()); });
+                state.Provide("figures", [run] { return Figures(run->player.Get()); });
                 runner.SetPageHook([run](int page) {
                     BookPlayer::Player* owner = run->player.Get();
                     if (!owner || !owner->project) return false;

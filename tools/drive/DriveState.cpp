@@ -18,6 +18,7 @@ DriveState::DriveState() {
     Provide("scene", Constant(nullptr));
     Provide("popup", Constant(nullptr));
     Provide("page", Constant(-1));
+    Provide("book", Constant(nullptr));
     Provide("shelf", Constant(none));
     Provide("downloaded", Constant(none));
     Provide("windows", Constant(none));

@@ -2,13 +2,19 @@
 
 #include "player/Player.h"
 #include "player/actions/ActionData.h"
+#include "player/book3d/Book.h"
 #include "player/model/Project.h"
 
 namespace BookPlayer::Actions {
 namespace {
 
 Engine::Routine ChangeScene(Engine::Handle<Player> host, std::int32_t sceneId) {
-    while (host && host->loading)
+    // A change waits for the one running, and for a page of the 3D book that is still turning.
+    const auto turning = [&host] {
+        const FlipBook::Book* book = host ? host->flipBook.Get() : nullptr;
+        return book && book->Processing();
+    };
+    while (host && (host->loading || turning()))
         co_await Engine::NextFrame{};
     Player* owner = host.Get();
     const Project* book = owner ? owner->project.Get() : nullptr;

@@ -54,7 +54,8 @@ std::string Book3DFixture::PopUpPage(int id, int index, const std::string& nodes
                        id, index, index, index, nodes);
 }
 
-std::string Book3DFixture::Description(const std::vector<std::string>& scenes, int pages, const std::string& project) {
+std::string Book3DFixture::Description(const std::vector<std::string>& scenes, int pages, const std::string& project,
+                                       const std::string& more, const std::string& extraPictures) {
     std::string pictures;
     for (int index = 0; index < pages; ++index) {
         for (const bool left : {true, false}) {
@@ -70,8 +71,9 @@ std::string Book3DFixture::Description(const std::vector<std::string>& scenes, i
         if (!list.empty()) list += ",";
         list += scene;
     }
-    return fmt::format(R"({{"pictures": {{{}}}, "project": {{"uuid": "book-3d", "type": "3d", {} "scenes": [{}]}}}})",
-                       pictures, project, list);
+    return fmt::format(
+        R"({{"pictures": {{{}{}}}, "project": {{"uuid": "book-3d", "type": "3d", {} "scenes": [{}]}}{}}})", pictures,
+        extraPictures, project, list, more);
 }
 
 FlipBook::Book& Book3DFixture::Book3D() {

@@ -28,8 +28,11 @@ protected:
     static std::string ReadPage(int id, int index, const std::string& extra = "", const std::string& nodes = "");
     // A pop-up scene showing the pictures of page `index`, with the given nodes.
     static std::string PopUpPage(int id, int index, const std::string& nodes);
-    // A 3D book with these scene maps and pictures for `pages` pages; `project` is more of the project map.
-    std::string Description(const std::vector<std::string>& scenes, int pages, const std::string& project = "");
+    // A 3D book with these scene maps and pictures for `pages` pages; `project` is more of the project map, ending
+    // in a comma, `more` more of the description's own map and `pictures` more of its pictures, each beginning with
+    // one.
+    std::string Description(const std::vector<std::string>& scenes, int pages, const std::string& project = "",
+                            const std::string& more = "", const std::string& pictures = "");
 
     FlipBook::Book& Book3D();
     FlipBook::Cover& Cover();

@@ -10,10 +10,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "player/actions/BaseAction.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/Book3DFixture.h"
 #include "player/book3d/CameraControl.h"
 #include "player/book3d/Cover.h"
+#include "player/components/AudioComponent.h"
 #include "player/components/BaseComponent.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
@@ -135,6 +137,25 @@ TEST_F(FlipBookTest, AFingerTurnsPagesBothWaysAndAShortDragFallsBack) {
     EXPECT_EQ(Cover().pagesProgress, 0.0f);
     EXPECT_FLOAT_EQ(SceneVolume(), 0.0f);
     ExpectSpread(0);
+}
+
+TEST_F(FlipBookTest, AChangeOfSceneWaitsWhileAFingerHoldsAPage) {
+    const std::string first = R"({"id": 1, "type": "read_page", "left_page": "left0", "right_page": "right0",
+        "actions": [{"type": "ChangeScene", "id": 50, "scene": 3}], "nodes": []})";
+    Open(Description({first, ReadPage(2, 1), ReadPage(3, 2)}, 3));
+    Press(ScreenOf(OnPage(2.8f, 0.0f)));
+    for (int step = 1; step <= 10; ++step)
+        Move(ScreenOf(OnPage(2.8f - (0.1f * static_cast<float>(step)), 0.0f)));
+    ASSERT_TRUE(Book3D().Processing());
+    Player().project->ReferencedAction(50)->Start();
+    Frames(30);
+    EXPECT_FALSE(Player().loading) << "no change starts under the finger";
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
+    Release(ScreenOf(OnPage(1.8f, 0.0f)));
+    ASSERT_TRUE(RunUntil([this] { return Player().loading; })) << "the change waited for the page to fall back";
+    ASSERT_TRUE(SettleBook());
+    EXPECT_EQ(Player().GetCurrentScene()->id, 3) << "the change, once the page lies still";
+    ExpectSpread(2);
 }
 
 TEST_F(FlipBookTest, DragsNearTheSpineOrBarelyMovingStartNothing) {
@@ -298,6 +319,24 @@ TEST_F(FlipBookTest, PagesWithTextTakeTheShaderOfTheirLayers) {
     // spread, so the left page shows green where its own picture is red.
     const Engine::Image shot = Shot();
     EXPECT_TRUE(Near(ColorOnPage(shot, -2.6f, 0.0f), PageColor(1)));
+}
+
+TEST_F(FlipBookTest, ReadAlongColoursTheWordsOfThePageAsTheyAreRead) {
+    // The text layer is page 1's picture, green and white across the spread; the read-along map says that every
+    // texel is word 0 of region 1, read in the narration's first second.
+    const std::string words = R"({"id": 10, "components": {"audio": {"key": "narration"},
+        "karaoke": {"highlight_color": "#ff00ff", "timings": [{"from": 0.0, "to": 1.0}]}}})";
+    Open(Description({ReadPage(1, 0, R"("text": "left1", "karaoke": "words",)", words), ReadPage(2, 1)}, 2, "",
+                     R"(, "sounds": {"narration": {"tone": 330, "seconds": 2}})",
+                     R"(, "words": {"color": "#010000", "width": 8, "height": 6, "format": "png"})"));
+    EXPECT_TRUE(Near(ColorOnPage(Shot(), -2.6f, 0.0f), PageColor(1))) << "nothing read yet";
+    Player().project->ReferencedNode(10)->audioComponent->Play(false);
+    Frames(20);
+    const Engine::Image reading = Shot();
+    EXPECT_TRUE(Near(ColorOnPage(reading, -2.6f, 0.0f), {255, 0, 255, 255}, 60)) << "the word being read";
+    EXPECT_TRUE(Near(ColorOnPage(reading, 2.6f, 0.0f), {255, 0, 255, 255}, 60)) << "on both pages";
+    Frames(60);
+    EXPECT_TRUE(Near(ColorOnPage(Shot(), -2.6f, 0.0f), PageColor(1))) << "read";
 }
 
 TEST_F(FlipBookTest, PerspectiveCamerasOfTheBookSteerItsCameraInsteadOfMakingTheirOwn) {

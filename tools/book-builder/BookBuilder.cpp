@@ -1,6 +1,8 @@
 #include "BookBuilder.h"
 
 #include "JigsawCutter.h"
+#include "Recipe.h"
+#include "Synthesiser.h"
 #include "engine/render/Image.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/Map.h"
@@ -361,7 +363,7 @@ void Append(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 }
 
 // 16-bit PCM, one channel.
-std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
+std::vector<std::uint8_t> Wav(const std::vector<float>& samples, std::uint32_t rate = SOUND_RATE) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
@@ -373,8 +375,8 @@ std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
     Append(out, 16, 4);
     Append(out, 1, 2); // PCM
     Append(out, 1, 2); // channels
-    Append(out, SOUND_RATE, 4);
-    Append(out, SOUND_RATE * 2, 4);
+    Append(out, rate, 4);
+    Append(out, rate * 2, 4);
     Append(out, 2, 2);
     Append(out, 16, 2);
     for (char c : std::string_view("data"))
@@ -431,8 +433,54 @@ bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error)
     return true;
 }
 
-bool WriteSound(const std::string& name, const Map& spec,
+// A sound recipe of the book's sources (the app's recipe format, assets/sounds/README.md), rendered at the recipe's
+// rate and mixed down to one channel.
+std::optional<std::vector<float>> RenderRecipe(const fs::path& path, std::string& error) {
+    const auto text = ReadFile(path);
+    if (!text) {
+        error = "no recipe " + path.string();
+        return std::nullopt;
+    }
+    try {
+        const auto recipe =
+            Synth::Recipe::Parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+        const std::vector<float> interleaved = Synth::Synthesiser::Render(recipe);
+        const auto channels = static_cast<std::size_t>(std::max(recipe.channels, 1));
+        std::vector<float> mono(interleaved.size() / channels, 0.0f);
+        for (std::size_t i = 0; i < mono.size(); ++i) {
+            for (std::size_t c = 0; c < channels; ++c)
+                mono[i] += interleaved[(i * channels) + c] / static_cast<float>(channels);
+        }
+        return mono;
+    } catch (const Synth::RecipeError& fault) {
+        error = path.string() + ":" + std::to_string(fault.Line()) + ": " + fault.what();
+    } catch (const std::exception& fault) {
+        error = path.string() + ": " + fault.what();
+    }
+    return std::nullopt;
+}
+
+bool WriteRecipeSound(const std::string& name, const std::string& recipe, const Map& spec, const fs::path& source,
+                      std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    // The recipe is a file of the book's sources.
+    const fs::path relative = fs::path(recipe).lexically_normal();
+    if (relative.is_absolute() || relative.empty() || *relative.begin() == "..")
+        return Failed(error, "sound " + name + ": the recipe lies outside the book's sources");
+    const auto samples = RenderRecipe(source / relative, error);
+    if (!samples) return Failed(error, "sound " + name + ": " + error);
+    if (HashtableExtensions::Get<std::string>(spec, "format", std::string("wav")) != "wav")
+        return Failed(error, "sound " + name + ": a recipe is written as wav only");
+    assets.emplace_back(name + ".wav", Wav(*samples, static_cast<std::uint32_t>(Synth::SAMPLE_RATE)));
+    return true;
+}
+
+bool WriteSound(const std::string& name, const Map& spec, const fs::path& source,
                 std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
+    if (const auto* recipe = spec.Find("recipe")) {
+        const auto* path = recipe->If<std::string>();
+        if (!path) return Failed(error, "sound " + name + ": \"recipe\" is not a file name");
+        return WriteRecipeSound(name, *path, spec, source, assets, error);
+    }
     std::vector<float> samples =
         Tone(HashtableExtensions::GetFloat(spec, "tone", 440.0f), HashtableExtensions::GetFloat(spec, "seconds", 0.5f));
     if (!KeepWords(spec, samples, error)) return Failed(error, "sound " + name + ": " + error);
@@ -612,7 +660,10 @@ bool Build(std::string_view description, const fs::path& source, const fs::path&
         }
         return true;
     };
-    if (!each("sounds", WriteSound) || !each("data", WriteData)) return false;
+    const auto writeSound = [&source](const std::string& name, const Map& spec, auto& written, std::string& fault) {
+        return WriteSound(name, spec, source, written, fault);
+    };
+    if (!each("sounds", writeSound) || !each("data", WriteData)) return false;
     if (!CutJigsaws(**root, *project, assets, error)) return false;
     if (const auto files = HashtableExtensions::Get<MapPtr>(**root, "files", nullptr)) {
         for (const auto& [name, file] : *files) {

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The four games of the sample garden book under drive, in a 4:3 window: each opens from its page by a tap on the
+# The four games of the sample garden book under drive, in a 4:3 and a 20:9 window: each opens from its page by a tap on the
 # page's picture, is played to its win by taps and drags alone, marks its HUD button and closes; the tiles are also
 # closed by their close button before they are won, and the cards open again after their win.
 #
@@ -11,10 +11,12 @@ set -eu
 drive=$1
 book=$2
 
-# Points are fractions of the window, from its top left. In a 4:3 window the popup canvas has 1536 units to the
-# height, so a board unit is 1/2048 of the width and 1/1536 of the height.
-script=$(awk '
-function point(x, y) { return sprintf("%.4f %.4f", x, y) }
+# Points are fractions of the window, from its top left. The popup canvas has 1536 units to the window's height, so
+# a board unit is 1/1536 of the height and 1/(1536 x ASPECT) of the width.
+games() {
+awk -v aspect="$1" '
+# A point given in board units from the middle of the window, across and up.
+function point(x, y) { return sprintf("%.4f %.4f", 0.5 + x / (1536 * aspect), 0.5 - y / 1536) }
 function open(page, popup) {
     print "page " page; print "until page " page; print "until idle true"
     print "tap opener"; print "until popup " popup; print "until idle true"
@@ -31,12 +33,11 @@ BEGIN {
     # once, while it is still on top, and dropped at the panel'"'"'s left end, where it becomes the first slot again.
     open(1, 11)
     print "wait 0.5"
-    sx = 0.5 - 460 / 2048; sy = 0.5 + 526 / 1536
     for (round = 0; round < 6; round++)
         for (i = 0; i < 6; i++) {
-            tx = 0.5 + (i % 3 - 1) * 341 / 2048; ty = 0.5 - ((i < 3 ? -192 : 192) + 93) / 1536
-            print "drag " point(sx, sy) " " point(sx, sy - 0.06) " " point(tx, ty) " 0.3"
-            print "drag " point(tx, ty) " " point(tx, ty) " " point(0.5 - 560 / 2048, sy) " 0.6"
+            tx = (i % 3 - 1) * 341; ty = (i < 3 ? -192 : 192) + 93
+            print "drag " point(-460, -526) " " point(-460, -430) " " point(tx, ty) " 0.3"
+            print "drag " point(tx, ty) " " point(tx, ty) " " point(-560, -526) " 0.6"
             print "wait 0.4"
         }
     won(11)
@@ -46,27 +47,27 @@ BEGIN {
     print "wait 3"
     for (i = 0; i < 8; i++)
         for (j = i + 1; j < 8; j++) {
-            print "tap " point(0.5 + (i % 4 - 1.5) * 358.4 / 2048, 0.5 + (int(i / 4) - 0.5) * 537.6 / 1536)
+            print "tap " point((i % 4 - 1.5) * 358.4, (int(i / 4) - 0.5) * 537.6)
             print "wait 1.5"
-            print "tap " point(0.5 + (j % 4 - 1.5) * 358.4 / 2048, 0.5 + (int(j / 4) - 0.5) * 537.6 / 1536)
+            print "tap " point((j % 4 - 1.5) * 358.4, (int(j / 4) - 0.5) * 537.6)
             print "wait 1.5"
         }
     won(12)
 
-    # Tiles: 4 x 3 on a board that shows 0.7 of the window height. First closed by the close button, then won.
+    # Tiles: 4 x 3 of 256 units on a board drawn 1.4 times larger. First closed by the close button, then won.
     open(3, 13)
     print "tap close"; print "until popup null"; print "until idle true"; print "expect passed []"
     print "tap opener"; print "until popup 13"; print "until idle true"
     print "wait 3"
     for (i = 0; i < 12; i++)
         for (k = 0; k < 4; k++) {
-            print "tap " point(0.5 + (i % 4 - 1.5) * 0.175, 0.5 - (int(i / 4) - 1) * 0.2333)
+            print "tap " point((i % 4 - 1.5) * 358.4, (int(i / 4) - 1) * 358.4)
             print "wait 0.35"
         }
     won(13)
 
-    # The maze: 15 x 11 cells over 38.912 x 29.184 scene units, 0.0284 of the window height a unit. The hedgehog
-    # is grabbed where it starts and led cell by cell along the way home.
+    # The maze: 15 x 11 cells over 38.912 x 29.184 scene units, 43.6 board units a scene unit. The hedgehog is
+    # grabbed where it starts and led cell by cell along the way home.
     open(4, 14)
     print "wait 0.5"
     n = split("1,10 2,10 3,10 4,10 4,9 4,8 5,8 6,8 6,9 6,10 7,10 8,10 9,10 10,10 10,9 10,8 9,8 8,8 8,7 8,6 8,5 8,4 8,3 8,2 9,2 10,2 11,2 12,2 13,2 13,1 13,0 14,0", way, " ")
@@ -74,7 +75,7 @@ BEGIN {
     for (i = 1; i <= n; i++) {
         split(way[i], cell, ",")
         wx = (cell[1] + 0.5) * 38.912 / 15 - 19.456; wy = (cell[2] + 0.5) * 29.184 / 11 - 14.592
-        line = line " " point(0.5 + wx * 13.62 / 640, 0.5 - wy * 13.62 / 480)
+        line = line " " point(wx * 43.58, wy * 43.58)
     }
     print line " 14"
     won(14)
@@ -88,8 +89,7 @@ BEGIN {
         if (side == 0) { bx = along; by = -475.67 } else if (side == 1) { bx = 603.67; by = along }
         else if (side == 2) { bx = along; by = 475.67 } else { bx = -603.67; by = along }
         for (i = 0; i < 8; i++) {
-            tx = 0.5 + (i % 4 - 1.5) * 256 / 2048; ty = 0.5 - (i < 4 ? -192 : 192) / 1536
-            print "drag " point(0.5 + bx / 2048, 0.5 - by / 1536) " " point(tx, ty) " 0.3"
+            print "drag " point(bx, by) " " point((i % 4 - 1.5) * 256, i < 4 ? -192 : 192) " 0.3"
             print "wait 0.4"
         }
     }
@@ -100,6 +100,9 @@ BEGIN {
     print "tap close"; print "until popup null"; print "until idle true"
     print "expect passed []"
     print "expect errors []"
-}')
+}'
+}
 
-printf '%s\n' "$script" | "$drive" --book "$book" --size 320x240 >/dev/null || { echo "the sample games under drive failed"; exit 1; }
+# A 4:3 window and a 20:9 one.
+games 1.3333 | "$drive" --book "$book" --size 320x240 >/dev/null || { echo "the sample games failed at 4:3"; exit 1; }
+games 2.2222 | "$drive" --book "$book" --size 400x180 >/dev/null || { echo "the sample games failed at 20:9"; exit 1; }

@@ -91,6 +91,7 @@ void Player::Awake() {
     Engine::Shader::RegisterSuffix("ARPaint", "AR_PAINT");
     Engine::Shader::RegisterSuffix("Default", "AR_PAINT_DEFAULT");
     Engine::Shader::RegisterSuffix("AutoFill", "AR_PAINT_AUTOFILL");
+    Engine::Shader::RegisterSuffix("A8", "ALPHA8");
     Engine::Object& object = GetObject();
     if (Ensure(object, sceneSwitch)) sceneSwitch->player = this;
     Ensure(object, renderOrderManager);

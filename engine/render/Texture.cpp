@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <glm/common.hpp>
 
 namespace Engine {
 namespace {
@@ -153,15 +154,45 @@ void Texture::ApplySampling() {
     samplingPending_ = false;
 }
 
+void Texture::MarkChanged(int x, int y, int width, int height) {
+    const glm::ivec2 low = glm::max(glm::ivec2(x, y), glm::ivec2(0));
+    const glm::ivec2 high = glm::min(glm::ivec2(x, y) + glm::max(glm::ivec2(width, height), glm::ivec2(0)),
+                                     glm::ivec2(width_, height_));
+    if (low.x >= high.x || low.y >= high.y || pixels_.empty()) return;
+    const bool none = changedMin_.x >= changedMax_.x || changedMin_.y >= changedMax_.y;
+    changedMin_ = none ? low : glm::min(changedMin_, low);
+    changedMax_ = none ? high : glm::max(changedMax_, high);
+}
+
+void Texture::UploadChanged() {
+    const glm::ivec2 at = changedMin_;
+    const glm::ivec2 size = changedMax_ - changedMin_;
+    changedMin_ = changedMax_ = glm::ivec2(0);
+    if (size.x <= 0 || size.y <= 0 || pixels_.empty()) return;
+    // Rows of the rectangle are read out of the whole picture's rows.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, at.x);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, at.y);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, size.x, size.y, format_ == TextureFormat::Alpha8 ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels_.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+
 unsigned Texture::GlTexture() {
     EnsureAllocated();
     if (texture_ == 0) return 0;
-    if (pixelsPending_ || samplingPending_) {
+    const bool changed = changedMin_.x < changedMax_.x && changedMin_.y < changedMax_.y;
+    if (pixelsPending_ || samplingPending_ || changed) {
         glBindTexture(GL_TEXTURE_2D, texture_);
         if (pixelsPending_) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_,
                             format_ == TextureFormat::Alpha8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
             pixelsPending_ = false;
+            changedMin_ = changedMax_ = glm::ivec2(0);
+        } else if (changed) {
+            UploadChanged();
         }
         if (samplingPending_) ApplySampling();
     }

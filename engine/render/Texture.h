@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +66,12 @@ public:
     bool SetPixels(const Image& image);
     // Uploads pending pixels. Without keepReadable the CPU copy is dropped after the upload.
     void Apply(bool keepReadable = true);
+    // The CPU copy, bottom row first, to change in place; empty once Apply has dropped it. Changes reach the GPU
+    // only for the texels that MarkChanged names.
+    [[nodiscard]] std::span<std::uint8_t> EditablePixels() { return pixels_; }
+    // The rectangle of texels changed through EditablePixels, clamped to the texture; the next upload sends only
+    // it, merged with the rectangles marked before, so that a small change costs a small upload.
+    void MarkChanged(int x, int y, int width, int height);
     // What the GPU holds, as RGBA (Alpha8 reads as white with alpha). Nothing without a live context.
     [[nodiscard]] virtual std::optional<Image> ReadPixels();
 
@@ -78,6 +85,7 @@ protected:
     // Makes the GL texture with no pixels when none is alive.
     void EnsureAllocated();
     void ApplySampling();
+    void UploadChanged();
 
 private:
     int width_;
@@ -88,6 +96,9 @@ private:
     std::vector<std::uint8_t> pixels_;
     bool pixelsPending_ = false;
     bool samplingPending_ = true;
+    // Texels to upload, from min (inclusive) to max (exclusive); empty when min is not below max.
+    glm::ivec2 changedMin_{0};
+    glm::ivec2 changedMax_{0};
     unsigned texture_ = 0;
     std::uint64_t generation_ = 0;
 };

@@ -3,6 +3,13 @@
 #include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/GroupAction.h"
 #include "player/actions/VideoAction.h"
+#include "player/actions/animation/CameraAction.h"
+#include "player/actions/animation/MoveByPathAction.h"
+#include "player/actions/animation/TimelineAction.h"
+#include "player/actions/animation/TimelineControlsAction.h"
+#include "player/actions/coloring/ColoringAction.h"
+#include "player/actions/coloring/SetBrushAction.h"
+#include "player/actions/coloring/SetColorAction.h"
 #include "player/actions/flow/CheckDirectionAction.h"
 #include "player/actions/flow/ComponentAction.h"
 #include "player/actions/flow/ConditionAction.h"
@@ -52,10 +59,12 @@ std::shared_ptr<BaseAction> Make() {
 }
 
 constexpr std::array TABLE{
+    ActionEntry{"Camera", &Make<CameraAction>},
     ActionEntry{"CameraZone", &Make<CameraZoneAction>},
     ActionEntry{"ChangeLanguage", &Make<ChangeLocaleAction>},
     ActionEntry{"ChangeScene", &Make<ChangeSceneAction>},
     ActionEntry{"CheckDirection", &Make<CheckDirectionAction>},
+    ActionEntry{"Coloring", &Make<ColoringAction>},
     ActionEntry{"Component", &Make<ComponentAction>},
     ActionEntry{"ComponentIn", &Make<ComponentInAction>},
     ActionEntry{"ComponentOut", &Make<ComponentOutAction>},
@@ -68,6 +77,7 @@ constexpr std::array TABLE{
     ActionEntry{"Group", &Make<GroupAction>},
     ActionEntry{"HideShow", &Make<HideShowAction>},
     ActionEntry{"Influence", &Make<InfluenceAction>},
+    ActionEntry{"Move", &Make<MoveByPathAction>},
     ActionEntry{"Popup", &Make<PopupAction>},
     ActionEntry{"PopupComplete", &Make<PopupCompleteAction>},
     ActionEntry{"Random", &Make<RandomAction>},
@@ -79,9 +89,13 @@ constexpr std::array TABLE{
     ActionEntry{"Sender", &Make<SenderAction>},
     ActionEntry{"SendMessage", &Make<SendMessageAction>},
     ActionEntry{"Sequence", &Make<SequenceAction>},
+    ActionEntry{"SetBrush", &Make<SetBrushAction>},
+    ActionEntry{"SetColor", &Make<SetColorAction>},
     ActionEntry{"Swipe", &Make<SwipeAction>},
     ActionEntry{"TakeScreenShot", &Make<ScreenshotAction>},
     ActionEntry{"TapTween", &Make<TapAction>},
+    ActionEntry{"TimeLine", &Make<TimelineAction>},
+    ActionEntry{"TimeLinePlayer", &Make<TimelineControlsAction>},
     ActionEntry{"Timer", &Make<TimerAction>},
     ActionEntry{"ToolTip", &Make<HintAction>},
     ActionEntry{"Transform", &Make<TransformAction>},

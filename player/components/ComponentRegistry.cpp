@@ -4,12 +4,18 @@
 #include "player/components/AnchorComponent.h"
 #include "player/components/AudioComponent.h"
 #include "player/components/CameraComponent.h"
+#include "player/components/FrameAnimationComponent.h"
+#include "player/components/GlowMeshComponent.h"
 #include "player/components/KaraokeComponent.h"
+#include "player/components/MaskComponent.h"
 #include "player/components/MeshComponent.h"
+#include "player/components/PagesPanelComponent.h"
 #include "player/components/ParticlesComponent.h"
 #include "player/components/SplineComponent.h"
 #include "player/components/TapZoneComponent.h"
+#include "player/components/TesselPrefabComponent.h"
 #include "player/components/TimelineComponent.h"
+#include "player/components/VideoComponent.h"
 #include "player/model/BaseBehaviour.h"
 #include "player/popups/maze/MazeComponent.h"
 
@@ -32,6 +38,16 @@ void AsTapZone(BaseBehaviour& node, BaseComponent& component) {
     auto* zone = static_cast<TapZoneComponent*>(&component);
     node.meshComponent = zone;
     node.tapZoneComponent = zone;
+}
+
+void AsFrameAnimation(BaseBehaviour& node, BaseComponent& component) {
+    auto* frames = static_cast<FrameAnimationComponent*>(&component);
+    node.meshComponent = frames;
+    node.frameAnimationComponent = frames;
+}
+
+void AsMask(BaseBehaviour& node, BaseComponent& component) {
+    node.maskComponent = static_cast<MaskComponent*>(&component);
 }
 
 void AsMaze(BaseBehaviour& node, BaseComponent& component) {
@@ -67,6 +83,12 @@ constexpr std::array TABLE{
     ComponentEntry{"tapzone", &Add<TapZoneComponent>, &AsTapZone},
     ComponentEntry{"spline", &Add<SplineComponent>, nullptr},
     ComponentEntry{"maze_component", &Add<MazeComponent>, &AsMaze},
+    ComponentEntry{"frame_animation", &Add<FrameAnimationComponent>, &AsFrameAnimation},
+    ComponentEntry{"glow_mesh", &Add<GlowMeshComponent>, &AsMesh},
+    ComponentEntry{"video", &Add<VideoComponent>, &AsMesh},
+    ComponentEntry{"tessel_prefab", &Add<TesselPrefabComponent>, &AsMesh},
+    ComponentEntry{"mask", &Add<MaskComponent>, &AsMask},
+    ComponentEntry{"pages_panel", &Add<PagesPanelComponent>, &AsMesh},
 };
 
 } // namespace

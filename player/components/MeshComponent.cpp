@@ -11,6 +11,7 @@
 #include "engine/render/Shader.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
+#include "player/components/MeshData.h"
 #include "player/model/Constants.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
@@ -27,6 +28,8 @@ namespace {
 using DataTree::Map;
 using DataTree::MapPtr;
 using DataTree::Value;
+using MeshData::ReadIndices;
+using MeshData::ReadVectors;
 
 constexpr const char* BULKY_KEYS[] = {"vertices", "uv0", "uv1", "indices"};
 constexpr DataTree::Color32 WHITE{255, 255, 255, 255};
@@ -41,63 +44,6 @@ public:
     std::unordered_map<std::size_t, std::vector<Engine::Color32>> colors;
     std::unordered_map<std::size_t, std::vector<glm::vec3>> vertices;
 };
-
-// Vectors of the data: a view of a typed array (what the book files hold), or a copy of a list of vectors.
-template <typename T>
-struct Vectors {
-    std::span<const T> view;
-    std::vector<T> owned;
-
-    [[nodiscard]] std::size_t size() const { return view.size(); }
-};
-
-template <typename T>
-std::optional<Vectors<T>> ReadVectors(const Value* value) {
-    if (!value || value->IsNull()) return std::nullopt;
-    if (const auto* typed = value->If<DataTree::ArrayPtr<T>>(); typed && *typed)
-        return Vectors<T>{std::span<const T>(**typed), {}};
-    const auto* list = value->If<DataTree::ListPtr>();
-    if (!list || !*list) return std::nullopt;
-    Vectors<T> out;
-    out.owned.reserve((*list)->size());
-    for (const Value& entry : **list) {
-        const T* item = entry.If<T>();
-        if (!item) return std::nullopt;
-        out.owned.push_back(*item);
-    }
-    out.view = out.owned;
-    return out;
-}
-
-// One integer list per sub-mesh; none when an entry is not a list of non-negative integers.
-std::optional<std::vector<std::vector<std::uint32_t>>> ReadIndices(const Value* value) {
-    const auto* list = value ? value->If<DataTree::ListPtr>() : nullptr;
-    if (!list || !*list) return std::nullopt;
-    std::vector<std::vector<std::uint32_t>> subMeshes;
-    subMeshes.reserve((*list)->size());
-    const auto take = [](std::int32_t index, std::vector<std::uint32_t>& into) {
-        if (index < 0) return false;
-        into.push_back(static_cast<std::uint32_t>(index));
-        return true;
-    };
-    for (const Value& entry : **list) {
-        std::vector<std::uint32_t>& indices = subMeshes.emplace_back();
-        if (const auto* typed = entry.If<DataTree::ArrayPtr<std::int32_t>>(); typed && *typed) {
-            indices.reserve((*typed)->size());
-            for (const std::int32_t index : **typed) {
-                if (!take(index, indices)) return std::nullopt;
-            }
-        } else if (const auto* items = entry.If<DataTree::ListPtr>(); items && *items) {
-            for (const Value& item : **items) {
-                const auto* index = item.If<std::int32_t>();
-                if (!index || !take(*index, indices)) return std::nullopt;
-            }
-        } else {
-            return std::nullopt;
-        }
-    }
-    return subMeshes;
-}
 
 Engine::Color32 ToEngine(DataTree::Color32 color) {
     return {color.r, color.g, color.b, color.a};
@@ -458,6 +404,15 @@ void MeshComponent::SetColliderReferenceCount(int count) {
 
 void MeshComponent::UpdateColliderState(bool wanted) {
     if (Engine::MeshCollider* collider = GetCollider()) collider->SetEnabled(wanted);
+}
+
+void MeshComponent::SetSubMeshes(std::vector<std::vector<std::uint32_t>> indices) {
+    subMeshes_ = std::move(indices);
+    if (!colliderIndices_) return;
+    colliderIndices_.reset();
+    CreateColliderMesh();
+    if (Engine::MeshCollider* collider = GetCollider(); collider && mesh && colliderIndices_)
+        collider->SetTriangles(mesh->Vertices(), *colliderIndices_);
 }
 
 void MeshComponent::CreateColliderMesh() {

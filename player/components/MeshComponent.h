@@ -87,7 +87,7 @@ public:
     void SetVisible(bool value);
     [[nodiscard]] bool IsEmpty() const;
     // Clips the clone materials to the rectangle, for meshes marked "clipping".
-    void SetMask(const glm::vec4& maskRect);
+    virtual void SetMask(const glm::vec4& maskRect);
     void RemoveMask();
 
     [[nodiscard]] float DefaultOpacity() const { return defaultOpacity_; }
@@ -132,6 +132,8 @@ protected:
     void CreateColliderMesh();
     [[nodiscard]] virtual std::string GetShaderName(const DataTree::Map& data) const;
     virtual void CreateMesh(const DataTree::MapPtr& data);
+    // The triangles of each sub-mesh as the mesh now draws them; a collider already made takes them at once.
+    void SetSubMeshes(std::vector<std::vector<std::uint32_t>> indices);
     // The texture of material slot `index` arrived.
     virtual void TextureLoaded(const std::shared_ptr<Engine::Material>& /*material*/, int /*index*/) {}
 

@@ -25,6 +25,9 @@ class AudioComponent;
 class KaraokeComponent;
 class TapZoneComponent;
 class MazeComponent;
+class FrameAnimationComponent;
+class MaskComponent;
+class ButtonComponent;
 } // namespace Components
 
 // A book object: the player, the project, a scene or a node, each a behaviour on an engine object of its own, whose
@@ -53,6 +56,12 @@ public:
     Engine::Handle<Components::KaraokeComponent> karaokeComponent;
     // Set beside the mesh component when that is an invisible touch area.
     Engine::Handle<Components::TapZoneComponent> tapZoneComponent;
+    // Set beside the mesh component when that is a mesh of several frames.
+    Engine::Handle<Components::FrameAnimationComponent> frameAnimationComponent;
+    // Clips the meshes below the node.
+    Engine::Handle<Components::MaskComponent> maskComponent;
+    // Set beside the mesh component when that is a button.
+    Engine::Handle<Components::ButtonComponent> buttonComponent;
     // The node's maze entity, in a maze popup scene.
     Engine::Handle<Components::MazeComponent> mazeComponent;
     // Every component the registry made, in creation order.

@@ -86,6 +86,15 @@ private:
             [{}, {}, 0], [{}, {}, 0]], "smooth": {}, "closed": {}}}}}}})",
                              scene * 100 + PICTURES + 1, Real(-12, 0), Real(-9, 9), Real(-4, 4), Real(-9, 9),
                              Real(0, 12), Real(-9, 9), Int(0, 6), Chance(0.2f) ? "true" : "false");
+        nodes += fmt::format(R"(, {{"id": {}, "name": "show", "components": {{"timeline": {{"timeline": {{"{}":
+            {{"position.x": [["Power0.easeNone", 0, 0], ["Sine.easeOut", {}, {}]]}}}}}}}}}}, {{"id": {}, "name": "controls",
+            "timeline_controls": true, "nodes": [{{"id": {}, "name": "PlayButton", "picture": "red", "width": 2,
+            "height": 2}}, {{"id": {}, "name": "ProgressBar", "points": [[-6, -8, 0], [6, -8, 0]]}},
+            {{"id": {}, "name": "ProgressStateMask", "nodes": [{{"id": {}, "name": "ProgressButton", "picture": "red",
+            "width": 1, "height": 1}}]}}]}})",
+                             scene * 100 + PICTURES + 2, scene * 100 + Int(0, PICTURES - 1), Real(0, 3), Real(-5, 5),
+                             scene * 100 + PICTURES + 3, scene * 100 + 20, scene * 100 + 21, scene * 100 + 22,
+                             scene * 100 + 23);
         std::string actions;
         const int count = scene <= PAGES ? 24 : 8;
         for (int i = 0; i < count; ++i)
@@ -128,6 +137,7 @@ private:
             {"Transform", {"Start", "Reverse", "Repeat", "Complete", "Stop"}},
             {"Component", {"Start", "Stop", "Complete"}},
             {"ComponentIn", {"Start"}},
+            {"Coloring", {"Start", "Changed", "Complete"}},
         };
         static const std::vector<std::string> COMMON{"Start", "Complete", "Stop"};
         const auto found = EXITS.find(type);
@@ -215,6 +225,23 @@ private:
                                Nodes(scene), Pick(PROPERTIES), Vector(6), Time(), Chance(0.2f) ? "true" : "false",
                                Bool(), Bool(), Bool(), Bool(), Pick(EASE_TYPES), Pick(EASES));
         }
+        if (type == "Camera")
+            return fmt::format(R"("object": {}, "target_vector": {}, "target_zoom": {}, "target_rotation": {},
+                "time": {})",
+                               Chance(0.7f) ? scene * 10 : NodeId(scene), Vector(4), Real(-1, 3), Vector(40), Time());
+        if (type == "Move")
+            return fmt::format(R"("object": {}, "objects": {}, "time": {}, "local": {}, "loop": {}, "pingpong": {},
+                "flip": {})",
+                               NodeId(scene), Chance(0.6f) ? fmt::format("[{}, {}]", path, NodeId(scene)) : Nodes(scene),
+                               Time(), Bool(), Bool(), Bool(), Bool());
+        if (type == "TimeLine" || type == "TimeLinePlayer")
+            return fmt::format(R"("object": {}, "from": {}, "to": {}, "speed": {}, "loop": {}, "pingpong": {})",
+                               Chance(0.6f) ? scene * 100 + PICTURES + 2 : NodeId(scene), Int(-1, 4), Int(-1, 4),
+                               Real(-1, 3), Bool(), Bool());
+        if (type == "Coloring")
+            return fmt::format(R"("objects": {}, "unique": {}, "brush": {})", Nodes(scene), Bool(), Bool());
+        if (type == "SetColor") return fmt::format(R"("color": "{}")", Chance(0.5f) ? "#00ff00" : "#3050ff");
+        if (type == "SetBrush") return fmt::format(R"("radius": {}, "hardness": {})", Real(-2, 30), Real(-2, 12));
         if (type == "HideShow")
             return fmt::format(R"("objects": {}, "time": {}, "action_type": "{}")", Nodes(scene), Time(),
                                Pick(std::vector<std::string>{"hide", "show", "hideAndShow", "vanish"}));
@@ -230,7 +257,8 @@ private:
             "Url",        "TakeScreenShot", "UITextState",    "ToolTip",       "TapTween",
             "ScreenTap",  "Swipe",          "Drag",           "DragPath",      "Influence",
             "CameraZone", "Trigger",        "Transform",      "HideShow",      "Group",
-            "Video"};
+            "Video",      "Camera",         "Move",           "TimeLine",      "TimeLinePlayer",
+            "Coloring",   "SetColor",       "SetBrush"};
         std::string type = Pick(KINDS);
         // A language change reloads the whole book: rare, or the run would be mostly reloading.
         if (type == "ChangeLanguage" && !Chance(0.15f)) type = "Tunnel";

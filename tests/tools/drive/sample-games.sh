@@ -1,7 +1,8 @@
 #!/bin/sh
 # The four games of the sample garden book under drive, in a 4:3 and a 20:9 window: each opens from its page by a tap on the
 # page's picture, is played to its win by taps and drags alone, marks its HUD button and closes; the tiles are also
-# closed by their close button before they are won, and the cards open again after their win.
+# closed by their close button before they are won, and the cards open again after their win. The colouring page
+# is visited on the way.
 #
 # The scripts play blind, so that they win whatever the seed deals: every card pair is tried in turn, every tile is
 # tapped four times (a tile locks once upright), every jigsaw piece is tried on every place (a miss goes back), and
@@ -94,6 +95,12 @@ BEGIN {
         }
     }
     won(15)
+
+    # The colouring page takes a fill and a stroke of a finger.
+    print "page 6"; print "until page 6"; print "until idle true"
+    print "tap pot-blue"; print "tap pot"; print "tap pot-pink"
+    print "drag " point(300, 150) " " point(420, 60) " " point(520, 150) " 0.4"
+    print "wait 0.5"; print "expect errors []"
 
     # The cards play again, and close by their button.
     open(2, 12)

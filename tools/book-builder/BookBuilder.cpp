@@ -522,7 +522,7 @@ void Append(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 }
 
 // 16-bit PCM, one channel.
-std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
+std::vector<std::uint8_t> Wav(const std::vector<float>& samples, std::uint32_t rate = SOUND_RATE) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
@@ -534,8 +534,8 @@ std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
     Append(out, 16, 4);
     Append(out, 1, 2); // PCM
     Append(out, 1, 2); // channels
-    Append(out, SOUND_RATE, 4);
-    Append(out, SOUND_RATE * 2, 4);
+    Append(out, rate, 4);
+    Append(out, rate * 2, 4);
     Append(out, 2, 2);
     Append(out, 16, 2);
     for (char c : std::string_view("data"))
@@ -598,7 +598,11 @@ bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error)
 // A sound from a synthesiser recipe of the source folder (see assets/sounds/README.md), as Opus.
 bool WriteRecipe(const std::string& name, const std::string& recipe, const fs::path& source,
                  std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {
-    const auto text = ReadFile(source / recipe);
+    // The recipe is a file of the book's sources.
+    const fs::path relative = fs::path(recipe).lexically_normal();
+    if (relative.is_absolute() || relative.empty() || *relative.begin() == "..")
+        return Failed(error, "sound " + name + ": the recipe lies outside the book's sources");
+    const auto text = ReadFile(source / relative);
     if (!text) return Failed(error, "sound " + name + ": no recipe " + recipe);
     std::optional<std::vector<std::uint8_t>> bytes;
     try {

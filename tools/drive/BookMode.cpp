@@ -13,9 +13,12 @@
 #include "player/book3d/CameraControl.h"
 #include "player/book3d/Cover.h"
 #include "player/components/MeshComponent.h"
+#include "player/hud/HUD.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/switch/ScreenFadeEffect.h"
+#include "player/ui/PopupButton.h"
+#include "player/ui/PopupButtons.h"
 
 #include <algorithm>
 #include <array>
@@ -132,6 +135,17 @@ DriveRunner::Mode BookMode::Make(std::filesystem::path book, std::optional<std::
                 state.Provide("popup", [run] {
                     const BookPlayer::Player* owner = run->player.Get();
                     return SceneId(owner ? owner->GetCurrentPopup() : nullptr);
+                });
+                state.Provide("passed", [run] {
+                    const BookPlayer::Player* owner = run->player.Get();
+                    const BookPlayer::HUD* hud = owner ? owner->hud.Get() : nullptr;
+                    const BookPlayer::UI::PopupButtons* row = hud ? hud->popupButtons.Get() : nullptr;
+                    auto passed = nlohmann::json::array();
+                    if (!row) return passed;
+                    for (const auto& [id, button] : row->buttons) {
+                        if (button && button->Passed()) passed.push_back(id);
+                    }
+                    return passed;
                 });
                 state.Provide("page", [run] {
                     const BookPlayer::Player* owner = run->player.Get();

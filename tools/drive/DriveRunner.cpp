@@ -226,17 +226,24 @@ DriveRunner::Outcome DriveRunner::Do(const DriveCommands::TapName& tap) {
 
 DriveRunner::Outcome DriveRunner::Do(const DriveCommands::Drag& drag) {
     using Phase = Engine::PointerEvent::Phase;
-    const glm::vec2 from = ToPixels(drag.from);
-    const glm::vec2 to = ToPixels(drag.to);
-    platform_->Inject(Engine::PointerEvent{Phase::Down, 0, from});
+    std::vector<glm::vec2> pixels;
+    pixels.reserve(drag.points.size());
+    for (const glm::vec2 point : drag.points)
+        pixels.push_back(ToPixels(point));
+    platform_->Inject(Engine::PointerEvent{Phase::Down, 0, pixels.front()});
     if (!Frames(1)) return std::string(QUIT_REASON);
-    const long long steps = std::max(FramesFor(drag.seconds), 1LL);
-    for (long long step = 1; step <= steps; ++step) {
-        const float progress = static_cast<float>(step) / static_cast<float>(steps);
-        platform_->Inject(Engine::PointerEvent{Phase::Move, 0, from + (to - from) * progress});
-        if (!Frames(1)) return std::string(QUIT_REASON);
+    const auto stretches = static_cast<long long>(pixels.size() - 1);
+    const long long steps = std::max(FramesFor(drag.seconds / static_cast<double>(stretches)), 1LL);
+    for (std::size_t stretch = 1; stretch < pixels.size(); ++stretch) {
+        const glm::vec2 from = pixels[stretch - 1];
+        const glm::vec2 to = pixels[stretch];
+        for (long long step = 1; step <= steps; ++step) {
+            const float progress = static_cast<float>(step) / static_cast<float>(steps);
+            platform_->Inject(Engine::PointerEvent{Phase::Move, 0, from + (to - from) * progress});
+            if (!Frames(1)) return std::string(QUIT_REASON);
+        }
     }
-    platform_->Inject(Engine::PointerEvent{Phase::Up, 0, to});
+    platform_->Inject(Engine::PointerEvent{Phase::Up, 0, pixels.back()});
     if (!Frames(1)) return std::string(QUIT_REASON);
     return std::nullopt;
 }

@@ -103,13 +103,16 @@ Parsed ParseTap(const Words& args, std::string_view /*rest*/) {
 }
 
 Parsed ParseDrag(const Words& args, std::string_view /*rest*/) {
-    if (args.size() != 5) return Fail("usage: drag X1 Y1 X2 Y2 SECONDS");
-    const auto from = Point(args[0], args[1]);
-    const auto to = Point(args[2], args[3]);
-    if (!from || !to) return Fail("drag needs points of fractions of the screen, from 0 to 1");
-    const auto seconds = Seconds(args[4]);
-    if (!seconds) return Fail("drag needs a number of seconds, not " + std::string(args[4]));
-    return {DriveCommands::Drag{*from, *to, *seconds}, {}};
+    if (args.size() < 5 || args.size() % 2 == 0) return Fail("usage: drag X1 Y1 X2 Y2 [X3 Y3 ...] SECONDS");
+    std::vector<glm::vec2> points;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        const auto point = Point(args[i], args[i + 1]);
+        if (!point) return Fail("drag needs points of fractions of the screen, from 0 to 1");
+        points.push_back(*point);
+    }
+    const auto seconds = Seconds(args.back());
+    if (!seconds) return Fail("drag needs a number of seconds, not " + std::string(args.back()));
+    return {DriveCommands::Drag{std::move(points), *seconds}, {}};
 }
 
 Parsed ParseType(const Words& args, std::string_view rest) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 // One line of a drive script, decoded. Points are fractions of the screen with (0, 0) at the top left; times are
 // seconds of stepped game time.
@@ -33,9 +34,10 @@ struct TapPoint {
 struct TapName {
     std::string name;
 };
+// Presses at the first point, moves through the others, an equal share of the time to each stretch, and releases
+// at the last.
 struct Drag {
-    glm::vec2 from;
-    glm::vec2 to;
+    std::vector<glm::vec2> points;
     double seconds;
 };
 struct Type {

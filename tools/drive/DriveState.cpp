@@ -17,6 +17,7 @@ DriveState::DriveState() {
     Provide("loadError", Constant(nullptr));
     Provide("scene", Constant(nullptr));
     Provide("popup", Constant(nullptr));
+    Provide("passed", Constant(none));
     Provide("page", Constant(-1));
     Provide("book", Constant(nullptr));
     Provide("shelf", Constant(none));

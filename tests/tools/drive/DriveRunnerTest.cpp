@@ -261,8 +261,8 @@ TEST_F(DriveRun, StatePrintsOneLineOfJsonWithTheLiveCountsAndErrors) {
     EXPECT_FALSE(std::getline(lines, rest));
     const auto state = nlohmann::json::parse(second, nullptr, false);
     ASSERT_FALSE(state.is_discarded()) << second;
-    for (const char* key : {"screen", "idle", "loadError", "scene", "popup", "page", "shelf", "downloaded", "windows",
-                            "opened", "errors", "live"})
+    for (const char* key : {"screen", "idle", "loadError", "scene", "popup", "passed", "page", "shelf", "downloaded",
+                            "windows", "opened", "errors", "live"})
         EXPECT_TRUE(state.contains(key)) << key;
     EXPECT_EQ(state["screen"], "starting");
     EXPECT_EQ(state["clicks"], nlohmann::json({{"cube", 1}}));

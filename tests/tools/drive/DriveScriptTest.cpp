@@ -22,7 +22,12 @@ TEST(DriveScript, DecodesEveryKindOfLine) {
     EXPECT_EQ(until.value, true);
     EXPECT_EQ(until.seconds, DriveScript::DEFAULT_UNTIL_SECONDS);
     EXPECT_EQ(std::get<DriveCommands::Type>(Decoded("type Hello,  big world\r")).text, "Hello,  big world");
-    EXPECT_EQ(std::get<DriveCommands::Drag>(Decoded("drag 0 1 0.5 0.25 2")).to, glm::vec2(0.5F, 0.25F));
+    EXPECT_EQ(std::get<DriveCommands::Drag>(Decoded("drag 0 1 0.5 0.25 2")).points,
+              (std::vector<glm::vec2>{{0.0F, 1.0F}, {0.5F, 0.25F}}));
+    const auto through = std::get<DriveCommands::Drag>(Decoded("drag 0 1 0 0.5 1 0.5 0.3"));
+    EXPECT_EQ(through.points.size(), 3U);
+    EXPECT_EQ(through.points[2], glm::vec2(1.0F, 0.5F));
+    EXPECT_DOUBLE_EQ(through.seconds, 0.3);
     EXPECT_EQ(std::get<DriveCommands::TapName>(Decoded("tap book-cat")).name, "book-cat");
 
     for (const char* line :
@@ -42,11 +47,12 @@ TEST(DriveScript, RefusesWrongLines) {
                              "until idle tru", "until idle true -2",
                              "expect idle",    "expect idle true 3",
                              "tap 1.5 0",      "tap 0 0 0",
-                             "drag 0 0 1 1",   "type",
-                             "back now",       "tilt 1 2",
-                             "page 1.5",       "shot a.jpg",
-                             "popup",          "popup open",
-                             "record b",       "state now"}) {
+                             "drag 0 0 1 1",   "drag 0 0 1 1 0.5 1",
+                             "type",           "back now",
+                             "tilt 1 2",       "page 1.5",
+                             "shot a.jpg",     "popup",
+                             "popup open",     "record b",
+                             "state now"}) {
         const auto parsed = DriveScript::Parse(line);
         EXPECT_FALSE(parsed.command) << line;
         EXPECT_NE(parsed.error, "") << line;

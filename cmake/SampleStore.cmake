@@ -1,6 +1,6 @@
 # Builds the sample library's store folder, run by the build as a script:
 #   cmake -DSOURCE=samples/store -DBOOKS=BUILD/samples/books -DSTORE=BUILD/samples/store -DASSETS=BUILD/assets
-#         -DRSVG=rsvg-convert -DCATALOGUE_BUILDER=catalogue-builder -P SampleStore.cmake
+#         -DRSVG=rsvg-convert -DSTORE_BUILDER=store-builder -P SampleStore.cmake
 # A book of the library is offered when it has a store record (SOURCE/books/KEY.json) and its built folder exists.
 # The folder gets the catalogue (data.bor) and its time stamp (data.time), covers, screenshots and thumbnails at
 # both resolutions, the avatar, and one archive a book. The books marked "packed" are also copied into the assets
@@ -43,12 +43,9 @@ foreach(description IN LISTS descriptions)
     render(${SOURCE}/${screen} ${STORE}/screens/${LANGUAGE}/thumb-${key}-${i}@2x.jpg 640)
   endforeach()
   # The archive holds the book folder's files at its root, as the download unpacks them into the book's folder.
-  file(GLOB_RECURSE members RELATIVE ${BOOKS}/${key} ${BOOKS}/${key}/*)
-  list(SORT members)
   file(MAKE_DIRECTORY ${STORE}/books/${key})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${STORE}/books/${key}/android-${LANGUAGE}-lowres.zip --format=zip
-                          -- ${members}
-                  WORKING_DIRECTORY ${BOOKS}/${key} RESULT_VARIABLE failed)
+  execute_process(COMMAND ${STORE_BUILDER} archive ${BOOKS}/${key} ${STORE}/books/${key}/android-${LANGUAGE}-lowres.zip
+                  RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cannot pack ${key}")
   endif()
@@ -65,7 +62,7 @@ render(${SOURCE}/../../assets/store/owl-wave.svg ${STORE}/avatars/owl.png 256)
 render(${SOURCE}/../../assets/store/owl-wave.svg ${STORE}/avatars/owl@2x.png 512)
 set(catalogue "{\"locales\":{\"${LANGUAGE}\":{\"books\":[${records}]}},\"Profile\":{\"Avatars\":[{\"id\":\"owl\",\"title\":\"Совёнок\",\"image\":\"owl\",\"version\":1}]}}")
 file(WRITE ${STORE}/data.json ${catalogue})
-execute_process(COMMAND ${CATALOGUE_BUILDER} INPUT_FILE ${STORE}/data.json OUTPUT_FILE ${STORE}/data.bor
+execute_process(COMMAND ${STORE_BUILDER} catalogue INPUT_FILE ${STORE}/data.json OUTPUT_FILE ${STORE}/data.bor
                 RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot encode the catalogue")

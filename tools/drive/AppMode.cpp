@@ -9,6 +9,7 @@
 #include "player/assets/AssetsManager.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
+#include "store/app/LoadingScreen.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
 #include "store/app/orv/WindowBase.h"
@@ -46,6 +47,8 @@ std::string Screen() {
 bool Idle() {
     const ScenesManager* flow = ScenesManager::Instance();
     if (!flow || flow->loading) return false;
+    // The switch overlay fades out after it has given input back; until it has gone it still covers the screen.
+    if (flow->loadingScreen && flow->loadingScreen->GetObject().ActiveSelf()) return false;
     if (const BookPlayer::Player* player = BookPlayer::Player::instance.Get()) {
         if (player->loading || player->busy) return false;
         if (player->assetsManager && player->assetsManager->Loading()) return false;

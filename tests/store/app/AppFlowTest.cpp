@@ -203,10 +203,14 @@ TEST_F(AppFlow, OpensTheStoreOfflineFromThePackedCatalogue) {
 }
 
 TEST_F(AppFlow, OpensTheStoreWhenTheDeviceGoesOfflineBeforeRegistering) {
+    // The catalogue is held on its way, the device drops off meanwhile, and the catalogue arrives fresh while the
+    // device, which has never registered, is offline.
+    server.FailReply(2, Testing::Fault::Stall);
     Start();
-    // The catalogue arrives; the device drops off before the account has registered.
-    ASSERT_TRUE(RunUntil([] { return ScenesManager::Instance() && ScenesManager::Instance()->data != nullptr; }));
+    ASSERT_TRUE(RunUntil([this] { return server.Requests().size() >= 2; }));
     Engine::Runtime::Current().GetPlatform().SetReachable(false);
+    server.ReleaseStalls();
+    ASSERT_TRUE(RunUntil([] { return ScenesManager::Instance()->data != nullptr; }));
     EXPECT_TRUE(InStore());
 }
 

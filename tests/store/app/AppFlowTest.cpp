@@ -2,7 +2,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Text.h"
 #include "foundation/data/Map.h"
 #include "foundation/data/codecs/BOR.h"
 #include "local-store/LocalStore.h"
@@ -11,9 +12,12 @@
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
 #include "store/app/orv/ParentGate.h"
+#include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowBase.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
+#include "store/services/StoreHost.h"
+#include "store/services/UserPreferences.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
 #include "support/LogWatch.h"
@@ -86,6 +90,10 @@ protected:
         BookStore::StoryshelfApp::Settings app;
         app.store = {server.Url(), STORE_NAME, ACCESS_KEY};
         BookStore::StoryshelfApp::Start(*runtime_, app);
+        // The services come with the first frame; the privacy question, which the roads of drive --app cover, is
+        // answered before the store asks it.
+        runtime_->Step();
+        BookStore::UserPreferences::Instance()->SetPrivacyPolicyAccepted(true);
     }
     bool RunUntil(const std::function<bool()>& condition, int maxFrames = 6000) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -121,7 +129,6 @@ protected:
     Testing::LoopbackServer server;
     Tools::LocalStore store{server, {storeFolder.Path(), STORE_NAME, ACCESS_KEY, 1}};
 
-private:
     Engine::HeadlessPlatform* platform_ = nullptr;
     std::unique_ptr<Engine::Runtime> runtime_;
 };
@@ -212,6 +219,56 @@ TEST_F(AppFlow, OpensTheStoreWhenTheDeviceGoesOfflineBeforeRegistering) {
     server.ReleaseStalls();
     ASSERT_TRUE(RunUntil([] { return ScenesManager::Instance()->data != nullptr; }));
     EXPECT_TRUE(InStore());
+}
+
+TEST_F(AppFlow, TheBackKeyIsIgnoredDuringASwitchAndAsksBeforeLeavingTheStore) {
+    Start();
+    ASSERT_TRUE(InStore());
+    const auto back = [this] {
+        platform_->Inject(Engine::KeyEvent{Engine::Key::Back, true});
+        runtime_->Step();
+        platform_->Inject(Engine::KeyEvent{Engine::Key::Back, false});
+        runtime_->Step();
+    };
+    Flow().SwitchToPlayer(Book(PACKED_BOOK));
+    back();
+    ASSERT_TRUE(Reading());
+    back();
+    ASSERT_TRUE(InStore());
+    EXPECT_EQ(BookStore::AssetsManager::Instance()->DownloadsInProgress(), 0);
+    back();
+    ASSERT_TRUE(RunUntil(Idle));
+    EXPECT_EQ(BookStore::Orv::WindowBase::OpenWindows(), std::vector<std::string>{"alert-question"});
+    EXPECT_TRUE(runtime_->Running());
+}
+
+TEST_F(AppFlow, AServiceAlertShowsInTheStoresWindowsAndTellsWhenItCloses) {
+    Start();
+    ASSERT_TRUE(InStore());
+    auto* host = BookStore::StoreHost::Instance();
+    int closed = 0;
+    const Engine::Connection listening(host->onAlertClosed, [&closed] { ++closed; });
+    host->ShowAlert({BookStore::ServiceAlert::Window::ConnectionError, "error_no_internet_connection_popup_btn",
+                     "error_error_text", {}, "request_time_out"});
+    ASSERT_TRUE(RunUntil(Idle));
+    EXPECT_EQ(BookStore::Orv::WindowBase::OpenWindows(), std::vector<std::string>{"connection-error"});
+    EXPECT_TRUE(host->alertOpen);
+    Engine::Object::Find("connection-error")->GetBehaviour<BookStore::Orv::WindowAlert>()->BtnOkClick();
+    ASSERT_TRUE(RunUntil([] { return BookStore::Orv::WindowBase::OpenWindows().empty(); }));
+    EXPECT_FALSE(host->alertOpen);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AppFlow, AServerThatWantsANewerAppGetsTheUpdateAlertBackAfterEveryOk) {
+    store.SetRequiredVersion(2);
+    Start();
+    auto* info = Flow().alertInfo.Get();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(RunUntil([info] { return info->isOpen && !Engine::EventSystem::Current().Locked(); })) << round;
+        EXPECT_EQ(info->lblTitle->GetText(), "Вышла новая версия приложения.\nПожалуйста, обновите его, чтобы читать дальше.");
+        info->BtnOkClick();
+        ASSERT_TRUE(RunUntil([info] { return !info->isOpen; }));
+    }
 }
 
 TEST(AppLinks, OnlyWebMailAndAppStoreLinksAreOpenable) {

@@ -128,10 +128,10 @@ void ScenesManager::OnDestroy() {
 void ScenesManager::LoadData() {
     AssetsManager* assets = assetManager ? assetManager.Get() : AssetsManager::Instance();
     if (!assets) return;
-    assets->LoadData([self = Engine::Handle<ScenesManager>(this)](std::shared_ptr<Structure::Data> received,
-                                                                  bool updated) {
-        if (self) self->OnCatalogue(std::move(received), updated);
-    });
+    assets->LoadData(
+        [self = Engine::Handle<ScenesManager>(this)](const std::shared_ptr<Structure::Data>& received, bool updated) {
+            if (self) self->OnCatalogue(received, updated);
+        });
 }
 
 void ScenesManager::ShowNoConnection() {
@@ -144,7 +144,7 @@ void ScenesManager::ShowNoConnection() {
         nullptr, nullptr);
 }
 
-void ScenesManager::OnCatalogue(std::shared_ptr<Structure::Data> received, bool updated) {
+void ScenesManager::OnCatalogue(const std::shared_ptr<Structure::Data>& received, bool updated) {
     if (!received) {
         ShowNoConnection();
         return;
@@ -226,7 +226,8 @@ Engine::Routine ScenesManager::OpenPlayer() {
     auto load = scenes.Load(PlayerScene);
     co_await Engine::Until{[load] { return load->IsDone(); }};
     co_await Engine::Until{[] {
-        return BookPlayer::Player::instance.Get() != nullptr && BookPlayer::PlayerStoreBinding::instance.Get() != nullptr;
+        return BookPlayer::Player::instance.Get() != nullptr &&
+               BookPlayer::PlayerStoreBinding::instance.Get() != nullptr;
     }};
     player = BookPlayer::Player::instance;
     playerStoreBinding = BookPlayer::PlayerStoreBinding::instance;
@@ -274,7 +275,10 @@ void ScenesManager::LoadPlayer() {
     SetReadsBookCount(ReadsBookCount() + 1);
     Save();
     reader->Load(
-        book->key, folder, [self] { if (self) self->OnBookLoaded(); },
+        book->key, folder,
+        [self] {
+            if (self) self->OnBookLoaded();
+        },
         [self](BookPlayer::Player::Error failure) {
             if (self) self->OnBookFailed(static_cast<int>(failure));
         });

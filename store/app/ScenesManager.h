@@ -135,7 +135,7 @@ public:
     void OnPause(bool paused) override;
 
 private:
-    void OnCatalogue(std::shared_ptr<Structure::Data> received, bool updated);
+    void OnCatalogue(const std::shared_ptr<Structure::Data>& received, bool updated);
     void ShowNoConnection();
     Engine::Routine StartStep();
     Engine::Routine OpenPlayer();

@@ -33,7 +33,8 @@ void BuildStartup(Engine::Scene& /*scene*/, const StoryshelfApp::Settings& setti
 
     Engine::Object& services = Engine::UI::Build::MakeObject(nullptr, "StoreServices", {}, {});
     StoreServices::AddTo(services, store);
-    if (AssetsManager* assets = AssetsManager::Instance()) assets->streamingAssetsBooks = StoryshelfApp::PackedBooks(runtime);
+    if (AssetsManager* assets = AssetsManager::Instance())
+        assets->streamingAssetsBooks = StoryshelfApp::PackedBooks(runtime);
 
     // The windows take their texts when they are made, before the controller's first frame.
     Engine::Localization::Current().SetLanguageAndCode("Russian", UserPreferences::LANGUAGE, true);
@@ -107,8 +108,8 @@ std::string StoryshelfApp::SettingsHelp() {
            ScenesManager::Settings::DEVELOPER_MODE_VARIABLE + "=1\n" + "  " +
            ScenesManager::Settings::WEBSITE_VARIABLE + "  the product's web site, for the store-page link\n" + "  " +
            AppLinks::SUPPORT_MAIL_VARIABLE + ", " + AppLinks::TERMS_VARIABLE + ", " + AppLinks::PRIVACY_VARIABLE +
-           "  the support mail, terms of use and privacy policy\n" + "  " +
-           AssetsManager::TIMESTAMP_SERVER_VARIABLE + "  the outside time-stamp service\n" +
+           "  the support mail, terms of use and privacy policy\n" + "  " + AssetsManager::TIMESTAMP_SERVER_VARIABLE +
+           "  the outside time-stamp service\n" +
            "Data and cache go under $XDG_DATA_HOME/storyshelf and $XDG_CACHE_HOME/storyshelf.\n";
 }
 

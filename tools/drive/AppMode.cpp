@@ -28,8 +28,9 @@ using BookStore::ScenesManager;
 std::vector<BookStore::Structure::BookPtr> CatalogueBooks() {
     const ScenesManager* flow = ScenesManager::Instance();
     const auto language = flow && flow->data ? flow->data->CurrentLanguageData() : nullptr;
-    if (!language || !language->books) return {};
-    return *language->books;
+    if (!language) return {};
+    const auto& books = language->books;
+    return books ? *books : std::vector<BookStore::Structure::BookPtr>{};
 }
 
 bool BookShown() {
@@ -109,7 +110,8 @@ DriveRunner::Mode AppMode::Make() {
                     player->SwitchToPage(page);
                     return player->loading || player->busy;
                 });
-                BookStore::StoryshelfApp::Start(runner.Runtime(), BookStore::StoryshelfApp::Settings::FromEnvironment());
+                BookStore::StoryshelfApp::Start(runner.Runtime(),
+                                                BookStore::StoryshelfApp::Settings::FromEnvironment());
                 return true;
             }};
 }

@@ -1,7 +1,8 @@
-// local-store [--port N] [--store NAME] [--access-key KEY] [--rate BYTES] FOLDER: serves a store folder and the store API on
-// 127.0.0.1 until it is interrupted. The store name and the access key default to STORYSHELF_STORE and
-// STORYSHELF_ACCESS_KEY; neither has a built-in value. Prints the server's base address (what STORYSHELF_SERVER
-// takes) as one line on standard output once it accepts connections. Exit 2 on bad usage, 1 when it cannot serve.
+// local-store [--port N] [--store NAME] [--access-key KEY] [--rate BYTES] FOLDER: serves a store folder and the
+// store API on 127.0.0.1 until it is interrupted, its replies held to the rate when one is given. The store name and
+// the access key default to STORYSHELF_STORE and STORYSHELF_ACCESS_KEY; neither has a built-in value. Prints the
+// server's base address (what STORYSHELF_SERVER takes) as one line on standard output once it accepts connections.
+// Exit 2 on bad usage, 1 when it cannot serve.
 #include "local-store/LocalStore.h"
 #include "support/LoopbackServer.h"
 

@@ -37,8 +37,10 @@ DataTree::Value Convert(const nlohmann::json& json) {
             list->push_back(Convert(item));
         return list;
     }
-    case nlohmann::json::value_t::string: return json.get<std::string>();
-    case nlohmann::json::value_t::boolean: return json.get<bool>();
+    case nlohmann::json::value_t::string:
+        return json.get<std::string>();
+    case nlohmann::json::value_t::boolean:
+        return json.get<bool>();
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned: {
         const auto whole = json.get<std::int64_t>();
@@ -46,8 +48,10 @@ DataTree::Value Convert(const nlohmann::json& json) {
             throw std::out_of_range("a whole number beyond 32 bits: " + json.dump());
         return static_cast<std::int32_t>(whole);
     }
-    case nlohmann::json::value_t::number_float: return json.get<float>();
-    default: return {};
+    case nlohmann::json::value_t::number_float:
+        return json.get<float>();
+    default:
+        return {};
     }
 }
 

@@ -64,23 +64,26 @@ void PlainShelf::Build() {
     Build::Panel{.name = "wall", .color = WALL}.Make(&root, skin_);
     Engine::Handle<Engine::Object> grid;
     Build::Panel{.name = "books",
-                 .arrange = Build::Grid{.cell = CELL, .spacing = SPACING, .padding = PADDING, .columns = COLUMNS,
+                 .arrange = Build::Grid{.cell = CELL,
+                                        .spacing = SPACING,
+                                        .padding = PADDING,
+                                        .columns = COLUMNS,
                                         .alignment = Engine::TextAnchor::UpperCenter},
                  .out = &grid}
         .Make(&root, skin_);
     grid_ = grid;
-    if (!language || !language->books || !grid) return;
-    for (const Structure::BookPtr& book : *language->books) {
+    if (!language || !grid) return;
+    const auto& books = language->books;
+    if (!books) return;
+    for (const Structure::BookPtr& book : *books) {
         if (!book) continue;
         Engine::Handle<Engine::UI::Text> label;
-        Engine::Object& button =
-            Build::Button{.name = "book-" + book->key,
-                          .label = LabelOf(book),
-                          .onClick =
-                              [self = Engine::Handle<PlainShelf>(this), weak = std::weak_ptr<Structure::Book>(book)] {
-                                  if (auto held = weak.lock(); self && held) self->Tap(held);
-                              }}
-                .Make(grid.Get(), skin_);
+        Engine::Object& button = Build::Button{
+            .name = "book-" + book->key,
+            .label = LabelOf(book),
+            .onClick = [self = Engine::Handle<PlainShelf>(this), weak = std::weak_ptr<Structure::Book>(book)] {
+                if (auto held = weak.lock(); self && held) self->Tap(held);
+            }}.Make(grid.Get(), skin_);
         if (Engine::Object* text = button.FindChild("label")) {
             if (auto* found = text->GetBehaviour<Engine::UI::Text>()) {
                 found->SetFontSize(LABEL_SIZE);

@@ -104,15 +104,17 @@ protected:
     }
     static ScenesManager& Flow() { return *ScenesManager::Instance(); }
     static BookStore::Structure::BookPtr Book(const std::string& key) {
-        for (const auto& book : *Flow().data->CurrentLanguageData()->books)
+        const auto& books = Flow().data->CurrentLanguageData()->books;
+        if (!books) return nullptr;
+        for (const auto& book : *books)
             if (book->key == key) return book;
         return nullptr;
     }
     static bool Idle() { return !Flow().loading && !Engine::EventSystem::Current().Locked(); }
     bool InStore() {
         return RunUntil([] {
-            return ScenesManager::Instance() && Engine::Runtime::Current().Scenes().IsLoaded(ScenesManager::BookstoreScene) &&
-                   Idle();
+            return ScenesManager::Instance() &&
+                   Engine::Runtime::Current().Scenes().IsLoaded(ScenesManager::BookstoreScene) && Idle();
         });
     }
     bool Reading() {
@@ -248,8 +250,11 @@ TEST_F(AppFlow, AServiceAlertShowsInTheStoresWindowsAndTellsWhenItCloses) {
     auto* host = BookStore::StoreHost::Instance();
     int closed = 0;
     const Engine::Connection listening(host->onAlertClosed, [&closed] { ++closed; });
-    host->ShowAlert({BookStore::ServiceAlert::Window::ConnectionError, "error_no_internet_connection_popup_btn",
-                     "error_error_text", {}, "request_time_out"});
+    host->ShowAlert({BookStore::ServiceAlert::Window::ConnectionError,
+                     "error_no_internet_connection_popup_btn",
+                     "error_error_text",
+                     {},
+                     "request_time_out"});
     ASSERT_TRUE(RunUntil(Idle));
     EXPECT_EQ(BookStore::Orv::WindowBase::OpenWindows(), std::vector<std::string>{"connection-error"});
     EXPECT_TRUE(host->alertOpen);
@@ -265,7 +270,8 @@ TEST_F(AppFlow, AServerThatWantsANewerAppGetsTheUpdateAlertBackAfterEveryOk) {
     auto* info = Flow().alertInfo.Get();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(RunUntil([info] { return info->isOpen && !Engine::EventSystem::Current().Locked(); })) << round;
-        EXPECT_EQ(info->lblTitle->GetText(), "Вышла новая версия приложения.\nПожалуйста, обновите его, чтобы читать дальше.");
+        EXPECT_EQ(info->lblTitle->GetText(),
+                  "Вышла новая версия приложения.\nПожалуйста, обновите его, чтобы читать дальше.");
         info->BtnOkClick();
         ASSERT_TRUE(RunUntil([info] { return !info->isOpen; }));
     }
@@ -273,9 +279,15 @@ TEST_F(AppFlow, AServerThatWantsANewerAppGetsTheUpdateAlertBackAfterEveryOk) {
 
 TEST(AppLinks, OnlyWebMailAndAppStoreLinksAreOpenable) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://example.org", true}, {"HTTP://example.org", true},   {"mailto:a@b.c", true},
-        {"market://details?id=x", true}, {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
-        {"intent://x", false},         {"https:", false},               {"", false},
+        {"https://example.org", true},
+        {"HTTP://example.org", true},
+        {"mailto:a@b.c", true},
+        {"market://details?id=x", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"intent://x", false},
+        {"https:", false},
+        {"", false},
     };
     for (const auto& [url, openable] : cases)
         EXPECT_EQ(ScenesManager::IsOpenableLink(url), openable) << url;

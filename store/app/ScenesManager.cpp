@@ -287,7 +287,10 @@ void ScenesManager::LoadPlayer() {
 void ScenesManager::OnBookLoaded() {
     StopLoading();
     if (UserPreferences* user = UserPreferences::Instance()) user->SetBooksReadCount(user->BooksReadCount() + 1);
-    if (currentBook) currentBook->SetIsReadBook(true);
+    if (currentBook) {
+        currentBook->SetIsReadBook(true);
+        Engine::Log::Info(fmt::format("Book opened: {}", currentBook->key));
+    }
     onBookOpened.Invoke();
 }
 
@@ -365,6 +368,7 @@ Engine::Routine ScenesManager::LoadStore() {
         auto load = scenes.Load(BookstoreScene);
         co_await Engine::Until{[load] { return load->IsDone(); }};
     }
+    Engine::Log::Info("Store loaded");
     onStoreLoaded.Invoke();
 }
 

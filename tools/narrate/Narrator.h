@@ -33,15 +33,16 @@ struct Voice {
     int pitch = 50;
 };
 
-// Speaks the text. A word is a run of letters or digits between white space, as the read-along counts them; its
-// time runs from where the synthesiser starts it to where its sound ends before the next word. None, with the
-// reason, when the synthesiser is missing, does not know the voice or gives a word count other than the text's.
+// Speaks the text. A word is a run between white space that holds a Latin or Cyrillic letter or a digit, as the
+// read-along counts them; its time runs from where the synthesiser starts it to where its sound ends before the next
+// word, and words the synthesiser runs together share the time between their neighbours. None, with the reason, when
+// the synthesiser is missing, does not know the voice or hears none of the words.
 std::optional<Narration> Speak(std::string_view text, const Voice& voice, std::string& error);
 
 // The narration as an Ogg Opus file; none when the encoder fails.
 std::optional<std::vector<std::uint8_t>> EncodeOpus(const Narration& narration);
 
-// Words of the text as the read-along numbers them: runs between white space that hold a letter or a digit.
+// Words of the text as the read-along numbers them.
 std::vector<std::string> WordsOf(std::string_view text);
 
 } // namespace Narrator

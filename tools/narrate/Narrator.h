@@ -35,7 +35,7 @@ struct Voice {
 
 // Speaks the text. A word is a run of letters or digits between white space, as the read-along counts them; its
 // time runs from where the synthesiser starts it to where its sound ends before the next word. None, with the
-// reason, when the synthesiser is missing, does not know the voice or gives a word count other than the text's.
+// reason, when the synthesiser is missing, does not know the voice or does not speak a word of the text as one.
 std::optional<Narration> Speak(std::string_view text, const Voice& voice, std::string& error);
 
 // The narration as an Ogg Opus file; none when the encoder fails.

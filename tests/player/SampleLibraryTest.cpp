@@ -72,8 +72,8 @@ TEST_F(SampleLibrary, ThePagesNarrationIsHeardAndItsHighlightFollowsIt) {
     BookPlayer::Node& text = *Player().project->ReferencedNode(203);
     const auto& karaoke = *text.karaokeComponent;
     const auto& narration = *text.audioComponent;
-    ASSERT_TRUE(karaoke.Items());
-    const std::vector<BookPlayer::Components::KaraokeComponent::Item> words = *karaoke.Items();
+    const std::vector<BookPlayer::Components::KaraokeComponent::Item> words =
+        karaoke.Items().value_or(std::vector<BookPlayer::Components::KaraokeComponent::Item>{});
     ASSERT_EQ(words.size(), 15U) << "one time for every word of the page's text";
     ASSERT_TRUE(RunUntil([&] { return narration.IsPlaying(); }, 5.0)) << "the page reads itself";
     loudest = 0.0f;

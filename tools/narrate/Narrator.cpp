@@ -29,9 +29,13 @@ struct Collected {
     std::vector<Start> wordStarts;
 };
 
+// What the synthesiser's callback fills, during one Speak; none between them, so that what it delivers late of an
+// earlier text goes nowhere.
+Collected* collecting = nullptr;
+
 int Collect(short* wav, int count, espeak_EVENT* events) {
-    if (!events || !events->user_data) return 0;
-    auto& out = *static_cast<Collected*>(events->user_data);
+    if (!events || !collecting) return 0;
+    Collected& out = *collecting;
     for (int i = 0; wav && i < count; ++i)
         out.samples.push_back(static_cast<float>(wav[i]) * SAMPLE_SCALE);
     for (const espeak_EVENT* event = events; event->type != espeakEVENT_LIST_TERMINATED; ++event) {
@@ -179,9 +183,11 @@ std::optional<Narration> Speak(std::string_view text, const Voice& voice, std::s
     espeak_SetSynthCallback(&Collect);
     Collected collected;
     const std::string spoken(text);
+    collecting = &collected;
     const espeak_ERROR result = espeak_Synth(spoken.c_str(), spoken.size() + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, &collected);
+                                             espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
     espeak_Synchronize();
+    collecting = nullptr;
     if (result != EE_OK) {
         error = "the speech synthesiser failed";
         return std::nullopt;

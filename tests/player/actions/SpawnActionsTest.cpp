@@ -33,6 +33,14 @@ protected:
     static std::size_t Count(const std::optional<std::vector<T>>& list) {
         return list ? list->size() : 0U;
     }
+    static int RunningTweens() {
+        int count = 0;
+        const auto& slots = Tween::GetTweens(count);
+        int running = 0;
+        for (int i = 0; i < count; ++i)
+            running += slots[static_cast<std::size_t>(i)] && !slots[static_cast<std::size_t>(i)]->stop ? 1 : 0;
+        return running;
+    }
     // Live nodes spawned under the object.
     static int Spawned(const BookPlayer::BaseBehaviour& under) {
         int live = 0;
@@ -56,6 +64,7 @@ TEST_F(SpawnActions, AFingerMakesACopyThatFollowsItAndGoesWhenItLifts) {
     EXPECT_FALSE(star.Visible()) << "only a template";
     EXPECT_FALSE(Tween::IsRunning(TweenTarget(&star.GetTransform()), "")) << "its own spin did not start";
 
+    const int tweensBefore = RunningTweens();
     Press({40, 60});
     Frames(2);
     ASSERT_EQ(Spawned(Page1()), 1);
@@ -74,6 +83,7 @@ TEST_F(SpawnActions, AFingerMakesACopyThatFollowsItAndGoesWhenItLifts) {
     Release({100, 60});
     Frames(2);
     EXPECT_EQ(Spawned(Page1()), 0) << "gone as the finger lifts";
+    EXPECT_EQ(RunningTweens(), tweensBefore) << "its looping spin went with it";
 }
 
 TEST_F(SpawnActions, TenCopiesLiveAtOnceAndAResetTakesThemAll) {

@@ -1,4 +1,5 @@
 #include "BookBuilder.h"
+
 #include "support/TempFolder.h"
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 namespace {
 
-constexpr const char* CHIME = "length 0.2\nvoice bell\n  decay 0.05\n  sustain 0\n  release 0.05\nplay bell at 0: C5:0.1\n";
+constexpr const char* CHIME =
+    "length 0.2\nvoice bell\n  decay 0.05\n  sustain 0\n  release 0.05\nplay bell at 0: C5:0.1\n";
 
 std::string Description(const std::string& recipe) {
     return R"({"sounds": {"chime": {"recipe": ")" + recipe +

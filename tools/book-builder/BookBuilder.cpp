@@ -609,6 +609,9 @@ bool WriteRecipe(const std::string& name, const std::string& recipe, const fs::p
         const Synth::Recipe parsed =
             Synth::Recipe::Parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
         bytes = Opus(Synth::Synthesiser::Render(parsed), Synth::SAMPLE_RATE, parsed.channels);
+    } catch (const Synth::RecipeError& fault) {
+        return Failed(error,
+                      "sound " + name + ": " + recipe + ":" + std::to_string(fault.Line()) + ": " + fault.what());
     } catch (const std::exception& failure) {
         return Failed(error, "sound " + name + ": " + recipe + ": " + failure.what());
     }
@@ -632,7 +635,6 @@ bool WriteSound(const std::string& name, const Map& spec, const fs::path& source
     assets.emplace_back(name + "." + format, std::move(*bytes));
     return true;
 }
-
 
 bool WriteData(const std::string& name, const Map& spec,
                std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, std::string& error) {

@@ -202,10 +202,9 @@ std::optional<Narration> Speak(std::string_view text, const Voice& voice, std::s
     narration.rate = rate;
     narration.samples = std::move(collected.samples);
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const auto start = static_cast<std::size_t>((*starts)[i]) * static_cast<std::size_t>(rate) / 1000;
+        const auto start = static_cast<std::size_t>((*starts)[i] * rate);
         const std::size_t limit =
-            i + 1 < words.size() ? static_cast<std::size_t>((*starts)[i + 1]) * static_cast<std::size_t>(rate) / 1000
-                                 : narration.samples.size();
+            i + 1 < words.size() ? static_cast<std::size_t>((*starts)[i + 1] * rate) : narration.samples.size();
         const std::size_t end = SoundEnd(narration.samples, start, limit);
         const double from = static_cast<double>(start) / rate;
         const double to = std::min(static_cast<double>(end) / rate + WORD_TAIL, static_cast<double>(limit) / rate);

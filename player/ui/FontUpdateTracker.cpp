@@ -43,9 +43,8 @@ void FontUpdateTracker::TrackText(ITextTrack& text) {
     TrackedTexts::Entry* entry = state.Find(font->Id());
     if (!entry) {
         if (state.tracked.empty())
-            state.rebuilds = Engine::Connection(Engine::FontAtlas::Rebuilt(), [](const Engine::Font& rebuilt) {
-                RebuildForFont(rebuilt);
-            });
+            state.rebuilds = Engine::Connection(Engine::FontAtlas::Rebuilt(),
+                                                [](const Engine::Font& rebuilt) { RebuildForFont(rebuilt); });
         entry = &state.tracked.emplace_back(TrackedTexts::Entry{font->Id(), {}});
     }
     if (std::ranges::find(entry->texts, &text) == entry->texts.end()) entry->texts.push_back(&text);

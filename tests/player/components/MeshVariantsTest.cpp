@@ -10,7 +10,6 @@
 #include "player/PlayerFixture.h"
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/GlowMeshComponent.h"
-#include "player/components/MaskComponent.h"
 #include "player/components/TesselPrefabComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
@@ -24,7 +23,6 @@
 
 using BookPlayer::Components::FrameAnimationComponent;
 using BookPlayer::Components::GlowMeshComponent;
-using BookPlayer::Components::MaskComponent;
 using BookPlayer::Components::TesselPrefabComponent;
 
 namespace {
@@ -178,8 +176,11 @@ TEST_F(MeshVariants, AGlowRestsInvisibleAndAnAlphaPictureTakesTheAlphaVariant) {
     auto* glow = dynamic_cast<GlowMeshComponent*>(node.meshComponent.Get());
     ASSERT_TRUE(glow);
     EXPECT_EQ(glow->shaderName, "Glow");
-    ASSERT_TRUE(glow->materials && glow->materials->front());
-    const auto& material = glow->materials->front();
+    const std::vector<std::shared_ptr<Engine::Material>> none;
+    const auto& materials = glow->materials ? *glow->materials : none;
+    ASSERT_FALSE(materials.empty());
+    const auto material = materials.front();
+    ASSERT_TRUE(material);
     ASSERT_TRUE(material->MainTexture());
     EXPECT_EQ(material->GetShader()->Name(), "BookPlayer/Glow") << "a picture in colour keeps the shader";
     // Book pictures arrive in colour; a picture of coverage only (one channel) takes the alpha variant.
@@ -193,9 +194,9 @@ TEST_F(MeshVariants, AGlowRestsInvisibleAndAnAlphaPictureTakesTheAlphaVariant) {
     EXPECT_TRUE(Testing::PixelNear(Frame(), 32, 24, Testing::BLACK)) << "at rest";
 
     // What the glow action writes: a ring around the middle of the picture, fully lit.
-    auto& clones = glow->MaterialsClone();
-    ASSERT_TRUE(clones);
-    for (const auto& clone : *clones) {
+    const auto& copies = glow->MaterialsClone();
+    ASSERT_TRUE(copies);
+    for (const auto& clone : copies ? *copies : none) {
         clone->SetFloat("_Center", 0.0f);
         clone->SetFloat("_Size", 1.0f);
         clone->SetFloat("_Pow", 1.0f);

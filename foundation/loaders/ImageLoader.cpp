@@ -26,15 +26,6 @@ ImageLoader::TextureFormat FormatClass(Engine::TextureFormat format) {
     return ImageLoader::TextureFormat::RGBA;
 }
 
-Engine::Image AlphaOf(const Engine::Image& rgba) {
-    Engine::Image alpha(rgba.Width(), rgba.Height(), 1);
-    const std::span<const std::uint8_t> from = rgba.Pixels();
-    const std::span<std::uint8_t> to = alpha.Pixels();
-    for (std::size_t i = 0; i < to.size(); ++i)
-        to[i] = from[i * 4 + 3];
-    return alpha;
-}
-
 std::filesystem::path CacheFolder() {
     return Engine::Runtime::Current().GetPlatform().CacheFolder() / ImageLoader::CACHE_FOLDER;
 }
@@ -215,8 +206,6 @@ std::shared_ptr<Engine::Texture> ImageLoader::Texture::GetTextureFromWebp() {
         Engine::Log::Error("GetTextureFromWebp error: {}", ErrorName(error));
         return nullptr;
     }
-    // An alpha-only entry keeps the picture's coverage and nothing else.
-    if (textureFormat == ImageLoader::TextureFormat::A8) image = AlphaOf(*image);
     texture = Engine::Texture::FromImage(std::move(*image));
     texture->Apply(false);
     return texture;

@@ -23,10 +23,11 @@ public:
     void Hide();
 
     void OnEnable() override;
+    // A picture of coverage only (alpha-only) takes the shader's alpha variant, on the copy of that slot too.
+    void TextureLoaded(const std::shared_ptr<Engine::Material>& material, int index) override;
 
 protected:
     [[nodiscard]] std::string GetShaderName(const DataTree::Map& data) const override;
-    void TextureLoaded(const std::shared_ptr<Engine::Material>& material, int index) override;
 };
 
 } // namespace BookPlayer::Components

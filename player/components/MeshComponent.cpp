@@ -27,7 +27,6 @@ namespace {
 
 using DataTree::Map;
 using DataTree::MapPtr;
-using DataTree::Value;
 using MeshData::ReadIndices;
 using MeshData::ReadVectors;
 

@@ -121,7 +121,7 @@ TEST_F(Buttons, NextAndPreviousTurnPagesAndThePressedLookShowsWhileHeld) {
     Open(Button(41, "[10, -8, 0]", R"("ui_type": "NEXT",)") + "," +
          Button(42, "[-10, -8, 0]", R"("ui_type": "PREV",)"));
     EXPECT_EQ(ButtonOf(41).type, ButtonComponent::Type::Next);
-    EXPECT_TRUE(Testing::PixelNear(Runtime().GetGraphics()->ReadFrame().value(), 64, 48, {0, 0, 0x40, 255}));
+    EXPECT_EQ(Seen({0, 0}), (Engine::Color32{0, 0, 0x40, 255})) << "the first page";
     EXPECT_EQ(Seen({10, -8}), Testing::RED);
     Down({10, -8});
     Frames(1);
@@ -132,7 +132,7 @@ TEST_F(Buttons, NextAndPreviousTurnPagesAndThePressedLookShowsWhileHeld) {
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Page(), 1);
     Frames(70);
-    EXPECT_TRUE(Testing::PixelNear(Runtime().GetGraphics()->ReadFrame().value(), 64, 48, {0, 0, 0x80, 255}));
+    EXPECT_EQ(Seen({0, 0}), (Engine::Color32{0, 0, 0x80, 255})) << "the second page";
     Tap({-10, -8});
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Page(), 0);

@@ -10,19 +10,19 @@
 #include "player/PlayerFixture.h"
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/GlowMeshComponent.h"
-#include "player/components/MaskComponent.h"
 #include "player/components/TesselPrefabComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
 
 using BookPlayer::Components::FrameAnimationComponent;
 using BookPlayer::Components::GlowMeshComponent;
-using BookPlayer::Components::MaskComponent;
 using BookPlayer::Components::TesselPrefabComponent;
 
 namespace {
@@ -41,7 +41,7 @@ std::string Page(const std::string& components, const std::string& extraNodes = 
                       "green": {{"color": "#00ff00", "width": 4, "height": 4, "format": "png"}},
                       "blue": {{"color": "#0000ff", "width": 4, "height": 4, "format": "png"}},
                       "white": {{"color": "#ffffff", "width": 4, "height": 4, "format": "png"}},
-                      "halo-A8-": {{"color": "#ffffff", "width": 4, "height": 4, "format": "webp"}}}},
+                      "halo": {{"color": "#ffffff", "width": 4, "height": 4, "format": "png"}}}},
         "project": {{"uuid": "variants", "scenes": [{{"id": 1, "type": "scene2d", "actions": [], "nodes": [
             {{"id": 2, "position": [0, 0, -10], "components": {{"camera": {{"background": "#000000"}}}}}},
             {{"id": 3, "components": {}}} {}]}}]}}}})",
@@ -171,23 +171,32 @@ TEST_F(MeshVariants, AMaskedMeshIsCutOnScreen) {
 
 TEST_F(MeshVariants, AGlowRestsInvisibleAndAnAlphaPictureTakesTheAlphaVariant) {
     BookPlayer::Node& node = Open(Page(
-        R"({"glow_mesh": {"materials": [{"key": "halo-A8-"}], "vertices": [[-6,-6,0],[-6,6,0],[6,6,0],[6,-6,0]],
+        R"({"glow_mesh": {"materials": [{"key": "halo"}], "vertices": [[-6,-6,0],[-6,6,0],[6,6,0],[6,-6,0]],
             "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}})"));
     auto* glow = dynamic_cast<GlowMeshComponent*>(node.meshComponent.Get());
     ASSERT_TRUE(glow);
     EXPECT_EQ(glow->shaderName, "Glow");
-    ASSERT_TRUE(glow->materials && glow->materials->front());
-    const auto& material = glow->materials->front();
+    const std::vector<std::shared_ptr<Engine::Material>> none;
+    const auto& materials = glow->materials ? *glow->materials : none;
+    ASSERT_FALSE(materials.empty());
+    const auto material = materials.front();
+    ASSERT_TRUE(material);
     ASSERT_TRUE(material->MainTexture());
-    EXPECT_EQ(material->MainTexture()->Format(), Engine::TextureFormat::Alpha8);
+    EXPECT_EQ(material->GetShader()->Name(), "BookPlayer/Glow") << "a picture in colour keeps the shader";
+    // Book pictures arrive in colour; a picture of coverage only (one channel) takes the alpha variant.
+    Engine::Image coverage(4, 4, 1);
+    std::ranges::fill(coverage.Pixels(), std::uint8_t{255});
+    material->SetMainTexture(Engine::Texture::FromImage(coverage));
+    ASSERT_EQ(material->MainTexture()->Format(), Engine::TextureFormat::Alpha8);
+    glow->TextureLoaded(material, 0);
     EXPECT_EQ(material->GetShader()->Name(), "BookPlayer/GlowA8");
     EXPECT_FLOAT_EQ(material->GetFloat("_Size"), GlowMeshComponent::HIDDEN_SIZE);
     EXPECT_TRUE(Testing::PixelNear(Frame(), 32, 24, Testing::BLACK)) << "at rest";
 
     // What the glow action writes: a ring around the middle of the picture, fully lit.
-    auto& clones = glow->MaterialsClone();
-    ASSERT_TRUE(clones);
-    for (const auto& clone : *clones) {
+    const auto& copies = glow->MaterialsClone();
+    ASSERT_TRUE(copies);
+    for (const auto& clone : copies ? *copies : none) {
         clone->SetFloat("_Center", 0.0f);
         clone->SetFloat("_Size", 1.0f);
         clone->SetFloat("_Pow", 1.0f);

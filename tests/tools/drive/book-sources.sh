@@ -1,5 +1,5 @@
 #!/bin/sh
-# The sample story under drive, from each place a book is read from: the packed project file, the plain one when
+# The sample story under drive, from each place a book is read from (it opens on its menu): the packed project file, the plain one when
 # the packed one is missing, and a web server; in a portrait window too. Each run opens the book, turns pages both
 # ways through the fade and the page curl, opens its popup and closes it again, and logs no error.
 # Usage: book-sources.sh DRIVE LOCAL_STORE SAMPLE_BOOK
@@ -14,7 +14,7 @@ trap 'if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi; rm -rf "
 script='until screen "book"
 until idle true
 expect loadError null
-expect page 0
+expect scene 7
 page 1
 until page 1
 until idle true

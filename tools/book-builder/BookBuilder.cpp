@@ -588,8 +588,8 @@ bool KeepWords(const Map& spec, std::vector<float>& samples, std::string& error)
 // The word times of every spoken sound, by its name, for the karaoke timings that name it.
 using SpokenWords = std::map<std::string, std::vector<Speech::Word>, std::less<>>;
 
-// A tone, or with "speech" the text read aloud in the voice of "voice" (a language, "en" by default); the words of
-// a speech must be the ones the text's read-along counts.
+// A tone, or with "speech" the text read aloud in the voice of "voice" (a language, "en" by default), with a time
+// for each written word.
 bool WriteSound(const std::string& name, const Map& spec,
                 std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& assets, SpokenWords& spoken,
                 std::string& error) {
@@ -599,10 +599,6 @@ bool WriteSound(const std::string& name, const Map& spec,
         const std::string voice = HashtableExtensions::Get<std::string>(spec, "voice", std::string("en"));
         auto speech = Speak(text, voice, SOUND_RATE, error);
         if (!speech) return Failed(error, "sound " + name + ": " + error);
-        if (speech->words.size() != SpokenWordCount(text)) {
-            return Failed(error, fmt::format("sound {}: {} words were spoken of {}", name, speech->words.size(),
-                                             SpokenWordCount(text)));
-        }
         samples = std::move(speech->samples);
         spoken[name] = std::move(speech->words);
     } else {

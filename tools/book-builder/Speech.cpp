@@ -168,8 +168,4 @@ std::optional<Speech> Speak(std::string_view text, const std::string& voice, int
     return speech;
 }
 
-std::size_t SpokenWordCount(std::string_view text) {
-    return SpokenRuns(text).size();
-}
-
 } // namespace BookBuilder

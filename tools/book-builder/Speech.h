@@ -16,16 +16,13 @@ struct Speech {
     };
     // Mono, at the rate asked for, -1 to 1.
     std::vector<float> samples;
-    // One per spoken word, in reading order.
+    // One per written word that holds a letter or a digit, in reading order; dashes and other marks standing
+    // alone are no words.
     std::vector<Word> words;
 };
 
 // Reads UTF-8 text with the voice of a language ("en", "ru", ...) at `rate` samples a second. Fails with a reason
 // when the synthesiser cannot start, has no such voice, or says nothing.
 std::optional<Speech> Speak(std::string_view text, const std::string& voice, int rate, std::string& error);
-
-// The words a narration of the text has, by the same rule the synthesiser reads them: runs between white space
-// that hold a letter or a digit. Dashes and other marks standing alone are not words.
-std::size_t SpokenWordCount(std::string_view text);
 
 } // namespace BookBuilder

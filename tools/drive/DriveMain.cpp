@@ -1,3 +1,4 @@
+#include "AppMode.h"
 #include "BookMode.h"
 #include "DriveCommandLine.h"
 #include "DriveRunner.h"
@@ -37,10 +38,10 @@ private:
     int descriptor_;
 };
 
-// The store app is not part of this build yet, so only the book mode can run; the other says so.
 std::optional<DriveRunner::Mode> ModeFor(const DriveOptions& options) {
     if (options.book) return BookMode::Make(*options.book, options.locale);
-    std::cerr << "drive: --app needs the store app, which this build does not have\n";
+    if (options.app) return AppMode::Make();
+    std::cerr << "drive: give --book DIR or --app\n";
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
-// local-store [--port N] [--store NAME] [--access-key KEY] FOLDER: serves a store folder and the store API on
-// 127.0.0.1 until it is interrupted. The store name and the access key default to STORYSHELF_STORE and
-// STORYSHELF_ACCESS_KEY; neither has a built-in value. Prints the server's base address (what STORYSHELF_SERVER
-// takes) as one line on standard output once it accepts connections. Exit 2 on bad usage, 1 when it cannot serve.
+// local-store [--port N] [--store NAME] [--access-key KEY] [--rate BYTES] FOLDER: serves a store folder and the
+// store API on 127.0.0.1 until it is interrupted, its replies held to the rate when one is given. The store name and
+// the access key default to STORYSHELF_STORE and STORYSHELF_ACCESS_KEY; neither has a built-in value. Prints the
+// server's base address (what STORYSHELF_SERVER takes) as one line on standard output once it accepts connections.
+// Exit 2 on bad usage, 1 when it cannot serve.
 #include "local-store/LocalStore.h"
 #include "support/LoopbackServer.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     app.add_option("--store", settings.storeName, "the store name (STORYSHELF_STORE)");
     app.add_option("--access-key", settings.accessKey, "the access key clients must send (STORYSHELF_ACCESS_KEY)");
     app.add_option("--required-version", settings.requiredVersion, "the app version that the server asks for");
+    std::size_t rate = 0;
+    app.add_option("--rate", rate, "bytes a second that all replies share; 0 for no limit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     try {
         Testing::LoopbackServer server(Testing::LoopbackServer::Security::Http, port);
         const Tools::LocalStore store(server, settings);
+        server.SetRateLimit(rate);
         std::cout << server.Url() << "\n" << std::flush;
         int received = 0;
         sigwait(&stops, &received);

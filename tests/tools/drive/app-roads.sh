@@ -1,0 +1,125 @@
+#!/bin/sh
+# The whole app under drive against a local store, with taps only: a first start with the privacy alert, the shelf,
+# a download paused and continued, the book read and left, a restart that remembers, a start offline, an update of
+# a book, and a broken book that returns to the shelf. The store offers the sample store's packed book, the sample
+# story again under another key (to be downloaded) and a book whose archive holds no readable project.
+# Usage: app-roads.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
+set -eu
+drive=$1
+localstore=$2
+builder=$3
+samples=$4
+work=$(mktemp -d)
+server=
+stop() {
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+    server=
+}
+trap 'stop; rm -rf "$work"' EXIT
+
+store="$work/store"
+cp -r "$samples/store" "$store"
+mkdir -p "$store/books/rain-song" "$store/books/broken-book" "$work/broken"
+cp "$store/books/little-cloud/android-ru-lowres.zip" "$store/books/rain-song/android-ru-lowres.zip"
+printf 'not a project' >"$work/broken/out.data"
+"$builder" archive "$work/broken" "$store/books/broken-book/android-ru-lowres.zip"
+
+catalogue() { # VERSION_OF_RAIN_SONG
+    cat <<EOF | "$builder" catalogue >"$store/data.bor"
+{"locales": {"ru": {"books": [
+  {"key": "little-cloud", "title": "Маленькое облачко", "version": 1, "type": "2d_book", "platforms": ["android"]},
+  {"key": "rain-song", "title": "Песенка дождя", "version": $1, "type": "2d_book", "platforms": ["android"]},
+  {"key": "broken-book", "title": "Сломанная книга", "version": 1, "type": "2d_book", "platforms": ["android"]}
+]}}}
+EOF
+    printf 'stamp-%s' "$1" >"$store/data.time"
+}
+
+export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
+serve() { # BYTES_A_SECOND
+    stop
+    "$localstore" --rate "$1" "$store" >"$work/address" &
+    server=$!
+    for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
+    STORYSHELF_SERVER=$(head -n1 "$work/address")
+    export STORYSHELF_SERVER
+}
+
+home="$work/home"
+mkdir -p "$home"
+run() { # NAME, then the script on standard input
+    "$drive" --app --size 320x240 --home "$home" >"$work/$1.out" 2>"$work/$1.err" || {
+        echo "road '$1' failed:"; tail -n 25 "$work/$1.err"; exit 1; }
+}
+
+# First start: the privacy alert over the shelf, accepted; the story downloaded at a slow rate, paused and
+# continued; read, and left by the back key.
+catalogue 1
+serve 120000
+run first <<'EOF'
+until screen "store" 60
+until idle true
+expect windows ["privacy-alert"]
+tap privacy-accept
+until windows []
+until idle true
+expect shelf ["little-cloud","rain-song","broken-book"]
+expect downloaded ["little-cloud"]
+tap book-rain-song
+wait 0.5
+tap book-rain-song
+wait 3
+expect downloaded ["little-cloud"]
+tap book-rain-song
+until downloaded ["little-cloud","rain-song"] 60
+tap book-rain-song
+until screen "book" 60
+until idle true
+expect loadError null
+expect page 0
+back
+until screen "store" 30
+until idle true
+expect errors []
+EOF
+
+# A restart remembers the acceptance and the download; the broken book downloads, fails to open and the child is
+# back on the shelf. The server is the same, and knows the device from the first start.
+run restart <<'EOF'
+until screen "store" 60
+until idle true
+expect windows []
+expect downloaded ["little-cloud","rain-song"]
+tap book-broken-book
+until downloaded ["little-cloud","rain-song","broken-book"] 60
+tap book-broken-book
+until loadError "FailedToLoad" 60
+until screen "store" 30
+until idle true
+EOF
+
+# Offline: the stored catalogue and both books on the device still work.
+run offline <<'EOF'
+offline
+until screen "store" 60
+until idle true
+expect downloaded ["little-cloud","rain-song","broken-book"]
+tap book-little-cloud
+until screen "book" 60
+until idle true
+expect loadError null
+EOF
+
+# A new version of the story: it is no longer current until it is downloaded again, then it reads.
+catalogue 2
+run update <<'EOF'
+until screen "store" 60
+until idle true
+expect downloaded ["little-cloud","broken-book"]
+tap book-rain-song
+until downloaded ["little-cloud","rain-song","broken-book"] 60
+tap book-rain-song
+until screen "book" 60
+until idle true
+expect loadError null
+EOF

@@ -1,0 +1,117 @@
+#include "AppMode.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/RuntimeService.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/EventSystem.h"
+#include "player/Player.h"
+#include "player/assets/AssetsManager.h"
+#include "player/model/Project.h"
+#include "player/model/Scene.h"
+#include "store/app/LoadingScreen.h"
+#include "store/app/ScenesManager.h"
+#include "store/app/StoryshelfApp.h"
+#include "store/app/orv/WindowBase.h"
+#include "store/services/AssetsManager.h"
+#include "store/services/structure/Data.h"
+#include "store/services/structure/Language.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using BookStore::ScenesManager;
+
+std::vector<BookStore::Structure::BookPtr> CatalogueBooks() {
+    const ScenesManager* flow = ScenesManager::Instance();
+    const auto language = flow && flow->data ? flow->data->CurrentLanguageData() : nullptr;
+    if (!language) return {};
+    const auto& books = language->books;
+    return books ? *books : std::vector<BookStore::Structure::BookPtr>{};
+}
+
+bool BookShown() {
+    const ScenesManager* flow = ScenesManager::Instance();
+    const BookPlayer::Player* player = BookPlayer::Player::instance.Get();
+    return flow && flow->currentBook && player && player->Loaded();
+}
+
+std::string Screen() {
+    if (BookShown()) return "book";
+    if (Engine::Runtime::Current().Scenes().IsLoaded(ScenesManager::BookstoreScene)) return "store";
+    return "starting";
+}
+
+bool Idle() {
+    const ScenesManager* flow = ScenesManager::Instance();
+    if (!flow || flow->loading) return false;
+    // The switch overlay fades out after it has given input back; until it has gone it still covers the screen.
+    if (flow->loadingScreen && flow->loadingScreen->GetObject().ActiveSelf()) return false;
+    if (const BookPlayer::Player* player = BookPlayer::Player::instance.Get()) {
+        if (player->loading || player->busy) return false;
+        if (player->assetsManager && player->assetsManager->Loading()) return false;
+    }
+    return !Engine::RuntimeService<Engine::EventSystem>::Exists() || !Engine::EventSystem::Current().Locked();
+}
+
+nlohmann::json SceneId(const BookPlayer::Scene* scene) {
+    return scene ? nlohmann::json(scene->id) : nlohmann::json(nullptr);
+}
+
+void ProvideState(DriveState& state) {
+    state.Provide("screen", [] { return nlohmann::json(Screen()); });
+    state.Provide("idle", [] { return nlohmann::json(Idle()); });
+    state.Provide("loadError", [] {
+        const ScenesManager* flow = ScenesManager::Instance();
+        return flow && !flow->lastLoadError.empty() ? nlohmann::json(flow->lastLoadError) : nlohmann::json(nullptr);
+    });
+    state.Provide("scene", [] {
+        const BookPlayer::Player* player = BookPlayer::Player::instance.Get();
+        return SceneId(BookShown() && player ? player->GetCurrentScene() : nullptr);
+    });
+    state.Provide("popup", [] {
+        const BookPlayer::Player* player = BookPlayer::Player::instance.Get();
+        return SceneId(BookShown() && player ? player->GetCurrentPopup() : nullptr);
+    });
+    state.Provide("page", [] {
+        const BookPlayer::Player* player = BookPlayer::Player::instance.Get();
+        return nlohmann::json(BookShown() && player ? player->GetCurrentPageIndex() : -1);
+    });
+    state.Provide("shelf", [] {
+        std::vector<std::string> keys;
+        for (const auto& book : CatalogueBooks()) {
+            const Engine::Object* item = book ? Engine::Object::Find("book-" + book->key) : nullptr;
+            if (item && item->ActiveInHierarchy()) keys.push_back(book->key);
+        }
+        return nlohmann::json(keys);
+    });
+    state.Provide("downloaded", [] {
+        std::vector<std::string> keys;
+        const BookStore::AssetsManager* assets = BookStore::AssetsManager::Instance();
+        for (const auto& book : CatalogueBooks())
+            if (book && assets && assets->IsBookDownloaded(book)) keys.push_back(book->key);
+        return nlohmann::json(keys);
+    });
+    state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
+}
+
+} // namespace
+
+DriveRunner::Mode AppMode::Make() {
+    return {"the store app", [](DriveRunner& runner) {
+                ProvideState(runner.State());
+                runner.SetPageHook([](int page) {
+                    BookPlayer::Player* player = BookPlayer::Player::instance.Get();
+                    if (!BookShown() || !player || !player->project) return false;
+                    if (page == player->GetCurrentPageIndex()) return true;
+                    player->SwitchToPage(page);
+                    return player->loading || player->busy;
+                });
+                BookStore::StoryshelfApp::Start(runner.Runtime(),
+                                                BookStore::StoryshelfApp::Settings::FromEnvironment());
+                return true;
+            }};
+}

@@ -7,8 +7,10 @@
 #include "engine/ui/build/Build.h"
 #include "engine/ui/build/Skin.h"
 #include "player/PlayerScene.h"
-#include "store/app/scenes/PlainShelf.h"
+#include "store/app/menus/SettingsView.h"
+#include "store/app/scenes/StoreScreens.h"
 #include "store/app/scenes/WindowScreens.h"
+#include "store/app/shelf/BooksZel.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/StoreServices.h"
 #include "store/services/UserPreferences.h"
@@ -57,17 +59,32 @@ void BuildStartup(Engine::Scene& /*scene*/, const StoryshelfApp::Settings& setti
 
 void BuildStore(Engine::Scene& /*scene*/, const AppLinks& links) {
     const Engine::UI::Skin skin = Engine::UI::Skin::Load(Engine::Runtime::Current().Assets());
-    Scenes::PlainShelf::Make(skin);
-    Scenes::StoreWindowsSettings windows;
-    windows.links = links;
-    windows.consent.accepted = [] {
+    Scenes::StoreSceneSettings settings;
+    settings.windows.links = links;
+    settings.windows.consent.accepted = [] {
         const UserPreferences* user = UserPreferences::Instance();
         return user && user->privacyPolicyAccepted();
     };
-    windows.consent.accept = [] {
+    settings.windows.consent.accept = [] {
         if (UserPreferences* user = UserPreferences::Instance()) user->SetPrivacyPolicyAccepted(true);
     };
-    Scenes::MakeStoreWindows(skin, windows);
+    settings.flow.stopLoading = [] {
+        if (ScenesManager* flow = ScenesManager::Instance()) flow->StopLoading();
+    };
+    settings.flow.switchToPlayer = [](const Structure::BookPtr& book) {
+        if (ScenesManager* flow = ScenesManager::Instance()) flow->SwitchToPlayer(book);
+    };
+    if (ScenesManager* flow = ScenesManager::Instance()) {
+        // The back key closes the settings panel before it asks to leave the app.
+        flow->onBackInStore = [] {
+            const SettingsView* panel = SettingsView::Instance();
+            BooksZel* shelf = BooksZel::Instance();
+            if (!panel || !shelf || !panel->IsActiveAndEnabled()) return false;
+            shelf->HideSettings();
+            return true;
+        };
+    }
+    Scenes::MakeStoreScene(skin, settings);
 }
 
 } // namespace

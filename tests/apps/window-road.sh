@@ -51,7 +51,8 @@ click() { # X Y in window pixels
 nothing() { :; }
 accept_and_open() {
     click 320 257
-    click 320 45
+    # The first cover on the shelf's top row.
+    click 144 81
 }
 
 until_logged "Store loaded" nothing

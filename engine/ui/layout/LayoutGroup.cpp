@@ -4,6 +4,7 @@
 #include "engine/ui/layout/Layout.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Engine::UI {
 namespace {
@@ -34,12 +35,18 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 void LayoutGroup::OnTransformChildrenChanged() {
     // A child that left (or was destroyed) leaves the list now, not at the next layout, so that the list never
     // holds a rectangle that is gone.
+    // The pointers are compared, never followed: a destroyed child's may dangle. One pass over the children, so
+    // that a shelf of hundreds of books built one child at a time stays linear in each change.
+    if (rectChildren_.empty()) {
+        SetDirty();
+        return;
+    }
     const auto& children = GetObject().Children();
-    std::erase_if(rectChildren_, [&](const RectTransform* rect) {
-        return std::ranges::none_of(children, [&](const std::unique_ptr<Object>& child) {
-            return child->GetBehaviour<RectTransform>() == rect;
-        });
-    });
+    std::unordered_set<const RectTransform*> present;
+    present.reserve(children.size());
+    for (const std::unique_ptr<Object>& child : children)
+        present.insert(child->GetBehaviour<RectTransform>());
+    std::erase_if(rectChildren_, [&](const RectTransform* rect) { return !present.contains(rect); });
     SetDirty();
 }
 

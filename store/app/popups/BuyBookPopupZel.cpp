@@ -124,29 +124,30 @@ void BuyBookPopupZel::LoadScreens(const std::shared_ptr<std::vector<Engine::Hand
     if (!assets) return;
     const std::string key = bookData->key;
     const Engine::Handle<BuyBookPopupZel> self(this);
-    assets->Load(bookData->screens[slot], bookData->imagesVersion,
-                 AssetsManager::OnTexture([self, key, images, index, slot](std::shared_ptr<Engine::Texture> texture) {
-                     if (!self || !texture || !self->bookData || self->bookData->key != key) return;
-                     if (texture->Width() < MIN_SCREEN_WIDTH || !self->GetObject().ActiveInHierarchy()) return;
-                     if (!images || slot >= images->size() || !(*images)[slot]) return;
-                     if (slot < self->screens.size()) self->screens[slot] = texture;
-                     const Engine::Handle<Engine::UI::RawImage> image = (*images)[slot];
-                     image->SetTexture(texture);
-                     if (slot + 1 < images->size()) {
-                         self->LoadScreens(images, index + 1);
-                     } else if (self->loadingText) {
-                         self->loadingText->GetObject().SetActive(false);
-                     }
-                     Tween::Value(SCREEN_FADE_TIME, 0)
-                         ->From(0)
-                         ->To(1)
-                         ->OnUpdate([image](float value) {
-                             if (image) image->SetColor({1, 1, 1, value});
-                         })
-                         ->Target(self.Get())
-                         ->Start();
-                 }),
-                 false, false);
+    assets->Load(
+        bookData->screens[slot], bookData->imagesVersion,
+        AssetsManager::OnTexture([self, key, images, index, slot](const std::shared_ptr<Engine::Texture>& texture) {
+            if (!self || !texture || !self->bookData || self->bookData->key != key) return;
+            if (texture->Width() < MIN_SCREEN_WIDTH || !self->GetObject().ActiveInHierarchy()) return;
+            if (!images || slot >= images->size() || !(*images)[slot]) return;
+            if (slot < self->screens.size()) self->screens[slot] = texture;
+            const Engine::Handle<Engine::UI::RawImage> image = (*images)[slot];
+            image->SetTexture(texture);
+            if (slot + 1 < images->size()) {
+                self->LoadScreens(images, index + 1);
+            } else if (self->loadingText) {
+                self->loadingText->GetObject().SetActive(false);
+            }
+            Tween::Value(SCREEN_FADE_TIME, 0)
+                ->From(0)
+                ->To(1)
+                ->OnUpdate([image](float value) {
+                    if (image) image->SetColor({1, 1, 1, value});
+                })
+                ->Target(self.Get())
+                ->Start();
+        }),
+        false, false);
 }
 
 void BuyBookPopupZel::UpdateButtons() {

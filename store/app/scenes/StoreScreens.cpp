@@ -23,7 +23,6 @@
 #include "foundation/scroll/ScrollRectDotsSprite.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
-#include "store/app/misc/Twinkle.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookGlow.h"
@@ -32,6 +31,7 @@
 #include "store/app/shelf/BooksZel.h"
 #include "store/app/shelf/CoversData.h"
 #include "store/app/shelf/ObserverOnCanvas.h"
+#include "store/app/shelf/Sparkle.h"
 #include "store/app/shelf/TiledPicture.h"
 
 #include <array>
@@ -233,7 +233,7 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
         constexpr std::array<glm::vec2, 4> PLACES{{{0.05F, 0.9F}, {0.95F, 0.75F}, {0.1F, 0.15F}, {0.9F, 0.05F}}};
         for (const glm::vec2 at : PLACES)
             Build::Picture{.name = "sparkle", .place = Build::Pin(at, {70, 70}), .custom = star}.Make(&sparkles, skin);
-        sparkles.AddBehaviour<Misc::Twinkle>();
+        sparkles.AddBehaviour<UI::Sparkle>();
         return sparkles;
     };
 
@@ -304,7 +304,9 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     zel.checkBox = check;
     deleteFrame.SetActive(false);
 
+    // Made hidden, so that its stars start nothing until a book is opened.
     Object& present = Build::MakeObject(&item, "present", framePlace, {});
+    present.SetActive(false);
     Build::Picture{.name = "present-box", .place = Build::Centre({240, 240}), .custom = kit.gift}.Make(&present,
                                                                                                        kit.skin);
     Object& stars = Build::MakeObject(&present, "present-stars", Build::Fill(), {});
@@ -312,8 +314,7 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
         {{0.2F, 0.8F}, {0.8F, 0.85F}, {0.5F, 0.95F}, {0.15F, 0.3F}, {0.85F, 0.25F}}};
     for (const glm::vec2 at : STARS)
         Build::Picture{.name = "star", .place = Build::Pin(at, {90, 90}), .custom = kit.star}.Make(&stars, kit.skin);
-    stars.AddBehaviour<Misc::Twinkle>();
-    present.SetActive(false);
+    stars.AddBehaviour<UI::Sparkle>();
     zel.presentAnimator = Engine::Handle<Object>(&present);
     zel.freeSound = kit.present;
     Object& sign =

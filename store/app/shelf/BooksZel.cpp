@@ -68,16 +68,19 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// Takes the object out of every layout at once; it goes at the end of the frame.
+// Takes the object out of its parent's layout at once, while the grid does not animate, so that its going at the end
+// of the frame lays nothing out again; the object goes then.
 void Remove(Engine::Object& object) {
     object.SetActive(false);
+    object.SetParent(nullptr, false);
     object.Destroy();
 }
 
 void RemoveChildren(const Engine::Handle<Engine::Object>& parent) {
     if (!parent) return;
-    for (const auto& child : parent->Children())
-        Remove(*child);
+    // Taken from the back: each removal shortens the list.
+    while (!parent->Children().empty())
+        Remove(*parent->Children().back());
 }
 
 int LiveChildren(const Engine::Object& parent) {
@@ -170,10 +173,7 @@ void BooksZel::ClearBooksShelf() {
     owl = {};
     listBooks.clear();
     RemoveChildren(shelvesContainer);
-    if (booksGridLayout) {
-        for (const auto& child : booksGridLayout->GetObject().Children())
-            Remove(*child);
-    }
+    if (booksGridLayout) RemoveChildren(Engine::Handle<Engine::Object>(&booksGridLayout->GetObject()));
     RemoveChildren(shelvesContainerTop);
 }
 

@@ -52,7 +52,7 @@ void CoversData::LoadTexture(const std::string& path, int version, const std::st
     AssetsManager* assets = AssetsManager::Instance();
     if (!assets) return;
     const Engine::Handle<CoversData> self(this);
-    assets->Load(path, version, AssetsManager::OnTexture([self, key](std::shared_ptr<Engine::Texture> texture) {
+    assets->Load(path, version, AssetsManager::OnTexture([self, key](const std::shared_ptr<Engine::Texture>& texture) {
                      if (self) self->OnLoaded(key, texture);
                  }),
                  false, ignoreStreamingPath);

@@ -240,7 +240,8 @@ TEST_F(AppFlow, TheBackKeyIsIgnoredDuringASwitchAndAsksBeforeLeavingTheStore) {
     EXPECT_EQ(BookStore::AssetsManager::Instance()->DownloadsInProgress(), 0);
     back();
     ASSERT_TRUE(RunUntil(Idle));
-    EXPECT_EQ(BookStore::Orv::WindowBase::OpenWindows(), std::vector<std::string>{"alert-question"});
+    // Back from a book, online and not signed in, the store reminds of the login; the exit question comes over it.
+    EXPECT_EQ(BookStore::Orv::WindowBase::OpenWindows(), (std::vector<std::string>{"alert-login", "alert-question"}));
     EXPECT_TRUE(runtime_->Running());
 }
 

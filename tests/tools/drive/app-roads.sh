@@ -52,10 +52,10 @@ run() { # NAME, then the script on standard input
         echo "road '$1' failed:"; tail -n 25 "$work/$1.err"; exit 1; }
 }
 
-# First start: the privacy alert over the shelf, accepted; the story downloaded at a slow rate, paused and
-# continued; read, and left by the back key.
+# First start: the privacy alert over the shelf, accepted; the story's popup, its download at a slow rate, paused
+# and continued; the book opens when it has arrived, and is left by the back key.
 catalogue 1
-serve 120000
+serve 40000
 run first <<'EOF'
 until screen "store" 60
 until idle true
@@ -66,14 +66,17 @@ until idle true
 expect shelf ["little-cloud","rain-song","broken-book"]
 expect downloaded ["little-cloud"]
 tap book-rain-song
-wait 0.5
-tap book-rain-song
-wait 3
+until windows ["book-popup"]
+until idle true
+tap download
+wait 2
+until idle true
+tap pause
+wait 1
 expect downloaded ["little-cloud"]
-tap book-rain-song
-until downloaded ["little-cloud","rain-song"] 60
-tap book-rain-song
+tap continue
 until screen "book" 60
+expect downloaded ["little-cloud","rain-song"]
 until idle true
 expect loadError null
 expect page 0
@@ -91,9 +94,11 @@ until idle true
 expect windows []
 expect downloaded ["little-cloud","rain-song"]
 tap book-broken-book
-until downloaded ["little-cloud","rain-song","broken-book"] 60
-tap book-broken-book
+until windows ["book-popup"]
+until idle true
+tap download
 until loadError "FailedToLoad" 60
+expect downloaded ["little-cloud","rain-song","broken-book"]
 until screen "store" 30
 until idle true
 EOF
@@ -117,9 +122,11 @@ until screen "store" 60
 until idle true
 expect downloaded ["little-cloud","broken-book"]
 tap book-rain-song
-until downloaded ["little-cloud","rain-song","broken-book"] 60
-tap book-rain-song
+until windows ["book-popup"]
+until idle true
+tap download
 until screen "book" 60
+expect downloaded ["little-cloud","rain-song","broken-book"]
 until idle true
 expect loadError null
 EOF

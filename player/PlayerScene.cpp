@@ -97,7 +97,6 @@ Engine::UI::Image& Picture(Engine::Object& object, const std::shared_ptr<Engine:
 
 // The palette's cream and ink.
 constexpr Engine::Color CREAM{0xFF / 255.0f, 0xF6 / 255.0f, 0xE5 / 255.0f, 1.0f};
-constexpr Engine::Color INK{0x3B / 255.0f, 0x24 / 255.0f, 0x14 / 255.0f, 1.0f};
 constexpr float BAR_WIDTH = 960.0f;
 constexpr float BAR_HEIGHT = 48.0f;
 constexpr float BAR_FROM_CENTRE = -120.0f;
@@ -260,7 +259,8 @@ HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, b
     Stretch(words).SetOffsetMin({HINT_PADDING, HINT_PADDING});
     Engine::UI::RectTransform::Of(words).SetOffsetMax({-HINT_PADDING, -HINT_PADDING});
     auto& text = words.AddBehaviour<Engine::UI::Text>();
-    text.SetColor(INK);
+    // White on the bubble's dark wood, as a hint comes unless its book asks for another colour.
+    text.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
     text.SetAlignment(Engine::TextAnchor::MiddleCenter);
     text.SetResizeTextForBestFit(true);
     text.SetResizeTextMinSize(static_cast<int>(HINT_MIN_FONT));

@@ -403,6 +403,11 @@ void ParticlesComponent::Stop() {
     playing = false;
 }
 
+void ParticlesComponent::OnDestroy() {
+    Tween::Stop(this);
+    MeshComponent::OnDestroy();
+}
+
 void ParticlesComponent::PrewarmIfNeeded() {
     Engine::ParticleSystem* system = particleSystem.Get();
     if (!system || !prewarm || shots) return;

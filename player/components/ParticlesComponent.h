@@ -89,6 +89,8 @@ public:
     void Awake() override;
     void LateUpdate() override;
     void FixedUpdate() override;
+    // Its shots and its end go with it, also when they were paused with their scene.
+    void OnDestroy() override;
 
 protected:
     void CreateRenderer(const DataTree::MapPtr& data) override;

@@ -81,16 +81,11 @@ protected:
         EXPECT_EQ(texture->Height(), 2);
         const auto pixels = texture->ReadPixels();
         EXPECT_TRUE(pixels.has_value());
-        // An alpha-only entry keeps the coverage alone, which reads back as white.
-        const bool alphaOnly = entry.Format() == ImageLoader::TextureFormat::A8;
-        const auto expect = [&](int x, int y, Color32 colour) {
-            ExpectTexel(*pixels, x, y, alphaOnly ? Color32{255, 255, 255, colour.a} : colour);
-        };
         if (pixels) {
-            expect(0, 0, BLUE);
-            expect(1, 0, CLEAR_WHITE);
-            expect(0, 1, RED);
-            expect(1, 1, GREEN);
+            ExpectTexel(*pixels, 0, 0, BLUE);
+            ExpectTexel(*pixels, 1, 0, CLEAR_WHITE);
+            ExpectTexel(*pixels, 0, 1, RED);
+            ExpectTexel(*pixels, 1, 1, GREEN);
         }
         return texture;
     }

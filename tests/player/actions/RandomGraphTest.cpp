@@ -442,6 +442,8 @@ protected:
 
 TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     log.Allow("Actions cycling detected");
+    // Sounds started faster than they end use up the mixer's voices; the rest stay silent.
+    log.Allow("no more voices can be made");
     log.Allow("Unknown condition property");
     log.Allow("Action with method");
     log.Allow("Not Implemented: ");

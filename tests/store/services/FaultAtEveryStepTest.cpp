@@ -82,7 +82,15 @@ protected:
             AskForCatalogue(run);
         }
         if (run.initialised && !run.book) {
-            run.book = run.data->CurrentLanguageData()->booksCache.at("bear");
+            const auto& books = run.data->CurrentLanguageData()->booksCache;
+            const auto found = books.find("bear");
+            if (found == books.end()) {
+                // After a reply that did not read, the catalogue packed with the app stands in: ask again later.
+                run.initialised = false;
+                run.retryAt = frame + CATALOGUE_RETRY_FRAMES;
+                return false;
+            }
+            run.book = found->second;
             if (AssetsManager::Instance()->IsBookDownloaded(run.book)) return true;
             run.progress = Engine::Connection(run.book->OnBookDownloadProgress, [&run](float value) {
                 if (value > 1.0f || value < 0.0f) run.ended = true;

@@ -319,3 +319,24 @@ TEST_F(PageTexts, APressOnTheHudFoldsTheBooksTexts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageTexts, TextsOfAPopupDrawOnlyInItsWindow) {
+    for (const char* type : {"scene2d", "popup"}) {
+        SCOPED_TRACE(type);
+        BookPlayer::Project& project = BuildProject(fmt::format(
+            R"({{"scenes": [{{"id": 1, "type": "{}", "popup": "custom", "actions": [], "nodes": [
+                {{"id": 2, "components": {{"ui_text": {{"content": "A", "font": "PT Sans", "size": [100, 100]}}}}}}]}}]}})",
+            type));
+        auto& text = *static_cast<UITextComponent*>(project.ReferencedNode(2)->meshComponent.Get());
+        ASSERT_TRUE(text.materials && text.materials->size() == 2);
+        const std::string suffix = std::string(type) == "popup" ? "Popup" : "";
+        EXPECT_EQ((*text.materials)[0]->GetShader()->Name(), "BookPlayer/Default" + suffix);
+        EXPECT_EQ((*text.materials)[1]->GetShader()->Name(), "BookPlayer/Font" + suffix);
+        project.GetObject().Destroy();
+        Frames(1);
+    }
+}
+
+} // namespace

@@ -391,10 +391,15 @@ void UITextComponent::SizeCollider() {
 
 void UITextComponent::CreateMaterials() {
     if (materials) return;
-    auto background = Engine::Shader::Find(BACKGROUND_SHADER);
-    auto glyphs = Engine::Shader::Find(GLYPH_SHADER);
-    if (!background) Engine::Log::Error("Shader not found: {}", BACKGROUND_SHADER);
-    if (!glyphs) Engine::Log::Error("Shader not found: {}", GLYPH_SHADER);
+    // In a popup both draw only inside its window, which slides in and out.
+    const Scene* owner = GetScene();
+    const std::string_view suffix = owner && owner->type == Scene::Type::Popup ? "Popup" : "";
+    const std::string backgroundName = std::string(BACKGROUND_SHADER) + std::string(suffix);
+    const std::string glyphName = std::string(GLYPH_SHADER) + std::string(suffix);
+    auto background = Engine::Shader::Find(backgroundName);
+    auto glyphs = Engine::Shader::Find(glyphName);
+    if (!background) Engine::Log::Error("Shader not found: {}", backgroundName);
+    if (!glyphs) Engine::Log::Error("Shader not found: {}", glyphName);
     materials.emplace();
     materials->push_back(background ? Engine::Material::Create(std::move(background)) : nullptr);
     materials->push_back(glyphs ? Engine::Material::Create(std::move(glyphs)) : nullptr);

@@ -7,11 +7,13 @@
 #include "player/Player.h"
 #include "player/assets/AssetsManager.h"
 #include "player/components/CameraComponent.h"
+#include "player/components/UITextComponent.h"
 #include "player/input/IPhysicsRaycastable.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace BookPlayer::Misc {
 
@@ -65,9 +67,16 @@ void PhysicsRaycaster2D::Raycast(const Engine::PointerEventData& data, std::vect
         result.screenPosition = data.position;
         results.push_back(result);
     }
-    // A press beside every HUD button closes the HUD's open panels.
-    if (Engine::Input::PointerPressed() && hits_.empty()) {
-        if (Scene* own = scene.Get(); own && own->type == Scene::Type::HUD) own->HideHUDPanels();
+    // A press beside every HUD button closes the HUD's open panels; one on a HUD button folds the book's texts.
+    if (Scene* own = scene.Get(); Engine::Input::PointerPressed() && own && own->type == Scene::Type::HUD) {
+        if (hits_.empty()) {
+            own->HideHUDPanels();
+        } else if (const Project* book = own->project.Get()) {
+            std::vector<Components::UITextComponent*> texts;
+            book->GetObject().GetBehavioursInChildren(texts);
+            for (Components::UITextComponent* text : texts)
+                text->SetIsExpanded(false);
+        }
     }
     TrackTouch(results);
 }

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 using BookPlayer::Components::ScrollButtonComponent;
@@ -42,7 +43,10 @@ protected:
         return *NodeOf(id).GetObject().GetBehaviour<T>();
     }
     float Scroll(ScrollComponent& window) {
-        return window.MaterialsClone()->front()->GetFloat(ScrollComponent::SCROLL);
+        const auto& copies = window.MaterialsClone();
+        EXPECT_TRUE(copies && !copies->empty() && copies->front());
+        return copies && !copies->empty() && copies->front() ? copies->front()->GetFloat(ScrollComponent::SCROLL)
+                                                             : std::numeric_limits<float>::quiet_NaN();
     }
     glm::vec2 ScreenOf(int id) {
         const Engine::Camera& camera = *Player().GetCurrentScene()->sceneCamera->renderCamera;

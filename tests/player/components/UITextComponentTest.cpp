@@ -283,3 +283,60 @@ TEST_F(PageTexts, ReadAlongColoursExactlyTheWordsInItsRange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageTexts, APressOnTheHudFoldsTheBooksTexts) {
+    const std::string description = R"({"project": {"uuid": "fold", "scenes": [
+        {"id": 1, "type": "scene2d", "actions": [], "nodes": [
+            {"id": 2, "position": [0, 0, -10], "components": {"camera": {}}},
+            {"id": 3, "components": {"ui_text": {"content": "A", "font": "PT Sans", "size": [200, 100],
+                                                 "font_size": 40, "expand_size": [400, 300]}}}]},
+        {"id": 4, "type": "hud", "actions": [], "nodes": [
+            {"id": 5, "position": [0, 0, -10], "components": {"camera": {}}},
+            {"id": 6, "position": [-12, 9, 0], "components": {"ui_text": {"content": "B", "font": "PT Sans",
+                                                                          "size": [100, 100], "font_size": 40}}}]}]}})";
+    ASSERT_TRUE(Load(Book(description)).completed);
+    ASSERT_TRUE(Settle());
+    Frames(90);
+    auto& page = *static_cast<UITextComponent*>(Player().project->ReferencedNode(3)->meshComponent.Get());
+    page.SetIsExpanded(true);
+    ASSERT_TRUE(page.IsExpanded()) << "a switch of no length is done at once";
+
+    // A press on the page itself leaves it open; one on the HUD's text folds it.
+    const auto press = [&](glm::vec2 pixel) {
+        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, pixel});
+        Frames(1);
+        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, pixel});
+        Frames(1);
+    };
+    press({80, 60});
+    EXPECT_TRUE(page.IsExpanded());
+    const BookPlayer::Node& hud = *Player().project->ReferencedNode(6);
+    const Engine::Camera& hudCamera = *hud.scene->sceneCamera->renderCamera;
+    press(glm::vec2(hudCamera.WorldToScreenPoint(hud.GetTransform().Position())));
+    EXPECT_FALSE(page.IsExpanded());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PageTexts, TextsOfAPopupDrawOnlyInItsWindow) {
+    for (const char* type : {"scene2d", "popup"}) {
+        SCOPED_TRACE(type);
+        BookPlayer::Project& project = BuildProject(fmt::format(
+            R"({{"scenes": [{{"id": 1, "type": "{}", "popup": "custom", "actions": [], "nodes": [
+                {{"id": 2, "components": {{"ui_text": {{"content": "A", "font": "PT Sans", "size": [100, 100]}}}}}}]}}]}})",
+            type));
+        auto& text = *static_cast<UITextComponent*>(project.ReferencedNode(2)->meshComponent.Get());
+        ASSERT_TRUE(text.materials && text.materials->size() == 2);
+        const std::string suffix = std::string(type) == "popup" ? "Popup" : "";
+        EXPECT_EQ((*text.materials)[0]->GetShader()->Name(), "BookPlayer/Default" + suffix);
+        EXPECT_EQ((*text.materials)[1]->GetShader()->Name(), "BookPlayer/Font" + suffix);
+        project.GetObject().Destroy();
+        Frames(1);
+    }
+}
+
+} // namespace

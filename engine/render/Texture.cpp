@@ -156,8 +156,8 @@ void Texture::ApplySampling() {
 
 void Texture::MarkChanged(int x, int y, int width, int height) {
     const glm::ivec2 low = glm::max(glm::ivec2(x, y), glm::ivec2(0));
-    const glm::ivec2 high = glm::min(glm::ivec2(x, y) + glm::max(glm::ivec2(width, height), glm::ivec2(0)),
-                                     glm::ivec2(width_, height_));
+    const glm::ivec2 high =
+        glm::min(glm::ivec2(x, y) + glm::max(glm::ivec2(width, height), glm::ivec2(0)), glm::ivec2(width_, height_));
     if (low.x >= high.x || low.y >= high.y || pixels_.empty()) return;
     const bool none = changedMin_.x >= changedMax_.x || changedMin_.y >= changedMax_.y;
     changedMin_ = none ? low : glm::min(changedMin_, low);

@@ -46,9 +46,11 @@ constexpr double TWO_PI = 6.283185307179586;
 
 // Keys whose arrays of numbers are vectors, by their length.
 const std::set<std::string, std::less<>> VECTOR_KEYS{
-    "position",     "scale",         "rotation",    "pivot",     "augmented_paint_size", "size",         "points",
-    "drift",        "box_size",      "life_time",   "life_size", "life_rotation",        "life_opacity", "velocity",
-    "acceleration", "target_vector", "vector_value", "target_rotation", "opacity", "center", "power"};
+    "position",      "scale",         "rotation",        "pivot",    "augmented_paint_size",
+    "size",          "points",        "drift",           "box_size", "life_time",
+    "life_size",     "life_rotation", "life_opacity",    "velocity", "acceleration",
+    "target_vector", "vector_value",  "target_rotation", "opacity",  "center",
+    "power"};
 const std::set<std::string, std::less<>> COLOR_KEYS{"color",      "background", "life_color",  "highlight_color",
                                                     "colorMulti", "text_color", "stroke_color"};
 // Maps whose keys are node ids: keys that are decimal integers become integer keys.

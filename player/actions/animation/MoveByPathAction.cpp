@@ -113,7 +113,8 @@ void MoveByPathAction::PlayOnSpline(int index, bool reverse) {
         node->SetLocalRotation({rotation.x, rotation.y, rotation.z + heading});
     });
     const std::uint64_t run = run_;
-    along->OnComplete([ended = Bind(&MoveByPathAction::PathEnded), run, index, reverse] { ended(run, index, reverse); });
+    along->OnComplete(
+        [ended = Bind(&MoveByPathAction::PathEnded), run, index, reverse] { ended(run, index, reverse); });
     along->Target(TweenTarget(this))->Start();
 }
 

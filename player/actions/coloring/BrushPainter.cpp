@@ -151,16 +151,15 @@ void BrushPainter::PaintTriangle(Engine::Texture& paint, const Triangle& triangl
         }
         if (spanLow > spanHigh) continue;
         const int firstColumn = Index(std::max(std::ceil(spanLow - 0.5f), std::floor(reachTexelLow.x)), 0, width);
-        const int endColumn =
-            Index(std::min(std::ceil(spanHigh - 0.5f), std::ceil(reachTexelHigh.x) + 1.0f), 0, width);
+        const int endColumn = Index(std::min(std::ceil(spanHigh - 0.5f), std::ceil(reachTexelHigh.x) + 1.0f), 0, width);
         // Along a row the screen point moves by the first column of toScreen per texel.
         const glm::vec2 rowStart = s0 + toScreen * (glm::vec2(0.5f, row) - t0);
         for (int x = firstColumn; x < endColumn; ++x) {
             const float weight = stroke.Weight(stroke.Distance(rowStart + toScreen[0] * static_cast<float>(x)));
             if (weight <= 0.0f) continue;
-            std::uint8_t* texel = pixels + ((static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) +
-                                            static_cast<std::size_t>(x)) *
-                                               4U;
+            std::uint8_t* texel =
+                pixels +
+                ((static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) + static_cast<std::size_t>(x)) * 4U;
             for (std::size_t channel = 0; channel < 4; ++channel)
                 texel[channel] = Blend(texel[channel], color[channel], weight);
             changed.Add(x, y);

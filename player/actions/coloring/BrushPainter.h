@@ -41,7 +41,8 @@ public:
 private:
     struct Triangle;
     struct Box;
-    static void PaintTriangle(Engine::Texture& paint, const Triangle& triangle, const BrushStroke& stroke, Box& changed);
+    static void PaintTriangle(Engine::Texture& paint, const Triangle& triangle, const BrushStroke& stroke,
+                              Box& changed);
 };
 
 } // namespace BookPlayer::Actions

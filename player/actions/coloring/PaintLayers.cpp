@@ -48,9 +48,8 @@ std::shared_ptr<Engine::Texture> PaintLayers::For(const std::shared_ptr<Engine::
 }
 
 void PaintLayers::Whiten(Engine::Texture& paint) {
-    std::vector<std::uint8_t> white(static_cast<std::size_t>(paint.Width()) * static_cast<std::size_t>(paint.Height()) *
-                                        4U,
-                                    WHITE);
+    std::vector<std::uint8_t> white(
+        static_cast<std::size_t>(paint.Width()) * static_cast<std::size_t>(paint.Height()) * 4U, WHITE);
     paint.SetPixels(std::move(white));
 }
 

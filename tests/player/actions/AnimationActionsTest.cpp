@@ -1,15 +1,15 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "player/actions/ActionsFixture.h"
+#include "player/actions/animation/AnimateAction.h"
 #include "player/actions/animation/CameraAction.h"
 #include "player/actions/animation/TimelineAction.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/Book3DFixture.h"
 #include "player/book3d/CameraControl.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/Material.h"
-#include "player/actions/animation/AnimateAction.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/GlowMeshComponent.h"
@@ -209,8 +209,9 @@ TEST_F(VectorTimelines, AWholeAnimationPlaysEveryFrameInItsTimeOverItsSpeed) {
 }
 
 TEST_F(VectorTimelines, AnAnimationWithoutAFrameRatePlaysNothing) {
-    OpenAnimation(8, 0, fmt::format(R"({{"type": "TimeLine", "id": 630, "object": 3, "loop": true, "relations": [{}]}})",
-                                    Exits(900, {"Start", "Complete"})));
+    OpenAnimation(8, 0,
+                  fmt::format(R"({{"type": "TimeLine", "id": 630, "object": 3, "loop": true, "relations": [{}]}})",
+                              Exits(900, {"Start", "Complete"})));
     Get(630)->Start();
     Frames(10);
     EXPECT_EQ(Take(), (Journal{"spy Start"}));
@@ -220,14 +221,13 @@ TEST_F(VectorTimelines, AnAnimationWithoutAFrameRatePlaysNothing) {
 TEST_F(AnimationActions, ATimelinePlayerPlaysPausesStopsAndSeeksByItsMarker) {
     const std::string tracks = R"({"id": 3, "name": "show", "components": {"timeline": {"timeline": {"11":
         {"position.x": [["Power0.easeNone", 0, 0], ["Power0.easeNone", 4, 8]]}}}}})";
-    const std::string controls = fmt::format(R"({{"id": 40, "name": "controls", "timeline_controls": true, "nodes": [
+    const std::string controls = fmt::format(
+        R"({{"id": 40, "name": "controls", "timeline_controls": true, "nodes": [
         {}, {}, {}, {{"id": 44, "name": "ProgressBar", "position": [0, -8, 0], "points": [[-8, 0, 0], [8, 0, 0]]}},
         {{"id": 45, "name": "ProgressStateMask", "nodes": [{}, {}]}}]}})",
-                                             Picture(41, "PlayButton", {-10, 8, 0}, 3),
-                                             Picture(42, "PauseButton", {-10, 8, 0}, 3),
-                                             Picture(43, "StopButton", {-5, 8, 0}, 3),
-                                             Picture(46, "ProgressHandler", {0, -8, 1}, 16, R"("height": 1.5)"),
-                                             Picture(47, "ProgressButton", {-8, -8, -1}, 2));
+        Picture(41, "PlayButton", {-10, 8, 0}, 3), Picture(42, "PauseButton", {-10, 8, 0}, 3),
+        Picture(43, "StopButton", {-5, 8, 0}, 3), Picture(46, "ProgressHandler", {0, -8, 1}, 16, R"("height": 1.5)"),
+        Picture(47, "ProgressButton", {-8, -8, -1}, 2));
     OpenPage(R"({"type": "TimeLinePlayer", "id": 640, "object": 3, "autostart": true})",
              tracks + ", " + Picture(11, "slider", {0, 4, 0}) + ", " + controls);
     EXPECT_TRUE(NodeOf(41).Visible());
@@ -448,8 +448,7 @@ TEST_F(BookCameraActions, ACameraMoveOfABookPageHoldsTheBooksCameraStillUntilItE
     ASSERT_TRUE(SettleBook());
     FlipBook::CameraControl& control = Camera();
     ASSERT_EQ(control.cameraMoving, 0);
-    auto camera = std::dynamic_pointer_cast<BookPlayer::Actions::CameraAction>(
-        Player().project->ReferencedAction(600));
+    auto camera = std::dynamic_pointer_cast<BookPlayer::Actions::CameraAction>(Player().project->ReferencedAction(600));
     ASSERT_TRUE(camera);
     camera->Start();
     EXPECT_EQ(control.cameraMoving, 1) << "tilt and hand are off";

@@ -238,8 +238,9 @@ private:
         if (type == "Move")
             return fmt::format(R"("object": {}, "objects": {}, "time": {}, "local": {}, "loop": {}, "pingpong": {},
                 "flip": {})",
-                               NodeId(scene), Chance(0.6f) ? fmt::format("[{}, {}]", path, NodeId(scene)) : Nodes(scene),
-                               Time(), Bool(), Bool(), Bool(), Bool());
+                               NodeId(scene),
+                               Chance(0.6f) ? fmt::format("[{}, {}]", path, NodeId(scene)) : Nodes(scene), Time(),
+                               Bool(), Bool(), Bool(), Bool());
         if (type == "TimeLine" || type == "TimeLinePlayer")
             return fmt::format(R"("object": {}, "from": {}, "to": {}, "speed": {}, "loop": {}, "pingpong": {})",
                                Chance(0.6f) ? scene * 100 + PICTURES + 2 : NodeId(scene), Int(-1, 4), Int(-1, 4),

@@ -268,8 +268,10 @@ class GlowActions : public AnimationActions {
 protected:
     float Glow(const char* name) {
         auto* glow = dynamic_cast<BookPlayer::Components::GlowMeshComponent*>(NodeOf(30).meshComponent.Get());
-        EXPECT_TRUE(glow && glow->MaterialsClone());
-        return glow && glow->MaterialsClone() ? glow->MaterialsClone()->front()->GetFloat(name) : -1.0f;
+        const auto* clones = glow ? &glow->MaterialsClone() : nullptr;
+        EXPECT_TRUE(clones && clones->has_value() && !(*clones)->empty());
+        if (!clones || !clones->has_value() || (*clones)->empty()) return -1.0f;
+        return (*clones)->front()->GetFloat(name);
     }
     int RedAtTheMiddle() {
         Frames(1);

@@ -4,7 +4,6 @@
 #include "engine/render/Texture.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/coloring/BrushPainter.h"
-#include "player/actions/coloring/ColoringAction.h"
 #include "player/actions/coloring/SetBrushAction.h"
 #include "player/actions/coloring/SetColorAction.h"
 #include "player/components/MeshComponent.h"
@@ -19,7 +18,6 @@
 using BookPlayer::Actions::BaseAction;
 using BookPlayer::Actions::BrushPainter;
 using BookPlayer::Actions::BrushStroke;
-using BookPlayer::Actions::ColoringAction;
 using BookPlayer::Actions::SetBrushAction;
 using BookPlayer::Actions::SetColorAction;
 using Testing::Journal;

@@ -45,7 +45,7 @@ void Stroke(benchmark::State& state, int side, float radius) {
         return;
     }
     int step = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         // Short strokes, as a finger moves between two frames, within the smallest picture.
         const float x = 90.0F + static_cast<float>(step++ % 8) * 8.0F;
         const BookPlayer::Actions::BrushStroke stroke{{x, 128.0F}, {x + 12.0F, 134.0F}, radius, 5.0F, {0, 160, 0, 255}};

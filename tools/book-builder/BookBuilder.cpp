@@ -57,6 +57,7 @@ const std::set<std::string, std::less<>> VECTOR_KEYS{
     "target_vector", "vector_value",  "padding",      "expand_padding",  "expand_position",
     "expand_size",   "movement",      "step",         "target_rotation", "opacity",
     "center",        "power"};
+
 const std::set<std::string, std::less<>> COLOR_KEYS{"color",      "background", "life_color",   "highlight_color",
                                                     "colorMulti", "text_color", "stroke_color", "background_color"};
 // Maps whose keys are node ids: keys that are decimal integers become integer keys.

@@ -171,8 +171,11 @@ void ColoringAction::TapEvent(Engine::PointerEventData& data) {
     InvokeRelations("Start");
     if (unique) {
         Components::MeshComponent* mesh = node ? node->meshComponent.Get() : nullptr;
-        if (mesh && mesh->MaterialsClone()) {
-            Fill(*mesh->MaterialsClone());
+        const auto* clones = mesh ? &mesh->MaterialsClone() : nullptr;
+        if (clones && clones->has_value()) {
+            // A copy: the fill's relations may reset the mesh's materials.
+            const auto filled = **clones;
+            Fill(filled);
             InvokeRelations("Changed");
         }
     } else if (!materials.empty() && materials.front() &&

@@ -1,15 +1,15 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "player/actions/ActionsFixture.h"
+#include "player/actions/animation/AnimateAction.h"
 #include "player/actions/animation/CameraAction.h"
 #include "player/actions/animation/TimelineAction.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/Book3DFixture.h"
 #include "player/book3d/CameraControl.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/Material.h"
-#include "player/actions/animation/AnimateAction.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/GlowMeshComponent.h"
@@ -268,8 +268,10 @@ class GlowActions : public AnimationActions {
 protected:
     float Glow(const char* name) {
         auto* glow = dynamic_cast<BookPlayer::Components::GlowMeshComponent*>(NodeOf(30).meshComponent.Get());
-        EXPECT_TRUE(glow && glow->MaterialsClone());
-        return glow && glow->MaterialsClone() ? glow->MaterialsClone()->front()->GetFloat(name) : -1.0f;
+        const auto* clones = glow ? &glow->MaterialsClone() : nullptr;
+        EXPECT_TRUE(clones && clones->has_value() && !(*clones)->empty());
+        if (!clones || !clones->has_value() || (*clones)->empty()) return -1.0f;
+        return (*clones)->front()->GetFloat(name);
     }
     int RedAtTheMiddle() {
         Frames(1);

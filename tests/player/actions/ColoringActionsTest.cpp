@@ -4,7 +4,6 @@
 #include "engine/render/Texture.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/coloring/BrushPainter.h"
-#include "player/actions/coloring/ColoringAction.h"
 #include "player/actions/coloring/SetBrushAction.h"
 #include "player/actions/coloring/SetColorAction.h"
 #include "player/components/MeshComponent.h"
@@ -19,7 +18,6 @@
 using BookPlayer::Actions::BaseAction;
 using BookPlayer::Actions::BrushPainter;
 using BookPlayer::Actions::BrushStroke;
-using BookPlayer::Actions::ColoringAction;
 using BookPlayer::Actions::SetBrushAction;
 using BookPlayer::Actions::SetColorAction;
 using Testing::Journal;
@@ -51,14 +49,15 @@ protected:
 
     // A page with the colouring action 500 on the sheets, colour pickers 700 (green) and 701 (blue), and the brush
     // 710 of the given keys.
-    void OpenPage(const std::string& coloring, const std::string& sheets, const std::string& brush = "") {
+    void OpenPage(const std::string& coloring, const std::string& sheets, const std::string& brush = "",
+                  const std::string& more = "") {
         const std::string actions =
             fmt::format(R"({{"type": "Coloring", "id": 500, "autostart": true, {}, "relations": [{}]}},
                 {{"type": "SetColor", "id": 700, "color": "#00ff00", "relations": [{}]}},
                 {{"type": "SetColor", "id": 701, "color": "#0000ff"}},
-                {{"type": "SetBrush", "id": 710 {}}})",
+                {{"type": "SetBrush", "id": 710 {}}} {})",
                         coloring, Exits(900, {"Start", "Changed", "Complete"}), Exits(901, {"Start", "Complete"}),
-                        brush.empty() ? "" : ", " + brush);
+                        brush.empty() ? "" : ", " + brush, more);
         const std::string scenes = Page(1, actions, sheets);
         const auto built = Book(fmt::format(
             R"({{"pictures": {{"white": {{"color": "#ffffff", "width": 64, "height": 64, "format": "png"}},
@@ -178,6 +177,18 @@ TEST_F(ColoringActions, SheetsOfOnePictureShareTheirPaintAndAOneTexelPictureStil
     Tap(ScreenOf({0, 9, 0}));
     Frames(1);
     EXPECT_TRUE(Near(PixelAt(ScreenOf({0, 9, 0})), GREEN, 24)) << "its paint is one texel, painted whole";
+}
+
+TEST_F(ColoringActions, OnePicturesResetLeavesAnotherPicturesPaintWorking) {
+    OpenPage(R"("objects": [11], "brush": true)", Sheet(11, {-7, 0}, 12) + ", " + Sheet(12, {7, 0}, 12),
+             R"("radius": 8, "hardness": 10)",
+             R"(, {"type": "Coloring", "id": 501, "autostart": true, "objects": [12], "brush": true})");
+    Action<BaseAction>(710)->Start();
+    Action<BaseAction>(700)->Start();
+    Action<BaseAction>(500)->ResetAction();
+    Tap(ScreenOf({7, 0, 0}));
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAt(ScreenOf({7, 0, 0})), GREEN, 24)) << "the other picture still paints and shows it";
 }
 
 TEST(BrushStrokes, TheWeightFallsFromTheCentreToTheRimByTheHardness) {

@@ -14,9 +14,11 @@
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
 #include "store/app/LoadingScreen.h"
+#include "store/app/menus/SettingsView.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/shelf/BooksZel.h"
 #include "store/services/AccountManager.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
@@ -504,7 +506,12 @@ void ScenesManager::OnBackKey() {
         SwitchBackToStore();
         return;
     }
-    if (onBackInStore && onBackInStore()) return;
+    const SettingsView* settingsView = SettingsView::Instance();
+    if (settingsView && settingsView->GetObject().ActiveInHierarchy() && settingsView->Enabled() &&
+        BooksZel::Instance()) {
+        BooksZel::Instance()->HideSettings();
+        return;
+    }
     if (!alertQuestion) return;
     alertQuestion->Show(
         Term("alert_btn_yes"), Term("alert_btn_cancel"), Term("are_you_sure_to_exit"),

@@ -98,9 +98,6 @@ public:
     // The name of the last book load's failure; empty while none has failed.
     std::string lastLoadError;
 
-    // The store screen's own use of the back key (closing its settings panel, say): true when it took the key.
-    std::function<bool()> onBackInStore;
-
     // Raised once a book has finished loading, and once a return to the store has finished loading the store.
     Engine::Event<> onBookOpened;
     Engine::Event<> onStoreLoaded;

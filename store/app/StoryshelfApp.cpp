@@ -7,7 +7,7 @@
 #include "engine/ui/build/Build.h"
 #include "engine/ui/build/Skin.h"
 #include "player/PlayerScene.h"
-#include "store/app/scenes/PlainShelf.h"
+#include "store/app/scenes/StoreScreens.h"
 #include "store/app/scenes/WindowScreens.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/StoreServices.h"
@@ -57,17 +57,23 @@ void BuildStartup(Engine::Scene& /*scene*/, const StoryshelfApp::Settings& setti
 
 void BuildStore(Engine::Scene& /*scene*/, const AppLinks& links) {
     const Engine::UI::Skin skin = Engine::UI::Skin::Load(Engine::Runtime::Current().Assets());
-    Scenes::PlainShelf::Make(skin);
-    Scenes::StoreWindowsSettings windows;
-    windows.links = links;
-    windows.consent.accepted = [] {
+    Scenes::StoreSceneSettings settings;
+    settings.windows.links = links;
+    settings.windows.consent.accepted = [] {
         const UserPreferences* user = UserPreferences::Instance();
         return user && user->privacyPolicyAccepted();
     };
-    windows.consent.accept = [] {
+    settings.windows.consent.accept = [] {
         if (UserPreferences* user = UserPreferences::Instance()) user->SetPrivacyPolicyAccepted(true);
     };
-    Scenes::MakeStoreWindows(skin, windows);
+    // The controller outlives every store scene; it may not exist in a test that builds the scene alone.
+    settings.flow.stopLoading = [] {
+        if (ScenesManager* flow = ScenesManager::Instance()) flow->StopLoading();
+    };
+    settings.flow.switchToPlayer = [](const Structure::BookPtr& book) {
+        if (ScenesManager* flow = ScenesManager::Instance()) flow->SwitchToPlayer(book);
+    };
+    Scenes::MakeStoreScene(skin, settings);
 }
 
 } // namespace

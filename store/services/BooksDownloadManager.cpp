@@ -117,7 +117,7 @@ void BooksDownloadManager::Begin(const Structure::BookPtr& book, const std::stri
     const Engine::Handle<BooksDownloadManager> self(this);
     auto onProgressValue = [self](const Structure::BookPtr& running, float value) {
         if (!self) return;
-        if (self->onProgress) self->onProgress(running, value);
+        self->onProgress.Invoke(running, value);
         running->SetDownloadProgress(value);
     };
     auto onSuccess = [self, ended](const Structure::BookPtr& done) {
@@ -242,7 +242,7 @@ void BooksDownloadManager::PauseAll(bool removeQueue) {
 }
 
 void BooksDownloadManager::UpdateButtons() {
-    if (onUpdateButtons) onUpdateButtons();
+    onUpdateButtons.Invoke();
 }
 
 bool BooksDownloadManager::IsDownloadingBook(const Structure::BookPtr& book) const {

@@ -61,8 +61,9 @@ public:
     Structure::BookPtr currentDownloadingBook;
     Engine::Event<const Structure::BookPtr&> OnBookDownloaded;
     Engine::Event<const Structure::BookPtr&> onStartDownload;
-    std::function<void(const Structure::BookPtr&, float)> onProgress;
-    std::function<void()> onUpdateButtons;
+    // Every shelf item and the book-detail popup listen at once.
+    Engine::Event<const Structure::BookPtr&, float> onProgress;
+    Engine::Event<> onUpdateButtons;
 
     void Awake() override;
 

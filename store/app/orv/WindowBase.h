@@ -59,11 +59,15 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+protected:
+    // The dimmer's fade, a tween of the content's with the window's tag.
+    void FadeDimmer(float to, float time, float delay, std::function<void()> onComplete);
+    // Counts the window among the open ones, or takes it out.
+    void SetActiveEntry(bool active);
+
 private:
     void ShowContent(std::function<void()> onComplete);
     void HideContent();
-    void FadeDimmer(float to, float time, float delay, std::function<void()> onComplete);
-    void SetActiveEntry(bool active);
 
     Engine::InputLock lock_;
 };

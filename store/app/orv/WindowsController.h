@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace BookStore {
+class BasePopupZel;
+class BuyBookPopupZel;
+} // namespace BookStore
+
 namespace BookStore::Orv {
 
 class Loading;
@@ -27,6 +32,10 @@ public:
     Engine::Handle<WindowAlert> alertMeassageLogin;
     Engine::Handle<ParentGate> parentGate;
     Engine::Handle<Loading> loading;
+    // The store's popups; none until the store scene has made them.
+    Engine::Handle<BuyBookPopupZel> buyBookWindow;
+    Engine::Handle<BasePopupZel> languagesPopup;
+    Engine::Handle<BasePopupZel> ratePopup;
     std::vector<ErrorTerm> errorTerms;
 
     [[nodiscard]] static WindowsController* Instance() { return instance.Get(); }

@@ -52,8 +52,8 @@ run() { # NAME, then the script on standard input
         echo "road '$1' failed:"; tail -n 25 "$work/$1.err"; exit 1; }
 }
 
-# First start: the privacy alert over the shelf, accepted; the story downloaded at a slow rate, paused and
-# continued; read, and left by the back key.
+# First start: the privacy alert over the shelf, accepted; the story's detail popup, its download at a slow rate
+# paused and continued; the book opens when it has arrived, and the back key leaves it.
 catalogue 1
 serve 120000
 run first <<'EOF'
@@ -66,13 +66,16 @@ until idle true
 expect shelf ["little-cloud","rain-song","broken-book"]
 expect downloaded ["little-cloud"]
 tap book-rain-song
-wait 0.5
-tap book-rain-song
+until windows ["book-popup"]
+until idle true
+tap download
+wait 0.3
+until idle true
+tap pause
 wait 3
 expect downloaded ["little-cloud"]
-tap book-rain-song
+tap continue
 until downloaded ["little-cloud","rain-song"] 60
-tap book-rain-song
 until screen "book" 60
 until idle true
 expect loadError null
@@ -91,8 +94,10 @@ until idle true
 expect windows []
 expect downloaded ["little-cloud","rain-song"]
 tap book-broken-book
+until windows ["book-popup"]
+until idle true
+tap download
 until downloaded ["little-cloud","rain-song","broken-book"] 60
-tap book-broken-book
 until loadError "FailedToLoad" 60
 until screen "store" 30
 until idle true
@@ -117,8 +122,10 @@ until screen "store" 60
 until idle true
 expect downloaded ["little-cloud","broken-book"]
 tap book-rain-song
+until windows ["book-popup"]
+until idle true
+tap download
 until downloaded ["little-cloud","rain-song","broken-book"] 60
-tap book-rain-song
 until screen "book" 60
 until idle true
 expect loadError null

@@ -1,0 +1,838 @@
+#include "store/app/scenes/StoreScreens.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/localization/Localization.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/build/Build.h"
+#include "engine/ui/layout/ContentSizeFitter.h"
+#include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
+#include "foundation/helpers/BehaviourExtensions.h"
+#include "foundation/layout/AnimatedGridLayoutGroup.h"
+#include "foundation/scroll/CustomScrollRect.h"
+#include "foundation/scroll/ScrollRectDotsSprite.h"
+#include "store/app/menus/SettingsView.h"
+#include "store/app/menus/TopMenu.h"
+#include "store/app/misc/Twinkle.h"
+#include "store/app/orv/WindowsController.h"
+#include "store/app/popups/BuyBookPopupZel.h"
+#include "store/app/shelf/BookGlow.h"
+#include "store/app/shelf/BookStore.h"
+#include "store/app/shelf/BookZel.h"
+#include "store/app/shelf/BooksZel.h"
+#include "store/app/shelf/CoversData.h"
+#include "store/app/shelf/ObserverOnCanvas.h"
+#include "store/app/shelf/TiledPicture.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace BookStore::Scenes {
+namespace {
+
+namespace Build = Engine::UI::Build;
+using Engine::Object;
+using Engine::UI::Skin;
+using Sprite = std::shared_ptr<Engine::UI::Sprite>;
+
+constexpr Engine::Color RGB(unsigned hex, float alpha = 1) {
+    return {static_cast<float>((hex >> 16U) & 0xFFU) / 255.0F, static_cast<float>((hex >> 8U) & 0xFFU) / 255.0F,
+            static_cast<float>(hex & 0xFFU) / 255.0F, alpha};
+}
+
+// The palette (assets/ui/palette.txt).
+constexpr Engine::Color CREAM = RGB(0xFFF6E5);
+constexpr Engine::Color INK = RGB(0x3B2414);
+constexpr Engine::Color WOOD_DEEP = RGB(0x5C3417);
+constexpr Engine::Color CORAL_DARK = RGB(0xC24A30);
+constexpr Engine::Color VEIL = RGB(0x3B2414, 0.55F);
+constexpr Engine::Color DIMMER = RGB(0x3B2414, 0.6F);
+constexpr Engine::Color CLEAR{1, 1, 1, 0};
+constexpr Engine::Color WHITE{1, 1, 1, 1};
+
+// Canvas units of the 2048-unit-high store. The smallest thing a finger must hit is 150 units.
+constexpr float TOP_BAR = 230;
+constexpr float BAR_BUTTON = 170;
+constexpr glm::vec2 CELL{440, 560};
+constexpr glm::vec2 CELL_SPACING{60, 170};
+constexpr float ROW_HEIGHT = CELL.y + CELL_SPACING.y;
+constexpr float FRAME_HEIGHT = 340;
+constexpr float FRAME_RIM = 20;
+constexpr float TITLE_HEIGHT = 150;
+constexpr float SHELF_WIDTH =
+    (CELL.x * BooksZel::BOOKS_PER_ROW) + (CELL_SPACING.x * (BooksZel::BOOKS_PER_ROW - 1)) + 160;
+constexpr float GRID_WIDTH = SHELF_WIDTH - 160;
+constexpr float PLANK_HEIGHT = 150;
+constexpr float PLANK_LIFT = 20;
+constexpr float SHELF_GAP = 60;
+constexpr float BADGE = 130;
+constexpr float OWL = 380;
+constexpr float SETTINGS_WIDTH = 2300;
+constexpr float SETTINGS_HIDDEN_X = (4551 + SETTINGS_WIDTH) / 2 + 100;
+constexpr glm::vec2 POPUP_SIZE{2420, 1880};
+constexpr float POPUP_BUTTON_WIDTH = 620;
+constexpr float POPUP_BUTTON_HEIGHT = 190;
+constexpr float ICON_BUTTON = 170;
+constexpr int TITLE_SIZE = 46;
+constexpr int BAR_TITLE_SIZE = 80;
+
+constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
+constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
+
+std::string Term(std::string_view term) {
+    return Engine::Localization::Current().GetTranslation(term);
+}
+
+// What the builders share: the skin, the sounds, the pictures not in the skin and the settings.
+struct Kit {
+    Skin skin;
+    std::shared_ptr<Engine::AudioClip> tap;
+    std::shared_ptr<Engine::AudioClip> present;
+    std::shared_ptr<Engine::Texture> wall;
+    std::shared_ptr<Engine::Texture> plank;
+    std::shared_ptr<Engine::Texture> shelfBack;
+    Sprite topBar, frame, placeholder, glow, gift, star, owl, moreSoon, badgeNew, badgeUpdate, ringTrack, arrow, search,
+        settings, back, trash, pause, close;
+
+    explicit Kit(const Skin& look) : skin(look) {
+        Engine::Resources& assets = Engine::Runtime::Current().Assets();
+        tap = assets.Load<Engine::AudioClip>(TAP_SOUND);
+        present = assets.Load<Engine::AudioClip>(PRESENT_SOUND);
+        const auto tiles = [&assets](const char* file) {
+            auto texture = assets.Load<Engine::Texture>(file);
+            if (texture) texture->SetWrap(Engine::WrapMode::Repeat);
+            return texture;
+        };
+        wall = tiles("store/wall");
+        plank = tiles("store/shelf-plank");
+        shelfBack = tiles("store/shelf-back");
+        const auto picture = [&assets](const char* file, glm::vec4 border = glm::vec4(0)) {
+            return Engine::UI::Sprite::Create(assets.Load<Engine::Texture>(file), {.border = border});
+        };
+        topBar = picture("store/top-bar", {0, 40, 0, 0});
+        frame = picture("store/cover-frame", glm::vec4(48));
+        placeholder = picture("store/cover-placeholder");
+        glow = picture("store/book-glow", glm::vec4(96));
+        gift = picture("store/present");
+        star = picture("store/star");
+        owl = picture("store/owl-wave");
+        moreSoon = picture("store/more-soon");
+        badgeNew = picture("store/badge-new");
+        badgeUpdate = picture("store/badge-update");
+        ringTrack = picture("store/download-ring-track");
+        arrow = picture("store/download-arrow");
+        search = picture("store/search-icon");
+        settings = picture("store/settings-icon");
+        back = picture("store/back-arrow");
+        trash = picture("store/trash");
+        pause = picture("store/pause");
+        close = picture("ui/close-icon");
+    }
+
+    // Every button under the object taps when pressed; the sound plays on the holder, which outlives it.
+    void AddTapSounds(Object& root, Engine::Behaviour& holder) const {
+        std::vector<Engine::UI::Button*> buttons;
+        root.GetBehavioursInChildren(buttons, true);
+        for (Engine::UI::Button* button : buttons) {
+            button->OnClick().Add([player = Engine::Handle<Engine::Behaviour>(&holder), clip = tap] {
+                if (player) BehaviourExtensions::PlaySound(*player, clip, 1);
+            });
+        }
+    }
+};
+
+template <typename T>
+Engine::Handle<T> HandleOf(Object* object) {
+    return Engine::Handle<T>(object ? object->GetBehaviour<T>() : nullptr);
+}
+
+// A picture that repeats over its rectangle.
+Object& Tiled(Object& parent, const std::string& name, const Build::Place& place,
+              const std::shared_ptr<Engine::Texture>& texture, glm::vec2 tile) {
+    Object& object = Build::MakeObject(&parent, name, place, {.ignoreLayout = true});
+    auto& picture = object.AddBehaviour<Engine::UI::RawImage>();
+    picture.SetTexture(texture);
+    picture.SetRaycastTarget(false);
+    auto& tiles = object.AddBehaviour<UI::TiledPicture>();
+    tiles.tile = tile;
+    tiles.OnRectTransformDimensionsChange();
+    return object;
+}
+
+// A round picture button of a finger's size.
+Object& IconButton(Object& parent, const Kit& kit, const std::string& name, const Sprite& icon,
+                   const Build::Place& place, Build::Hints hints, std::function<void()> onClick) {
+    Object& object =
+        Build::Picture{.name = name, .place = place, .custom = icon, .preserveAspect = true, .hints = hints}.Make(
+            &parent, kit.skin);
+    auto* picture = object.GetBehaviour<Engine::UI::Image>();
+    picture->SetRaycastTarget(true);
+    auto& button = object.AddBehaviour<Engine::UI::Button>();
+    button.SetTargetGraphic(picture);
+    button.OnClick().Add(std::move(onClick));
+    return object;
+}
+
+Build::Hints Square(float side) {
+    return {.preferredWidth = side, .preferredHeight = side, .flexibleWidth = 0, .flexibleHeight = 0};
+}
+
+Build::Label BarTitle(std::string text, const std::string& name = "bar-title") {
+    return Build::Label{.name = name,
+                        .text = std::move(text),
+                        .style = &Skin::title,
+                        .color = CREAM,
+                        .size = BAR_TITLE_SIZE,
+                        .hints = {.flexibleWidth = 1}};
+}
+
+// A long translation shrinks rather than leaving its box.
+void FitText(Engine::UI::Text* text, int size) {
+    if (!text) return;
+    text->SetResizeTextForBestFit(true);
+    text->SetResizeTextMaxSize(size);
+    text->SetResizeTextMinSize(size / 2);
+}
+
+void FitLabels(Object& root) {
+    std::vector<Engine::UI::Text*> texts;
+    root.GetBehavioursInChildren(texts, true);
+    for (Engine::UI::Text* text : texts)
+        FitText(text, text->FontSize());
+}
+
+// The book item: a cover in its wooden frame with the title below it, the badges on its corners, the veil of a
+// download, the delete tick box, the glow of a book never tapped and the present shown before it first opens.
+Object& MakeBookItem(Object& parent, const Kit& kit) {
+    Object& item = Build::MakeObject(&parent, "book", Build::Centre(CELL), {});
+    auto& zel = item.AddBehaviour<BookZel>();
+    const Build::Place framePlace = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT});
+
+    Object& glowHolder = Build::MakeObject(&item, "glow-holder", framePlace, {});
+    Object& glow = Build::Picture{.name = "glow", .place = Build::Fill({-70, -70, -70, -70}), .custom = kit.glow}.Make(
+        &glowHolder, kit.skin);
+    glow.SetActive(false);
+    auto& bookGlow = glowHolder.AddBehaviour<UI::BookGlow>();
+    bookGlow.glowImage = HandleOf<Engine::UI::Graphic>(&glow);
+    zel.bookGlow = Engine::Handle<UI::BookGlow>(&bookGlow);
+    bookGlow.particlePrefab = [&skin = kit.skin, star = kit.star](Object& holder) -> Object& {
+        Object& sparkles = Build::MakeObject(&holder, "sparkles", Build::Fill({-40, -40, -40, -40}), {});
+        constexpr std::array<glm::vec2, 4> PLACES{{{0.05F, 0.9F}, {0.95F, 0.75F}, {0.1F, 0.15F}, {0.9F, 0.05F}}};
+        for (const glm::vec2 at : PLACES)
+            Build::Picture{.name = "sparkle", .place = Build::Pin(at, {70, 70}), .custom = star}.Make(&sparkles, skin);
+        sparkles.AddBehaviour<Misc::Twinkle>();
+        return sparkles;
+    };
+
+    Object& frame =
+        Build::Picture{.name = "cover-frame", .place = framePlace, .custom = kit.frame}.Make(&item, kit.skin);
+    frame.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    Build::Picture{.name = "cover-empty",
+                   .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
+                   .custom = kit.placeholder}
+        .Make(&frame, kit.skin);
+    zel.bgGo = Engine::Handle<Object>(&frame);
+
+    Object& cover = Build::MakeObject(&item, "cover", framePlace, {});
+    zel.coverGroup = Engine::Handle<Engine::UI::CanvasGroup>(&cover.AddBehaviour<Engine::UI::CanvasGroup>());
+    Object& coverPicture =
+        Build::MakeObject(&cover, "cover-image", Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}), {});
+    auto& coverImage = coverPicture.AddBehaviour<Engine::UI::RawImage>();
+    coverImage.SetRaycastTarget(false);
+    zel.coverImage = Engine::Handle<Engine::UI::RawImage>(&coverImage);
+    cover.SetActive(false);
+
+    Object& labels = Build::MakeObject(&item, "labels", Build::Fill(), {});
+    zel.itemsGroup = Engine::Handle<Engine::UI::CanvasGroup>(&labels.AddBehaviour<Engine::UI::CanvasGroup>());
+    Engine::Handle<Engine::UI::Text> title;
+    Build::Label{.name = "title",
+                 .place = Build::Pin({0.5F, 0}, {CELL.x, TITLE_HEIGHT}),
+                 .style = &Skin::title,
+                 .color = INK,
+                 .size = TITLE_SIZE,
+                 .alignment = Engine::TextAnchor::MiddleCenter,
+                 .out = &title}
+        .Make(&labels, kit.skin);
+    FitText(title.Get(), TITLE_SIZE);
+    zel.titleText = title;
+    Object& coverArea = Build::MakeObject(&labels, "badges", framePlace, {});
+    zel.newGoText = Engine::Handle<Object>(&Build::Picture{
+        .name = "badge-new", .place = Build::Pin({1, 1}, {BADGE, BADGE}, {40, 40}), .custom = kit.badgeNew}
+                                                .Make(&coverArea, kit.skin));
+    zel.updateGoText = Engine::Handle<Object>(&Build::Picture{
+        .name = "badge-update", .place = Build::Pin({0, 1}, {BADGE, BADGE}, {-40, 40}), .custom = kit.badgeUpdate}
+                                                   .Make(&coverArea, kit.skin));
+    Object& download = Build::Picture{.name = "badge-download",
+                                      .place = Build::Pin({1, 0}, {150, 150}, {30, -30}),
+                                      .custom = kit.ringTrack}
+                           .Make(&coverArea, kit.skin);
+    Build::Picture{.name = "arrow", .custom = kit.arrow}.Make(&download, kit.skin);
+    zel.allowDownloadGo = Engine::Handle<Object>(&download);
+
+    Object& progress = Build::Picture{.name = "progress",
+                                      .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
+                                      .color = VEIL}
+                           .Make(&coverArea, kit.skin);
+    auto* veil = progress.GetBehaviour<Engine::UI::Image>();
+    veil->SetType(Engine::UI::ImageType::Filled);
+    veil->SetFillMethod(Engine::UI::FillMethod::Vertical);
+    veil->SetFillOrigin(1); // from the top: the cover shows from below as the book arrives
+    zel.downloadProgress = Engine::Handle<Engine::UI::Image>(veil);
+    Build::Picture{.name = "progress-ring", .place = Build::Centre({170, 170}), .custom = kit.ringTrack}.Make(&progress,
+                                                                                                              kit.skin);
+    progress.SetActive(false);
+    zel.downloadProgressBar = Engine::Handle<Object>(&progress);
+
+    Object& deleteFrame =
+        Build::Panel{.name = "delete-frame", .place = framePlace, .color = RGB(0xFFF6E5, 0.35F)}.Make(&item, kit.skin);
+    Engine::Handle<Engine::UI::Toggle> check;
+    Build::Toggle{.name = "delete-check", .place = Build::Pin({1, 1}, {190, 170}, {-20, -20}), .out = &check}.Make(
+        &deleteFrame, kit.skin);
+    zel.checkBox = check;
+    deleteFrame.SetActive(false);
+
+    Object& present = Build::MakeObject(&item, "present", framePlace, {});
+    Build::Picture{.name = "present-box", .place = Build::Centre({240, 240}), .custom = kit.gift}.Make(&present,
+                                                                                                       kit.skin);
+    Object& stars = Build::MakeObject(&present, "present-stars", Build::Fill(), {});
+    constexpr std::array<glm::vec2, 5> STARS{
+        {{0.2F, 0.8F}, {0.8F, 0.85F}, {0.5F, 0.95F}, {0.15F, 0.3F}, {0.85F, 0.25F}}};
+    for (const glm::vec2 at : STARS)
+        Build::Picture{.name = "star", .place = Build::Pin(at, {90, 90}), .custom = kit.star}.Make(&stars, kit.skin);
+    stars.AddBehaviour<Misc::Twinkle>();
+    present.SetActive(false);
+    zel.presentAnimator = Engine::Handle<Object>(&present);
+    zel.freeSound = kit.present;
+    Object& sign =
+        Build::Picture{.name = "present-sign", .place = Build::Pin({0, 0}, {130, 130}, {-30, -30}), .custom = kit.gift}
+            .Make(&glowHolder, kit.skin);
+    sign.SetActive(false);
+    bookGlow.presentImage = HandleOf<Engine::UI::Graphic>(&sign);
+
+    auto& observer = item.AddBehaviour<UI::ObserverOnCanvas>();
+    observer.rect = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(item));
+    zel.observerOnCanvas = Engine::Handle<UI::ObserverOnCanvas>(&observer);
+
+    auto& button = item.AddBehaviour<Engine::UI::Button>();
+    button.SetTargetGraphic(frame.GetBehaviour<Engine::UI::Image>());
+    button.OnClick().Add(Engine::Bind(&zel, &BookZel::OpenBook));
+    kit.AddTapSounds(item, zel);
+    return item;
+}
+
+// The last cell of a full row: more books are on their way.
+Object& MakeEndCell(Object& parent, const Kit& kit) {
+    Object& cell = Build::MakeObject(&parent, "shelf-end", Build::Centre(CELL), {});
+    Build::Picture{.name = "more-soon", .place = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT}), .custom = kit.moreSoon}
+        .Make(&cell, kit.skin);
+    Engine::Handle<Engine::UI::Text> text;
+    Build::Label{.name = "more-soon-text",
+                 .place = Build::Pin({0.5F, 0}, {CELL.x, TITLE_HEIGHT}),
+                 .text = Term("shelf_more_soon"),
+                 .style = &Skin::title,
+                 .color = WOOD_DEEP,
+                 .size = TITLE_SIZE,
+                 .alignment = Engine::TextAnchor::MiddleCenter,
+                 .out = &text}
+        .Make(&cell, kit.skin);
+    FitText(text.Get(), TITLE_SIZE);
+    return cell;
+}
+
+Object& MakeShelfBack(Object& parent, const Kit& kit) {
+    Object& row = Build::MakeObject(&parent, "shelf-back", Build::Fill(), {.preferredHeight = ROW_HEIGHT});
+    Tiled(row, "board", Build::Pin({0.5F, 1}, {SHELF_WIDTH, ROW_HEIGHT - PLANK_LIFT - (PLANK_HEIGHT / 2)}),
+          kit.shelfBack, {512, 256});
+    return row;
+}
+
+Object& MakeShelfFront(Object& parent, const Kit& kit) {
+    Object& row = Build::MakeObject(&parent, "shelf-row", Build::Fill(), {.preferredHeight = ROW_HEIGHT});
+    Tiled(row, "plank", Build::Pin({0.5F, 0}, {SHELF_WIDTH, PLANK_HEIGHT}, {0, PLANK_LIFT}), kit.plank,
+          {PLANK_HEIGHT * 4, PLANK_HEIGHT});
+    return row;
+}
+
+// The owl stands on the plank of the last row, at the end where no book stands.
+Object& MakeOwl(Object& row, const Kit& kit) {
+    Object& owl = Build::MakeObject(&row, "owl", Build::Pin({0.5F, 0}, {OWL, OWL}), {.ignoreLayout = true});
+    Build::Picture{
+        .name = "owl-picture", .place = Build::Fill({0, 0, -100, 100}), .custom = kit.owl, .preserveAspect = true}
+        .Make(&owl, kit.skin);
+    return owl;
+}
+
+Object& MakeLayer(Object& parent, const std::string& name) {
+    Object& layer = Build::MakeObject(&parent, name, Build::Fill({0, 0, SHELF_GAP, 0}), {.ignoreLayout = true});
+    return layer;
+}
+
+Engine::UI::VerticalLayoutGroup& Stack(Object& layer) {
+    auto& stack = layer.AddBehaviour<Engine::UI::VerticalLayoutGroup>();
+    stack.SetChildForceExpandHeight(false);
+    stack.SetChildControlHeight(true);
+    stack.SetChildControlWidth(true);
+    return stack;
+}
+
+// The shelf's scroll view: its content holds the row backs, the books and the row fronts, drawn in that order.
+void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
+    Object& view =
+        Build::Panel{.name = "shelf-view", .place = Build::Fill({0, 0, TOP_BAR, 0}), .color = CLEAR, .clip = true}.Make(
+            &screen, kit.skin);
+    view.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    Object& content = Build::MakeObject(&view, "shelf-content", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}}, {});
+    auto& column = Stack(content);
+    column.SetPadding({0, 0, SHELF_GAP, SHELF_GAP});
+    content.AddBehaviour<Engine::UI::ContentSizeFitter>().SetVerticalFit(
+        Engine::UI::ContentSizeFitter::FitMode::PreferredSize);
+
+    Object& backs = Build::MakeObject(&content, "shelf-backs", Build::Fill(), {});
+    shelf.shelvesVertical = Engine::Handle<Engine::UI::VerticalLayoutGroup>(&Stack(backs));
+    shelf.shelvesContainer = Engine::Handle<Object>(&backs);
+
+    // As wide as five cells, so that a short row starts at the left end of its plank.
+    Object& grid = Build::MakeObject(&content, "books",
+                                     {{0.5F, 0}, {0.5F, 1}, {0.5F, 1}, {0, -SHELF_GAP}, {GRID_WIDTH, -SHELF_GAP}},
+                                     {.ignoreLayout = true});
+    auto& cells = grid.AddBehaviour<AnimatedGridLayoutGroup>();
+    cells.SetCellSize(CELL);
+    cells.SetSpacing(CELL_SPACING);
+    cells.SetConstraint(Engine::UI::GridLayoutGroup::Constraint::FixedColumnCount);
+    cells.SetConstraintCount(BooksZel::BOOKS_PER_ROW);
+    cells.SetChildAlignment(Engine::TextAnchor::UpperLeft);
+    shelf.booksGridLayout = Engine::Handle<AnimatedGridLayoutGroup>(&cells);
+
+    Object& fronts = MakeLayer(content, "shelf-fronts");
+    shelf.shelvesTopVertical = Engine::Handle<Engine::UI::VerticalLayoutGroup>(&Stack(fronts));
+    shelf.shelvesContainerTop = Engine::Handle<Object>(&fronts);
+
+    auto& scroll = view.AddBehaviour<CustomScrollRect>();
+    scroll.SetContent(&Engine::UI::RectTransform::Of(content));
+    scroll.SetHorizontal(false);
+    scroll.SetMovement(CustomScrollRect::MovementType::Elastic);
+    shelf.booksScrool = Engine::Handle<CustomScrollRect>(&scroll);
+}
+
+// The shelf's templates keep the kit for as long as the shelf has them.
+void SetPrefabs(BooksZel& shelf, const std::shared_ptr<const Kit>& kit) {
+    shelf.bookPrefab = [kit](Object& parent) -> Object& { return MakeBookItem(parent, *kit); };
+    shelf.owlEmptyGo = [kit](Object& parent) -> Object& { return MakeEndCell(parent, *kit); };
+    shelf.shelfPrefab = [kit](Object& parent) -> Object& { return MakeShelfBack(parent, *kit); };
+    shelf.shelfPrefabTop = [kit](Object& parent) -> Object& { return MakeShelfFront(parent, *kit); };
+    shelf.prefabOwl = [kit](Object& parent) -> Object& { return MakeOwl(parent, *kit); };
+}
+
+Object& MakeBar(Object& screen, const Kit& kit, const std::string& name, std::vector<Build::Node> children) {
+    Object& bar = Build::Panel{.name = name,
+                               .place = {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, TOP_BAR + 40}},
+                               .arrange = Build::Row{.padding = {80, 80, 30, 70}, .spacing = 50, .fill = false},
+                               .children = std::move(children)}
+                      .Make(&screen, kit.skin);
+    Object& ground = Build::Picture{.name = "bar-ground", .custom = kit.topBar, .hints = {.ignoreLayout = true}}.Make(
+        &bar, kit.skin);
+    ground.SetSiblingIndex(0);
+    return bar;
+}
+
+Build::Node Icon(const Kit& kit, const std::string& name, const Sprite& icon, std::function<void()> onClick) {
+    return Build::Node([&kit, name, icon, onClick = std::move(onClick)](Object* parent, const Skin&) -> Object& {
+        return IconButton(*parent, kit, name, icon, Build::Fill(), Square(ICON_BUTTON), onClick);
+    });
+}
+
+// The three bars over the shelf: the shelf's own with search and settings, the settings' with the way back, and the
+// delete mode's.
+void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
+    const Engine::Handle<BooksZel> self(&shelf);
+    Engine::Handle<Engine::UI::InputField> field;
+    Object& top = MakeBar(screen, kit, "top-menu",
+                          {Build::Picture{
+                               .name = "logo", .custom = kit.owl, .preserveAspect = true, .hints = Square(BAR_BUTTON)},
+                           BarTitle(Term("store_title")),
+                           Build::Panel{
+                               .name = "search",
+                               .background = &Skin::inputField,
+                               .arrange = Build::Row{.padding = {30, 20, 10, 10}, .spacing = 10, .fill = true},
+                               .hints = {.preferredWidth = 980, .preferredHeight = 150, .flexibleWidth = 0},
+                               .children = {Build::Picture{.name = "search-icon",
+                                                           .custom = kit.search,
+                                                           .preserveAspect = true,
+                                                           .hints = {.preferredWidth = 90, .flexibleWidth = 0}},
+                                            Build::Field{.name = "search-field",
+                                                         .placeholder = Term("search_placeholder"),
+                                                         .characterLimit = 60,
+                                                         .hints = {.flexibleWidth = 1},
+                                                         .onChange =
+                                                             [self](const std::string&) {
+                                                                 if (self) self->Search();
+                                                             },
+                                                         .out = &field}}},
+                           Icon(kit, "settings", kit.settings, [self] {
+                               if (self) self->ShowSettings(true);
+                           })});
+    shelf.searchField = field;
+    // The field's own frame is the search panel's: the field inside draws no second one.
+    if (Object* fieldObject = top.FindChild("search") ? top.FindChild("search")->FindChild("search-field") : nullptr) {
+        if (auto* ground = fieldObject->GetBehaviour<Engine::UI::Image>()) ground->SetColor(CLEAR);
+    }
+    auto& topMenu = top.AddBehaviour<TopMenu>();
+    topMenu.hidePosition = {0, TOP_BAR + 80, 0};
+    shelf.topMenu = Engine::Handle<TopMenu>(&topMenu);
+
+    Object& settings = MakeBar(screen, kit, "top-settings",
+                               {Icon(kit, "settings-back", kit.back,
+                                     [self] {
+                                         if (self) self->HideSettings();
+                                     }),
+                                BarTitle(Term("settings_title"))});
+    auto& settingsBar = settings.AddBehaviour<TopMenu>();
+    settingsBar.hidePosition = {0, TOP_BAR + 80, 0};
+    settings.SetActive(false);
+    Engine::UI::RectTransform::Of(settings).SetAnchoredPosition(glm::vec2(settingsBar.hidePosition));
+    shelf.topSettings = Engine::Handle<TopMenu>(&settingsBar);
+
+    Object& deleting =
+        MakeBar(screen, kit, "delete-menu",
+                {BarTitle(Term("delete_mode_title")),
+                 Build::Button{.name = "delete-cancel",
+                               .label = Term("delete_mode_cancel"),
+                               .hints = {.preferredWidth = 520, .preferredHeight = BAR_BUTTON, .flexibleWidth = 0},
+                               .onClick =
+                                   [self] {
+                                       if (self) self->SetDeleteMode(false);
+                                   }},
+                 Build::Panel{.name = "delete-books",
+                              .color = CORAL_DARK,
+                              .arrange = Build::Row{.padding = {40, 50, 10, 10}, .spacing = 20, .fill = true},
+                              .hints = {.preferredWidth = 560, .preferredHeight = BAR_BUTTON, .flexibleWidth = 0},
+                              .children = {Build::Picture{.name = "trash",
+                                                          .custom = kit.trash,
+                                                          .preserveAspect = true,
+                                                          .hints = {.preferredWidth = 110, .flexibleWidth = 0}},
+                                           Build::Label{.name = "delete-books-label",
+                                                        .text = Term("delete_mode_ok"),
+                                                        .style = &Skin::button,
+                                                        .color = WHITE,
+                                                        .hints = {.flexibleWidth = 1}}}}});
+    if (Object* button = deleting.FindChild("delete-books")) {
+        auto* ground = button->GetBehaviour<Engine::UI::Image>();
+        ground->SetRaycastTarget(true);
+        auto& press = button->AddBehaviour<Engine::UI::Button>();
+        press.SetTargetGraphic(ground);
+        press.OnClick().Add([self] {
+            if (self) self->DeleteBooks();
+        });
+    }
+    auto& deleteBar = deleting.AddBehaviour<TopMenu>();
+    deleteBar.hidePosition = {0, TOP_BAR + 80, 0};
+    deleting.SetActive(false);
+    Engine::UI::RectTransform::Of(deleting).SetAnchoredPosition(glm::vec2(deleteBar.hidePosition));
+    shelf.deleteMenu = Engine::Handle<TopMenu>(&deleteBar);
+    for (Object* bar : {&top, &settings, &deleting}) {
+        FitLabels(*bar);
+        kit.AddTapSounds(*bar, shelf);
+    }
+}
+
+// Over the room that the delete mode makes above the rows; the wall behind it is light.
+void MakeDeleteHint(Object& screen, const Kit& kit, BooksZel& shelf) {
+    Engine::Handle<Engine::UI::Text> hint;
+    Build::Label{.name = "delete-hint",
+                 .place = Build::Pin({0.5F, 1}, {2400, 150}, {0, -(TOP_BAR + 40)}),
+                 .text = Term("delete_mode_hint"),
+                 .style = &Skin::title,
+                 .color = WOOD_DEEP,
+                 .size = 64,
+                 .alignment = Engine::TextAnchor::MiddleCenter,
+                 .out = &hint}
+        .Make(&screen, kit.skin);
+    FitText(hint.Get(), 64);
+    hint->GetObject().SetActive(false);
+    shelf.deleteText = hint;
+}
+
+Build::Button PanelButton(const std::string& name, const std::string& label, std::function<void()> onClick) {
+    return Build::Button{.name = name,
+                         .label = label,
+                         .hints = {.preferredWidth = 1500, .preferredHeight = 190, .flexibleWidth = 0},
+                         .onClick = std::move(onClick)};
+}
+
+SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSettings& settings) {
+    // Centred, so that its local position is its place: in view at the centre, out of view far to the left.
+    Object& panel =
+        Build::Panel{.name = "settings-panel",
+                     .place = {{0.5F, 0}, {0.5F, 1}, {0.5F, 0.5F}, {0, -TOP_BAR / 2}, {SETTINGS_WIDTH, -TOP_BAR}},
+                     .background = &Skin::panel}
+            .Make(&screen, kit.skin);
+    panel.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    auto& view = panel.AddBehaviour<SettingsView>();
+    const Engine::Handle<SettingsView> self(&view);
+    Object& viewport = Build::Panel{.name = "settings-view", .place = Build::Fill({80, 80, 80, 80}), .clip = true}.Make(
+        &panel, kit.skin);
+    Engine::Handle<Engine::UI::Text> version;
+    Engine::Handle<Engine::UI::Toggle> external;
+    Engine::Handle<Engine::UI::Toggle> native;
+    Object& content = Build::Panel{
+        .name = "settings-content",
+        .place = {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}},
+        .arrange =
+            Build::Column{.padding = {40, 40, 40, 40}, .spacing = 50, .alignment = Engine::TextAnchor::UpperCenter},
+        .fitHeight = Engine::UI::ContentSizeFitter::FitMode::PreferredSize,
+        .children = {
+            Build::Label{.name = "settings-heading",
+                         .text = Term("settings_for_parents"),
+                         .style = &Skin::title,
+                         .alignment = Engine::TextAnchor::MiddleCenter,
+                         .hints = {.preferredHeight = 140}},
+            Build::Label{.name = "settings-version",
+                         .alignment = Engine::TextAnchor::MiddleCenter,
+                         .hints = {.preferredHeight = 90},
+                         .out = &version},
+            PanelButton("settings-delete", Term("settings_delete_books"),
+                        [self] {
+                            if (self) self->DeleteBooks();
+                        }),
+            PanelButton("settings-privacy", Term("settings_privacy_policy"),
+                        [self] {
+                            if (self) self->PrivacyPolicyClicked();
+                        }),
+            PanelButton("settings-mail", Term("settings_write_us"),
+                        [self] {
+                            if (self) self->SendEmail();
+                        }),
+            Build::Panel{
+                .name = "external-storage-row",
+                .arrange = Build::Row{.fill = false},
+                .hints = {.preferredHeight = 120},
+                .children = {Build::Toggle{.name = "external-storage",
+                                           .label = Term("settings_external_storage"),
+                                           .onChange =
+                                               [self](bool on) {
+                                                   if (self) self->UseExternalStorageChange(on);
+                                               },
+                                           .out = &external}}},
+            Build::Panel{
+                .name = "native-download-row",
+                .arrange = Build::Row{.fill = false},
+                .hints = {.preferredHeight = 120},
+                .children =
+                    {Build::Toggle{.name = "native-download",
+                                   .label = Term("settings_native_download"),
+                                   .onChange =
+                                       [self](bool on) {
+                                           if (self) self->AndroidNativeDownload(on);
+                                       },
+                                   .out = &native}}},
+        }}.Make(&viewport, kit.skin);
+    auto& scroll = viewport.AddBehaviour<CustomScrollRect>();
+    scroll.SetContent(&Engine::UI::RectTransform::Of(content));
+    scroll.SetHorizontal(false);
+    scroll.SetDisableIfFits(true);
+    Object& blocker = Build::Panel{.name = "settings-blocker", .color = CLEAR, .hints = {.ignoreLayout = true}}.Make(
+        &panel, kit.skin);
+    blocker.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    blocker.SetActive(false);
+    view.scroll = Engine::Handle<CustomScrollRect>(&scroll);
+    view.versionNumber = version;
+    view.useExternalStorageToggle = external;
+    view.useAndroidNativeDownload = native;
+    view.blocker = Engine::Handle<Object>(&blocker);
+    view._privacyOfPolicyLink = settings.windows.links.privacyPolicy;
+    view.supportAddress = settings.windows.links.supportMail;
+    // Beyond the left edge of the widest screen, 20:9.
+    view.showPosition = {0, -TOP_BAR / 2, 0};
+    view.hidePosition = {-SETTINGS_HIDDEN_X, -TOP_BAR / 2, 0};
+    FitLabels(panel);
+    kit.AddTapSounds(panel, view);
+    panel.SetActive(false);
+    return view;
+}
+
+// The book-detail popup: title, the strip of screenshots with its dots, and the download's controls.
+BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
+    Object& object = Build::MakeObject(&canvas, "book-popup", Build::Fill(), {});
+    object.SetActive(false);
+    auto& popup = object.AddBehaviour<BuyBookPopupZel>();
+    const Engine::Handle<BuyBookPopupZel> self(&popup);
+    const auto call = [self](void (BuyBookPopupZel::*action)()) {
+        return [self, action] {
+            if (self) (self.Get()->*action)();
+        };
+    };
+
+    Object& dimmer = Build::Panel{.name = "dimmer", .color = DIMMER}.Make(&object, kit.skin);
+    dimmer.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    auto& dim = dimmer.AddBehaviour<Engine::UI::CanvasGroup>();
+    dim.SetAlpha(0);
+    popup.fadeScreen = Engine::Handle<Engine::UI::CanvasGroup>(&dim);
+
+    Engine::Handle<Engine::UI::Text> title;
+    Engine::Handle<Engine::UI::Text> loading;
+    Engine::Handle<Engine::UI::Text> percent;
+    Engine::Handle<Engine::UI::Slider> slider;
+    const Build::Hints buttonHints{
+        .preferredWidth = POPUP_BUTTON_WIDTH, .preferredHeight = POPUP_BUTTON_HEIGHT, .flexibleWidth = 0};
+    Object& content =
+        Build::Panel{
+            .name = "content",
+            .place = Build::Centre(POPUP_SIZE),
+            .background = &Skin::popupFrame,
+            .arrange = Build::Column{.padding = {130, 130, 110, 120}, .spacing = 36},
+            .children =
+                {
+                    Build::Label{.name = "book-title",
+                                 .style = &Skin::title,
+                                 .alignment = Engine::TextAnchor::MiddleCenter,
+                                 .hints = {.preferredHeight = 140},
+                                 .out = &title},
+                    Build::Panel{.name = "screens-frame",
+                                 .color = CREAM,
+                                 .hints = {.preferredHeight = static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}},
+                    Build::Panel{.name = "screen-dots",
+                                 .arrange = Build::Row{.spacing = 24, .fill = false},
+                                 .hints = {.preferredHeight = 50}},
+                    Build::
+                        Panel{.name = "controls",
+                              .arrange =
+                                  Build::Row{.spacing = 50, .fill = false},
+                              .hints = {.preferredHeight = POPUP_BUTTON_HEIGHT},
+                              .children =
+                                  {
+                                      Build::
+                                          Button{.name = "download", .label = Term("book_download"), .hints = buttonHints, .onClick = call(&BuyBookPopupZel::Download)},
+                                      Build::
+                                          Button{.name = "continue",
+                                                 .label = Term("book_continue"),
+                                                 .hints = buttonHints,
+                                                 .onClick =
+                                                     call(&BuyBookPopupZel::Download)},
+                                      Build::Button{.name = "read",
+                                                    .label = Term("book_read"),
+                                                    .hints = buttonHints,
+                                                    .onClick = call(&BuyBookPopupZel::OpenBook)},
+                                      Build::Panel{.name = "progress", .arrange = Build::Row{.spacing = 40, .fill = false}, .hints = {.preferredWidth = 1900}, .children = {Build::Slider{.name = "progress-slider", .hints = {.preferredWidth = 1000, .preferredHeight = 96}, .out = &slider}, Build::Label{.name = "progress-text", .style = &Skin::title, .alignment = Engine::TextAnchor::MiddleCenter, .hints = {.preferredWidth = 330}, .out = &percent}, Icon(kit, "pause", kit.pause, call(&BuyBookPopupZel::PauseDownload)), Icon(kit, "remove", kit.close, call(&BuyBookPopupZel::RemoveFromDownloadQueue))}},
+                                  }},
+                }}
+            .Make(&object, kit.skin);
+    auto& group = content.AddBehaviour<Engine::UI::CanvasGroup>();
+    popup.content = Engine::Handle<Engine::UI::CanvasGroup>(&group);
+
+    Object& frame = *content.FindChild("screens-frame");
+    Object& strip = Build::Panel{.name = "screens-view",
+                                 .place = Build::Centre({static_cast<float>(BuyBookPopupZel::PREVIEW_WIDTH),
+                                                         static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}),
+                                 .color = CLEAR,
+                                 .clip = true}
+                        .Make(&frame, kit.skin);
+    strip.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    Object& screens = Build::MakeObject(&strip, "screens", {{0, 0}, {0, 1}, {0, 0.5F}, {0, 0}, {0, 0}}, {});
+    auto& row = screens.AddBehaviour<Engine::UI::HorizontalLayoutGroup>();
+    row.SetChildForceExpandWidth(false);
+    row.SetChildControlWidth(true);
+    row.SetChildControlHeight(true);
+    screens.AddBehaviour<Engine::UI::ContentSizeFitter>().SetHorizontalFit(
+        Engine::UI::ContentSizeFitter::FitMode::PreferredSize);
+    auto& scroll = strip.AddBehaviour<CustomScrollRect>();
+    scroll.SetContent(&Engine::UI::RectTransform::Of(screens));
+    scroll.SetVertical(false);
+    scroll.SetCenterOnChild(true);
+    Build::Label{.name = "screens-loading",
+                 .style = &Skin::title,
+                 .alignment = Engine::TextAnchor::MiddleCenter,
+                 .hints = {.ignoreLayout = true},
+                 .out = &loading}
+        .Make(&frame, kit.skin);
+    FitText(loading.Get(), BuyBookPopupZel::LOADING_TEXT_SIZE);
+
+    Object& dots = *content.FindChild("screen-dots");
+    dots.SetActive(false);
+    Object& dot = Build::Picture{.name = "dot", .sprite = &Skin::pageDotOff, .hints = Square(44)}.Make(&dots, kit.skin);
+    dot.SetActive(false);
+    auto& pageDots = dots.AddBehaviour<ScrollRectDotsSprite>();
+    pageDots.SetScrollRect(&scroll);
+    pageDots.SetDotPrefab(&dot);
+    pageDots.SetSprite(kit.skin.pageDotOff);
+    pageDots.SetSpriteActive(kit.skin.pageDotOn);
+
+    Object* controls = content.FindChild("controls");
+    popup.titleText = title;
+    popup.loadingText = loading;
+    popup.progressText = percent;
+    popup.progressSlider = slider;
+    popup.downloadButton = Engine::Handle<Object>(controls->FindChild("download"));
+    popup.continueButton = Engine::Handle<Object>(controls->FindChild("continue"));
+    popup.readButton = Engine::Handle<Object>(controls->FindChild("read"));
+    popup.progressGo = Engine::Handle<Object>(controls->FindChild("progress"));
+    popup.screensScrollRect = Engine::Handle<CustomScrollRect>(&scroll);
+    popup.screensTransform = Engine::Handle<Object>(&screens);
+    popup.screenDotsTransform = Engine::Handle<Object>(&dots);
+    if (slider) slider->SetInteractable(false);
+    FitText(title.Get(), kit.skin.title.size);
+    IconButton(content, kit, "book-popup-close", kit.close, Build::Pin({1, 1}, {160, 160}, {-40, -40}),
+               {.ignoreLayout = true}, [self] {
+                   if (self) self->Hide();
+               });
+    kit.AddTapSounds(object, popup);
+    return popup;
+}
+
+} // namespace
+
+StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) {
+    const auto kit = std::make_shared<const Kit>(skin);
+    StoreScene made;
+    Object& screen = Build::Make(nullptr, skin, Build::Screen{.name = "store", .sortingOrder = STORE_SORTING_ORDER});
+    Object& wall = Tiled(screen, "wall", Build::Fill(), kit->wall, {640, 640});
+    wall.SetSiblingIndex(0);
+
+    // The root and the shelf wake once the screen is whole.
+    Object& holder = Build::MakeObject(&screen, "book-store", Build::Fill(), {.ignoreLayout = true});
+    holder.SetActive(false);
+    auto& root = holder.AddBehaviour<BookStore>();
+    auto& covers = holder.AddBehaviour<Orv::CoversData>();
+    Object& shelfObject = Build::MakeObject(&screen, "shelf", Build::Fill(), {.ignoreLayout = true});
+    shelfObject.SetActive(false);
+    auto& shelf = shelfObject.AddBehaviour<BooksZel>();
+    MakeShelf(shelfObject, *kit, shelf);
+    SetPrefabs(shelf, kit);
+    MakeDeleteHint(shelfObject, *kit, shelf);
+    SettingsView& settingsView = MakeSettings(shelfObject, *kit, settings);
+    shelf.settingsView = Engine::Handle<SettingsView>(&settingsView);
+    MakeTopBars(shelfObject, *kit, shelf);
+
+    Object& popups =
+        Build::Make(nullptr, skin, Build::Screen{.name = "store-popups", .sortingOrder = POPUPS_SORTING_ORDER});
+    BuyBookPopupZel& popup = MakeBookPopup(popups, *kit);
+    made.windows = MakeStoreWindows(skin, settings.windows);
+    if (made.windows.controller) made.windows.controller->buyBookWindow = Engine::Handle<BuyBookPopupZel>(&popup);
+
+    root.coversData = Engine::Handle<Orv::CoversData>(&covers);
+    root.canvas = HandleOf<Engine::UI::Canvas>(&screen);
+    root.booksZelView = Engine::Handle<BooksZel>(&shelf);
+    root.flow = settings.flow;
+    shelfObject.SetActive(true);
+    holder.SetActive(true);
+
+    made.root = Engine::Handle<BookStore>(&root);
+    made.shelf = Engine::Handle<BooksZel>(&shelf);
+    made.bookPopup = Engine::Handle<BuyBookPopupZel>(&popup);
+    made.settings = Engine::Handle<SettingsView>(&settingsView);
+    return made;
+}
+
+} // namespace BookStore::Scenes

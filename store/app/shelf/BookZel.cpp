@@ -1,0 +1,281 @@
+#include "store/app/shelf/BookZel.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "foundation/helpers/BehaviourExtensions.h"
+#include "foundation/tween/Tweens.h"
+#include "store/app/orv/Misc.h"
+#include "store/app/orv/WindowsController.h"
+#include "store/app/popups/BuyBookPopupZel.h"
+#include "store/app/shelf/BookGlow.h"
+#include "store/app/shelf/BookStore.h"
+#include "store/app/shelf/CoversData.h"
+#include "store/app/shelf/ObserverOnCanvas.h"
+#include "store/services/AssetsManager.h"
+#include "store/services/BooksDownloadManager.h"
+#include "store/services/MetricEvents.h"
+#include "store/services/UserPreferences.h"
+
+#include <string>
+
+namespace BookStore {
+namespace {
+
+void Show(const Engine::Handle<Engine::Object>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+} // namespace
+
+BookZel& BookZel::CreateBook(const Prefab& prefab, const Structure::BookPtr& book, Engine::Object& parent) {
+    Engine::Object& made = prefab(parent);
+    made.GetTransform().SetLocalScale({1, 1, 1});
+    made.GetTransform().SetLocalPosition({0, 0, 0});
+    auto* item = made.GetBehaviour<BookZel>();
+    if (!item) item = &made.AddBehaviour<BookZel>();
+    item->SetBookData(book);
+    item->PreLoad();
+    if (item->downloadProgress) {
+        const AssetsManager* assets = AssetsManager::Instance();
+        item->downloadProgress->SetFillAmount(1.0F - (assets ? assets->PartiallyDownloadedProgress(book) : 0.0F));
+    }
+    return *item;
+}
+
+void BookZel::Awake() {
+    bookStore = Engine::Handle<BookStore>(BookStore::Instance());
+}
+
+void BookZel::OnEnable() {
+    if (BooksDownloadManager* queue = BooksDownloadManager::Instance())
+        buttonsConnection_ = Engine::Connection(queue->onUpdateButtons, Engine::Bind(this, &BookZel::UpdateLabel));
+}
+
+void BookZel::OnDisable() {
+    buttonsConnection_.Disconnect();
+}
+
+void BookZel::OnDestroy() {
+    SetBookData(nullptr);
+}
+
+void BookZel::SetBookData(const Structure::BookPtr& book) {
+    if (!book) {
+        Clear();
+        Unsubscribe();
+        _bookData = nullptr;
+        return;
+    }
+    if (_bookData && _bookData->key == book->key) return;
+    Unsubscribe();
+    _bookData = book;
+    Clear();
+    Subscribe();
+    const BooksDownloadManager* queue = BooksDownloadManager::Instance();
+    const bool queued = queue && queue->InDownloadQueue(book);
+    UpdateDownloadProgress(queued ? book->DownloadProgress() : NO_DOWNLOAD);
+}
+
+void BookZel::Subscribe() {
+    progressConnection_ =
+        Engine::Connection(_bookData->OnBookDownloadProgress, Engine::Bind(this, &BookZel::UpdateDownloadProgress));
+    likeConnection_ = Engine::Connection(_bookData->onLikeChange, Engine::Bind(this, &BookZel::UpdateLabel));
+}
+
+void BookZel::Unsubscribe() {
+    progressConnection_.Disconnect();
+    likeConnection_.Disconnect();
+}
+
+void BookZel::UpdateDownloadProgress(float progress) {
+    Show(downloadProgressBar, progress > -1.0F && progress < 1.0F);
+    if (progress == 0.0F) return;
+    if (downloadProgress) downloadProgress->SetFillAmount(1.0F - progress);
+    UpdateLabel();
+}
+
+void BookZel::UpdateLabel() {
+    if (!_bookData) return;
+    if (titleText) titleText->SetText(_bookData->title);
+    const AssetsManager* assets = AssetsManager::Instance();
+    const BooksDownloadManager* queue = BooksDownloadManager::Instance();
+    const bool complete = assets && assets->IsBookDownloaded(_bookData) && !assets->IsPartiallyDownloaded(_bookData);
+    // A book is outdated when an older version of it is on the device, whatever the newer one's state.
+    const bool outdated = assets && assets->IsBookNeedToUpdate(_bookData);
+    Show(allowDownloadGo, !complete && !outdated && !deleteMode);
+    Show(updateGoText, outdated && !deleteMode);
+    Show(newGoText, _bookData->IsNew() && !deleteMode);
+    Show(downloadProgressBar, queue && queue->InDownloadQueue(_bookData) && !queue->IsPaused(_bookData));
+}
+
+void BookZel::SetDeleteMode(bool value) {
+    if (value == deleteMode) return;
+    if (checkBox) checkBox->SetIsOnWithoutNotify(false);
+    const AssetsManager* assets = AssetsManager::Instance();
+    const BooksDownloadManager* queue = BooksDownloadManager::Instance();
+    const bool deletable = _bookData && ((assets && assets->HasDownloadedContent(_bookData)) ||
+                                         (queue && queue->InDownloadQueue(_bookData)));
+    deleteMode = value;
+    if (checkBox && checkBox->GetObject().Parent()) checkBox->GetObject().Parent()->SetActive(value && deletable);
+    if (checkBox) checkBox->SetIsOnWithoutNotify(false);
+    UpdateLabel();
+}
+
+void BookZel::DeleteBook() {
+    // A box inside a hidden frame cannot have been ticked for this mode.
+    if (!checkBox || !checkBox->GetObject().ActiveInHierarchy() || !checkBox->IsOn()) return;
+    if (BooksDownloadManager* queue = BooksDownloadManager::Instance()) queue->DeleteBook(_bookData);
+    SetDeleteMode(false);
+}
+
+void BookZel::SetItemType(BookItemType type) {
+    bookItemType = type;
+    Show(bgGo, type == BookItemType::Book);
+    if (type == BookItemType::More) Clear();
+}
+
+bool BookZel::EnableObserver() const {
+    return observerOnCanvas && observerOnCanvas->Enabled();
+}
+
+void BookZel::SetEnableObserver(bool enable) {
+    if (observerOnCanvas) observerOnCanvas->SetEnabled(enable);
+}
+
+bool BookZel::ShowsCover() const {
+    return !destroyed || (coverImage && coverImage->GetTexture());
+}
+
+void BookZel::PreLoad() {
+    if (!observerOnCanvas) return;
+    if (const BookStore* root = BookStore::Instance()) observerOnCanvas->canvas = root->canvas;
+    observerOnCanvas->onStatusChange = [self = Engine::Handle<BookZel>(this)](UI::ObserverOnCanvas::Status status) {
+        if (self) self->OnObserverStatus(static_cast<int>(status));
+    };
+}
+
+void BookZel::OnObserverStatus(int status) {
+    if (status != static_cast<int>(UI::ObserverOnCanvas::Status::Inside)) return;
+    if (bookItemType != BookItemType::Book || ShowsCover()) return;
+    UpdateLabel();
+    LoadData();
+}
+
+void BookZel::LoadData() {
+    if (ShowsCover() || !_bookData) return;
+    SetAlphas(0);
+    const BookStore* root = BookStore::Instance();
+    if (!root || !root->coversData) return;
+    root->coversData->LoadImage(
+        _bookData->CoverPath(), _bookData->imagesVersion,
+        [self = Engine::Handle<BookZel>(this)](const std::shared_ptr<Engine::Texture>& texture) {
+            if (self) self->OnCover(texture);
+        });
+}
+
+void BookZel::OnCover(const std::shared_ptr<Engine::Texture>& texture) {
+    if (!destroyed || !texture || (coverImage && coverImage->GetTexture())) return;
+    Engine::Log::Info("--Cover texture width: " + std::to_string(texture->Width()) +
+                      ", height: " + std::to_string(texture->Height()));
+    if (coverImage) coverImage->SetTexture(texture);
+    destroyed = false;
+    CoverAnimate();
+    SetEnableObserver(false);
+}
+
+void BookZel::SetAlphas(float alpha) {
+    if (coverGroup) coverGroup->SetAlpha(alpha);
+    if (itemsGroup) itemsGroup->SetAlpha(alpha);
+}
+
+void BookZel::CoverAnimate() {
+    SetAlphas(0);
+    if (coverGroup) coverGroup->GetObject().SetActive(true);
+    if (itemsGroup) itemsGroup->GetObject().SetActive(true);
+    if (tween) tween->Stop();
+    tween = Tween::Value(COVER_FADE_TIME, 0)
+                ->From(0)
+                ->To(1)
+                ->OnUpdate([self = Engine::Handle<BookZel>(this)](float alpha) {
+                    if (self) self->SetAlphas(alpha);
+                })
+                ->Target(this)
+                ->Start();
+}
+
+void BookZel::RefreshImage() {
+    if (!_bookData || ShowsCover()) return;
+    UpdateLabel();
+    const BookStore* root = BookStore::Instance();
+    if (!root || !root->coversData) return;
+    auto texture = root->coversData->GetTexture2D(_bookData->CoverPath(), _bookData->imagesVersion);
+    if (!texture) return;
+    if (coverImage) coverImage->SetTexture(std::move(texture));
+    destroyed = false;
+    SetAlphas(1);
+    if (coverGroup) coverGroup->GetObject().SetActive(true);
+    if (itemsGroup) itemsGroup->GetObject().SetActive(true);
+}
+
+void BookZel::Clear() {
+    if (destroyed) return;
+    if (tween) tween->Stop();
+    tween = nullptr;
+    destroyed = true;
+    if (coverImage) coverImage->SetTexture(nullptr);
+    if (coverGroup) coverGroup->GetObject().SetActive(false);
+    SetAlphas(0);
+    OnChecked.Clear();
+    OnLikeChanged.Clear();
+}
+
+void BookZel::CheckGlow() {
+    if (!_bookData || _bookData->IsClicked() || !bookGlow) return;
+    const auto color = Orv::Misc::HexToColor(NEW_BOOK_GLOW);
+    if (color) bookGlow->SetGlowColor(color->ToColor());
+    bookGlow->StartAll();
+}
+
+void BookZel::OpenBook() {
+    if (!_bookData) return;
+    const bool present = bookGlow && bookGlow->presentImage && bookGlow->presentImage->GetObject().ActiveSelf();
+    _bookData->SetIsClicked(true);
+    if (bookGlow) bookGlow->StopAll();
+    _bookData->SetIsNew(false);
+    UpdateLabel();
+    if (deleteMode) return;
+    if (UserPreferences* user = UserPreferences::Instance()) user->metricEvents().BookClick(*_bookData);
+    if (!present) {
+        OpenBookRun();
+        return;
+    }
+    if (freeSound) BehaviourExtensions::PlaySound(*this, freeSound, 1);
+    Show(presentAnimator, true);
+    Tween::Delay(PRESENT_TIME, [self = Engine::Handle<BookZel>(this)] {
+        if (!self) return;
+        Show(self->presentAnimator, false);
+        self->OpenBookRun();
+    })->Start(this);
+}
+
+void BookZel::OpenBookRun() {
+    const AssetsManager* assets = AssetsManager::Instance();
+    if (!_bookData || !assets) return;
+    const bool ready = assets->IsBookDownloaded(_bookData) && !assets->IsPartiallyDownloaded(_bookData) &&
+                       !assets->IsBookNeedToUpdate(_bookData);
+    if (ready) {
+        if (const BookStore* root = BookStore::Instance()) root->flow.SwitchToPlayer(_bookData);
+        return;
+    }
+    auto* windows = Orv::WindowsController::Instance();
+    if (windows && windows->buyBookWindow) windows->buyBookWindow->Show(_bookData);
+}
+
+} // namespace BookStore

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "foundation/tween/TweenBase.h"
+#include "store/app/shelf/Prefab.h"
+#include "store/services/structure/Book.h"
+
+#include <memory>
+
+namespace Engine {
+class AudioClip;
+class Object;
+class Texture;
+} // namespace Engine
+namespace Engine::UI {
+class CanvasGroup;
+class Image;
+class RawImage;
+class Text;
+class Toggle;
+} // namespace Engine::UI
+
+namespace BookStore {
+
+namespace UI {
+class BookGlow;
+class ObserverOnCanvas;
+} // namespace UI
+class BookStore;
+
+// One book on the shelf: its cover (loaded once through the store's cover cache and faded in), its title, the
+// badges "download", "update" and "new", a progress bar that empties as the download runs, a tick box in the
+// delete mode and a glow round a book that was never tapped. A tap opens the book when it is ready on the device,
+// else the book-detail popup.
+class BookZel final : public Engine::Behaviour {
+public:
+    enum class BookItemType { Book = 0, More = 1 };
+
+    // Seconds.
+    static constexpr float COVER_FADE_TIME = 0.25F;
+    static constexpr float PRESENT_TIME = 1.2F;
+    // The glow of a book that was never tapped.
+    static constexpr const char* NEW_BOOK_GLOW = "1CC6FFFF";
+    // The progress that means no download runs.
+    static constexpr float NO_DOWNLOAD = 2.0F;
+
+    // A copy of the template under the parent, bound to the book, its bar filled to what is still missing.
+    static BookZel& CreateBook(const Prefab& prefab, const Structure::BookPtr& book, Engine::Object& parent);
+
+    Engine::Handle<UI::BookGlow> bookGlow;
+    Engine::Handle<Engine::UI::RawImage> coverImage;
+    Engine::Handle<Engine::UI::Text> titleText;
+    Engine::Handle<Engine::Object> downloadProgressBar;
+    Engine::Handle<Engine::UI::Image> downloadProgress;
+    Engine::Handle<Engine::UI::Toggle> checkBox;
+    Engine::Handle<UI::ObserverOnCanvas> observerOnCanvas;
+    Engine::Handle<Engine::UI::CanvasGroup> coverGroup;
+    Engine::Handle<Engine::UI::CanvasGroup> itemsGroup;
+    Engine::Handle<Engine::Object> bgGo;
+    Engine::Handle<Engine::Object> allowDownloadGo;
+    Engine::Handle<Engine::Object> newGoText;
+    Engine::Handle<Engine::Object> updateGoText;
+    Engine::Handle<Engine::Object> presentAnimator;
+    std::shared_ptr<Engine::AudioClip> freeSound;
+
+    // Raised by nobody here; Clear drops their listeners.
+    Engine::Event<BookZel&> OnLikeChanged;
+    Engine::Event<BookZel&> OnChecked;
+
+    [[nodiscard]] const Structure::BookPtr& bookData() const { return _bookData; }
+    void SetBookData(const Structure::BookPtr& book);
+    [[nodiscard]] bool DeleteMode() const { return deleteMode; }
+    void SetDeleteMode(bool value);
+    [[nodiscard]] BookItemType ItemType() const { return bookItemType; }
+    void SetItemType(BookItemType type);
+    [[nodiscard]] bool EnableObserver() const;
+    void SetEnableObserver(bool enable);
+    // True while the item shows no cover.
+    [[nodiscard]] bool Destroyed() const { return destroyed; }
+
+    void UpdateLabel();
+    void UpdateDownloadProgress(float progress);
+    void Clear();
+    void PreLoad();
+    void LoadData();
+    void RefreshImage();
+    void CoverAnimate();
+    void CheckGlow();
+    void OpenBook();
+    void OpenBookRun();
+    void DeleteBook();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void OnCover(const std::shared_ptr<Engine::Texture>& texture);
+    void OnObserverStatus(int status);
+    void ShowCover(const std::shared_ptr<Engine::Texture>& texture);
+    void SetAlphas(float alpha);
+    [[nodiscard]] bool ShowsCover() const;
+    void Subscribe();
+    void Unsubscribe();
+
+    Engine::Handle<BookStore> bookStore;
+    Structure::BookPtr _bookData;
+    bool deleteMode = false;
+    bool destroyed = true;
+    std::shared_ptr<Tween::Base> tween;
+    BookItemType bookItemType = BookItemType::Book;
+    Engine::Connection progressConnection_;
+    Engine::Connection likeConnection_;
+    Engine::Connection buttonsConnection_;
+};
+
+} // namespace BookStore

@@ -1,0 +1,73 @@
+#include "ShelfFixture.h"
+#include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
+#include "store/app/popups/BuyBookPopupZel.h"
+#include "store/app/shelf/BookZel.h"
+#include "store/app/shelf/BooksZel.h"
+
+#include <gtest/gtest.h>
+
+namespace Testing {
+namespace {
+
+bool Near(Engine::Color32 a, Engine::Color32 b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The screen pixel at the centre of a named object.
+Engine::Color32 PixelOf(const Engine::Image& shot, const std::string& name) {
+    Engine::Object* object = Engine::Object::Find(name);
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) return {};
+    const auto corners = Engine::UI::RectTransform::Of(*object).WorldCorners();
+    const glm::vec2 centre = glm::vec2(corners[0] + corners[2]) * 0.5F;
+    return shot.Pixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
+}
+
+class ShelfLooksTest : public ShelfFixture {};
+
+struct Shape {
+    const char* name;
+    glm::ivec2 screen;
+};
+
+// The shelf at the narrowest and the widest screens: the whole bar and every cover of a row in view, the wooden
+// plank under them and the wall beside.
+TEST_F(ShelfLooksTest, EveryScreenShapeShowsAWholeRowOnItsPlank) {
+    const std::vector<Shape> shapes{{"4x3", {683, 512}}, {"16x9", {910, 512}}, {"20x9", {1138, 512}}};
+    const std::vector<Engine::Color32> colours{
+        {214, 84, 62, 255}, {80, 160, 200, 255}, {250, 200, 90, 255}, {90, 170, 110, 255}, {150, 100, 190, 255}};
+    std::vector<ShelfBook> books;
+    const std::vector<std::string> titles{"Облачко",     "Ёжик и фонарик", "Лиса и журавль", "Колобок",
+                                          "Теремок",     "Три медведя",    "Репка",          "Маша и медведь",
+                                          "Гуси-лебеди", "Снегурочка",     "Морозко"};
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        books.push_back({.key = "k" + std::to_string(i), .title = titles[i], .cover = colours[i % colours.size()]});
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Serve(books);
+        StartAndWaitForShelf(shape.screen);
+        Seconds(0.5F);
+        const Engine::Image shot = Shot();
+        for (int i = 0; i < 5; ++i) {
+            const glm::vec2 centre = CentreOf("cover-image-k" + std::to_string(i));
+            EXPECT_GT(centre.x, 0);
+            EXPECT_LT(centre.x, static_cast<float>(shape.screen.x));
+            EXPECT_TRUE(
+                Near(PixelOf(shot, "cover-image-k" + std::to_string(i)), colours[static_cast<std::size_t>(i)], 16));
+        }
+        // Wood under the first row, cream wall at the far left.
+        const Engine::Color32 plank = PixelOf(shot, "plank");
+        EXPECT_GT(plank.r, plank.b + 40) << "warm wood";
+        const Engine::Color32 wall = shot.Pixel(2, shape.screen.y / 2);
+        EXPECT_GT(wall.r, 220);
+        SaveShot(std::string("shelf-") + shape.name);
+        scene.bookPopup->Show(scene.shelf->listBooks[1]->bookData());
+        Seconds(1);
+        SaveShot(std::string("popup-") + shape.name);
+        Stop();
+    }
+}
+
+} // namespace
+} // namespace Testing

@@ -79,7 +79,7 @@ until screen "book" 60
 expect downloaded ["little-cloud","rain-song"]
 until idle true
 expect loadError null
-expect page 0
+expect scene 7
 back
 until screen "store" 30
 until idle true

@@ -1,8 +1,8 @@
 #!/bin/sh
-# The sample 3D pop-up book under drive: its cover opens; pages turn by the player's page change and by finger,
-# forward and back; a short slow drag falls back; both covers close and open again; pop-up figures stand up on
-# their page and lie down before it turns away; a tilt of the device moves the camera of the front view. Logs no
-# error.
+# The sample 3D pop-up book under drive: its cover opens; pages turn by the player's page change, by finger,
+# forward and back, and by the drawn button of a read page; a short slow drag falls back; both covers close and
+# open again; pop-up figures stand up on their page and lie down before it turns away; a tilt of the device moves
+# the camera of the front view. Logs no error.
 # Usage: book3d.sh DRIVE SAMPLE_BOOK
 set -eu
 drive=$1
@@ -29,6 +29,12 @@ until figures {"up":0,"down":4}
 until page 2
 until idle true
 expect book {"cover":"open","view":"top","tilted":false,"turning":false}
+tap 0.694 0.755
+until page 3
+until idle true
+page 2
+until page 2
+until idle true
 drag 0.3 0.5 0.7 0.5 0.5
 until page 1
 until idle true

@@ -82,7 +82,7 @@ void BM_ShelfBuild(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         // A whole build and the frame that lays it out and takes the old items away.
         store.scene.shelf->CreateBooks();
         store.runtime->Step();
@@ -102,7 +102,7 @@ void BM_ShelfScroll(benchmark::State& state) {
     const auto before = updater.Rebuilds();
     const auto allocationsBefore = Bench::AllocationCount();
     int frame = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         // Down the shelf and back, a little every frame, as a finger drags it.
         const float t = 0.5F + (0.5F * std::sin(static_cast<float>(frame++) * 0.02F));
         scroll->SetVerticalNormalizedPosition(t);

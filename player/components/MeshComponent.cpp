@@ -104,11 +104,14 @@ const Map* MeshComponent::LocaleLevel(const Map& data) const {
 
 void MeshComponent::CreateMesh(const MapPtr& data) {
     if (!data || data->Empty()) return;
-    if (data->Contains("width") && !data->Contains("vertices")) {
+    // A locale level that holds a mesh wins over the quad form: a scroll window's own "width" beside the mesh of
+    // each language is no quad.
+    const Map* level = data->Contains("materials") ? nullptr : LocaleLevel(*data);
+    const bool levelMesh = level && level->Contains("vertices");
+    if (!levelMesh && data->Contains("width") && !data->Contains("vertices")) {
         CreateQuad(*data);
         return;
     }
-    const Map* level = data->Contains("materials") ? nullptr : LocaleLevel(*data);
     CreateGeneralMesh(level ? *level : *data);
 }
 

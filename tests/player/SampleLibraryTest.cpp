@@ -39,7 +39,7 @@ TEST_F(SampleLibrary, TheLittleCloudOpensAndReadsInRussianAndEnglish) {
         Player().locale = locale;
         ASSERT_TRUE(Load(out).completed);
         EXPECT_EQ(Player().locale, locale);
-        EXPECT_EQ(Player().project->pages.size(), 5U);
+        EXPECT_EQ(Player().project->pages.size(), 6U);
         // The book opens on its menu; the big round button reads it aloud from the cover.
         ASSERT_TRUE(Player().GetCurrentScene());
         EXPECT_EQ(Player().GetCurrentScene()->type, BookPlayer::Scene::Type::MainMenu);

@@ -668,7 +668,8 @@ MapPtr PictureMesh(const std::string& picture, float width, float height) {
     return mesh;
 }
 
-// A node's "picture" (a key, or a locale map of keys) with its "width" and "height" becomes its mesh component; with
+// A node's "picture" (a key, or a locale map of keys) with its "width" and "height" becomes its mesh component, or
+// the mesh of its scroll component when it has one; with
 // "words" the mesh is cut into the words of the pictured text, whose count must match the karaoke's timings. Karaoke
 // timings that name a narration take its word times.
 bool ExpandNode(Map& node, const ReadAlong::Sources& sources, std::string& error) {
@@ -724,7 +725,13 @@ bool ExpandNode(Map& node, const ReadAlong::Sources& sources, std::string& error
                 components = std::make_shared<Map>();
                 node.Set("components", components);
             }
-            components->Set("mesh", mesh);
+            // A scroll window or track is a mesh of its own kind: the picture is its mesh, beside its keys.
+            if (const MapPtr scroll = HashtableExtensions::Get<MapPtr>(*components, "scroll", nullptr)) {
+                for (const auto& [key, value] : *mesh)
+                    scroll->Set(key, value);
+            } else {
+                components->Set("mesh", mesh);
+            }
         }
         for (const char* key : {"picture", "width", "height", "shader", "opacity", "words"})
             node.Remove(key);

@@ -2,7 +2,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderFixture.h"
 #include "player/PlayerFixture.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/ScrollButtonComponent.h"
@@ -12,6 +14,7 @@
 #include "player/model/Scene.h"
 
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -26,13 +29,13 @@ class ScrollWindows : public Testing::PlayerFixture {
 protected:
     ScrollWindows() : PlayerFixture({160, 120}) {}
 
-    void Open(const std::string& nodes) {
+    void Open(const std::string& nodes, const std::string& pictures = "") {
         const std::string description = fmt::format(R"({{
-            "pictures": {{"paper": {{"color": "#ffffff", "width": 4, "height": 4, "format": "png"}}}},
+            "pictures": {{"paper": {{"color": "#ffffff", "width": 4, "height": 4, "format": "png"}}{}}},
             "project": {{"uuid": "scrolls", "scenes": [{{"id": 1, "type": "scene2d", "actions": [], "nodes": [
                 {{"id": 2, "position": [0, 0, -10], "components": {{"camera": {{"background": "#000000"}}}}}},
                 {}]}}]}}}})",
-                                                    nodes);
+                                                    pictures, nodes);
         ASSERT_TRUE(Load(Book(description)).completed);
         // Past the page's fade-in, which holds touches.
         Frames(90);
@@ -90,6 +93,32 @@ TEST_F(ScrollWindows, AWindowMovesItsPictureAndItsThumbFollows) {
         EXPECT_NEAR(Scroll(window), c.scroll, 1e-5f);
         EXPECT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, c.thumbY, 1e-5f);
     }
+}
+
+// A window onto a picture of the reading language, twice its height, red above and blue below: it shows the red half
+// at the start and the blue half at the end, and nothing of the picture outside itself.
+TEST_F(ScrollWindows, AWindowShowsItsPictureOnlyInsideItself) {
+    std::ofstream(folder.Path() / "halves.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+        << R"(<rect width="64" height="32" fill="#ff0000"/><rect y="32" width="64" height="32" fill="#0000ff"/></svg>)";
+    Open(R"({"id": 3, "picture": {"en": "halves", "default": "halves"}, "width": 8, "height": 4,
+              "components": {"scroll": {"type": "UIScroll", "width": 8, "height": 4, "height_scale": 2}}})",
+         R"(, "halves": {"svg": "halves.svg", "width": 64, "height": 64})");
+    ScrollComponent& window = Of<ScrollComponent>(3);
+    const glm::vec2 centre = ScreenOf(3);
+    // Screen pixels of a scene unit: the camera shows 29 units of the screen's 120 pixels.
+    const float unit = 120.0f / 29.0f;
+    const auto near = [&](float up, Engine::Color32 expected) {
+        Frames(1);
+        const auto frame = Runtime().GetGraphics()->ReadFrame();
+        if (!frame) return ::testing::AssertionFailure() << "no frame";
+        return Testing::PixelNear(*frame, static_cast<int>(centre.x), static_cast<int>(centre.y + up * unit), expected);
+    };
+    EXPECT_TRUE(near(0.0f, Testing::RED));
+    EXPECT_TRUE(near(3.0f, Testing::BLACK)) << "the picture's upper half reaches here unclipped";
+    window.SetProgress(1.0f);
+    EXPECT_TRUE(near(0.0f, Testing::BLUE));
+    EXPECT_TRUE(near(-3.0f, Testing::BLACK));
 }
 
 TEST_F(ScrollWindows, DraggingTheThumbScrollsTheWindowWithinItsEnds) {

@@ -730,7 +730,14 @@ bool ExpandNode(Map& node, const ReadAlong::Sources& sources, std::string& error
                 for (const auto& [key, value] : *mesh)
                     scroll->Set(key, value);
             } else {
-                components->Set("mesh", mesh);
+                // The mesh comes first, so that it is made and reset before the components that build on it (a
+                // scroll thumb makes its mesh touchable at every reset).
+                auto ordered = std::make_shared<Map>();
+                ordered->Set("mesh", mesh);
+                for (const auto& [key, value] : *components) {
+                    if (!(key.IsString() && key.Text() == "mesh")) ordered->Set(key, value);
+                }
+                node.Set("components", ordered);
             }
         }
         for (const char* key : {"picture", "width", "height", "shader", "opacity", "words"})

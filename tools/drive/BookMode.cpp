@@ -9,10 +9,13 @@
 #include "player/Player.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
+#include "player/audio/AudioManager.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/CameraControl.h"
 #include "player/book3d/Cover.h"
 #include "player/components/MeshComponent.h"
+#include "player/components/ScrollComponent.h"
+#include "player/components/UITextComponent.h"
 #include "player/hud/HUD.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -94,6 +97,51 @@ nlohmann::json Figures(const BookPlayer::Player* player) {
     return {{"up", up}, {"down", down}};
 }
 
+// Where a scroll stands: "none" when there is nothing to scroll, "top" at its start, "end" at its end (a rubber band
+// settles within a hundredth of either), "between" elsewhere.
+const char* ScrollPlace(float minValue, float maxValue, float progress) {
+    constexpr float NEAR_END = 0.01f;
+    if (minValue == maxValue) return "none";
+    if (progress < NEAR_END) return "top";
+    if (progress > 1.0f - NEAR_END) return "end";
+    return "between";
+}
+
+// The page texts and scroll windows of the shown page, in the page's order, by node name: a text's layout
+// ("expanded"), where each stands ("scroll") and whether it moves ("moving": a layout switch, a drag or a glide).
+nlohmann::json Texts(const BookPlayer::Player* player) {
+    const BookPlayer::Scene* scene = player ? player->GetCurrentScene() : nullptr;
+    auto texts = nlohmann::json::array();
+    if (!scene) return texts;
+    for (const BookPlayer::BaseBehaviour* item : scene->ChildrenEnumerator()) {
+        const Engine::Object& object = item->GetObject();
+        if (const auto* text = object.GetBehaviour<BookPlayer::Components::UITextComponent>()) {
+            const bool moving = !text->isActive || text->scrolling || text->speed != 0.0f;
+            texts.push_back({{"name", object.Name()},
+                             {"expanded", text->IsExpanded()},
+                             {"scroll", ScrollPlace(text->minValue, text->maxValue, text->progress)},
+                             {"moving", moving}});
+        } else if (const auto* window = object.GetBehaviour<BookPlayer::Components::ScrollComponent>();
+                   window && window->type == BookPlayer::Components::ScrollComponent::Type::Scroll) {
+            texts.push_back({{"name", object.Name()},
+                             {"scroll", ScrollPlace(window->minValue, window->maxValue, window->progress)},
+                             {"moving", window->scrolling || window->speed != 0.0f}});
+        }
+    }
+    return texts;
+}
+
+// The book's sound switches: whether each of the player's channels is on. Null before a book is loaded.
+nlohmann::json Audio(const BookPlayer::Player* player) {
+    const BookPlayer::AudioManager* audio = player ? player->audioManager.Get() : nullptr;
+    if (!audio) return nullptr;
+    auto channels = nlohmann::json::object();
+    for (const std::string_view tag : {BookPlayer::AudioManager::SOUND_FX, BookPlayer::AudioManager::MUSIC,
+                                       BookPlayer::AudioManager::NARRATION, BookPlayer::AudioManager::TIPS})
+        channels[std::string(tag)] = audio->Get(tag);
+    return channels;
+}
+
 bool Idle(const BookRun& run) {
     if (run.screen == "failed") return true;
     const BookPlayer::Player* player = run.player.Get();
@@ -153,6 +201,8 @@ DriveRunner::Mode BookMode::Make(std::filesystem::path book, std::optional<std::
                 });
                 state.Provide("book", [run] { return BookState(run->player.Get()); });
                 state.Provide("figures", [run] { return Figures(run->player.Get()); });
+                state.Provide("texts", [run] { return Texts(run->player.Get()); });
+                state.Provide("audio", [run] { return Audio(run->player.Get()); });
                 runner.SetPageHook([run](int page) {
                     BookPlayer::Player* owner = run->player.Get();
                     if (!owner || !owner->project) return false;

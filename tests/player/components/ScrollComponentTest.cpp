@@ -61,14 +61,14 @@ protected:
     }
 };
 
-// A window 4 units high showing a picture three windows tall, with a track of height 2 and its thumb.
+// A window 4 units high showing a picture three windows tall, with a track of height 2 and its pictured thumb.
 const std::string WINDOW = R"(
     {"id": 3, "components": {"scroll": {"type": "UIScroll", "width": 8, "height": 4, "height_scale": 3,
                                         "materials": [{"key": "paper"}]}},
      "nodes": [{"id": 4, "position": [6, 0, 0],
                 "components": {"scroll": {"type": "UIScrollPanel", "width": 0.5, "height": 2}},
-                "nodes": [{"id": 5, "components": {"scroll_button": {},
-                                                   "mesh": {"width": 1, "height": 1, "materials": [{"key": "paper"}]}}}]}]})";
+                "nodes": [{"id": 5, "picture": "paper", "width": 1, "height": 1,
+                           "components": {"scroll_button": {}}}]}]})";
 
 TEST_F(ScrollWindows, AWindowMovesItsPictureAndItsThumbFollows) {
     Open(WINDOW);

@@ -669,9 +669,8 @@ MapPtr PictureMesh(const std::string& picture, float width, float height) {
 }
 
 // A node's "picture" (a key, or a locale map of keys) with its "width" and "height" becomes its mesh component, or
-// the mesh of its scroll component when it has one; with
-// "words" the mesh is cut into the words of the pictured text, whose count must match the karaoke's timings. Karaoke
-// timings that name a narration take its word times.
+// the mesh of its scroll component when it has one; with "words" the mesh is cut into the words of the pictured
+// text, whose count must match the karaoke's timings. Karaoke timings that name a narration take its word times.
 bool ExpandNode(Map& node, const ReadAlong::Sources& sources, std::string& error) {
     MapPtr components = HashtableExtensions::Get<MapPtr>(node, "components", nullptr);
     const MapPtr karaoke = components ? HashtableExtensions::Get<MapPtr>(*components, "karaoke", nullptr) : nullptr;

@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/layout/LayoutElement.h"
 #include "store/app/account/Registration.h"
 #include "store/app/account/RegistrationViewButton.h"
 #include "store/app/orv/AlertError.h"
@@ -48,8 +47,8 @@ constexpr float TITLE_HEIGHT = 110;
 constexpr float MESSAGE_HEIGHT = 100;
 constexpr float FIELD_HEIGHT = 150;
 constexpr float BUTTON_HEIGHT = 180;
-constexpr float SEND_WIDTH = 760;
-constexpr float LINK_WIDTH = 560;
+constexpr float SEND_WIDTH = 700;
+constexpr float LINK_WIDTH = 540;
 constexpr int TITLE_SIZE = 62;
 constexpr int MESSAGE_SIZE = 44;
 constexpr int LINK_SIZE = 42;
@@ -251,8 +250,6 @@ Registration& MakeAccountPanel(Object& parent, const Skin& skin) {
                                       {.minHeight = FORM_HEIGHT, .preferredWidth = FORM_WIDTH, .flexibleWidth = 0});
     panel.SetActive(false);
     auto& registration = panel.AddBehaviour<Registration>();
-    registration.layoutElement =
-        Engine::Handle<Engine::UI::LayoutElement>(panel.GetBehaviour<Engine::UI::LayoutElement>());
     const std::vector<RegistrationView*> views{
         &MakeForm(panel, skin, {Status::Registration, "sign-up", "account_sign_up_title", "account_sign_up_hint"}, true,
                   {"sign-up-send", "account_sign_up", ActionType::Registration},

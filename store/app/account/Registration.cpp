@@ -65,9 +65,7 @@ void Registration::Awake() {
     for (const auto& view : views) {
         if (view) view->actionButton = Engine::Bind(this, &Registration::ViewAction);
     }
-    if (!layoutElement)
-        layoutElement =
-            Engine::Handle<Engine::UI::LayoutElement>(GetObject().GetBehaviour<Engine::UI::LayoutElement>());
+    layoutElement = Engine::Handle<Engine::UI::LayoutElement>(GetObject().GetBehaviour<Engine::UI::LayoutElement>());
     ResetViews();
 }
 

@@ -282,6 +282,22 @@ TEST_F(AccountPanelTest, RegistersFirstAndAnUnknownKeyAsksForAuthorisation) {
     EXPECT_EQ(panel->CurentStatus(), Status::Registration);
 }
 
+// A device whose registration fails shows the connection error and asks for no account.
+TEST_F(AccountPanelTest, AFailedRegistrationAsksForNoAccount) {
+    Serve({{.key = "cloud", .title = "Облачко"}});
+    OpenSettings();
+    store.RefuseNext("user/mobile_register", -32603);
+    RegistrationView& view = View(Status::Registration);
+    view.inputEmail->SetText(EMAIL);
+    view.inputPassword->SetText(PASSWORD);
+    panel->SignUp(view);
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(Called("user/mobile_register"));
+    EXPECT_FALSE(Called("user/register"));
+    EXPECT_EQ(ShownError(Status::Registration), Term("error_login_connection"));
+    EXPECT_EQ(panel->CurentStatus(), Status::Registration);
+}
+
 // The further form starts empty with the mail chosen each time it shows.
 TEST_F(AccountPanelTest, AuthenticationFormStartsEmpty) {
     Serve({});

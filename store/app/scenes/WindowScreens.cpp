@@ -496,6 +496,8 @@ StoreWindows MakeStoreWindows(const Skin& skin, const StoreWindowsSettings& sett
         {"email email_taken", "email_taken"},
         {"email invalid_email", "notvalid_email"},
         {"password password_too_short", "new_password_should_be_at_least"},
+        // A bare error code of the server reads as an error, not as a number.
+        {"-32", "error_text"},
     };
     auto& privacy = holder.AddBehaviour<PrivacyPolicyAlert>();
     made.privacy = Engine::Handle<PrivacyPolicyAlert>(&privacy);

@@ -217,8 +217,9 @@ TEST_F(AccountPanelTest, InputChecksComeBeforeAnyRequest) {
     }
 }
 
-// A second tap while a sign-up runs sends nothing more; a refusal that names no field still shows an error.
-TEST_F(AccountPanelTest, OneSignUpAtATimeAndARefusalWithoutDetailsShows) {
+// A second tap while a sign-up runs sends nothing more; a refusal that names no field, or only a code, still shows
+// an error.
+TEST_F(AccountPanelTest, OneSignUpAtATimeAndRefusalsWithoutDetailsShowAnError) {
     Serve({{.key = "cloud", .title = "Облачко"}});
     OpenSettings();
     Register();
@@ -235,6 +236,16 @@ TEST_F(AccountPanelTest, OneSignUpAtATimeAndARefusalWithoutDetailsShows) {
     EXPECT_FALSE(panel->_isSigningUp);
     EXPECT_EQ(ShownError(Status::Registration), Term("error_error_text"));
     EXPECT_EQ(panel->CurentStatus(), Status::Registration);
+
+    // A sign-in refused with a bare code other than the need for authorisation shows an error, not the number.
+    store.RefuseNext("user/sign_in", -32603);
+    panel->SetCurentStatus(Status::Login);
+    View(Status::Login).inputEmail->SetText(EMAIL);
+    View(Status::Login).inputPassword->SetText(PASSWORD);
+    panel->SignIn(View(Status::Login));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(ShownError(Status::Login), Term("error_error_text"));
+    EXPECT_TRUE(BookStore::Orv::WindowBase::OpenWindows().empty());
 }
 
 // Offline, every request shows the connection error and neither registers the device nor asks the server.

@@ -3,6 +3,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/build/Build.h"
@@ -15,6 +16,7 @@
 #include "store/services/UserPreferences.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -307,6 +309,55 @@ TEST_F(AccountPanelTest, AFailedRegistrationAsksForNoAccount) {
     EXPECT_FALSE(Called("user/register"));
     EXPECT_EQ(ShownError(Status::Registration), Term("error_login_connection"));
     EXPECT_EQ(panel->CurentStatus(), Status::Registration);
+}
+
+bool Near(Engine::Color32 a, Engine::Color32 b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Each form at the narrowest and the widest screens: whole on the screen, on its light card, with its honey button.
+TEST_F(AccountPanelTest, EachFormShowsWholeOnItsCardAtEveryShape) {
+    constexpr Engine::Color32 CREAM_LIGHT{0xFF, 0xFC, 0xF5, 255};
+    constexpr Engine::Color32 HONEY{0xFF, 0xD3, 0x6B, 255};
+    struct Shape {
+        const char* name;
+        glm::ivec2 screen;
+    };
+    struct Look {
+        Status form;
+        const char* name;
+        const char* field;
+        const char* button;
+    };
+    const std::vector<Look> looks{{Status::Registration, "sign-up", "sign-up-email", "sign-up-send"},
+                                  {Status::Login, "sign-in", "sign-in-email", "sign-in-send"},
+                                  {Status::ForgotPassword, "recovery", "recovery-email", "recovery-send"},
+                                  {Status::Registered, "account-signed-in", "account-email-row", "account-sign-out"}};
+    Serve({{.key = "cloud", .title = "Облачко"}});
+    for (const Shape& shape : {Shape{"4x3", {683, 512}}, Shape{"20x9", {1138, 512}}}) {
+        screenSize = shape.screen;
+        OpenSettings();
+        for (const Look& look : looks) {
+            panel->SetCurentStatus(look.form);
+            const Engine::Image shot = Shot();
+            SaveShot(std::string("account-") + look.name + "-" + shape.name);
+            const auto card = Engine::UI::RectTransform::Of(*Engine::Object::Find(look.name)).WorldCorners();
+            EXPECT_GE(card[0].x, 0) << look.name << " " << shape.name;
+            EXPECT_GE(card[0].y, 0) << look.name << " " << shape.name;
+            EXPECT_LE(card[2].x, static_cast<float>(shape.screen.x)) << look.name << " " << shape.name;
+            EXPECT_LE(card[2].y, static_cast<float>(shape.screen.y)) << look.name << " " << shape.name;
+            // Between the card's rim and the first field: the card's ground.
+            const auto field = Engine::UI::RectTransform::Of(*Engine::Object::Find(look.field)).WorldCorners();
+            const glm::vec2 ground{(card[0].x + field[0].x) / 2 + 4, (field[0].y + field[2].y) / 2};
+            EXPECT_TRUE(Near(shot.Pixel(static_cast<int>(ground.x), static_cast<int>(ground.y)), CREAM_LIGHT, 10))
+                << look.name << " " << shape.name;
+            const auto button = Engine::UI::RectTransform::Of(*Engine::Object::Find(look.button)).WorldCorners();
+            const glm::vec2 face{button[0].x + ((button[2].x - button[0].x) * 0.06F), (button[0].y + button[2].y) / 2};
+            EXPECT_TRUE(Near(shot.Pixel(static_cast<int>(face.x), static_cast<int>(face.y)), HONEY, 16))
+                << look.name << " " << shape.name;
+        }
+        Stop();
+    }
 }
 
 // The further form starts empty with the mail chosen each time it shows.

@@ -151,9 +151,8 @@ struct Action {
     ActionType type;
 };
 
-// A form with both fields or the e-mail alone, its send button and its links beside it.
-RegistrationView& MakeForm(Object& panel, const Skin& skin, const Form& form, bool withPassword, const Action& send,
-                           const std::vector<Action>& links) {
+// A form's card with its title and message line; what it holds below them is added by the caller.
+RegistrationView& MakeCard(Object& panel, const Skin& skin, const Form& form) {
     Object& object = Build::Panel{.name = form.name,
                                   .place = Build::Pin({0.5F, 1}, {FORM_WIDTH, form.height}),
                                   .arrange = Build::Column{.padding = {80, 80, 50, 40}, .spacing = 20}}
@@ -170,6 +169,14 @@ RegistrationView& MakeForm(Object& panel, const Skin& skin, const Form& form, bo
                  .hints = {.preferredHeight = TITLE_HEIGHT}}
         .Make(&object, skin);
     MakeMessage(object, skin, Term(form.hint), view);
+    return view;
+}
+
+// A form with both fields or the e-mail alone, its send button and its links beside it.
+RegistrationView& MakeForm(Object& panel, const Skin& skin, const Form& form, bool withPassword, const Action& send,
+                           const std::vector<Action>& links) {
+    RegistrationView& view = MakeCard(panel, skin, form);
+    Object& object = view.GetObject();
     std::vector<Build::Node> fields{Field(form.name + "-email", "account_email", false, &view.inputEmail)};
     if (withPassword) fields.push_back(Field(form.name + "-password", "account_password", true, &view.inputPassword));
     Build::Panel{.name = "fields",
@@ -191,22 +198,8 @@ RegistrationView& MakeForm(Object& panel, const Skin& skin, const Form& form, bo
 RegistrationView& MakeSignedIn(Object& panel, const Skin& skin, Registration& registration) {
     const Form form{Status::Registered, "account-signed-in", "account_signed_in_title", "account_signed_in_hint",
                     SIGNED_IN_HEIGHT};
-    Object& object = Build::Panel{.name = form.name,
-                                  .place = Build::Pin({0.5F, 1}, {FORM_WIDTH, form.height}),
-                                  .arrange = Build::Column{.padding = {80, 80, 50, 40}, .spacing = 20}}
-                         .Make(&panel, skin);
-    auto& view = object.AddBehaviour<RegistrationView>();
-    view.viewType = form.type;
-    Build::Picture{.name = "card", .custom = Card(), .hints = {.ignoreLayout = true}}
-        .Make(&object, skin)
-        .SetSiblingIndex(0);
-    Build::Label{.name = "title",
-                 .text = Term(form.title),
-                 .style = &Skin::title,
-                 .size = TITLE_SIZE,
-                 .hints = {.preferredHeight = TITLE_HEIGHT}}
-        .Make(&object, skin);
-    MakeMessage(object, skin, Term(form.hint), view);
+    RegistrationView& view = MakeCard(panel, skin, form);
+    Object& object = view.GetObject();
     const auto detail = [](std::string name, std::string_view caption, Engine::Handle<Engine::UI::Text>* out) {
         return Build::Panel{.name = name + "-row",
                             .arrange = Build::Row{.spacing = 30},

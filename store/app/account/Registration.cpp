@@ -80,8 +80,8 @@ void Registration::SetCurentStatus(Status status) {
         }
         view->GetObject().SetActive(true);
         if (layoutElement) layoutElement->SetMinHeight(view->GetHeight());
-        const UserPreferences* user = UserPreferences::Instance();
-        if (status == Status::Registered && SignedIn() && view->textEmail) view->textEmail->SetText(user->UserEmail());
+        if (status == Status::Registered && SignedIn() && view->textEmail)
+            view->textEmail->SetText(UserPreferences::Instance()->UserEmail());
     }
 }
 
@@ -95,8 +95,6 @@ void Registration::ResetViews() {
 }
 
 void Registration::ViewAction(ActionType type, RegistrationView& view) {
-    // The request may end this frame and take the form away; its inputs are read first.
-    const Engine::Handle<RegistrationView> acting(&view);
     switch (type) {
     case ActionType::Registration:
         SignUp(view);
@@ -117,7 +115,7 @@ void Registration::ViewAction(ActionType type, RegistrationView& view) {
         SetCurentStatus(Status::ForgotPassword);
         break;
     }
-    if (acting) CarryInputs(*acting);
+    CarryInputs(view);
 }
 
 void Registration::CarryInputs(const RegistrationView& from) {

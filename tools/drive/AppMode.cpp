@@ -5,6 +5,7 @@
 #include "engine/core/RuntimeService.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "player/Player.h"
 #include "player/assets/AssetsManager.h"
 #include "player/model/Project.h"
@@ -12,7 +13,12 @@
 #include "store/app/LoadingScreen.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
+#include "store/app/account/Registration.h"
+#include "store/app/orv/AlertError.h"
+#include "store/app/orv/Loading.h"
+#include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowBase.h"
+#include "store/app/orv/WindowsController.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
@@ -54,7 +60,52 @@ bool Idle() {
         if (player->loading || player->busy) return false;
         if (player->assetsManager && player->assetsManager->Loading()) return false;
     }
+    // The store's spinner covers a request and takes the taps until it has faded.
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    if (windows && windows->loading && windows->loading->GetObject().ActiveInHierarchy()) return false;
     return !Engine::RuntimeService<Engine::EventSystem>::Exists() || !Engine::EventSystem::Current().Locked();
+}
+
+// Rich text as it reads: tags left out.
+std::string PlainText(const std::string& text) {
+    std::string plain;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<') inTag = true;
+        if (!inTag) plain += c;
+        if (c == '>') inTag = false;
+    }
+    return plain;
+}
+
+nlohmann::json GateQuestion() {
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    const BookStore::Orv::ParentGate* gate = windows ? windows->parentGate.Get() : nullptr;
+    if (!gate || !gate->GetObject().ActiveInHierarchy() || !gate->lblQuestion) return nullptr;
+    return PlainText(gate->lblQuestion->GetText());
+}
+
+// The account form in view, and the error on its banner.
+const BookStore::RegistrationView* AccountForm() {
+    const Engine::Object* panel = Engine::Object::Find("account-panel");
+    const auto* registration =
+        panel && panel->ActiveInHierarchy() ? panel->GetBehaviour<BookStore::Registration>() : nullptr;
+    if (!registration) return nullptr;
+    for (const auto& view : registration->views)
+        if (view && view->GetObject().ActiveInHierarchy()) return view.Get();
+    return nullptr;
+}
+
+nlohmann::json AccountFormName() {
+    const BookStore::RegistrationView* view = AccountForm();
+    return view ? nlohmann::json(view->GetObject().Name()) : nlohmann::json(nullptr);
+}
+
+nlohmann::json AccountError() {
+    const BookStore::RegistrationView* view = AccountForm();
+    const BookStore::Orv::AlertError* banner = view ? view->alertError.Get() : nullptr;
+    if (!banner || !banner->errorText || !banner->errorText->GetObject().ActiveInHierarchy()) return nullptr;
+    return banner->errorText->GetText();
 }
 
 nlohmann::json SceneId(const BookPlayer::Scene* scene) {
@@ -96,6 +147,9 @@ void ProvideState(DriveState& state) {
         return nlohmann::json(keys);
     });
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
+    state.Provide("gate", GateQuestion);
+    state.Provide("account", AccountFormName);
+    state.Provide("accountError", AccountError);
 }
 
 } // namespace

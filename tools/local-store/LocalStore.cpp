@@ -98,6 +98,8 @@ struct LocalStore::State {
     std::vector<Call> calls;
     std::vector<MapPtr> events;
     std::vector<MapPtr> debugLines;
+    // Methods whose next call is refused with this code and no messages per field.
+    std::map<std::string, int32_t> refusals;
 
     struct Context {
         const Map& params;
@@ -426,6 +428,11 @@ Value LocalStore::State::AnswerCall(const Value& call, const std::string& userKe
     Outcome outcome = Failure(ERROR_METHOD_NOT_FOUND, "Method not found");
     for (const auto& entry : METHODS) {
         if (method != entry.name) continue;
+        if (const auto refusal = refusals.find(method); refusal != refusals.end()) {
+            outcome = Failure(refusal->second, "Refused");
+            refusals.erase(refusal);
+            break;
+        }
         Account* caller = FindByKey(userKey);
         if (entry.keyed && !caller) {
             outcome = Failure(ERROR_NEEDS_AUTHORISATION, "Unknown user key");
@@ -485,6 +492,11 @@ void LocalStore::AddAccount(const std::string& email, const std::string& passwor
     Account& account = state_->NewAccount();
     account.email = email;
     account.password = password;
+}
+
+void LocalStore::RefuseNext(const std::string& method, int32_t code) {
+    std::scoped_lock lock(state_->mutex);
+    state_->refusals[method] = code;
 }
 
 void LocalStore::SetRequiredVersion(int version) {

@@ -3,6 +3,7 @@
 #include "foundation/data/Map.h"
 #include "foundation/data/Value.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ public:
     // An e-mail account, as if it had signed up earlier.
     void AddAccount(const std::string& email, const std::string& password);
     void SetRequiredVersion(int version);
+    // The next call of the method fails with the code and a bare message, as a server error that names no field.
+    void RefuseNext(const std::string& method, int32_t code);
 
     // What has arrived so far, in order of arrival.
     [[nodiscard]] std::vector<Call> Calls() const;

@@ -21,6 +21,7 @@
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/scroll/ScrollRectDotsSprite.h"
+#include "store/app/account/AccountScreens.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
 #include "store/app/orv/WindowsController.h"
@@ -604,6 +605,7 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
                          .alignment = Engine::TextAnchor::MiddleCenter,
                          .hints = {.preferredHeight = 90},
                          .out = &version},
+            AccountPanel(),
             PanelButton("settings-delete", Term("settings_delete_books"),
                         [self] {
                             if (self) self->DeleteBooks();

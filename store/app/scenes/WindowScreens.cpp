@@ -490,6 +490,14 @@ StoreWindows MakeStoreWindows(const Skin& skin, const StoreWindowsSettings& sett
         {"password_should_be_at_most", "new_password_should_be_at_most"},
         {"empty_password", "empty_password_or_password"},
         {"connection_error", "login_connection"},
+        // The account calls name the field, then its problem.
+        {"password wrong_password", "wrong_password"},
+        {"email user_not_found", "user_not_found"},
+        {"email email_taken", "email_taken"},
+        {"email invalid_email", "notvalid_email"},
+        {"password password_too_short", "new_password_should_be_at_least"},
+        // A bare error code of the server reads as an error, not as a number.
+        {"-32", "error_text"},
     };
     auto& privacy = holder.AddBehaviour<PrivacyPolicyAlert>();
     made.privacy = Engine::Handle<PrivacyPolicyAlert>(&privacy);

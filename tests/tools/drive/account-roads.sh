@@ -1,0 +1,176 @@
+#!/bin/sh
+# The account panel of the settings under drive against a local store, with taps and typing only, each road a start
+# of the app on the same device: sign-up and sign-out, a wrong password refused, sign-in, and password recovery.
+# The settings open through the parental gate, whose question the script reads from the state and answers on its
+# keypad, as a parent would.
+# Usage: account-roads.sh DRIVE LOCAL_STORE SAMPLES TRANSLATIONS
+# With ROAD_SHOTS set to a folder, each form is saved there as a picture, at ROAD_SIZE (default 320x240).
+set -eu
+drive=$1
+localstore=$2
+samples=$3
+translations=$4
+size=${ROAD_SIZE:-320x240}
+shots=${ROAD_SHOTS:-}
+work=$(mktemp -d)
+server=
+app=
+stop() {
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+    app=
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+    server=
+}
+trap 'stop; rm -rf "$work"' EXIT
+
+export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=Hv4Tn8Rq2Wx6Lp3M
+"$localstore" "$samples/store" >"$work/address" &
+server=$!
+for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
+STORYSHELF_SERVER=$(head -n1 "$work/address")
+export STORYSHELF_SERVER
+home="$work/home"
+mkdir -p "$home"
+
+# The digit words of the gate's question, one "word digit" pair a line.
+sed -n 's/^\([0-9]\) = \(.*\)$/\2 \1/p' "$translations" >"$work/digits"
+
+# Starts the app under drive, fed line by line: `say` sends a line, `look` the state line back into $state.
+road=
+begin() { # NAME
+    road=$1
+    rm -f "$work/in" "$work/out"
+    mkfifo "$work/in" "$work/out"
+    "$drive" --app --size "$size" --home "$home" <"$work/in" >"$work/out" 2>"$work/$road.err" &
+    app=$!
+    exec 3>"$work/in" 4<"$work/out"
+}
+fail() {
+    echo "road '$road': $*"
+    exec 3>&-
+    wait "$app" 2>/dev/null || true
+    app=
+    tail -n 25 "$work/$road.err"
+    exit 1
+}
+say() { printf '%s\n' "$*" >&3; }
+look() {
+    say state
+    IFS= read -r state <&4 || fail "drive stopped"
+}
+shot() { # NAME
+    if [ -n "$shots" ]; then say "shot $shots/$1.png"; fi
+}
+finish() {
+    say 'expect errors []'
+    exec 3>&- 4<&-
+    wait "$app" || fail "a line failed"
+    app=
+}
+# Taps the digits that the open gate names.
+pass_gate() {
+    say 'until windows ["parent-gate"] 5'
+    say 'until idle true 5'
+    look
+    question=$(printf '%s\n' "$state" | sed -n 's/.*"gate":"\([^"]*\)".*/\1/p')
+    [ -n "$question" ] || fail "no gate question in $state"
+    shot gate
+    for word in $(printf '%s\n' "$question" | tr -d ','); do
+        digit=$(awk -v w="$word" '$1 == w { print $2 }' "$work/digits")
+        [ -n "$digit" ] || fail "the gate asks for '$word'"
+        say "tap digit-$digit"
+    done
+    say 'until windows [] 5'
+    say 'until idle true 5'
+    # The settings slide in under a blocker.
+    say 'wait 1'
+}
+open_settings() {
+    say 'until screen "store" 60'
+    say 'until idle true'
+    look
+    case "$state" in *'"windows":["privacy-alert"]'*) say 'tap privacy-accept'; say 'until windows []'; say 'until idle true' ;; esac
+    say 'tap settings'
+    pass_gate
+}
+expect_error() { # TEXT: the shown form's banner
+    say 'wait 0.5'
+    look
+    case "$state" in *"\"accountError\":\"$1\""*) ;; *) fail "expected the error '$1' in $state" ;; esac
+}
+
+email=papa@example.org
+password=Sun3shine
+# Sign-up by typing, ending on the signed-in form; sign-out ends on sign-up again.
+begin sign-up
+open_settings
+say 'expect account "sign-up"'
+shot sign-up
+say 'tap sign-up-email'
+say "type $email"
+say 'tap sign-up-password'
+say "type $password"
+say 'tap sign-up-send'
+say 'until account "account-signed-in" 20'
+say 'until idle true'
+shot signed-in
+say 'tap account-sign-out'
+say 'until account "sign-up" 20'
+say 'until idle true'
+finish
+
+# A wrong password is refused on the sign-in form, which stays.
+begin wrong-password
+open_settings
+say 'expect account "sign-up"'
+say 'tap sign-up-to-sign-in'
+say 'expect account "sign-in"'
+shot sign-in
+say 'tap sign-in-email'
+say "type $email"
+say 'tap sign-in-password'
+say 'type wrong-one'
+say 'tap sign-in-send'
+say 'until idle true 20'
+say 'expect account "sign-in"'
+expect_error "Пароль не подходит. Проверьте его или восстановите."
+shot wrong-password
+finish
+
+# Sign-in with the right password ends on the signed-in form, and a restart keeps it signed in.
+begin sign-in
+open_settings
+say 'tap sign-up-to-sign-in'
+say 'tap sign-in-email'
+say "type $email"
+say 'tap sign-in-password'
+say "type $password"
+say 'tap sign-in-send'
+say 'until account "account-signed-in" 20'
+say 'until idle true'
+finish
+begin signed-in
+open_settings
+say 'expect account "account-signed-in"'
+say 'tap account-sign-out'
+say 'until account "sign-up" 20'
+finish
+
+# Recovery: the e-mail typed on sign-in goes along, the mail is sent, and the alert's OK ends on sign-in.
+begin recovery
+open_settings
+say 'tap sign-up-to-sign-in'
+say 'tap sign-in-email'
+say "type $email"
+say 'tap sign-in-to-recovery'
+say 'expect account "recovery"'
+shot recovery
+say 'tap recovery-send'
+say 'until windows ["alert-message"] 20'
+say 'until idle true'
+shot recovery-sent
+say 'tap alert-ok'
+say 'until windows [] 5'
+say 'until account "sign-in" 5'
+say 'until idle true'
+finish

@@ -12,6 +12,7 @@
 #include "store/app/LoadingScreen.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
+#include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowBase.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/structure/Data.h"
@@ -96,6 +97,17 @@ void ProvideState(DriveState& state) {
         return nlohmann::json(keys);
     });
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
+    // The digits that the open parental gate asks for, so that a script can type them as a parent would read them.
+    state.Provide("gate", [] {
+        const Engine::Object* window = Engine::Object::Find("parent-gate");
+        const auto* gate =
+            window && window->ActiveInHierarchy() ? window->GetBehaviour<BookStore::Orv::ParentGate>() : nullptr;
+        if (!gate) return nlohmann::json(nullptr);
+        std::string digits;
+        for (const int digit : gate->rnd)
+            digits += std::to_string(digit);
+        return nlohmann::json(digits);
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/layout/Layout.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
@@ -127,6 +128,7 @@ void BooksZel::CreateBooks() {
         // Scripts and tests find a book by this name.
         item.GetObject().SetName("book-" + book->key);
         if (item.coverImage) item.coverImage->GetObject().SetName("cover-image-" + book->key);
+        if (item.checkBox) item.checkBox->GetObject().SetName("delete-" + book->key);
         item.LoadData();
         item.UpdateLabel();
         item.SetEnableObserver(false);

@@ -1,7 +1,7 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The whole app under drive against a local store, with taps only: a first start with the privacy alert, the shelf,
 # a download paused and continued, the book read and left, a restart that remembers, a start offline, an update of
-# a book, and a broken book that returns to the shelf. The store offers the sample store's packed book, the sample
+# a book, a broken book that returns to the shelf, a search, and a book deleted through the parental gate. The store offers the sample store's packed book, the sample
 # story again under another key (to be downloaded) and a book whose archive holds no readable project.
 # Usage: app-roads.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
 set -eu
@@ -47,9 +47,37 @@ serve() { # BYTES_A_SECOND
 
 home="$work/home"
 mkdir -p "$home"
+failed() { # NAME
+    echo "road '$1' failed:"; tail -n 25 "$work/$1.err"; exit 1
+}
 run() { # NAME, then the script on standard input
-    "$drive" --app --size 320x240 --home "$home" >"$work/$1.out" 2>"$work/$1.err" || {
-        echo "road '$1' failed:"; tail -n 25 "$work/$1.err"; exit 1; }
+    "$drive" --app --size 320x240 --home "$home" >"$work/$1.out" 2>"$work/$1.err" || failed "$1"
+}
+
+# A road that answers what the app shows: drive reads its lines from a pipe, and `ask` reads one state line back.
+road= to_drive= from_drive= drive_pid=
+converse() { # NAME
+    road=$1
+    coproc DRIVE { "$drive" --app --size 320x240 --home "$home" 2>"$work/$road.err"; }
+    to_drive=${DRIVE[1]} from_drive=${DRIVE[0]} drive_pid=$DRIVE_PID
+}
+say() { # LINE
+    printf '%s\n' "$1" >&"$to_drive" 2>/dev/null || true
+}
+ask() { # sets state to the state line
+    say state
+    IFS= read -r state <&"$from_drive" || { wait "$drive_pid" || true; failed "$road"; }
+}
+pass_gate() {
+    ask
+    local digits
+    digits=$(printf '%s' "$state" | sed -n 's/.*"gate":"\([0-9]*\)".*/\1/p')
+    [ -n "$digits" ] || { echo "road '$road': no parental gate is open: $state"; exit 1; }
+    for digit in $(printf '%s' "$digits" | fold -w1); do say "tap digit-$digit"; done
+}
+hang_up() {
+    eval "exec $to_drive>&-"
+    wait "$drive_pid" || failed "$road"
 }
 
 # First start: the privacy alert over the shelf, accepted; the story's popup, its download at a slow rate, paused
@@ -130,3 +158,34 @@ expect downloaded ["little-cloud","rain-song","broken-book"]
 until idle true
 expect loadError null
 EOF
+
+# The search shows only the books whose titles hold what was typed.
+run search <<'EOF'
+until screen "store" 60
+until idle true
+tap search-field
+type ПЕСЕН
+wait 1
+expect shelf ["rain-song"]
+expect errors []
+EOF
+
+# Settings open only through the gate; its delete mode removes the ticked book, which then waits to be downloaded.
+converse delete
+say 'until screen "store" 60'
+say 'until idle true'
+say 'tap settings'
+say 'until windows ["parent-gate"]'
+say 'until idle true'
+pass_gate
+say 'until windows []'
+say 'wait 1'
+say 'tap settings-delete'
+say 'wait 1'
+say 'tap delete-rain-song'
+say 'tap delete-books'
+say 'wait 1'
+say 'expect downloaded ["little-cloud","broken-book"]'
+say 'expect opened []'
+say 'expect errors []'
+hang_up

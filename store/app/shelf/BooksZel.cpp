@@ -120,10 +120,12 @@ void BooksZel::CreateBooks() {
     ClearBooksShelf();
     const BookStore* root = bookStore ? bookStore.Get() : BookStore::Instance();
     const auto language = root && root->data ? root->data->CurrentLanguageData() : nullptr;
-    if (!language || !language->books) return;
+    if (!language) return;
+    const std::optional<std::vector<Structure::BookPtr>>& books = language->books;
+    if (!books) return;
     Engine::Object& grid = booksGridLayout->GetObject();
-    listBooks.reserve(language->books->size());
-    for (const Structure::BookPtr& book : *language->books) {
+    listBooks.reserve(books->size());
+    for (const Structure::BookPtr& book : *books) {
         BookZel& item = BookZel::CreateBook(bookPrefab, book, grid);
         // Scripts and tests find a book by this name.
         item.GetObject().SetName("book-" + book->key);

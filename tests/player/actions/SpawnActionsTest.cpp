@@ -162,8 +162,10 @@ TEST_F(SpawnActions, AGroupCopiesItsAnimationsWhileItsTimelineKeepsPlayingTheOri
                  Picture(13, "box", {0, 6, 0}, 2));
     auto group = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(700));
     group->Start();
-    ASSERT_EQ(Count(group->groups), 1U);
-    const auto& made = group->groups->front();
+    const auto listed =
+        group->groups.value_or(std::vector<std::shared_ptr<InstantiateGroupAction::InstantiateGroup>>{});
+    ASSERT_EQ(listed.size(), 1U);
+    const auto& made = listed.front();
     ASSERT_EQ(made->nodes.size(), 1U) << "only the animated node: nothing under the timeline is copied";
     const BookPlayer::Node* ball = made->nodes.front().Get();
     ASSERT_TRUE(ball);

@@ -6,6 +6,8 @@
 #include "foundation/helpers/TypeName.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/ActionData.h"
+#include "player/actions/animation/AnimateAction.h"
+#include "player/actions/animation/TimelineAction.h"
 #include "player/actions/flow/ComponentAction.h"
 #include "player/actions/flow/ConditionAction.h"
 #include "player/actions/flow/DispatcherAction.h"
@@ -60,7 +62,9 @@ constexpr std::array COPY_KINDS{
     CopyKind{&Is<HideShowAction>, &Make<HideShowAction>},
     CopyKind{&Is<SenderAction>, &Make<SenderAction>},
     CopyKind{&Is<TriggerAction>, &Make<TriggerAction>},
+    CopyKind{&Is<AnimateAction>, &Make<AnimateAction>},
     CopyKind{&Is<HintAction>, &Make<HintAction>},
+    CopyKind{&Is<TimelineAction>, &Make<TimelineAction>},
     CopyKind{&Is<TimerAction>, &Make<TimerAction>},
     CopyKind{&Is<RandomAction>, &Make<RandomAction>},
     CopyKind{&Is<TapAction>, &Make<TapAction>},
@@ -118,6 +122,8 @@ void InstantiateGroupAction::FindNodesToClone(const ComponentAction& component) 
     while (!walk.empty()) {
         const BaseAction* at = walk.back();
         walk.pop_back();
+        // A timeline's copy keeps playing the original nodes, so nothing below it is copied for it.
+        if (Is<TimelineAction>(*at)) continue;
         if (Node* single = at->targetNode.Get()) {
             collect(single);
         } else {
@@ -195,23 +201,33 @@ std::shared_ptr<BaseAction> InstantiateGroupAction::CopyAction(const BaseAction&
     copy->player = player;
     copy->Initialize(source);
     copy->relations.reset();
-    copy->targetObjectId = -1;
-    copy->targetObjectIds.reset();
-    copy->Prepare();
-    copy->Awake();
-    const auto copied = [&nodes](Node* node) {
-        const auto found = nodes.find(node);
-        return found == nodes.end() ? node : found->second;
-    };
-    copy->targetNode = copied(source.targetNode.Get());
-    copy->targetNodes.clear();
-    for (const auto& target : source.targetNodes)
-        copy->targetNodes.emplace_back(copied(target.Get()));
+    if (Is<TimelineAction>(source)) {
+        // Keeps the source's target ids, which resolve to the original nodes.
+        copy->Prepare();
+        copy->Awake();
+    } else {
+        RetargetCopy(source, *copy, nodes);
+    }
     for (const auto& child : source.actions) {
         if (!child) continue;
         if (auto made = CopyAction(*child, copy, nodes, copies)) copy->actions.push_back(std::move(made));
     }
     return copy;
+}
+
+void InstantiateGroupAction::RetargetCopy(const BaseAction& source, BaseAction& copy, const NodeMap& nodes) {
+    copy.targetObjectId = -1;
+    copy.targetObjectIds.reset();
+    copy.Prepare();
+    copy.Awake();
+    const auto copied = [&nodes](Node* node) {
+        const auto found = nodes.find(node);
+        return found == nodes.end() ? node : found->second;
+    };
+    copy.targetNode = copied(source.targetNode.Get());
+    copy.targetNodes.clear();
+    for (const auto& target : source.targetNodes)
+        copy.targetNodes.emplace_back(copied(target.Get()));
 }
 
 void InstantiateGroupAction::Relink(const ActionMap& copies) {

@@ -51,6 +51,7 @@ private:
     void MakeGroup(ComponentAction& component);
     std::shared_ptr<BaseAction> CopyAction(const BaseAction& source, const std::shared_ptr<BaseAction>& parentCopy,
                                            const NodeMap& nodes, ActionMap& copies);
+    static void RetargetCopy(const BaseAction& source, BaseAction& copy, const NodeMap& nodes);
     void Relink(const ActionMap& copies);
     void DestroyGroup(InstantiateGroup& group);
     void TimerEnded(const std::weak_ptr<InstantiateGroup>& group);

@@ -6,6 +6,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/layout/Layout.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
@@ -119,14 +120,17 @@ void BooksZel::CreateBooks() {
     ClearBooksShelf();
     const BookStore* root = bookStore ? bookStore.Get() : BookStore::Instance();
     const auto language = root && root->data ? root->data->CurrentLanguageData() : nullptr;
-    if (!language || !language->books) return;
+    if (!language) return;
+    const std::optional<std::vector<Structure::BookPtr>>& books = language->books;
+    if (!books) return;
     Engine::Object& grid = booksGridLayout->GetObject();
-    listBooks.reserve(language->books->size());
-    for (const Structure::BookPtr& book : *language->books) {
+    listBooks.reserve(books->size());
+    for (const Structure::BookPtr& book : *books) {
         BookZel& item = BookZel::CreateBook(bookPrefab, book, grid);
         // Scripts and tests find a book by this name.
         item.GetObject().SetName("book-" + book->key);
         if (item.coverImage) item.coverImage->GetObject().SetName("cover-image-" + book->key);
+        if (item.checkBox) item.checkBox->GetObject().SetName("delete-" + book->key);
         item.LoadData();
         item.UpdateLabel();
         item.SetEnableObserver(false);

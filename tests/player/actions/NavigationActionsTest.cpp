@@ -7,6 +7,7 @@
 #include "player/actions/flow/CounterAction.h"
 #include "player/actions/navigation/HintAction.h"
 #include "player/actions/navigation/PopupAction.h"
+#include "player/components/UITextComponent.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
 
@@ -264,6 +265,30 @@ TEST_F(NavigationActions, AToolTipWaitsOnceWhileUpAndAnUntimedOneStaysUntilStopp
 
     Get(372)->Start();
     EXPECT_EQ(Take(), (Journal{"untimed Off"}));
+}
+
+TEST_F(NavigationActions, ATextStateTellsEachFoldOnceHoweverOftenItStarted) {
+    Open(Page(1, R"({"type": "UITextState", "id": 380, "object": 11, "relations": [
+                        {"action": 900, "in": "Collapsed", "out": "Collapsed"},
+                        {"action": 900, "in": "Expanded", "out": "Expanded"},
+                        {"action": 900, "in": "Complete", "out": "Complete"}]})",
+              R"({"id": 11, "components": {"ui_text": {"content": "A B C", "font": "PT Sans", "size": [300, 200],
+                  "expand_speed": 0.2, "expand_size": [800, 500]}}})"));
+    Watch(900, "text");
+    auto* text = NodeOf(11).GetObject().GetBehaviour<BookPlayer::Components::UITextComponent>();
+    ASSERT_TRUE(text);
+    Get(380)->Start();
+    Get(380)->Start();
+    text->SetIsExpanded(true);
+    Frames(30);
+    EXPECT_EQ(Take(), (Journal{"text Expanded", "text Complete"}));
+    text->SetIsExpanded(false);
+    Frames(30);
+    EXPECT_EQ(Take(), (Journal{"text Collapsed", "text Complete"}));
+    Get(380)->Stop();
+    text->SetIsExpanded(true);
+    Frames(30);
+    EXPECT_EQ(Take(), Journal{}) << "a stopped action hears nothing";
 }
 
 } // namespace

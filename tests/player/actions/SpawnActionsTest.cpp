@@ -3,6 +3,8 @@
 #include "engine/render/Renderer.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/ActionsFixture.h"
+#include "player/actions/animation/AnimateAction.h"
+#include "player/actions/animation/TimelineAction.h"
 #include "player/actions/spawn/InstantiateAction.h"
 #include "player/actions/spawn/InstantiateGroupAction.h"
 #include "player/components/MeshComponent.h"
@@ -13,9 +15,11 @@
 #include <string>
 #include <vector>
 
+using BookPlayer::Actions::AnimateAction;
 using BookPlayer::Actions::BaseAction;
 using BookPlayer::Actions::InstantiateAction;
 using BookPlayer::Actions::InstantiateGroupAction;
+using BookPlayer::Actions::TimelineAction;
 using Testing::Journal;
 
 namespace {
@@ -146,6 +150,39 @@ TEST_F(SpawnActions, GroupsLiveForTheirDelayOrUntilTheirCopyDestroysItself) {
     EXPECT_EQ(Count(selfDestroying->groups), 0U) << "a copy that destroys itself as it starts is found";
     Frames(2);
     EXPECT_EQ(Spawned(Page1()), 0);
+}
+
+TEST_F(SpawnActions, AGroupCopiesItsAnimationsWhileItsTimelineKeepsPlayingTheOriginals) {
+    OpenPage(R"({"type": "Component", "id": 800, "actions": [
+                    {"type": "Animate", "id": 801, "object": 11, "objects": [11], "loop": true, "from": 0, "to": 3},
+                    {"type": "TimeLine", "id": 802, "object": 12, "actions": [
+                        {"type": "HideShow", "id": 803, "object": 13, "objects": [13]}]}]},
+                {"type": "InstantiateGroup", "id": 700, "action": 800})",
+             Picture(11, "ball", {-6, 0, 0}, 2) + ", " + Picture(12, "show", {6, 0, 0}, 2) + ", " +
+                 Picture(13, "box", {0, 6, 0}, 2));
+    auto group = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(700));
+    group->Start();
+    const auto listed =
+        group->groups.value_or(std::vector<std::shared_ptr<InstantiateGroupAction::InstantiateGroup>>{});
+    ASSERT_EQ(listed.size(), 1U);
+    const auto& made = listed.front();
+    ASSERT_EQ(made->nodes.size(), 1U) << "only the animated node: nothing under the timeline is copied";
+    const BookPlayer::Node* ball = made->nodes.front().Get();
+    ASSERT_TRUE(ball);
+    EXPECT_NE(ball, &NodeOf(11));
+
+    std::shared_ptr<AnimateAction> animate;
+    std::shared_ptr<TimelineAction> timeline;
+    for (const auto& copy : made->actions) {
+        if (auto asAnimate = std::dynamic_pointer_cast<AnimateAction>(copy)) animate = asAnimate;
+        if (auto asTimeline = std::dynamic_pointer_cast<TimelineAction>(copy)) timeline = asTimeline;
+    }
+    ASSERT_TRUE(animate && timeline) << "both kinds are copied";
+    EXPECT_EQ(animate->targetNode.Get(), ball) << "the animation plays the copy";
+    EXPECT_TRUE(animate->loop) << "with the source's settings";
+    EXPECT_EQ(timeline->targetNode.Get(), &NodeOf(12)) << "the timeline plays the original";
+    ASSERT_EQ(timeline->actions.size(), 1U);
+    EXPECT_EQ(timeline->actions.front()->targetNode.Get(), &NodeOf(13));
 }
 
 TEST_F(SpawnActions, SetParentMovesKeepingThePlaceAndRefusesALoop) {

@@ -175,7 +175,7 @@ TEST_F(BookPopupTest, SettingsBehindTheGateAndDeleteMode) {
     EXPECT_TRUE(frame("cloud"));
     EXPECT_FALSE(frame("fox"));
     SaveShot("delete-mode");
-    Tap("delete-check");
+    Tap("delete-cloud");
     Tap("delete-books");
     Seconds(1);
     EXPECT_FALSE(scene.shelf->DeleteMode());

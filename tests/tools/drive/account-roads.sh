@@ -32,58 +32,11 @@ export STORYSHELF_SERVER
 home="$work/home"
 mkdir -p "$home"
 
-# The digit words of the gate's question, one "word digit" pair a line.
-sed -n 's/^\([0-9]\) = \(.*\)$/\2 \1/p' "$translations" >"$work/digits"
-
-# Starts the app under drive, fed line by line: `say` sends a line, `look` the state line back into $state.
-road=
-begin() { # NAME
-    road=$1
-    rm -f "$work/in" "$work/out"
-    mkfifo "$work/in" "$work/out"
-    "$drive" --app --size "$size" --home "$home" <"$work/in" >"$work/out" 2>"$work/$road.err" &
-    app=$!
-    exec 3>"$work/in" 4<"$work/out"
-}
-fail() {
-    echo "road '$road': $*"
-    exec 3>&-
-    wait "$app" 2>/dev/null || true
-    app=
-    tail -n 25 "$work/$road.err"
-    exit 1
-}
-say() { printf '%s\n' "$*" >&3; }
-look() {
-    say state
-    IFS= read -r state <&4 || fail "drive stopped"
-}
+digits="$work/digits"
+. "$(dirname "$0")/conversation.sh"
+gate_words "$translations"
 shot() { # NAME
     if [ -n "$shots" ]; then say "shot $shots/$1.png"; fi
-}
-finish() {
-    say 'expect errors []'
-    exec 3>&- 4<&-
-    wait "$app" || fail "a line failed"
-    app=
-}
-# Taps the digits that the open gate names.
-pass_gate() {
-    say 'until windows ["parent-gate"] 5'
-    say 'until idle true 5'
-    look
-    question=$(printf '%s\n' "$state" | sed -n 's/.*"gate":"\([^"]*\)".*/\1/p')
-    [ -n "$question" ] || fail "no gate question in $state"
-    shot gate
-    for word in $(printf '%s\n' "$question" | tr -d ','); do
-        digit=$(awk -v w="$word" '$1 == w { print $2 }' "$work/digits")
-        [ -n "$digit" ] || fail "the gate asks for '$word'"
-        say "tap digit-$digit"
-    done
-    say 'until windows [] 5'
-    say 'until idle true 5'
-    # The settings slide in under a blocker.
-    say 'wait 1'
 }
 open_settings() {
     say 'until screen "store" 60'
@@ -92,6 +45,8 @@ open_settings() {
     case "$state" in *'"windows":["privacy-alert"]'*) say 'tap privacy-accept'; say 'until windows []'; say 'until idle true' ;; esac
     say 'tap settings'
     pass_gate
+    # The settings slide in under a blocker.
+    say 'wait 1'
 }
 expect_error() { # TEXT: the shown form's banner
     say 'wait 0.5'

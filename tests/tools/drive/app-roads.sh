@@ -1,17 +1,21 @@
 #!/bin/sh
 # The whole app under drive against a local store, with taps only: a first start with the privacy alert, the shelf,
 # a download paused and continued, the book read and left, a restart that remembers, a start offline, an update of
-# a book, and a broken book that returns to the shelf. The store offers the sample store's packed book, the sample
+# a book, a broken book that returns to the shelf, a search, and a book deleted through the parental gate. The store offers the sample store's packed book, the sample
 # story again under another key (to be downloaded) and a book whose archive holds no readable project.
-# Usage: app-roads.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
+# Usage: app-roads.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES TRANSLATIONS
 set -eu
 drive=$1
 localstore=$2
 builder=$3
 samples=$4
+translations=$5
 work=$(mktemp -d)
 server=
+app=
 stop() {
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+    app=
     if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
     server=
 }
@@ -47,10 +51,17 @@ serve() { # BYTES_A_SECOND
 
 home="$work/home"
 mkdir -p "$home"
-run() { # NAME, then the script on standard input
-    "$drive" --app --size 320x240 --home "$home" >"$work/$1.out" 2>"$work/$1.err" || {
-        echo "road '$1' failed:"; tail -n 25 "$work/$1.err"; exit 1; }
+failed() { # NAME
+    echo "road '$1' failed:"; tail -n 25 "$work/$1.err"; exit 1
 }
+run() { # NAME, then the script on standard input
+    "$drive" --app --size 320x240 --home "$home" >"$work/$1.out" 2>"$work/$1.err" || failed "$1"
+}
+
+size=320x240
+digits="$work/digits"
+. "$(dirname "$0")/conversation.sh"
+gate_words "$translations"
 
 # First start: the privacy alert over the shelf, accepted; the story's popup, its download at a slow rate, paused
 # and continued; the book opens when it has arrived, and is left by the back key.
@@ -130,3 +141,31 @@ expect downloaded ["little-cloud","rain-song","broken-book"]
 until idle true
 expect loadError null
 EOF
+
+# The search shows only the books whose titles hold what was typed.
+run search <<'EOF'
+until screen "store" 60
+until idle true
+tap search-field
+type ПЕСЕН
+wait 1
+expect shelf ["rain-song"]
+expect errors []
+EOF
+
+# Settings open only through the gate; its delete mode removes the ticked book, which then waits to be downloaded.
+begin delete
+say 'until screen "store" 60'
+say 'until idle true'
+say 'tap settings'
+pass_gate
+# The settings slide in under a blocker.
+say 'wait 1'
+say 'tap settings-delete'
+say 'wait 1'
+say 'tap delete-rain-song'
+say 'tap delete-books'
+say 'wait 1'
+say 'expect downloaded ["little-cloud","broken-book"]'
+say 'expect opened []'
+finish

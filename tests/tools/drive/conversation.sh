@@ -1,0 +1,52 @@
+# Sourced by the drive road scripts: starts the app under drive and feeds it line by line, so that a road can answer
+# what the app shows. Needs $drive, $home, $work, $size and $digits (a file of "word digit" lines, made by
+# gate_words from a translations file) set by the caller; `stop` ends a running app.
+road=
+app=
+begin() { # NAME
+    road=$1
+    rm -f "$work/in" "$work/out"
+    mkfifo "$work/in" "$work/out"
+    "$drive" --app --size "$size" --home "$home" <"$work/in" >"$work/out" 2>"$work/$road.err" &
+    app=$!
+    exec 3>"$work/in" 4<"$work/out"
+}
+fail() {
+    echo "road '$road': $*"
+    exec 3>&-
+    wait "$app" 2>/dev/null || true
+    app=
+    tail -n 25 "$work/$road.err"
+    exit 1
+}
+say() { printf '%s\n' "$*" >&3; }
+# Reads the state line into $state.
+look() {
+    say state
+    IFS= read -r state <&4 || fail "drive stopped"
+}
+finish() {
+    say 'expect errors []'
+    exec 3>&- 4<&-
+    wait "$app" || fail "a line failed"
+    app=
+}
+gate_words() { # TRANSLATIONS: the digit words of the gate's question, one "word digit" pair a line
+    sed -n 's/^\([0-9]\) = \(.*\)$/\2 \1/p' "$1" >"$digits"
+}
+# Reads the open gate's question and taps the digits that it names, as a parent would.
+pass_gate() {
+    say 'until windows ["parent-gate"] 5'
+    say 'until idle true 5'
+    look
+    question=$(printf '%s\n' "$state" | sed -n 's/.*"gate":"\([^"]*\)".*/\1/p')
+    [ -n "$question" ] || fail "no gate question in $state"
+    if [ -n "${shots:-}" ]; then say "shot $shots/gate.png"; fi
+    for word in $(printf '%s\n' "$question" | tr -d ','); do
+        digit=$(awk -v w="$word" '$1 == w { print $2 }' "$digits")
+        [ -n "$digit" ] || fail "the gate asks for '$word'"
+        say "tap digit-$digit"
+    done
+    say 'until windows [] 5'
+    say 'until idle true 5'
+}

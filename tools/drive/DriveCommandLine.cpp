@@ -59,7 +59,8 @@ std::variant<DriveOptions, int> DriveCommandLine::Parse(int argc, const char* co
     cli.add_option("--home", home, "folder of the data and cache (default: a new temporary folder)");
     cli.add_option("--permission", permissions,
                    "how the user answers the request for a permission: NAME=grant, NAME=refuse, or NAME=forever "
-                   "(refused, and not to be asked again); the others are granted");
+                   "(refused, and not to be asked again); the others are granted")
+        ->allow_extra_args(false);
     cli.add_option("SCRIPT", script, "script file (default: standard input)")->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);

@@ -41,7 +41,8 @@ AndroidPermissions::PermissionTask CameraTask(const Engine::Handle<AndroidCheckP
 
 } // namespace
 
-AndroidPermissions& MakeStartupPermissions(Engine::Handle<Orv::WindowAlert> dialog, std::function<void()> onSuccess) {
+AndroidPermissions& MakeStartupPermissions(const Engine::Handle<Orv::WindowAlert>& dialog,
+                                           std::function<void()> onSuccess) {
     Engine::Runtime::Current().GetPlatform().GetPermissions().SetDialogPresenter(
         [dialog](const Engine::Permissions::Dialog& shown, std::function<void()> press) {
             if (dialog) dialog->Show(shown.button, {}, shown.message, shown.title, std::move(press), nullptr, nullptr);

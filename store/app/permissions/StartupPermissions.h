@@ -21,6 +21,7 @@ class WindowAlert;
 // granted.
 inline constexpr const char* PERMISSIONS_OBJECT = "AndroidPermissions";
 
-AndroidPermissions& MakeStartupPermissions(Engine::Handle<Orv::WindowAlert> dialog, std::function<void()> onSuccess);
+AndroidPermissions& MakeStartupPermissions(const Engine::Handle<Orv::WindowAlert>& dialog,
+                                           std::function<void()> onSuccess);
 
 } // namespace BookStore

@@ -1,7 +1,8 @@
 // vector-animation RECIPE FOLDER: turns an animation recipe into the two data files that the store's loading
 // animation plays, FOLDER/atlas.bor (one textured quad per shape) and FOLDER/data.bor (frame by frame, each
-// instance's translation, matrix and depth, delta-coded as the player's timelines read them). Exit 1 with one line on
-// standard error when the recipe does not read or a file cannot be written; exit 2 on bad usage.
+// instance's translation, matrix and depth; every entry holds all of its keys, which the player's delta-coded reader
+// takes as they stand). Exit 1 with one line on standard error when the recipe does not read or a file cannot be
+// written; exit 2 on bad usage.
 //
 // The recipe is a JSON object:
 //   "frameRate": frames a second
@@ -172,13 +173,13 @@ Built Build(const Map& recipe) {
         character->Set("timelines", timelines);
         characters[id] = {character, timelines};
     }
-    int minDepth = 0;
+    int maxDepth = 0;
     for (const Value& item : ListOf(Field(recipe, "instances"))) {
         const Map& instance = MapOf(item);
         const auto character = characters.find(Whole(Field(instance, "shape")));
         if (character == characters.end()) throw Failure{"an instance names no shape of the recipe"};
         const int depth = Whole(Field(instance, "depth"));
-        minDepth = std::min(minDepth, depth);
+        maxDepth = std::max(maxDepth, depth);
         const int from = std::max(Whole(Field(instance, "from")), 0);
         const int to = std::min(Whole(Field(instance, "to")), frames - 1);
         std::vector<std::pair<int, Pose>> keys;
@@ -197,7 +198,7 @@ Built Build(const Map& recipe) {
     auto data = std::make_shared<Map>();
     data->Set("frames", frames);
     data->Set("frameRate", Number(Field(recipe, "frameRate")));
-    data->Set("maxDepth", minDepth);
+    data->Set("maxDepth", maxDepth);
     auto list = std::make_shared<List>();
     for (const auto& [id, character] : characters)
         list->emplace_back(character.entry);

@@ -3,6 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
+#include "store/app/ScenesManager.h"
 #include "store/app/WindowsFixture.h"
 #include "store/app/loading/ResourceImageAnimator.h"
 #include "support/TempFolder.h"
@@ -105,6 +106,31 @@ TEST_F(PictureAnimationsTest, TheLoaderShowsItsTexturesWhileEnabledAndTheSpriteS
         Seconds(0.5F);
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 2, 1, 1}));
+}
+
+TEST_F(PictureAnimationsTest, AHighResolutionVariantIsPreferredWherePacked) {
+    Engine::Image large(4, 4, 4);
+    EXPECT_TRUE(large.SavePng(packed.Path() / "frames" / "pic2@2x.png"));
+    Engine::Object& conductor = Engine::Object::Create("ScenesManager");
+    auto& flow = conductor.AddBehaviour<BookStore::ScenesManager>();
+    flow.retinaSuffix = BookStore::ScenesManager::RETINA;
+    Engine::Object& object = Engine::Object::Create("animator");
+    object.SetActive(false);
+    auto& animator = object.AddBehaviour<ResourceImageAnimator>();
+    animator.path = "frames/";
+    animator.imageName = "pic";
+    animator.fromIndex = 1;
+    animator.toIndex = 2;
+    animator.LoadImages();
+    ASSERT_EQ(animator.textures.size(), 2U);
+    ASSERT_NE(animator.textures[0], nullptr);
+    EXPECT_EQ(animator.textures[0]->Width(), 2) << "without a variant, the picture itself";
+    ASSERT_NE(animator.textures[1], nullptr);
+    EXPECT_EQ(animator.textures[1]->Width(), 4);
+    animator.fromIndex = 3;
+    animator.toIndex = 1;
+    animator.LoadImages();
+    EXPECT_TRUE(animator.textures.empty()) << "a backward range loads nothing";
 }
 
 } // namespace

@@ -12,8 +12,9 @@ function(storyshelf_assets target)
   foreach(file IN LISTS files)
     get_filename_component(folder ${file} DIRECTORY)
     file(MAKE_DIRECTORY ${output}/${folder})
-    if(file MATCHES "\\.sound$" OR file MATCHES "(^|/)README\\.md$")
-      # Sound recipes are rendered by cmake/Sounds.cmake; notes stay with the sources.
+    if(file MATCHES "\\.sound$" OR file MATCHES "\\.anim$" OR file MATCHES "(^|/)README\\.md$")
+      # Sound and animation recipes are made by cmake/Sounds.cmake and cmake/Animations.cmake; notes stay with the
+      # sources.
       continue()
     endif()
     if(file MATCHES "\\.svg$")

@@ -50,12 +50,4 @@ std::optional<std::uint64_t> Platform::FreeSpace(const std::filesystem::path& fo
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-std::vector<PermissionReply> Platform::RequestPermissions(const std::vector<std::string>& permissions) {
-    std::vector<PermissionReply> replies;
-    replies.reserve(permissions.size());
-    for (const auto& permission : permissions)
-        replies.push_back(PermissionReply{permission, true});
-    return replies;
-}
-
 } // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/Input.h"
+#include "engine/platform/Permissions.h"
 
 #include <chrono>
 #include <cstdint>
@@ -33,12 +34,6 @@ struct DeviceInfo {
 
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
-};
-
-// Answers to a runtime permission request, by permission name.
-struct PermissionReply {
-    std::string permission;
-    bool granted;
 };
 
 // Everything the engine takes from the system: the clock, the random seed, input, the screen, the audio device,
@@ -107,14 +102,15 @@ public:
     virtual bool OpenUrl(std::string_view url) = 0;
     [[nodiscard]] const std::vector<std::string>& OpenedUrls() const { return opened_; }
 
-    // A first start grants the permissions it asks for without a dialog.
-    virtual std::vector<PermissionReply> RequestPermissions(const std::vector<std::string>& permissions);
+    // The runtime-permission plugin. A first start grants the permissions that it asks for without a dialog.
+    [[nodiscard]] Permissions& GetPermissions() { return permissions_; }
 
 protected:
     // Sleeps until the time, or hands the wait to the engine's FrameWait.
     void WaitUntil(std::chrono::steady_clock::time_point until) const;
 
     std::vector<std::string> opened_;
+    Permissions permissions_;
     FrameWait frameWait_;
     int sleepTimeout_ = SYSTEM_SLEEP_SETTING;
     bool keyboardVisible_ = false;

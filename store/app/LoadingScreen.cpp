@@ -4,6 +4,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "foundation/tween/Tweens.h"
+#include "store/app/loading/SWF.h"
 
 namespace BookStore {
 
@@ -13,12 +14,14 @@ void LoadingScreen::Play(bool disableEventSystem) {
     if (canvasGroup) canvasGroup->SetAlpha(0);
     GetObject().SetActive(true);
     if (particle) particle->SetActive(true);
+    if (animation) animation->Play(-1, false);
     Fade(1, false);
 }
 
 void LoadingScreen::Stop() {
     lock_.Release();
     if (particle) particle->SetActive(false);
+    if (animation) animation->Stop();
     Fade(0, true);
 }
 

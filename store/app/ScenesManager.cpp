@@ -189,7 +189,7 @@ Engine::Routine ScenesManager::StartStep() {
     Engine::Localization::Current().SetLanguageAndCode("Russian", UserPreferences::LANGUAGE, true);
     Engine::Localization::Current().SetCurrentLanguageCode(UserPreferences::LANGUAGE);
     StartLoading(0, false);
-    co_await Engine::Until{[this] { return init; }};
+    co_await Engine::Until{[this] { return init && permitted; }};
     SwitchBackToStore(true);
 }
 

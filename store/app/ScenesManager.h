@@ -95,6 +95,8 @@ public:
     Structure::BookPtr currentBook;
     bool loading = false;
     bool init = false;
+    // The store opens once this is set; cleared where the app first asks for its permissions at start.
+    bool permitted = true;
     // The name of the last book load's failure; empty while none has failed.
     std::string lastLoadError;
 

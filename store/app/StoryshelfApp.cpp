@@ -8,6 +8,7 @@
 #include "engine/ui/build/Skin.h"
 #include "player/PlayerScene.h"
 #include "store/app/menus/SettingsView.h"
+#include "store/app/permissions/StartupPermissions.h"
 #include "store/app/scenes/StoreScreens.h"
 #include "store/app/scenes/WindowScreens.h"
 #include "store/app/shelf/BooksZel.h"
@@ -54,7 +55,11 @@ void BuildStartup(Engine::Scene& /*scene*/, const StoryshelfApp::Settings& setti
     controller.assetManager = Engine::Handle<AssetsManager>(AssetsManager::Instance());
     controller.settings = flow;
     controller.storeName = store.storeName;
+    controller.permitted = false;
     holder.SetActive(true);
+    MakeStartupPermissions(windows.permissionDialog, [flow = Engine::Handle<ScenesManager>(&controller)] {
+        if (flow) flow->permitted = true;
+    });
 }
 
 void BuildStore(Engine::Scene& /*scene*/, const AppLinks& links) {

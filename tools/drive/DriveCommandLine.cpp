@@ -21,11 +21,26 @@ std::optional<glm::ivec2> ScreenSize(std::string_view text) {
     return size;
 }
 
+// "NAME=ANSWER": how the user answers the system's requests for that permission.
+std::optional<std::pair<std::string, Engine::Permissions::Answer>> PermissionAnswer(std::string_view text) {
+    using Answer = Engine::Permissions::Answer;
+    const std::size_t equals = text.rfind('=');
+    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    const std::string_view word = text.substr(equals + 1);
+    std::optional<Answer> answer;
+    if (word == "grant") answer = Answer::Grant;
+    if (word == "refuse") answer = Answer::Refuse;
+    if (word == "forever") answer = Answer::RefuseForGood;
+    if (!answer) return std::nullopt;
+    return std::pair{std::string(text.substr(0, equals)), *answer};
+}
+
 } // namespace
 
 std::variant<DriveOptions, int> DriveCommandLine::Parse(int argc, const char* const* argv, std::ostream& errors) {
     DriveOptions options;
     std::string book, locale, size = "1280x720", home, script;
+    std::vector<std::string> permissions;
     CLI::App cli("Runs the app or the player headless under a script, and prints its state on request.", "drive");
     // A web address is the player's to try; a folder must exist.
     const CLI::Validator address(
@@ -42,6 +57,10 @@ std::variant<DriveOptions, int> DriveCommandLine::Parse(int argc, const char* co
     cli.add_option("--size", size, "screen size in pixels, WxH")->capture_default_str();
     cli.add_option("--seed", options.settings.seed, "random seed")->capture_default_str();
     cli.add_option("--home", home, "folder of the data and cache (default: a new temporary folder)");
+    cli.add_option("--permission", permissions,
+                   "how the user answers the request for a permission: NAME=grant, NAME=refuse, or NAME=forever "
+                   "(refused, and not to be asked again); the others are granted")
+        ->allow_extra_args(false);
     cli.add_option("SCRIPT", script, "script file (default: standard input)")->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
@@ -56,6 +75,14 @@ std::variant<DriveOptions, int> DriveCommandLine::Parse(int argc, const char* co
         return DriveRunner::EXIT_BAD_USAGE;
     }
     options.settings.screenSize = *screen;
+    for (const std::string& permission : permissions) {
+        const auto answer = PermissionAnswer(permission);
+        if (!answer) {
+            errors << "drive: --permission takes NAME=grant, NAME=refuse or NAME=forever, not " << permission << '\n';
+            return DriveRunner::EXIT_BAD_USAGE;
+        }
+        options.settings.permissions.push_back(*answer);
+    }
     if (bookOption->count() > 0) options.book = book;
     if (localeOption->count() > 0) options.locale = locale;
     if (!home.empty()) options.settings.home = home;

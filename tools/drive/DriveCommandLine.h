@@ -9,7 +9,8 @@
 #include <variant>
 
 // What the drive program was asked to do:
-//     drive (--book DIR [--locale CODE] | --app) [--size WxH] [--seed N] [--home DIR] [SCRIPT]
+//     drive (--book DIR [--locale CODE] | --app) [--size WxH] [--seed N] [--home DIR]
+//           [--permission NAME=grant|refuse|forever]... [SCRIPT]
 struct DriveOptions {
     std::optional<std::filesystem::path> book;
     std::optional<std::string> locale;

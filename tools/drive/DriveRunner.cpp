@@ -89,6 +89,8 @@ bool DriveRunner::Open(const Mode& mode, std::ostream& errors) {
         return false;
     }
     platform_ = made.get();
+    for (const auto& [permission, answer] : settings_.permissions)
+        platform_->GetPermissions().Script(permission, answer);
     runtime_ = std::make_unique<Engine::Runtime>(std::move(made));
     if (!mode.setUp || !mode.setUp(*this)) {
         errors << fmt::format("drive: {} could not start\n", mode.name);

@@ -3,6 +3,7 @@
 #include "DriveScript.h"
 #include "DriveState.h"
 #include "engine/core/Event.h"
+#include "engine/platform/Permissions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,8 @@ public:
         glm::ivec2 screenSize{1280, 720};
         std::uint64_t seed = 1;
         std::filesystem::path home; // empty: a new temporary folder, removed afterwards
+        // How the user answers the system's permission requests; every permission not named is granted.
+        std::vector<std::pair<std::string, Engine::Permissions::Answer>> permissions;
     };
 
     // What the runner drives. `setUp` runs once the engine is open, before the first line: it registers and loads

@@ -12,6 +12,8 @@
 #include "engine/ui/build/Build.h"
 #include "foundation/helpers/BehaviourExtensions.h"
 #include "store/app/LoadingScreen.h"
+#include "store/app/loading/LoadingAnimation.h"
+#include "store/app/loading/SWF.h"
 #include "store/app/misc/LoadingScreen.h"
 #include "store/app/misc/Twinkle.h"
 #include "store/app/orv/Loading.h"
@@ -73,7 +75,6 @@ struct Kit {
     std::shared_ptr<Engine::UI::Sprite> close;
     std::shared_ptr<Engine::UI::Sprite> spinner;
     std::shared_ptr<Engine::UI::Sprite> star;
-    std::shared_ptr<Engine::UI::Sprite> owl;
     std::shared_ptr<Engine::UI::Sprite> lock;
 
     explicit Kit(const Skin& look) : skin(look) {
@@ -85,7 +86,6 @@ struct Kit {
         close = picture("ui/close-icon");
         spinner = picture("ui/spinner");
         star = picture("store/star");
-        owl = picture("store/owl-read");
         lock = picture("ui/lock-badge");
     }
 
@@ -355,9 +355,7 @@ constexpr std::array<StarPlace, 7> STARS{{{{0.36F, 0.70F}, 110},
 LoadingScreen& MakeSwitchOverlay(Object& canvas, const Kit& kit) {
     Object& object = Build::Panel{.name = "loading-screen", .color = CREAM}.Make(&canvas, kit.skin);
     object.SetActive(false);
-    Build::Picture{
-        .name = "owl", .place = Build::Centre({720, 720}, {0, 80}), .custom = kit.owl, .preserveAspect = true}
-        .Make(&object, kit.skin);
+    SWF& animation = MakeLoadingAnimation(object, Build::Centre({720, 720}, {0, 80}));
     Build::Label{.name = "loading-label",
                  .place = Build::Pin({0.5F, 0}, {1400, HEADING_HEIGHT}, {0, 360}),
                  .text = Term("loading_text"),
@@ -374,6 +372,7 @@ LoadingScreen& MakeSwitchOverlay(Object& canvas, const Kit& kit) {
     auto& overlay = object.AddBehaviour<LoadingScreen>();
     overlay.canvasGroup = Engine::Handle<Engine::UI::CanvasGroup>(&group);
     overlay.particle = Engine::Handle<Object>(&stars);
+    overlay.animation = Engine::Handle<SWF>(&animation);
     return overlay;
 }
 
@@ -461,6 +460,8 @@ StartupWindows MakeStartupWindows(const Skin& skin) {
     made.parentGate = Engine::Handle<Orv::ParentGate>(&MakeGate(canvas, kit));
     made.processingScreen = Engine::Handle<Misc::LoadingScreen>(&MakeWaitOverlay(canvas, kit));
     made.loadingScreen = Engine::Handle<LoadingScreen>(&MakeSwitchOverlay(canvas, kit));
+    made.permissionDialog =
+        Engine::Handle<Orv::WindowAlert>(&MakeAlert(canvas, kit, "permission-dialog", HeadingText::WindowTitle));
     return made;
 }
 

@@ -35,6 +35,8 @@ struct StartupWindows {
     Engine::Handle<Engine::Object> root;
     Engine::Handle<Orv::WindowAlert> alertInfo;
     Engine::Handle<Orv::WindowAlert> alertQuestion;
+    // The permission plugin's dialogs: a heading, a message and one button.
+    Engine::Handle<Orv::WindowAlert> permissionDialog;
     Engine::Handle<Orv::ParentGate> parentGate;
     Engine::Handle<Misc::LoadingScreen> processingScreen;
     Engine::Handle<LoadingScreen> loadingScreen;

@@ -12,7 +12,9 @@
 #include "store/app/LoadingScreen.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
+#include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowBase.h"
+#include "store/app/orv/WindowsController.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
@@ -57,6 +59,18 @@ bool Idle() {
     return !Engine::RuntimeService<Engine::EventSystem>::Exists() || !Engine::EventSystem::Current().Locked();
 }
 
+// The digits that the open parental gate asks for, so that a script can type them as a grown-up reads them; null
+// while no gate is open.
+nlohmann::json GateDigits() {
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    const ScenesManager* flow = ScenesManager::Instance();
+    for (const BookStore::Orv::ParentGate* gate :
+         {windows ? windows->parentGate.Get() : nullptr, flow ? flow->parentGate.Get() : nullptr}) {
+        if (gate && gate->GetObject().ActiveInHierarchy()) return nlohmann::json(gate->rnd);
+    }
+    return nlohmann::json(nullptr);
+}
+
 nlohmann::json SceneId(const BookPlayer::Scene* scene) {
     return scene ? nlohmann::json(scene->id) : nlohmann::json(nullptr);
 }
@@ -96,6 +110,7 @@ void ProvideState(DriveState& state) {
         return nlohmann::json(keys);
     });
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
+    state.Provide("gate", GateDigits);
 }
 
 } // namespace

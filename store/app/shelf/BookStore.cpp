@@ -7,6 +7,7 @@
 #include "store/app/orv/Loading.h"
 #include "store/app/orv/Misc.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/popups/BasePopupZel.h"
 #include "store/app/shelf/BooksZel.h"
 #include "store/services/AccountManager.h"
 #include "store/services/AppVersions.h"
@@ -36,6 +37,7 @@ void BookStore::Awake() {
     if (StoreHost* host = StoreHost::Instance()) {
         data = host->data;
         host->storeShown = true;
+        rateConnection_ = Engine::Connection(host->onRatePopup, Engine::Bind(this, &BookStore::ShowRatePopup));
     }
     Tween::Delay(SHELF_DELAY, Engine::Bind(this, &BookStore::BuildShelf))->Start(this);
 }
@@ -57,7 +59,13 @@ void BookStore::OfferRating() {
     if (AccountManager* account = AccountManager::Instance()) account->ShowNativeRateInAvailable();
 }
 
+void BookStore::ShowRatePopup() {
+    auto* windows = Orv::WindowsController::Instance();
+    if (windows && windows->ratePopup) windows->ratePopup->Show();
+}
+
 void BookStore::OnDestroy() {
+    rateConnection_.Disconnect();
     if (instance == this) instance = {};
     if (StoreHost* host = StoreHost::Instance()) host->storeShown = false;
 }

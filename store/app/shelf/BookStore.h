@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "store/app/StoreFlow.h"
 
@@ -60,6 +61,10 @@ private:
     void BuildShelf();
     void StoreReady();
     void OfferRating();
+    // The services found a rating prompt due: the store's rate popup.
+    void ShowRatePopup();
+
+    Engine::Connection rateConnection_;
 
     static inline Engine::Handle<BookStore> instance;
 };

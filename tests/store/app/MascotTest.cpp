@@ -1,0 +1,317 @@
+#include "ShelfFixture.h"
+#include "WindowsFixture.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/build/Build.h"
+#include "foundation/data/HashtableExtensions.h"
+#include "store/app/mascot/OwlAnimator.h"
+#include "store/app/mascot/OwlFly.h"
+#include "store/app/orv/ParentGate.h"
+#include "store/app/orv/WindowsController.h"
+#include "store/app/popups/LanguagePopup.h"
+#include "store/app/popups/RatePopup.h"
+#include "store/app/popups/RateView.h"
+#include "store/app/scenes/MascotScreens.h"
+#include "store/app/shelf/BooksZel.h"
+#include "store/services/StoreHost.h"
+#include "store/services/UserPreferences.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Testing {
+namespace {
+
+namespace Build = Engine::UI::Build;
+using BookStore::OwlAnimator;
+
+// A lone owl on a screen of its own, with no services around it.
+class OwlTest : public WindowsFixture {
+protected:
+    OwlTest() {
+        Engine::Object& screen = Build::Make(nullptr, skin, Build::Screen{});
+        owl = &BookStore::Scenes::MakeOwl(screen, skin, Build::Centre({500, 500}), 500);
+        Frames(1);
+    }
+
+    // The idle clips the owl starts over this much game time, in order; the clock runs ten times as fast.
+    std::vector<std::string> IdlePicks(float gameSeconds) {
+        Engine::Time::SetTimeScale(10);
+        std::vector<std::string> picks;
+        float timer = owl->timer;
+        for (int frame = 0; frame < static_cast<int>(gameSeconds * 6); ++frame) {
+            Frames(1);
+            if (owl->timer < timer) picks.push_back(owl->lastAnim);
+            timer = owl->timer;
+        }
+        Engine::Time::SetTimeScale(1);
+        return picks;
+    }
+
+    OwlAnimator* owl = nullptr;
+};
+
+TEST_F(OwlTest, IdleClipsFollowThePhaseAndNeverRepeat) {
+    struct Case {
+        bool first;
+        bool second;
+        std::set<std::string> clips;
+    };
+    const std::vector<Case> cases{
+        {false, false, {"Blinking", "Head", "MoveEye", "Legs", "Wings"}},
+        {true, false, {"MoveEye", "Legs"}},
+        {true, true, {"Blinking", "Head", "MoveEye"}},
+    };
+    for (const Case& c : cases) {
+        owl->isFirstRateAnimation = c.first;
+        owl->isSecondRateAnimation = c.second;
+        const std::vector<std::string> picks = IdlePicks(150);
+        ASSERT_GE(picks.size(), 20U);
+        // The phase's clips only, every one of them, and none twice in a row.
+        EXPECT_EQ(std::set<std::string>(picks.begin() + 1, picks.end()), c.clips) << c.first << c.second;
+        EXPECT_EQ(std::ranges::adjacent_find(picks), picks.end()) << c.first << c.second;
+    }
+}
+
+TEST_F(OwlTest, ASequenceHoldsTheIdleChoiceUntilItsLastClip) {
+    Seconds(0.5F);
+    owl->ShowAnimations({"Jump", "Wings"});
+    EXPECT_TRUE(owl->IsRateJump());
+    std::vector<std::string> played;
+    for (int frame = 0; frame < 5 * 60 && owl->IsRateJump(); ++frame) {
+        if (!owl->playingAnimation.empty() && (played.empty() || played.back() != owl->playingAnimation))
+            played.push_back(owl->playingAnimation);
+        Frames(1);
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"Rezet", "Jump", "Wings"}));
+    EXPECT_FALSE(owl->IsRateJump());
+    EXPECT_FLOAT_EQ(owl->delta, OwlAnimator::QUICK_DELAY);
+    // The reset pose: the eyes are open and the owl stands where it was made.
+    Engine::Object& figure = *owl->GetObject().FindChild("figure");
+    EXPECT_FLOAT_EQ(figure.GetTransform().LocalScale().x, 1);
+    EXPECT_FLOAT_EQ(figure.FindChild("head/lids")->GetTransform().LocalScale().y, 0);
+}
+
+TEST_F(OwlTest, AnOwlThatGoesStopsItsClip) {
+    owl->ShowAnimations({"Jump"});
+    Seconds(0.3F);
+    ASSERT_TRUE(owl->animation->IsPlaying());
+    owl->GetObject().SetActive(false);
+    EXPECT_FALSE(owl->animation->IsPlaying());
+    EXPECT_FALSE(owl->IsRateJump());
+    EXPECT_TRUE(owl->playingAnimation.empty());
+}
+
+TEST_F(OwlTest, FliesUpToTheWaypointThenLandsAndStops) {
+    Engine::Object& sky = Engine::Object::Create("sky");
+    Engine::Object& bird = Engine::Object::Create("bird", &sky);
+    Engine::Object::Create("cloud", &sky);
+    Engine::Object& waypoint = Engine::Object::Create("waypoint");
+    Engine::Object& perch = Engine::Object::Create("perch");
+    waypoint.GetTransform().SetPosition({0, 100, 0});
+    perch.GetTransform().SetPosition({60, 40, 0});
+    auto& fly = bird.AddBehaviour<BookStore::OwlFly>();
+    fly._intermediatePosition = Engine::Handle<Engine::Object>(&waypoint);
+    fly._endPosition = Engine::Handle<Engine::Object>(&perch);
+    fly._speed = 120;
+    float highest = 0;
+    for (int frame = 0; frame < 5 * 60 && fly.Enabled(); ++frame) {
+        Frames(1);
+        highest = std::max(highest, bird.GetTransform().Position().y);
+        if (!fly._isLanding) EXPECT_EQ(bird.SiblingIndex(), 0U);
+    }
+    EXPECT_FALSE(fly.Enabled());
+    EXPECT_FLOAT_EQ(highest, 100);
+    EXPECT_EQ(bird.SiblingIndex(), 1U);
+    const glm::vec3 landed = bird.GetTransform().Position();
+    EXPECT_LE(landed.y, 40.01F);
+    EXPECT_NEAR(landed.x, 60, 2);
+    Frames(10);
+    EXPECT_EQ(bird.GetTransform().Position(), landed);
+}
+
+// The owl on the shelf, with the store's services about it.
+class ShelfOwlTest : public ShelfFixture {
+protected:
+    // Events of that name, queued or uploaded.
+    [[nodiscard]] int Recorded(const std::string& name) {
+        int count = 0;
+        for (const auto& event : store.Events())
+            count += HashtableExtensions::Get<std::string>(*event, "event", std::string()) == name ? 1 : 0;
+        for (const auto& [key, event] : *BookStore::UserPreferences::Instance()->GetSyncEvents())
+            count +=
+                HashtableExtensions::Get<std::string>(**event.If<DataTree::MapPtr>(), "event", std::string()) == name
+                    ? 1
+                    : 0;
+        return count;
+    }
+    [[nodiscard]] int Clicks() { return Recorded(OwlAnimator::CLICK_EVENT); }
+};
+
+TEST_F(ShelfOwlTest, StandsOnTheLastRowAndJumpsWhenTapped) {
+    Serve({{.key = "fox", .title = "Лиса"}, {.key = "hare", .title = "Заяц"}});
+    StartAndWaitForShelf();
+    auto* shelf = BookStore::BooksZel::Instance();
+    ASSERT_TRUE(shelf && shelf->owl);
+    auto* owl = shelf->owl->GetBehaviour<OwlAnimator>();
+    ASSERT_NE(owl, nullptr);
+    Seconds(0.5F);
+    Tap("owl-tap");
+    EXPECT_EQ(Clicks(), 1);
+    ASSERT_TRUE(RunUntil([owl] { return owl->playingAnimation == "Jump" || owl->playingAnimation == "Jump2"; }, 2));
+    const std::string jump = owl->playingAnimation;
+    // A tap during the jump is counted and changes nothing.
+    Tap("owl-tap");
+    EXPECT_EQ(Clicks(), 2);
+    EXPECT_EQ(owl->playingAnimation, jump);
+    EXPECT_TRUE(owl->nextAnimation.empty());
+    // A blink follows the jump.
+    EXPECT_TRUE(RunUntil([owl] { return owl->playingAnimation == "Blinking"; }, 3));
+}
+
+// The rate popup as the services raise it, on the shelf of one book.
+class RatePopupTest : public ShelfOwlTest {
+protected:
+    static constexpr const char* SUPPORT = "help@storyshelf.example";
+
+    void SetUp() override {
+        Serve({{.key = "fox", .title = "Лиса"}});
+        StartAndWaitForShelf();
+        ASSERT_TRUE(scene.ratePopup);
+        scene.ratePopup->supportAddress = SUPPORT;
+        BookStore::StoreHost::Instance()->onRatePopup.Invoke();
+        ASSERT_TRUE(RunUntil([] { return InputOn(); }, 2));
+    }
+
+    [[nodiscard]] static bool ShelfOwlShown() {
+        auto* shelf = BookStore::BooksZel::Instance();
+        return shelf && shelf->owl && shelf->owl->ActiveInHierarchy();
+    }
+    [[nodiscard]] std::string View() const {
+        const auto& view = scene.ratePopup->CurrentView();
+        return view ? view->GetObject().Name() : std::string{};
+    }
+    void WaitUntilClosed() {
+        ASSERT_TRUE(RunUntil([] { return Open().empty() && InputOn(); }, 3));
+    }
+    static std::vector<std::string> Open() { return BookStore::Orv::WindowBase::OpenWindows(); }
+};
+
+TEST_F(RatePopupTest, OpensOnItsQuestionWithTheShelfOwlHidden) {
+    EXPECT_EQ(Open(), std::vector<std::string>{"rate-popup"});
+    EXPECT_EQ(View(), "rate-ask");
+    EXPECT_FALSE(ShelfOwlShown());
+    EXPECT_TRUE(Active("rate-owl"));
+    EXPECT_TRUE(scene.ratePopup->owlAnimator->isFirstRateAnimation);
+    EXPECT_TRUE(RunUntil([this] { return Recorded(BookStore::RatePopup::SHOW_EVENT) == 1; }, 2));
+    SaveShot("rate-ask");
+}
+
+TEST_F(RatePopupTest, AYesLeadsToTheStorePageOnlyThroughTheGate) {
+    Tap("rate-yes");
+    EXPECT_EQ(View(), "rate-store");
+    EXPECT_TRUE(BookStore::UserPreferences::Instance()->LikeApp());
+    EXPECT_TRUE(scene.ratePopup->owlAnimator->isSecondRateAnimation);
+    auto* question = Engine::Object::Find("rate-us-text")->GetBehaviour<Engine::UI::Text>();
+    EXPECT_EQ(question->GetText(), "Оцените в Google Play?");
+    ASSERT_TRUE(RunUntil([] { return InputOn(); }, 2));
+    // A closed gate leaves the popup as it was.
+    Tap("rate-store-button");
+    ASSERT_TRUE(RunUntil([] { return Open().size() == 2 && InputOn(); }, 2));
+    EXPECT_EQ(Open().back(), "parent-gate");
+    Tap("gate-close");
+    ASSERT_TRUE(RunUntil([] { return Open() == std::vector<std::string>{"rate-popup"} && InputOn(); }, 2));
+    EXPECT_EQ(Recorded(BookStore::RatePopup::RATE_EVENT), 0);
+    Tap("rate-store-button");
+    PassGate();
+    WaitUntilClosed();
+    EXPECT_TRUE(ShelfOwlShown());
+    EXPECT_TRUE(RunUntil([this] { return Recorded(BookStore::RatePopup::LIKE_EVENT) == 1; }, 2));
+    EXPECT_EQ(Recorded(BookStore::RatePopup::RATE_EVENT), 1);
+    EXPECT_TRUE(Platform().OpenedUrls().empty()) << "the store page is the flow controller's to open";
+}
+
+TEST_F(RatePopupTest, ANoLeadsToALetterThatLeavesOnlyThroughTheGate) {
+    Tap("rate-no");
+    EXPECT_EQ(View(), "rate-letter");
+    EXPECT_FALSE(BookStore::UserPreferences::Instance()->LikeApp());
+    ASSERT_TRUE(RunUntil([] { return InputOn(); }, 2));
+    Tap("rate-write");
+    ASSERT_TRUE(RunUntil([] { return Open().size() == 2 && InputOn(); }, 2));
+    EXPECT_EQ(Open().back(), "parent-gate");
+    EXPECT_TRUE(Platform().OpenedUrls().empty());
+    EXPECT_EQ(Recorded(BookStore::RatePopup::LETTER_EVENT), 0);
+    PassGate();
+    WaitUntilClosed();
+    ASSERT_EQ(Platform().OpenedUrls().size(), 1U);
+    EXPECT_TRUE(Platform().OpenedUrls().front().starts_with(std::string("mailto:") + SUPPORT + "?subject="));
+    EXPECT_TRUE(ShelfOwlShown());
+    EXPECT_TRUE(RunUntil([this] { return Recorded(BookStore::RatePopup::DISLIKE_EVENT) == 1; }, 2));
+    EXPECT_EQ(Recorded(BookStore::RatePopup::LETTER_EVENT), 1);
+}
+
+TEST_F(RatePopupTest, EachViewClosesWithItsOwnEvent) {
+    struct Road {
+        std::vector<std::string> taps;
+        std::string event;
+    };
+    const std::vector<Road> roads{{{"rate-close"}, "rate_close_ask"},
+                                  {{"rate-yes", "rate-later"}, "rate_close_store"},
+                                  {{"rate-no", "rate-not-now"}, "rate_close_letter"},
+                                  {{"rate-yes", "rate-close"}, "rate_close_store"}};
+    int shown = 1;
+    for (const Road& road : roads) {
+        const int before = Recorded(road.event);
+        for (const std::string& tap : road.taps) {
+            ASSERT_TRUE(RunUntil([] { return InputOn(); }, 2));
+            Tap(tap);
+        }
+        WaitUntilClosed();
+        EXPECT_TRUE(ShelfOwlShown()) << road.event;
+        EXPECT_TRUE(RunUntil([&] { return Recorded(road.event) == before + 1; }, 2)) << road.event;
+        BookStore::StoreHost::Instance()->onRatePopup.Invoke();
+        ++shown;
+        EXPECT_EQ(View(), "rate-ask");
+    }
+    EXPECT_TRUE(Platform().OpenedUrls().empty());
+    EXPECT_TRUE(RunUntil([&] { return Recorded(BookStore::RatePopup::SHOW_EVENT) == shown; }, 2));
+}
+
+TEST_F(ShelfOwlTest, TheLanguagePopupMarksTheShelfLanguageAndKeepsIt) {
+    Serve({{.key = "fox", .title = "Лиса"}});
+    StartAndWaitForShelf();
+    BookStore::BooksZel::Instance()->ShowSettings(true);
+    PassGate();
+    ASSERT_TRUE(RunUntil([] { return Active("settings-language") && InputOn(); }, 3));
+    Seconds(0.5F);
+    SaveShot("settings");
+    Tap("settings-language");
+    ASSERT_TRUE(RunUntil([] { return Active("language-popup") && InputOn(); }, 3));
+    const auto marks = [] {
+        std::vector<Engine::Color> colours;
+        for (const auto& entry :
+             Engine::Object::Find("language-popup")->GetBehaviour<BookStore::LanguagePopup>()->languages)
+            colours.push_back(entry.img->Color());
+        return colours;
+    };
+    const std::vector<Engine::Color> russian{BookStore::LanguagePopup::CURRENT, BookStore::LanguagePopup::OTHER};
+    EXPECT_EQ(marks(), russian);
+    Tap("language-en");
+    BookStore::UserPreferences::Instance()->SetLanguage("en");
+    Seconds(0.5F);
+    EXPECT_EQ(marks(), russian);
+    EXPECT_EQ(BookStore::UserPreferences::Instance()->Language(), "ru");
+    EXPECT_TRUE(Active("book-fox"));
+    Tap("language-close");
+    EXPECT_TRUE(RunUntil([] { return !Active("language-popup"); }, 2));
+}
+
+} // namespace
+} // namespace Testing

@@ -6,6 +6,7 @@
 #include "foundation/tween/Tweens.h"
 #include "store/app/orv/Loading.h"
 #include "store/app/orv/Misc.h"
+#include "store/app/orv/WindowBase.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/popups/BasePopupZel.h"
 #include "store/app/shelf/BooksZel.h"
@@ -60,6 +61,12 @@ void BookStore::OfferRating() {
 }
 
 void BookStore::ShowRatePopup() {
+    StartRoutine(ShowRatePopupWhenClear());
+}
+
+Engine::Routine BookStore::ShowRatePopupWhenClear() {
+    // Not under another window (the login reminder comes back from a book too): after it.
+    co_await Engine::Until{[] { return !Orv::WindowBase::WindowIsActive(); }};
     auto* windows = Orv::WindowsController::Instance();
     if (windows && windows->ratePopup) windows->ratePopup->Show();
 }

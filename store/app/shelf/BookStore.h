@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "store/app/StoreFlow.h"
 
 #include <functional>
@@ -61,8 +62,9 @@ private:
     void BuildShelf();
     void StoreReady();
     void OfferRating();
-    // The services found a rating prompt due: the store's rate popup.
+    // The services found a rating prompt due: the store's rate popup, once no other window is open.
     void ShowRatePopup();
+    Engine::Routine ShowRatePopupWhenClear();
 
     Engine::Connection rateConnection_;
 

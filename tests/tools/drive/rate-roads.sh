@@ -19,12 +19,13 @@ stop() {
 }
 trap 'stop; rm -rf "$work"' EXIT
 
+export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
 cp -r "$samples/store" "$work/store"
 "$localstore" "$work/store" >"$work/address" &
 server=$!
 for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
 STORYSHELF_SERVER=$(head -n1 "$work/address")
-export STORYSHELF_SERVER STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
+export STORYSHELF_SERVER
 export STORYSHELF_WEBSITE=https://storyshelf.example STORYSHELF_SUPPORT_MAIL=help@storyshelf.example
 
 # Starts drive on a new device, talking to it through two pipes.
@@ -39,7 +40,7 @@ start() { # NAME
     exec 3>"$work/in" 4<"$work/out"
 }
 say() { echo "$1" >&3; }
-fail() { echo "road '$road': $1"; tail -n 25 "$work/$road.err"; exit 1; }
+fail() { echo "road '$road': $1" >&2; tail -n 25 "$work/$road.err" >&2; exit 1; }
 # One value of the state, as its JSON text.
 value() { # KEY
     say state
@@ -75,6 +76,10 @@ to_the_prompt() {
     say 'until idle true'
     say 'back'
     say 'until screen "store" 30'
+    # The login reminder comes back from a book as well; the rate popup waits for it.
+    say 'until windows ["alert-login"] 10'
+    say 'until idle true'
+    say 'tap alert-cancel'
     say 'until windows ["rate-popup"] 10'
     say 'until idle true'
     expect_value opened '[]'
@@ -136,6 +141,8 @@ say 'until windows ["parent-gate"]'
 pass_gate
 say 'until windows []'
 say 'until idle true'
+# The panel slides in from the side.
+say 'wait 1'
 say 'tap settings-language'
 say 'until windows ["language-popup"]'
 say 'until idle true'

@@ -363,7 +363,7 @@ RatePopup& MakeRatePopup(Object& canvas, const Skin& skin, const std::string& su
     rateUs.rateUsText = question;
 
     // The answers move between the views, so they are made once the views exist.
-    const auto answers = [&skin](const Engine::Handle<RateView>& view, std::vector<Build::Node> buttons) {
+    const auto answers = [&skin](const Engine::Handle<RateView>& view, const std::vector<Build::Node>& buttons) {
         Build::MakeChildren(*view->GetObject().FindChild("answers"), skin, buttons);
     };
     answers(ask, {Answer("rate-yes", "rate_yes",

@@ -186,8 +186,13 @@ protected:
         StartAndWaitForShelf();
         ASSERT_TRUE(scene.ratePopup);
         scene.ratePopup->supportAddress = SUPPORT;
+        Raise();
+    }
+
+    // What the services do when a prompt is due.
+    void Raise() {
         BookStore::StoreHost::Instance()->onRatePopup.Invoke();
-        ASSERT_TRUE(RunUntil([] { return InputOn(); }, 2));
+        ASSERT_TRUE(RunUntil([] { return Open() == std::vector<std::string>{"rate-popup"} && InputOn(); }, 2));
     }
 
     [[nodiscard]] static bool ShelfOwlShown() {
@@ -203,6 +208,19 @@ protected:
     }
     static std::vector<std::string> Open() { return BookStore::Orv::WindowBase::OpenWindows(); }
 };
+
+TEST_F(RatePopupTest, WaitsForAnOpenWindowToClose) {
+    Tap("rate-close");
+    WaitUntilClosed();
+    BookStore::Orv::WindowsController::Instance()->alertMeassageLogin->Show("OK", {}, "Войдите", {}, nullptr, nullptr,
+                                                                            nullptr);
+    BookStore::StoreHost::Instance()->onRatePopup.Invoke();
+    Seconds(1);
+    EXPECT_EQ(Open(), std::vector<std::string>{"alert-login"});
+    ASSERT_TRUE(RunUntil([] { return InputOn(); }, 2));
+    Tap("alert-ok");
+    EXPECT_TRUE(RunUntil([] { return Open() == std::vector<std::string>{"rate-popup"}; }, 3));
+}
 
 TEST_F(RatePopupTest, OpensOnItsQuestionWithTheShelfOwlHidden) {
     EXPECT_EQ(Open(), std::vector<std::string>{"rate-popup"});
@@ -276,7 +294,7 @@ TEST_F(RatePopupTest, EachViewClosesWithItsOwnEvent) {
         WaitUntilClosed();
         EXPECT_TRUE(ShelfOwlShown()) << road.event;
         EXPECT_TRUE(RunUntil([&] { return Recorded(road.event) == before + 1; }, 2)) << road.event;
-        BookStore::StoreHost::Instance()->onRatePopup.Invoke();
+        Raise();
         ++shown;
         EXPECT_EQ(View(), "rate-ask");
     }

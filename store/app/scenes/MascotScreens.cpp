@@ -70,6 +70,7 @@ constexpr int HEADING_SIZE = 84;
 constexpr int MESSAGE_SIZE = 60;
 
 constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
+constexpr const char* HOOT_SOUND = "sounds/store/owl-hoot.wav";
 
 std::string Term(std::string_view term) {
     return Engine::Localization::Current().GetTranslation(term);
@@ -222,8 +223,9 @@ std::vector<Engine::AnimationClip> OwlClips(float unit) {
     return clips;
 }
 
-// The owl's tap: an invisible picture over the whole owl that takes the press.
+// The owl's tap: an invisible picture over the whole owl that takes the press. The owl hoots.
 void AddOwlTap(Object& owl, const Skin& skin, OwlAnimator& animator) {
+    auto hoot = Engine::Runtime::Current().Assets().Load<Engine::AudioClip>(HOOT_SOUND);
     Object& hit =
         Build::Picture{.name = "owl-tap", .place = Build::Fill(), .color = CLEAR, .hints = {.ignoreLayout = true}}.Make(
             &owl, skin);
@@ -231,8 +233,10 @@ void AddOwlTap(Object& owl, const Skin& skin, OwlAnimator& animator) {
     picture->SetRaycastTarget(true);
     auto& button = hit.AddBehaviour<Engine::UI::Button>();
     button.SetTargetGraphic(picture);
-    button.OnClick().Add([self = Engine::Handle<OwlAnimator>(&animator)] {
-        if (self) self->OnClick();
+    button.OnClick().Add([self = Engine::Handle<OwlAnimator>(&animator), hoot = std::move(hoot)] {
+        if (!self) return;
+        BehaviourExtensions::PlaySound(*self, hoot, 1);
+        self->OnClick();
     });
 }
 
@@ -317,6 +321,7 @@ RateView& MakeRateView(Object& parent, const Skin& skin, const std::string& name
 
 OwlAnimator& MakeOwl(Object& parent, const Skin& skin, const Build::Place& place, float side) {
     Object& owl = Build::MakeObject(&parent, "owl", place, {.ignoreLayout = true});
+    Layer(owl, skin, "shadow", "store/owl/shadow");
     Object& figure = Layer(owl, skin, "figure", nullptr, FEET_PIVOT);
     Layer(figure, skin, "foot-left", "store/owl/foot-left");
     Layer(figure, skin, "foot-right", "store/owl/foot-right");

@@ -21,6 +21,8 @@
 #include "store/services/UserPreferences.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -78,6 +80,84 @@ TEST_F(OwlTest, IdleClipsFollowThePhaseAndNeverRepeat) {
         EXPECT_EQ(std::set<std::string>(picks.begin() + 1, picks.end()), c.clips) << c.first << c.second;
         EXPECT_EQ(std::ranges::adjacent_find(picks), picks.end()) << c.first << c.second;
     }
+}
+
+// The drawn owl, big on a black screen, its clips played straight on its player.
+class OwlPictureTest : public WindowsFixture {
+protected:
+    static constexpr float SIDE = 1600;
+    static constexpr Engine::Color32 EYE_WHITE{255, 252, 245, 255};
+    // The lids and the discs round the eyes.
+    static constexpr Engine::Color32 WOOD_LIGHT{217, 160, 102, 255};
+    static constexpr Engine::Color32 PUPIL{59, 36, 20, 255};
+    static constexpr Engine::Color32 WING{138, 82, 38, 255};
+    static constexpr Engine::Color32 BODY{181, 118, 60, 255};
+    static constexpr Engine::Color32 FOOT{242, 184, 62, 255};
+    static constexpr Engine::Color32 BLACK{0, 0, 0, 255};
+
+    OwlPictureTest() : WindowsFixture({512, 512}) {
+        Engine::Object& screen = Build::Make(nullptr, skin, Build::Screen{});
+        owl = &BookStore::Scenes::MakeOwl(screen, skin, Build::Centre({SIDE, SIDE}), SIDE);
+        owl->SetEnabled(false);
+        Frames(2);
+    }
+
+    // The colour at a point of the owl's drawing (512 units a side, y down) as it shows now.
+    Engine::Color32 At(glm::vec2 drawing) {
+        const auto corners = Engine::UI::RectTransform::Of(owl->GetObject()).WorldCorners();
+        const glm::vec2 low(corners[0]);
+        const glm::vec2 size = glm::vec2(corners[2]) - low;
+        const glm::vec2 pixel = low + (size * glm::vec2(drawing.x / 512, 1 - (drawing.y / 512)));
+        return Frame().Pixel(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    }
+    static ::testing::AssertionResult Near(Engine::Color32 a, Engine::Color32 b) {
+        const auto close = [](std::uint8_t x, std::uint8_t y) { return std::abs(int(x) - int(y)) <= 14; };
+        if (close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << int(a.r) << ", " << int(a.g) << ", " << int(a.b) << ") is not ("
+                                             << int(b.r) << ", " << int(b.g) << ", " << int(b.b) << ")";
+    }
+    // Plays the clip for this many frames and reads a point.
+    Engine::Color32 During(const std::string& clip, int frames, glm::vec2 drawing) {
+        owl->animation->Play(clip);
+        Frames(frames - 1);
+        // For a look at the pose, when a folder for pictures is named.
+        if (const char* folder = std::getenv("STORYSHELF_TEST_SHOTS"); folder && *folder)
+            EXPECT_TRUE(Frame().SavePng(std::filesystem::path(folder) / ("owl-" + clip + ".png")));
+        return At(drawing);
+    }
+    void Rest() {
+        owl->animation->Play(OwlAnimator::REZET);
+        Frames(10);
+    }
+
+    OwlAnimator* owl = nullptr;
+};
+
+TEST_F(OwlPictureTest, EachClipMovesItsPartsAndTheResetPutsThemBack) {
+    struct Case {
+        const char* clip;
+        int frames;
+        glm::vec2 point;
+        Engine::Color32 atRest;
+        Engine::Color32 moved;
+    };
+    const std::vector<Case> cases{
+        {"Blinking", 5, {160, 214}, EYE_WHITE, WOOD_LIGHT}, // the lids shut over the eyes
+        {"MoveEye", 30, {172, 222}, EYE_WHITE, PUPIL},      // the pupils look aside
+        {"Wings", 9, {120, 330}, WING, BODY},               // a wing swings out from the body
+        {"Head", 36, {118, 104}, WING, BLACK},              // an ear tuft turns with the head
+        {"Legs", 9, {204, 479}, FOOT, BLACK},               // a foot lifts off its place
+        {"Jump", 25, {256, 80}, BLACK, WOOD_LIGHT},         // the owl is up in the air
+        {"Jump2", 30, {256, 40}, BLACK, WOOD_LIGHT},        // higher still
+    };
+    for (const Case& c : cases) {
+        Rest();
+        EXPECT_TRUE(Near(At(c.point), c.atRest)) << c.clip << " at rest";
+        EXPECT_TRUE(Near(During(c.clip, c.frames, c.point), c.moved)) << c.clip;
+    }
+    Rest();
+    for (const Case& c : cases)
+        EXPECT_TRUE(Near(At(c.point), c.atRest)) << c.clip << " after the reset";
 }
 
 TEST_F(OwlTest, ASequenceHoldsTheIdleChoiceUntilItsLastClip) {

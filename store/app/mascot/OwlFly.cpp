@@ -24,8 +24,10 @@ void OwlFly::Update() {
     if (!_isLanding) {
         if (!_intermediatePosition) return;
         const glm::vec3 waypoint = _intermediatePosition->GetTransform().Position();
-        transform.SetPosition(MoveTowards(transform.Position(), waypoint, step));
-        if (transform.Position().y >= waypoint.y) {
+        // The height is the one moved to: under a scaled parent, the one read back falls a hair short of it.
+        const glm::vec3 next = MoveTowards(transform.Position(), waypoint, step);
+        transform.SetPosition(next);
+        if (next.y >= waypoint.y) {
             _isLanding = true;
             if (Engine::Object* parent = GetObject().Parent())
                 GetObject().SetSiblingIndex(parent->Children().size() - 1);
@@ -34,8 +36,9 @@ void OwlFly::Update() {
     }
     if (!_endPosition) return;
     const glm::vec3 end = _endPosition->GetTransform().Position();
-    transform.SetPosition(MoveTowards(transform.Position(), end, step / 2));
-    if (transform.Position().y <= end.y) SetEnabled(false);
+    const glm::vec3 next = MoveTowards(transform.Position(), end, step / 2);
+    transform.SetPosition(next);
+    if (next.y <= end.y) SetEnabled(false);
 }
 
 } // namespace BookStore

@@ -190,13 +190,17 @@ TEST_F(OwlTest, AnOwlThatGoesStopsItsClip) {
 }
 
 TEST_F(OwlTest, FliesUpToTheWaypointThenLandsAndStops) {
+    // A parent that is moved and scaled, as a canvas is: world positions read back a little off.
     Engine::Object& sky = Engine::Object::Create("sky");
+    sky.GetTransform().SetLocalPosition({13.7F, -851.3F, 0});
+    sky.GetTransform().SetLocalScale({0.351F, 0.351F, 1});
     Engine::Object& bird = Engine::Object::Create("bird", &sky);
     Engine::Object::Create("cloud", &sky);
     Engine::Object& waypoint = Engine::Object::Create("waypoint");
     Engine::Object& perch = Engine::Object::Create("perch");
-    waypoint.GetTransform().SetPosition({0, 100, 0});
-    perch.GetTransform().SetPosition({60, 40, 0});
+    bird.GetTransform().SetPosition({3.3F, 0.7F, 0});
+    waypoint.GetTransform().SetPosition({9.1F, 289.7F, 0});
+    perch.GetTransform().SetPosition({60, 177.2F, 0});
     auto& fly = bird.AddBehaviour<BookStore::OwlFly>();
     fly._intermediatePosition = Engine::Handle<Engine::Object>(&waypoint);
     fly._endPosition = Engine::Handle<Engine::Object>(&perch);
@@ -208,10 +212,10 @@ TEST_F(OwlTest, FliesUpToTheWaypointThenLandsAndStops) {
         if (!fly._isLanding) EXPECT_EQ(bird.SiblingIndex(), 0U);
     }
     EXPECT_FALSE(fly.Enabled());
-    EXPECT_FLOAT_EQ(highest, 100);
+    EXPECT_NEAR(highest, 289.7F, 0.01F);
     EXPECT_EQ(bird.SiblingIndex(), 1U);
     const glm::vec3 landed = bird.GetTransform().Position();
-    EXPECT_LE(landed.y, 40.01F);
+    EXPECT_LE(landed.y, 177.21F);
     EXPECT_NEAR(landed.x, 60, 2);
     Frames(10);
     EXPECT_EQ(bird.GetTransform().Position(), landed);
@@ -313,6 +317,11 @@ TEST_F(RatePopupTest, OpensOnItsQuestionWithTheShelfOwlHidden) {
 }
 
 TEST_F(RatePopupTest, AYesLeadsToTheStorePageOnlyThroughTheGate) {
+    // A gate of the settings, closed: its receiver is replaced by the rate popup's later on.
+    BookStore::BooksZel::Instance()->ShowSettings(true);
+    ASSERT_TRUE(RunUntil([] { return Open().size() == 2 && InputOn(); }, 2));
+    Tap("gate-close");
+    ASSERT_TRUE(RunUntil([] { return Open().size() == 1 && InputOn(); }, 2));
     Tap("rate-yes");
     EXPECT_EQ(View(), "rate-store");
     EXPECT_TRUE(BookStore::UserPreferences::Instance()->LikeApp());
@@ -334,6 +343,8 @@ TEST_F(RatePopupTest, AYesLeadsToTheStorePageOnlyThroughTheGate) {
     EXPECT_TRUE(RunUntil([this] { return Recorded(BookStore::RatePopup::LIKE_EVENT) == 1; }, 2));
     EXPECT_EQ(Recorded(BookStore::RatePopup::RATE_EVENT), 1);
     EXPECT_TRUE(Platform().OpenedUrls().empty()) << "the store page is the flow controller's to open";
+    Seconds(1);
+    EXPECT_FALSE(Active("settings-panel"));
 }
 
 TEST_F(RatePopupTest, ANoLeadsToALetterThatLeavesOnlyThroughTheGate) {

@@ -78,11 +78,16 @@ std::string PlainText(const std::string& text) {
     return plain;
 }
 
+// The open parental gate's question as it reads, the store's or the book's; null while no gate is open.
 nlohmann::json GateQuestion() {
     const auto* windows = BookStore::Orv::WindowsController::Instance();
-    const BookStore::Orv::ParentGate* gate = windows ? windows->parentGate.Get() : nullptr;
-    if (!gate || !gate->GetObject().ActiveInHierarchy() || !gate->lblQuestion) return nullptr;
-    return PlainText(gate->lblQuestion->GetText());
+    const ScenesManager* flow = ScenesManager::Instance();
+    for (const BookStore::Orv::ParentGate* gate :
+         {windows ? windows->parentGate.Get() : nullptr, flow ? flow->parentGate.Get() : nullptr}) {
+        if (gate && gate->GetObject().ActiveInHierarchy() && gate->lblQuestion)
+            return PlainText(gate->lblQuestion->GetText());
+    }
+    return nullptr;
 }
 
 // The account form in view, and the error on its banner.

@@ -22,10 +22,14 @@
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/scroll/ScrollRectDotsSprite.h"
 #include "store/app/account/AccountScreens.h"
+#include "store/app/mascot/OwlAnimator.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/popups/BuyBookPopupZel.h"
+#include "store/app/popups/LanguagePopup.h"
+#include "store/app/popups/RatePopup.h"
+#include "store/app/scenes/MascotScreens.h"
 #include "store/app/shelf/BookGlow.h"
 #include "store/app/shelf/BookStore.h"
 #include "store/app/shelf/BookZel.h"
@@ -81,6 +85,8 @@ constexpr float PLANK_LIFT = 20;
 constexpr float SHELF_GAP = 60;
 constexpr float BADGE = 130;
 constexpr float OWL = 380;
+// The owl stands above the plank's lip.
+constexpr float OWL_LIFT = 100;
 constexpr float SETTINGS_WIDTH = 2300;
 constexpr float SETTINGS_HIDDEN_X = (4551 + SETTINGS_WIDTH) / 2 + 100;
 constexpr glm::vec2 POPUP_SIZE{2420, 1880};
@@ -370,11 +376,8 @@ Object& MakeShelfFront(Object& parent, const Kit& kit) {
 
 // The owl stands on the plank of the last row, at the end where no book stands.
 Object& MakeOwl(Object& row, const Kit& kit) {
-    Object& owl = Build::MakeObject(&row, "owl", Build::Pin({0.5F, 0}, {OWL, OWL}), {.ignoreLayout = true});
-    Build::Picture{
-        .name = "owl-picture", .place = Build::Fill({0, 0, -100, 100}), .custom = kit.owl, .preserveAspect = true}
-        .Make(&owl, kit.skin);
-    return owl;
+    OwlAnimator& owl = Scenes::MakeOwl(row, kit.skin, Build::Pin({0.5F, 0}, {OWL, OWL}, {0, OWL_LIFT}), OWL);
+    return owl.GetObject();
 }
 
 Object& MakeLayer(Object& parent, const std::string& name) {
@@ -618,6 +621,10 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
                         [self] {
                             if (self) self->SendEmail();
                         }),
+            PanelButton("settings-language", Term("settings_language"),
+                        [] {
+                            if (BooksZel* shelf = BooksZel::Instance()) shelf->ShowLanguageWindow();
+                        }),
             Build::Panel{
                 .name = "external-storage-row",
                 .arrange = Build::Row{.fill = false},
@@ -822,7 +829,13 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
         Build::Make(nullptr, skin, Build::Screen{.name = "store-popups", .sortingOrder = POPUPS_SORTING_ORDER});
     BuyBookPopupZel& popup = MakeBookPopup(popups, *kit);
     made.windows = MakeStoreWindows(skin, settings.windows);
-    if (made.windows.controller) made.windows.controller->buyBookWindow = Engine::Handle<BuyBookPopupZel>(&popup);
+    RatePopup& ratePopup = MakeRatePopup(popups, skin, settings.windows.links.supportMail);
+    LanguagePopup& languagePopup = MakeLanguagePopup(popups, skin);
+    if (made.windows.controller) {
+        made.windows.controller->buyBookWindow = Engine::Handle<BuyBookPopupZel>(&popup);
+        made.windows.controller->ratePopup = Engine::Handle<BasePopupZel>(&ratePopup);
+        made.windows.controller->languagesPopup = Engine::Handle<BasePopupZel>(&languagePopup);
+    }
 
     root.coversData = Engine::Handle<Orv::CoversData>(&covers);
     root.canvas = HandleOf<Engine::UI::Canvas>(&screen);
@@ -835,6 +848,8 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
     made.shelf = Engine::Handle<BooksZel>(&shelf);
     made.bookPopup = Engine::Handle<BuyBookPopupZel>(&popup);
     made.settings = Engine::Handle<SettingsView>(&settingsView);
+    made.ratePopup = Engine::Handle<RatePopup>(&ratePopup);
+    made.languagePopup = Engine::Handle<LanguagePopup>(&languagePopup);
     return made;
 }
 

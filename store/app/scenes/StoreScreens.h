@@ -12,6 +12,8 @@ namespace BookStore {
 class BookStore;
 class BooksZel;
 class BuyBookPopupZel;
+class LanguagePopup;
+class RatePopup;
 class SettingsView;
 } // namespace BookStore
 
@@ -26,13 +28,16 @@ struct StoreSceneSettings {
     StoreFlow flow;
 };
 
-// The store scene as made: its root, the shelf, the book-detail popup, the settings panel and the windows.
+// The store scene as made: its root, the shelf, the book-detail, rate and language popups, the settings panel and
+// the windows.
 struct StoreScene {
     StoreWindows windows;
     Engine::Handle<BookStore> root;
     Engine::Handle<BooksZel> shelf;
     Engine::Handle<BuyBookPopupZel> bookPopup;
     Engine::Handle<SettingsView> settings;
+    Engine::Handle<RatePopup> ratePopup;
+    Engine::Handle<LanguagePopup> languagePopup;
 };
 
 // Makes the whole store scene in the active scene. The root's start-up chain starts when it wakes, inside this

@@ -6,7 +6,9 @@
 #include "foundation/tween/Tweens.h"
 #include "store/app/orv/Loading.h"
 #include "store/app/orv/Misc.h"
+#include "store/app/orv/WindowBase.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/popups/BasePopupZel.h"
 #include "store/app/shelf/BooksZel.h"
 #include "store/services/AccountManager.h"
 #include "store/services/AppVersions.h"
@@ -36,6 +38,7 @@ void BookStore::Awake() {
     if (StoreHost* host = StoreHost::Instance()) {
         data = host->data;
         host->storeShown = true;
+        rateConnection_ = Engine::Connection(host->onRatePopup, Engine::Bind(this, &BookStore::ShowRatePopup));
     }
     Tween::Delay(SHELF_DELAY, Engine::Bind(this, &BookStore::BuildShelf))->Start(this);
 }
@@ -57,7 +60,19 @@ void BookStore::OfferRating() {
     if (AccountManager* account = AccountManager::Instance()) account->ShowNativeRateInAvailable();
 }
 
+void BookStore::ShowRatePopup() {
+    StartRoutine(ShowRatePopupWhenClear());
+}
+
+Engine::Routine BookStore::ShowRatePopupWhenClear() {
+    // Not under another window (the login reminder comes back from a book too): after it.
+    co_await Engine::Until{[] { return !Orv::WindowBase::WindowIsActive(); }};
+    auto* windows = Orv::WindowsController::Instance();
+    if (windows && windows->ratePopup) windows->ratePopup->Show();
+}
+
 void BookStore::OnDestroy() {
+    rateConnection_.Disconnect();
     if (instance == this) instance = {};
     if (StoreHost* host = StoreHost::Instance()) host->storeShown = false;
 }

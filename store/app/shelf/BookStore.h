@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "store/app/StoreFlow.h"
 
 #include <functional>
@@ -60,6 +62,11 @@ private:
     void BuildShelf();
     void StoreReady();
     void OfferRating();
+    // The services found a rating prompt due: the store's rate popup, once no other window is open.
+    void ShowRatePopup();
+    Engine::Routine ShowRatePopupWhenClear();
+
+    Engine::Connection rateConnection_;
 
     static inline Engine::Handle<BookStore> instance;
 };

@@ -44,7 +44,9 @@ open_settings() {
     look
     case "$state" in *'"windows":["privacy-alert"]'*) say 'tap privacy-accept'; say 'until windows []'; say 'until idle true' ;; esac
     say 'tap settings'
+    say 'until windows ["parent-gate"] 5'
     pass_gate
+    say 'until windows [] 5'
     # The settings slide in under a blocker.
     say 'wait 1'
 }

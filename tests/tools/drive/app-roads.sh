@@ -158,7 +158,9 @@ begin delete
 say 'until screen "store" 60'
 say 'until idle true'
 say 'tap settings'
+say 'until windows ["parent-gate"] 5'
 pass_gate
+say 'until windows [] 5'
 # The settings slide in under a blocker.
 say 'wait 1'
 say 'tap settings-delete'

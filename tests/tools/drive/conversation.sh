@@ -1,6 +1,6 @@
 # Sourced by the drive road scripts: starts the app under drive and feeds it line by line, so that a road can answer
 # what the app shows. Needs $drive, $home, $work, $size and $digits (a file of "word digit" lines, made by
-# gate_words from a translations file) set by the caller; `stop` ends a running app.
+# gate_words from a translations file) set by the caller; the caller's exit trap ends a running $app.
 road=
 app=
 begin() { # NAME
@@ -34,9 +34,17 @@ finish() {
 gate_words() { # TRANSLATIONS: the digit words of the gate's question, one "word digit" pair a line
     sed -n 's/^\([0-9]\) = \(.*\)$/\2 \1/p' "$1" >"$digits"
 }
-# Reads the open gate's question and taps the digits that it names, as a parent would.
+# One value of the state, as its JSON text (a list, a string, a number, true, false or null).
+value() { # KEY
+    look
+    printf '%s\n' "$state" | sed -n "s/.*\"$1\":\(\[[^]]*\]\|null\|\"[^\"]*\"\|[a-z0-9]*\).*/\1/p"
+}
+expect_value() { # KEY JSON
+    got=$(value "$1")
+    [ "$got" = "$2" ] || fail "$1 is $got, not $2"
+}
+# Reads the question of the gate that is open or opening and taps the digits that it names, as a parent would.
 pass_gate() {
-    say 'until windows ["parent-gate"] 5'
     say 'until idle true 5'
     look
     question=$(printf '%s\n' "$state" | sed -n 's/.*"gate":"\([^"]*\)".*/\1/p')
@@ -47,6 +55,5 @@ pass_gate() {
         [ -n "$digit" ] || fail "the gate asks for '$word'"
         say "tap digit-$digit"
     done
-    say 'until windows [] 5'
     say 'until idle true 5'
 }

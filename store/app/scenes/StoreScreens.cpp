@@ -608,6 +608,10 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
                          .alignment = Engine::TextAnchor::MiddleCenter,
                          .hints = {.preferredHeight = 90},
                          .out = &version},
+            PanelButton("settings-language", Term("settings_language"),
+                        [] {
+                            if (BooksZel* shelf = BooksZel::Instance()) shelf->ShowLanguageWindow();
+                        }),
             AccountPanel(),
             PanelButton("settings-delete", Term("settings_delete_books"),
                         [self] {
@@ -620,10 +624,6 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
             PanelButton("settings-mail", Term("settings_write_us"),
                         [self] {
                             if (self) self->SendEmail();
-                        }),
-            PanelButton("settings-language", Term("settings_language"),
-                        [] {
-                            if (BooksZel* shelf = BooksZel::Instance()) shelf->ShowLanguageWindow();
                         }),
             Build::Panel{
                 .name = "external-storage-row",

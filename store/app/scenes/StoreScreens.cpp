@@ -19,8 +19,15 @@
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "foundation/helpers/BehaviourExtensions.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
+#include "foundation/layout/SpringVerticalLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/scroll/ScrollRectDotsSprite.h"
+#include "store/app/banners/BannerLayoutElement.h"
+#include "store/app/banners/BannerScroll.h"
+#include "store/app/banners/BannerScrollItem.h"
+#include "store/app/banners/BannersView.h"
+#include "store/app/buttons/CustomButton.h"
+#include "store/app/buttons/StoreButtons.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
 #include "store/app/orv/WindowsController.h"
@@ -33,6 +40,9 @@
 #include "store/app/shelf/ObserverOnCanvas.h"
 #include "store/app/shelf/Sparkle.h"
 #include "store/app/shelf/TiledPicture.h"
+#include "store/services/StoreHost.h"
+#include "store/services/structure/Data.h"
+#include "store/services/structure/Language.h"
 
 #include <array>
 #include <functional>
@@ -86,6 +96,11 @@ constexpr glm::vec2 POPUP_SIZE{2420, 1880};
 constexpr float POPUP_BUTTON_WIDTH = 620;
 constexpr float POPUP_BUTTON_HEIGHT = 190;
 constexpr float ICON_BUTTON = 170;
+// The banner header above the rows: one page and its margins, the pages a gap apart.
+constexpr float BANNER_HEADER = 620;
+constexpr float BANNER_TOP = 60;
+constexpr int BANNER_STEP = static_cast<int>(UI::BannerScrollItem::SIZE.x) + 70;
+constexpr float BANNER_PRESSED_SCALE = 0.97F;
 constexpr int TITLE_SIZE = 46;
 constexpr int BAR_TITLE_SIZE = 80;
 
@@ -142,16 +157,9 @@ struct Kit {
         close = picture("ui/close-icon");
     }
 
-    // Every button under the object taps when pressed; the sound plays on the holder, which outlives it.
-    void AddTapSounds(Object& root, Engine::Behaviour& holder) const {
-        std::vector<Engine::UI::Button*> buttons;
-        root.GetBehavioursInChildren(buttons, true);
-        for (Engine::UI::Button* button : buttons) {
-            button->OnClick().Add([player = Engine::Handle<Engine::Behaviour>(&holder), clip = tap] {
-                if (player) BehaviourExtensions::PlaySound(*player, clip, 1);
-            });
-        }
-    }
+    // Every button under the object shrinks while held and taps when clicked; the sound plays on the holder,
+    // which outlives it.
+    void AddTapSounds(Object& root, Engine::Behaviour& holder) const { UI::DressButtons(root, holder, tap); }
 };
 
 template <typename T>
@@ -376,8 +384,8 @@ Object& MakeOwl(Object& row, const Kit& kit) {
     return owl;
 }
 
-Object& MakeLayer(Object& parent, const std::string& name) {
-    Object& layer = Build::MakeObject(&parent, name, Build::Fill({0, 0, SHELF_GAP, 0}), {.ignoreLayout = true});
+Object& MakeLayer(Object& parent, const std::string& name, float top) {
+    Object& layer = Build::MakeObject(&parent, name, Build::Fill({0, 0, top, 0}), {.ignoreLayout = true});
     return layer;
 }
 
@@ -389,15 +397,79 @@ Engine::UI::VerticalLayoutGroup& Stack(Object& layer) {
     return stack;
 }
 
-// The shelf's scroll view: its content holds the row backs, the books and the row fronts, drawn in that order.
-void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
+// Whether the catalogue's current language has banners: the shelf leaves room for them above its rows.
+bool CatalogueHasBanners() {
+    const StoreHost* host = StoreHost::Instance();
+    const auto language = host && host->data ? host->data->CurrentLanguageData() : nullptr;
+    return language && language->banners && !language->banners->empty();
+}
+
+// One banner page: the picture in a wooden frame, a button that shrinks a little while held.
+Object& MakeBannerPage(Object& strip, const Kit& kit) {
+    Object& page =
+        Build::Picture{.name = "banner", .place = Build::Centre(UI::BannerScrollItem::SIZE), .custom = kit.frame}.Make(
+            &strip, kit.skin);
+    page.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    Object& picture =
+        Build::MakeObject(&page, "banner-image", Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}), {});
+    auto& image = picture.AddBehaviour<Engine::UI::RawImage>();
+    image.SetColor(CREAM);
+    image.SetRaycastTarget(false);
+    picture.SetSiblingIndex(0);
+    auto& button = page.AddBehaviour<UI::CustomButton>();
+    button.scale = true;
+    button.scaleFactor = BANNER_PRESSED_SCALE;
+    button.clickSound = kit.tap;
+    auto& item = page.AddBehaviour<UI::BannerScrollItem>();
+    item.customButton = Engine::Handle<UI::CustomButton>(&button);
+    return page;
+}
+
+// The banner header: a spring element beside the shelf's content that follows its scroll, so that the banners
+// lag and fade as the rows pass over them. Drawn under the content.
+void MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollRect& scroll,
+                 const std::shared_ptr<const Kit>& kit) {
+    Object& group = Build::MakeObject(&view, "banner-header-group", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}},
+                                      {.ignoreLayout = true});
+    auto& spring = group.AddBehaviour<SpringVerticalLayoutGroup>();
+    spring.SetChildForceExpandHeight(false);
+    spring.SetChildControlHeight(true);
+    spring.SetChildControlWidth(true);
+    spring.SetSpringEffect(false);
+    spring.SetContents(&content);
+    spring.SetScrollRect(&scroll);
+    Object& header = Build::MakeObject(&group, "banner-header", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}},
+                                       {.preferredHeight = BANNER_HEADER});
+    Engine::UI::RectTransform::Of(header).SetPivot({0.5F, 1});
+    auto& fade = header.AddBehaviour<Engine::UI::CanvasGroup>();
+    Object& banners = Build::MakeObject(&header, "banners", Build::Fill(), {});
+    Object& strip = Build::MakeObject(
+        &banners, "banner-strip", {{0, 1}, {1, 1}, {0.5F, 1}, {0, -BANNER_TOP}, {0, UI::BannerScrollItem::SIZE.y}}, {});
+    auto& carousel = strip.AddBehaviour<UI::BannerScroll>();
+    carousel.step = BANNER_STEP;
+    auto& element = header.AddBehaviour<UI::BannerLayoutElement>();
+    element.bannersContent = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(banners));
+    element.bannersCanvas = Engine::Handle<Engine::UI::CanvasGroup>(&fade);
+    auto& filler = header.AddBehaviour<UI::BannersView>();
+    filler.scroll = Engine::Handle<UI::BannerScroll>(&carousel);
+    filler.header = Engine::Handle<Object>(&header);
+    filler.bannerPrefab = [kit](Object& parent) -> Object& { return MakeBannerPage(parent, *kit); };
+    group.SetSiblingIndex(0);
+}
+
+// The shelf's scroll view: its content holds the row backs, the books and the row fronts, drawn in that order,
+// under the banner header when the catalogue has banners.
+void MakeShelf(Object& screen, const std::shared_ptr<const Kit>& shared, BooksZel& shelf) {
+    const Kit& kit = *shared;
+    const bool banners = CatalogueHasBanners();
+    const float top = SHELF_GAP + (banners ? BANNER_HEADER : 0);
     Object& view =
         Build::Panel{.name = "shelf-view", .place = Build::Fill({0, 0, TOP_BAR, 0}), .color = CLEAR, .clip = true}.Make(
             &screen, kit.skin);
     view.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
     Object& content = Build::MakeObject(&view, "shelf-content", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}}, {});
     auto& column = Stack(content);
-    column.SetPadding({0, 0, SHELF_GAP, SHELF_GAP});
+    column.SetPadding({0, 0, top, SHELF_GAP});
     content.AddBehaviour<Engine::UI::ContentSizeFitter>().SetVerticalFit(
         Engine::UI::ContentSizeFitter::FitMode::PreferredSize);
 
@@ -406,9 +478,8 @@ void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
     shelf.shelvesContainer = Engine::Handle<Object>(&backs);
 
     // As wide as five cells, so that a short row starts at the left end of its plank.
-    Object& grid = Build::MakeObject(&content, "books",
-                                     {{0.5F, 0}, {0.5F, 1}, {0.5F, 1}, {0, -SHELF_GAP}, {GRID_WIDTH, -SHELF_GAP}},
-                                     {.ignoreLayout = true});
+    Object& grid = Build::MakeObject(
+        &content, "books", {{0.5F, 0}, {0.5F, 1}, {0.5F, 1}, {0, -top}, {GRID_WIDTH, -top}}, {.ignoreLayout = true});
     auto& cells = grid.AddBehaviour<AnimatedGridLayoutGroup>();
     cells.SetCellSize(CELL);
     cells.SetSpacing(CELL_SPACING);
@@ -417,7 +488,7 @@ void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
     cells.SetChildAlignment(Engine::TextAnchor::UpperLeft);
     shelf.booksGridLayout = Engine::Handle<AnimatedGridLayoutGroup>(&cells);
 
-    Object& fronts = MakeLayer(content, "shelf-fronts");
+    Object& fronts = MakeLayer(content, "shelf-fronts", top);
     shelf.shelvesTopVertical = Engine::Handle<Engine::UI::VerticalLayoutGroup>(&Stack(fronts));
     shelf.shelvesContainerTop = Engine::Handle<Object>(&fronts);
 
@@ -426,6 +497,7 @@ void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
     scroll.SetHorizontal(false);
     scroll.SetMovement(CustomScrollRect::MovementType::Elastic);
     shelf.booksScrool = Engine::Handle<CustomScrollRect>(&scroll);
+    if (banners) MakeBanners(view, Engine::UI::RectTransform::Of(content), scroll, shared);
 }
 
 // The shelf's templates keep the kit for as long as the shelf has them.
@@ -809,7 +881,7 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
     Object& shelfObject = Build::MakeObject(&screen, "shelf", Build::Fill(), {.ignoreLayout = true});
     shelfObject.SetActive(false);
     auto& shelf = shelfObject.AddBehaviour<BooksZel>();
-    MakeShelf(shelfObject, *kit, shelf);
+    MakeShelf(shelfObject, kit, shelf);
     SetPrefabs(shelf, kit);
     MakeDeleteHint(shelfObject, *kit, shelf);
     SettingsView& settingsView = MakeSettings(shelfObject, *kit, settings);

@@ -12,7 +12,9 @@
 #include "store/app/LoadingScreen.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
+#include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowBase.h"
+#include "store/app/orv/WindowsController.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
@@ -96,6 +98,13 @@ void ProvideState(DriveState& state) {
         return nlohmann::json(keys);
     });
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
+    // What a grown-up would read off the open gate, so that a script fed line by line can answer it.
+    state.Provide("gate", [] {
+        const auto* windows = BookStore::Orv::WindowsController::Instance();
+        const BookStore::Orv::ParentGate* gate = windows ? windows->parentGate.Get() : nullptr;
+        if (!gate || !gate->GetObject().ActiveInHierarchy()) return nlohmann::json(nullptr);
+        return nlohmann::json(gate->rnd);
+    });
 }
 
 } // namespace

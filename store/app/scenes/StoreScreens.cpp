@@ -27,9 +27,11 @@
 #include "store/app/banners/BannerScrollItem.h"
 #include "store/app/banners/BannersView.h"
 #include "store/app/buttons/CustomButton.h"
+#include "store/app/buttons/CustomButtonColor.h"
 #include "store/app/buttons/StoreButtons.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
+#include "store/app/misc/BackgroundMusic.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookGlow.h"
@@ -68,6 +70,9 @@ constexpr Engine::Color CREAM = RGB(0xFFF6E5);
 constexpr Engine::Color INK = RGB(0x3B2414);
 constexpr Engine::Color WOOD_DEEP = RGB(0x5C3417);
 constexpr Engine::Color CORAL_DARK = RGB(0xC24A30);
+// Coral-dark under the palette's shadow (ink at 20 %): a held coral button.
+constexpr Engine::Color CORAL_PRESSED = RGB(0xA7422A);
+constexpr Engine::Color CREAM_SHADE = RGB(0xF3E3C3);
 constexpr Engine::Color VEIL = RGB(0x3B2414, 0.55F);
 constexpr Engine::Color DIMMER = RGB(0x3B2414, 0.6F);
 constexpr Engine::Color CLEAR{1, 1, 1, 0};
@@ -106,6 +111,7 @@ constexpr int BAR_TITLE_SIZE = 80;
 
 constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
+constexpr const char* STORE_MUSIC = "sounds/music/shelf.wav";
 
 std::string Term(std::string_view term) {
     return Engine::Localization::Current().GetTranslation(term);
@@ -609,6 +615,15 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
         press.OnClick().Add([self] {
             if (self) self->DeleteBooks();
         });
+        // Its ground and its label darken together while it is held.
+        press.SetTransition(Engine::UI::Transition::None);
+        auto& colours = button->AddBehaviour<UI::CustomButtonColor>();
+        colours.images = {{.colorNormal = CORAL_DARK,
+                           .colorPressed = CORAL_PRESSED,
+                           .image = Engine::Handle<Engine::UI::Graphic>(ground)},
+                          {.colorNormal = WHITE,
+                           .colorPressed = CREAM_SHADE,
+                           .text = HandleOf<Engine::UI::Graphic>(button->FindChild("delete-books-label"))}};
     }
     auto& deleteBar = deleting.AddBehaviour<TopMenu>();
     deleteBar.hidePosition = {0, TOP_BAR + 80, 0};
@@ -878,6 +893,11 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
     holder.SetActive(false);
     auto& root = holder.AddBehaviour<BookStore>();
     auto& covers = holder.AddBehaviour<Orv::CoversData>();
+    // The music lives with the store scene: it fades in with the shelf and goes when a book opens.
+    Object& music = Engine::Object::Create("store-music", &holder);
+    auto& backgroundMusic = music.AddBehaviour<Misc::BackgroundMusic>();
+    backgroundMusic.audioClip = Engine::Runtime::Current().Assets().Load<Engine::AudioClip>(STORE_MUSIC);
+    root.backgroundMusic = Engine::Handle<Misc::BackgroundMusic>(&backgroundMusic);
     Object& shelfObject = Build::MakeObject(&screen, "shelf", Build::Fill(), {.ignoreLayout = true});
     shelfObject.SetActive(false);
     auto& shelf = shelfObject.AddBehaviour<BooksZel>();

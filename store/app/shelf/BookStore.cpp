@@ -4,6 +4,7 @@
 #include "engine/localization/Localization.h"
 #include "foundation/prefs/Prefs.h"
 #include "foundation/tween/Tweens.h"
+#include "store/app/misc/BackgroundMusic.h"
 #include "store/app/orv/Loading.h"
 #include "store/app/orv/Misc.h"
 #include "store/app/orv/WindowsController.h"
@@ -37,6 +38,7 @@ void BookStore::Awake() {
         data = host->data;
         host->storeShown = true;
     }
+    if (backgroundMusic) backgroundMusic->Play();
     Tween::Delay(SHELF_DELAY, Engine::Bind(this, &BookStore::BuildShelf))->Start(this);
 }
 

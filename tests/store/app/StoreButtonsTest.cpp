@@ -11,6 +11,7 @@
 #include "store/app/buttons/ButtonSound.h"
 #include "store/app/buttons/CustomButton.h"
 #include "store/app/buttons/CustomButtonColor.h"
+#include "store/app/shelf/BooksZel.h"
 #include "store/services/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,42 @@ TEST_F(StoreButtonsOnTheShelfTest, TheShelfsButtonsShrinkWhileHeldAndTapAtTheEff
     EXPECT_EQ(PlayingVolumes(*Engine::Object::Find("shelf"), tap), std::vector<float>{0.5F});
     Seconds(0.2F);
     EXPECT_FLOAT_EQ(ScaleOf("settings"), 1);
+}
+
+// The delete mode's coral button darkens, ground and label together, while it is held.
+TEST_F(StoreButtonsOnTheShelfTest, TheDeleteButtonDarkensWhileHeld) {
+    Serve({{.key = "cloud", .title = "Облачко"}});
+    StartAndWaitForShelf();
+    scene.shelf->SetDeleteMode(true);
+    Seconds(1);
+    const auto* ground = Engine::Object::Find("delete-books")->GetBehaviour<Engine::UI::Image>();
+    const auto* label = Engine::Object::Find("delete-books-label")->GetBehaviour<Engine::UI::Text>();
+    const Engine::Color normal = ground->Color();
+    EXPECT_EQ(label->Color(), (Engine::Color{1, 1, 1, 1}));
+    const glm::vec2 at = CentreOf("delete-books");
+    Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, at});
+    Frames(2);
+    EXPECT_LT(ground->Color().r, normal.r - 0.05F);
+    EXPECT_LT(label->Color().b, 0.9F);
+    Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, at});
+    Frames(1);
+    EXPECT_EQ(ground->Color(), normal);
+    EXPECT_EQ(label->Color(), (Engine::Color{1, 1, 1, 1}));
+}
+
+// The store's music plays under the shelf, looping, faded in by the time the shelf shows.
+TEST_F(StoreButtonsOnTheShelfTest, TheShelfPlaysTheStoresMusic) {
+    Serve({{.key = "cloud", .title = "Облачко"}});
+    StartAndWaitForShelf();
+    const auto music = Engine::Runtime::Current().Assets().Load<Engine::AudioClip>("sounds/music/shelf.wav");
+    ASSERT_NE(music, nullptr);
+    const Engine::Object* holder = Engine::Object::Find("store-music");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(PlayingVolumes(*holder, music), std::vector<float>{1.0F});
+    std::vector<Engine::AudioSource*> sources;
+    holder->GetBehaviours(sources);
+    ASSERT_EQ(sources.size(), 1U);
+    EXPECT_TRUE(sources.front()->Voice().Loop());
 }
 
 } // namespace

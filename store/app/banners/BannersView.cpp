@@ -38,9 +38,12 @@ void BannersView::Refresh(const std::shared_ptr<Structure::Data>& data) {
     const StoreHost* host = StoreHost::Instance();
     const std::shared_ptr<Structure::Data> catalogue = data ? data : (host ? host->data : nullptr);
     const std::shared_ptr<Structure::Language> language = catalogue ? catalogue->CurrentLanguageData() : nullptr;
-    if (language && language->banners) {
-        for (const std::shared_ptr<Structure::Banner>& banner : *language->banners)
-            if (banner) AddPage(banner);
+    if (language) {
+        const auto& banners = language->banners;
+        if (banners) {
+            for (const std::shared_ptr<Structure::Banner>& banner : *banners)
+                if (banner) AddPage(banner);
+        }
     }
     if (header) header->SetActive(!shown.empty());
     if (!scroll) return;

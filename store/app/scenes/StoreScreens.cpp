@@ -407,7 +407,9 @@ Engine::UI::VerticalLayoutGroup& Stack(Object& layer) {
 bool CatalogueHasBanners() {
     const StoreHost* host = StoreHost::Instance();
     const auto language = host && host->data ? host->data->CurrentLanguageData() : nullptr;
-    return language && language->banners && !language->banners->empty();
+    if (!language) return false;
+    const auto& banners = language->banners;
+    return banners && !banners->empty();
 }
 
 // One banner page: the picture in a wooden frame, a button that shrinks a little while held.

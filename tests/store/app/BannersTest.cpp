@@ -25,6 +25,7 @@ const std::vector<Engine::Color32> COLOURS{
 
 std::vector<ShelfBanner> Banners() {
     std::vector<ShelfBanner> banners;
+    banners.reserve(4);
     for (int i = 0; i < 4; ++i)
         banners.push_back({.id = "b" + std::to_string(i),
                            .url = "https://tales.example/banner/" + std::to_string(i),
@@ -41,6 +42,7 @@ protected:
     void SetUp() override {
         // Three rows: the shelf scrolls.
         std::vector<ShelfBook> books;
+        books.reserve(12);
         for (int i = 0; i < 12; ++i)
             books.push_back({.key = "k" + std::to_string(i), .title = "Сказка " + std::to_string(i + 1)});
         Serve(books, Banners());

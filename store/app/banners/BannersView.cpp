@@ -45,11 +45,23 @@ void BannersView::Refresh(const std::shared_ptr<Structure::Data>& data) {
                 if (banner) AddPage(banner);
         }
     }
+    // The strip wraps a page round only while another stays on each side of the middle: two banners go round
+    // twice over, and a single one stands still in the middle.
+    if (shown.size() == 2) {
+        const std::vector<std::shared_ptr<Structure::Banner>> pair = shown;
+        for (const std::shared_ptr<Structure::Banner>& banner : pair)
+            AddPage(banner);
+    }
     if (header) header->SetActive(!shown.empty());
     if (!scroll) return;
+    scroll->timer = 0;
+    scroll->autoMove = shown.size() > 1;
+    if (shown.size() == 1) {
+        if (scroll->banners.front()) scroll->banners.front()->MoveTo(0, 0);
+        return;
+    }
     scroll->AddEvents();
     scroll->CalcBannersPositions();
-    scroll->timer = 0;
 }
 
 void BannersView::Clear() {

@@ -26,8 +26,8 @@ class BannerScroll;
 // The shelf's banners: one carousel page for each banner of the catalogue's current language, in catalogue order,
 // its picture fetched through the remote-file cache, and a tap on it opening its link once a grown-up has passed
 // the parental gate. Only web, mail and app-store links leave the app; a banner with any other link, or none,
-// does nothing when tapped. Without banners the header stays hidden. The pages are made when the view starts and
-// again when the user's language changes.
+// does nothing when tapped. Without banners the header stays hidden; a single banner stands still in the middle. The
+// pages are made when the view starts and again when the user's language changes.
 class BannersView final : public Engine::Behaviour {
 public:
     Engine::Handle<BannerScroll> scroll;

@@ -17,7 +17,6 @@
 #include "engine/ui/build/Build.h"
 #include "engine/ui/layout/ContentSizeFitter.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
-#include "foundation/helpers/BehaviourExtensions.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/layout/SpringVerticalLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"

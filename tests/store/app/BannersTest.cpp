@@ -8,6 +8,7 @@
 #include "store/app/banners/BannerScrollItem.h"
 #include "store/app/orv/WindowsController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -208,6 +209,52 @@ TEST_F(BannersTest, TheHeaderFadesAndLagsAsTheShelfScrollsOverIt) {
         EXPECT_NEAR(fade->Alpha(), c.alpha, 1e-4F) << c.y;
         EXPECT_NEAR(element->bannersContent->OffsetMax().y, -0.5F * c.y, 1e-4F) << c.y;
     }
+}
+
+// A link that is neither the web's, a mail's nor an app store's never leaves the app, and asks for no grown-up.
+TEST_F(BannersTest, ALinkOfAnotherKindNeverLeavesTheApp) {
+    Stop();
+    Serve({{.key = "cloud", .title = "Облачко"}}, {{.id = "left", .url = "https://tales.example/left"},
+                                                   {.id = "odd", .url = "file:///etc/passwd"},
+                                                   {.id = "third", .url = "https://tales.example/third"}});
+    StartAndWaitForShelf();
+    log.Expect("A banner's link was not opened");
+    Tap("banner-odd");
+    Seconds(0.5F);
+    EXPECT_FALSE(GateShown());
+    EXPECT_TRUE(Platform().OpenedUrls().empty());
+}
+
+// Two banners go round twice over, so that a page stands on each side of the middle; a single one stands still
+// in the middle, whatever the clock and the finger do.
+TEST_F(BannersTest, OneOrTwoBannersStillFillTheMiddle) {
+    Stop();
+    Serve({{.key = "cloud", .title = "Облачко"}},
+          {{.id = "a", .url = "https://tales.example/a"}, {.id = "b", .url = "https://tales.example/b"}});
+    StartAndWaitForShelf();
+    carousel = Engine::Object::Find("banner-strip")->GetBehaviour<BannerScroll>();
+    ASSERT_EQ(carousel->banners.size(), 4U);
+    for (int turn = 0; turn < 3; ++turn) {
+        Seconds(10.5F);
+        std::vector<int> slots;
+        slots.reserve(carousel->banners.size());
+        for (const auto& page : carousel->banners)
+            slots.push_back(page->Number());
+        std::ranges::sort(slots);
+        EXPECT_EQ(slots, (std::vector<int>{-1, 0, 1, 2})) << turn;
+    }
+
+    Stop();
+    Serve({{.key = "cloud", .title = "Облачко"}}, {{.id = "only", .url = "https://tales.example/only"}});
+    StartAndWaitForShelf();
+    carousel = Engine::Object::Find("banner-strip")->GetBehaviour<BannerScroll>();
+    ASSERT_EQ(carousel->banners.size(), 1U);
+    EXPECT_NEAR(CentreOf("banner-only").x, static_cast<float>(screenSize.x) / 2, 1.0F);
+    Seconds(10.5F);
+    const glm::vec2 from = CentreOf("banner-only");
+    Drag(from, from + glm::vec2(200, 0), 30);
+    Seconds(0.5F);
+    EXPECT_NEAR(CentreOf("banner-only").x, static_cast<float>(screenSize.x) / 2, 1.0F);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/RuntimeService.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "player/Player.h"
 #include "player/assets/AssetsManager.h"
 #include "player/model/Project.h"
@@ -59,6 +60,25 @@ bool Idle() {
     return !Engine::RuntimeService<Engine::EventSystem>::Exists() || !Engine::EventSystem::Current().Locked();
 }
 
+// Rich text as it reads: tags left out.
+std::string PlainText(const std::string& text) {
+    std::string plain;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<') inTag = true;
+        if (!inTag) plain += c;
+        if (c == '>') inTag = false;
+    }
+    return plain;
+}
+
+nlohmann::json GateQuestion() {
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    const BookStore::Orv::ParentGate* gate = windows ? windows->parentGate.Get() : nullptr;
+    if (!gate || !gate->GetObject().ActiveInHierarchy() || !gate->lblQuestion) return nullptr;
+    return PlainText(gate->lblQuestion->GetText());
+}
+
 nlohmann::json SceneId(const BookPlayer::Scene* scene) {
     return scene ? nlohmann::json(scene->id) : nlohmann::json(nullptr);
 }
@@ -98,13 +118,7 @@ void ProvideState(DriveState& state) {
         return nlohmann::json(keys);
     });
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
-    // What a grown-up would read off the open gate, so that a script fed line by line can answer it.
-    state.Provide("gate", [] {
-        const auto* windows = BookStore::Orv::WindowsController::Instance();
-        const BookStore::Orv::ParentGate* gate = windows ? windows->parentGate.Get() : nullptr;
-        if (!gate || !gate->GetObject().ActiveInHierarchy()) return nlohmann::json(nullptr);
-        return nlohmann::json(gate->rnd);
-    });
+    state.Provide("gate", GateQuestion);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #!/bin/sh
 # The shelf's banners under drive against the sample store, with taps only: the banner in the middle of the strip
 # asks for the parental gate and hands nothing to the system; closed, it still hands nothing; answered, it hands
-# over the banner's own link and nothing else. The script is fed line by line, so that the gate's digits can be read
-# from a state line, as a grown-up reads them off the screen.
-# Usage: banner-road.sh DRIVE LOCAL_STORE SAMPLES
+# over the banner's own link and nothing else. The script is fed line by line, so that the gate's question can be
+# read from a state line and answered on its keypad, as a grown-up would.
+# Usage: banner-road.sh DRIVE LOCAL_STORE SAMPLES TRANSLATIONS
 set -eu
 drive=$1
 localstore=$2
 samples=$3
+translations=$4
 work=$(mktemp -d)
 server=
 driver=
@@ -23,6 +24,9 @@ server=$!
 for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
 STORYSHELF_SERVER=$(head -n1 "$work/address")
 export STORYSHELF_SERVER
+
+# The digit words of the gate's question, one "word digit" pair a line.
+sed -n 's/^\([0-9]\) = \(.*\)$/\2 \1/p' "$translations" >"$work/digits"
 
 mkfifo "$work/in" "$work/out"
 "$drive" --app --size 480x360 --home "$work/home" <"$work/in" >"$work/out" 2>"$work/err" &
@@ -72,9 +76,13 @@ expect opened '[]'
 say 'tap banner-night'
 say 'until windows ["parent-gate"] 10'
 say 'until idle true'
-digits=$(value "$(state)" gate | tr -d '[]' | tr ',' ' ')
-[ -n "$digits" ] || fail "the gate asks for no digits"
-for digit in $digits; do say "tap digit-$digit"; done
+question=$(state | sed -n 's/.*"gate":"\([^"]*\)".*/\1/p')
+[ -n "$question" ] || fail "the gate asks no question"
+for word in $(printf '%s\n' "$question" | tr -d ','); do
+    digit=$(awk -v w="$word" '$1 == w { print $2 }' "$work/digits")
+    [ -n "$digit" ] || fail "the gate asks for '$word'"
+    say "tap digit-$digit"
+done
 say 'until windows [] 10'
 say 'until idle true'
 expect opened '["https://storyshelf.example/bedtime"]'

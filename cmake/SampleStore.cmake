@@ -3,11 +3,13 @@
 #         -DRSVG=rsvg-convert -DSTORE_BUILDER=store-builder -P SampleStore.cmake
 # A book of the library is offered when it has a store record (SOURCE/books/KEY.json) and its built folder exists.
 # The folder gets the catalogue (data.bor) and its time stamp (data.time), covers, screenshots and thumbnails at
-# both resolutions, the avatar, and one archive a book. The books marked "packed" are also copied into the assets
-# (files/KEY-ru), with the catalogue, for a start with no server.
+# both resolutions, the avatar, the banners (SOURCE/banners.json: each one's picture at both resolutions) and one
+# archive a book. The books marked "packed" are also copied into the assets (files/KEY-ru), with the catalogue and
+# the banners' pictures, for a start with no server.
 set(LANGUAGE ru)
 file(REMOVE_RECURSE ${STORE})
-file(MAKE_DIRECTORY ${STORE}/covers/${LANGUAGE} ${STORE}/screens/${LANGUAGE} ${STORE}/avatars)
+file(MAKE_DIRECTORY ${STORE}/covers/${LANGUAGE} ${STORE}/screens/${LANGUAGE} ${STORE}/avatars
+     ${STORE}/banners/${LANGUAGE})
 
 function(render svg out width)
   execute_process(COMMAND ${RSVG} --format=png --width=${width} --keep-aspect-ratio --output=${out} ${svg}
@@ -61,9 +63,25 @@ endforeach()
 set(all_records ${packed_records} ${other_records})
 list(JOIN all_records "," records)
 
+# The banners of the shelf's carousel: their pictures fill the page inside its frame.
+file(READ ${SOURCE}/banners.json banners_text)
+string(JSON banner_count LENGTH ${banners_text} banners)
+set(banner_records "")
+math(EXPR last_banner "${banner_count} - 1")
+foreach(i RANGE ${last_banner})
+  string(JSON id GET ${banners_text} banners ${i} id)
+  string(JSON url GET ${banners_text} banners ${i} url)
+  string(JSON version GET ${banners_text} banners ${i} version)
+  string(JSON picture GET ${banners_text} banners ${i} picture)
+  render(${SOURCE}/${picture} ${STORE}/banners/${LANGUAGE}/${id}.jpg 706)
+  render(${SOURCE}/${picture} ${STORE}/banners/${LANGUAGE}/${id}@2x.jpg 1412)
+  list(APPEND banner_records "{\"id\":\"${id}\",\"url\":\"${url}\",\"version\":${version}}")
+endforeach()
+list(JOIN banner_records "," banners)
+
 render(${SOURCE}/../../assets/store/owl-wave.svg ${STORE}/avatars/owl.png 256)
 render(${SOURCE}/../../assets/store/owl-wave.svg ${STORE}/avatars/owl@2x.png 512)
-set(catalogue "{\"locales\":{\"${LANGUAGE}\":{\"books\":[${records}]}},\"Profile\":{\"Avatars\":[{\"id\":\"owl\",\"title\":\"Совёнок\",\"image\":\"owl\",\"version\":1}]}}")
+set(catalogue "{\"locales\":{\"${LANGUAGE}\":{\"books\":[${records}],\"banners\":[${banners}]}},\"Profile\":{\"Avatars\":[{\"id\":\"owl\",\"title\":\"Совёнок\",\"image\":\"owl\",\"version\":1}]}}")
 file(WRITE ${STORE}/data.json ${catalogue})
 execute_process(COMMAND ${STORE_BUILDER} catalogue INPUT_FILE ${STORE}/data.json OUTPUT_FILE ${STORE}/data.bor
                 RESULT_VARIABLE failed)
@@ -81,4 +99,6 @@ foreach(key IN LISTS packed_keys)
   file(COPY ${BOOKS}/${key}/ DESTINATION ${ASSETS}/files/${key}-${LANGUAGE})
 endforeach()
 file(COPY_FILE ${STORE}/data.bor ${ASSETS}/data.bor)
+file(REMOVE_RECURSE ${ASSETS}/banners)
+file(COPY ${STORE}/banners DESTINATION ${ASSETS})
 file(WRITE ${STORE}/../store.stamp ${stamp})

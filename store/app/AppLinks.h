@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace BookStore {
 
@@ -17,6 +18,9 @@ struct AppLinks {
     std::string privacyPolicy;
 
     [[nodiscard]] static AppLinks FromEnvironment();
+    // Web pages, mail and app-store pages: the only links from books and banners that reach the system, and only
+    // once a grown-up has passed the gate.
+    [[nodiscard]] static bool IsOpenable(std::string_view url);
 };
 
 } // namespace BookStore

@@ -13,6 +13,7 @@
 #include "foundation/tween/TweenBase.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
+#include "store/app/AppLinks.h"
 #include "store/app/LoadingScreen.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
@@ -60,9 +61,6 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
-// The schemes that a book may hand to the system once a grown-up has passed the gate.
-constexpr std::array<std::string_view, 5> OPENABLE_SCHEMES{"http:", "https:", "mailto:", "market:", "itms-apps:"};
-
 } // namespace
 
 ScenesManager::Settings ScenesManager::Settings::FromEnvironment() {
@@ -83,11 +81,7 @@ std::string ScenesManager::Url() const {
 }
 
 bool ScenesManager::IsOpenableLink(std::string_view url) {
-    std::string lower(url.substr(0, std::min<std::size_t>(url.size(), 16)));
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::ranges::any_of(OPENABLE_SCHEMES, [&lower](std::string_view scheme) {
-        return lower.starts_with(scheme) && lower.size() > scheme.size();
-    });
+    return AppLinks::IsOpenable(url);
 }
 
 void ScenesManager::Awake() {

@@ -51,8 +51,8 @@ click() { # X Y in window pixels
 nothing() { :; }
 accept_and_open() {
     click 320 257
-    # The first cover on the shelf's top row.
-    click 144 81
+    # The first cover on the shelf's top row, below the banners.
+    click 144 190
 }
 
 until_logged "Store loaded" nothing

@@ -17,14 +17,22 @@
 #include "engine/ui/build/Build.h"
 #include "engine/ui/layout/ContentSizeFitter.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
-#include "foundation/helpers/BehaviourExtensions.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
+#include "foundation/layout/SpringVerticalLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/scroll/ScrollRectDotsSprite.h"
 #include "store/app/account/AccountScreens.h"
 #include "store/app/mascot/OwlAnimator.h"
+#include "store/app/banners/BannerLayoutElement.h"
+#include "store/app/banners/BannerScroll.h"
+#include "store/app/banners/BannerScrollItem.h"
+#include "store/app/banners/BannersView.h"
+#include "store/app/buttons/CustomButton.h"
+#include "store/app/buttons/CustomButtonColor.h"
+#include "store/app/buttons/StoreButtons.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
+#include "store/app/misc/BackgroundMusic.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/popups/LanguagePopup.h"
@@ -38,6 +46,9 @@
 #include "store/app/shelf/ObserverOnCanvas.h"
 #include "store/app/shelf/Sparkle.h"
 #include "store/app/shelf/TiledPicture.h"
+#include "store/services/StoreHost.h"
+#include "store/services/structure/Data.h"
+#include "store/services/structure/Language.h"
 
 #include <array>
 #include <functional>
@@ -63,6 +74,9 @@ constexpr Engine::Color CREAM = RGB(0xFFF6E5);
 constexpr Engine::Color INK = RGB(0x3B2414);
 constexpr Engine::Color WOOD_DEEP = RGB(0x5C3417);
 constexpr Engine::Color CORAL_DARK = RGB(0xC24A30);
+// Coral-dark under the palette's shadow (ink at 20 %): a held coral button.
+constexpr Engine::Color CORAL_PRESSED = RGB(0xA7422A);
+constexpr Engine::Color CREAM_SHADE = RGB(0xF3E3C3);
 constexpr Engine::Color VEIL = RGB(0x3B2414, 0.55F);
 constexpr Engine::Color DIMMER = RGB(0x3B2414, 0.6F);
 constexpr Engine::Color CLEAR{1, 1, 1, 0};
@@ -93,11 +107,17 @@ constexpr glm::vec2 POPUP_SIZE{2420, 1880};
 constexpr float POPUP_BUTTON_WIDTH = 620;
 constexpr float POPUP_BUTTON_HEIGHT = 190;
 constexpr float ICON_BUTTON = 170;
+// The banner header above the rows: one page and its margins, the pages a gap apart.
+constexpr float BANNER_HEADER = 620;
+constexpr float BANNER_TOP = 60;
+constexpr int BANNER_STEP = static_cast<int>(UI::BannerScrollItem::SIZE.x) + 70;
+constexpr float BANNER_PRESSED_SCALE = 0.97F;
 constexpr int TITLE_SIZE = 46;
 constexpr int BAR_TITLE_SIZE = 80;
 
 constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
+constexpr const char* STORE_MUSIC = "sounds/music/shelf.wav";
 
 std::string Term(std::string_view term) {
     return Engine::Localization::Current().GetTranslation(term);
@@ -149,16 +169,9 @@ struct Kit {
         close = picture("ui/close-icon");
     }
 
-    // Every button under the object taps when pressed; the sound plays on the holder, which outlives it.
-    void AddTapSounds(Object& root, Engine::Behaviour& holder) const {
-        std::vector<Engine::UI::Button*> buttons;
-        root.GetBehavioursInChildren(buttons, true);
-        for (Engine::UI::Button* button : buttons) {
-            button->OnClick().Add([player = Engine::Handle<Engine::Behaviour>(&holder), clip = tap] {
-                if (player) BehaviourExtensions::PlaySound(*player, clip, 1);
-            });
-        }
-    }
+    // Every button under the object shrinks while held and taps when clicked; the sound plays on the holder,
+    // which outlives it.
+    void AddTapSounds(Object& root, Engine::Behaviour& holder) const { UI::DressButtons(root, holder, tap); }
 };
 
 template <typename T>
@@ -380,8 +393,8 @@ Object& MakeOwl(Object& row, const Kit& kit) {
     return owl.GetObject();
 }
 
-Object& MakeLayer(Object& parent, const std::string& name) {
-    Object& layer = Build::MakeObject(&parent, name, Build::Fill({0, 0, SHELF_GAP, 0}), {.ignoreLayout = true});
+Object& MakeLayer(Object& parent, const std::string& name, float top) {
+    Object& layer = Build::MakeObject(&parent, name, Build::Fill({0, 0, top, 0}), {.ignoreLayout = true});
     return layer;
 }
 
@@ -393,15 +406,81 @@ Engine::UI::VerticalLayoutGroup& Stack(Object& layer) {
     return stack;
 }
 
-// The shelf's scroll view: its content holds the row backs, the books and the row fronts, drawn in that order.
-void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
+// Whether the catalogue's current language has banners: the shelf leaves room for them above its rows.
+bool CatalogueHasBanners() {
+    const StoreHost* host = StoreHost::Instance();
+    const auto language = host && host->data ? host->data->CurrentLanguageData() : nullptr;
+    if (!language) return false;
+    const auto& banners = language->banners;
+    return banners && !banners->empty();
+}
+
+// One banner page: the picture in a wooden frame, a button that shrinks a little while held.
+Object& MakeBannerPage(Object& strip, const Kit& kit) {
+    Object& page =
+        Build::Picture{.name = "banner", .place = Build::Centre(UI::BannerScrollItem::SIZE), .custom = kit.frame}.Make(
+            &strip, kit.skin);
+    page.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    Object& picture =
+        Build::MakeObject(&page, "banner-image", Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}), {});
+    auto& image = picture.AddBehaviour<Engine::UI::RawImage>();
+    image.SetColor(CREAM);
+    image.SetRaycastTarget(false);
+    picture.SetSiblingIndex(0);
+    auto& button = page.AddBehaviour<UI::CustomButton>();
+    button.scale = true;
+    button.scaleFactor = BANNER_PRESSED_SCALE;
+    button.clickSound = kit.tap;
+    auto& item = page.AddBehaviour<UI::BannerScrollItem>();
+    item.customButton = Engine::Handle<UI::CustomButton>(&button);
+    return page;
+}
+
+// The banner header: a spring element beside the shelf's content that follows its scroll, so that the banners
+// lag and fade as the rows pass over them. Drawn under the content.
+void MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollRect& scroll,
+                 const std::shared_ptr<const Kit>& kit) {
+    Object& group = Build::MakeObject(&view, "banner-header-group", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}},
+                                      {.ignoreLayout = true});
+    auto& spring = group.AddBehaviour<SpringVerticalLayoutGroup>();
+    spring.SetChildForceExpandHeight(false);
+    spring.SetChildControlHeight(true);
+    spring.SetChildControlWidth(true);
+    spring.SetSpringEffect(false);
+    spring.SetContents(&content);
+    spring.SetScrollRect(&scroll);
+    Object& header = Build::MakeObject(&group, "banner-header", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}},
+                                       {.preferredHeight = BANNER_HEADER});
+    Engine::UI::RectTransform::Of(header).SetPivot({0.5F, 1});
+    auto& fade = header.AddBehaviour<Engine::UI::CanvasGroup>();
+    Object& banners = Build::MakeObject(&header, "banners", Build::Fill(), {});
+    Object& strip = Build::MakeObject(
+        &banners, "banner-strip", {{0, 1}, {1, 1}, {0.5F, 1}, {0, -BANNER_TOP}, {0, UI::BannerScrollItem::SIZE.y}}, {});
+    auto& carousel = strip.AddBehaviour<UI::BannerScroll>();
+    carousel.step = BANNER_STEP;
+    auto& element = header.AddBehaviour<UI::BannerLayoutElement>();
+    element.bannersContent = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(banners));
+    element.bannersCanvas = Engine::Handle<Engine::UI::CanvasGroup>(&fade);
+    auto& filler = header.AddBehaviour<UI::BannersView>();
+    filler.scroll = Engine::Handle<UI::BannerScroll>(&carousel);
+    filler.header = Engine::Handle<Object>(&header);
+    filler.bannerPrefab = [kit](Object& parent) -> Object& { return MakeBannerPage(parent, *kit); };
+    group.SetSiblingIndex(0);
+}
+
+// The shelf's scroll view: its content holds the row backs, the books and the row fronts, drawn in that order,
+// under the banner header when the catalogue has banners.
+void MakeShelf(Object& screen, const std::shared_ptr<const Kit>& shared, BooksZel& shelf) {
+    const Kit& kit = *shared;
+    const bool banners = CatalogueHasBanners();
+    const float top = SHELF_GAP + (banners ? BANNER_HEADER : 0);
     Object& view =
         Build::Panel{.name = "shelf-view", .place = Build::Fill({0, 0, TOP_BAR, 0}), .color = CLEAR, .clip = true}.Make(
             &screen, kit.skin);
     view.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
     Object& content = Build::MakeObject(&view, "shelf-content", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}}, {});
     auto& column = Stack(content);
-    column.SetPadding({0, 0, SHELF_GAP, SHELF_GAP});
+    column.SetPadding({0, 0, top, SHELF_GAP});
     content.AddBehaviour<Engine::UI::ContentSizeFitter>().SetVerticalFit(
         Engine::UI::ContentSizeFitter::FitMode::PreferredSize);
 
@@ -410,9 +489,8 @@ void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
     shelf.shelvesContainer = Engine::Handle<Object>(&backs);
 
     // As wide as five cells, so that a short row starts at the left end of its plank.
-    Object& grid = Build::MakeObject(&content, "books",
-                                     {{0.5F, 0}, {0.5F, 1}, {0.5F, 1}, {0, -SHELF_GAP}, {GRID_WIDTH, -SHELF_GAP}},
-                                     {.ignoreLayout = true});
+    Object& grid = Build::MakeObject(
+        &content, "books", {{0.5F, 0}, {0.5F, 1}, {0.5F, 1}, {0, -top}, {GRID_WIDTH, -top}}, {.ignoreLayout = true});
     auto& cells = grid.AddBehaviour<AnimatedGridLayoutGroup>();
     cells.SetCellSize(CELL);
     cells.SetSpacing(CELL_SPACING);
@@ -421,7 +499,7 @@ void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
     cells.SetChildAlignment(Engine::TextAnchor::UpperLeft);
     shelf.booksGridLayout = Engine::Handle<AnimatedGridLayoutGroup>(&cells);
 
-    Object& fronts = MakeLayer(content, "shelf-fronts");
+    Object& fronts = MakeLayer(content, "shelf-fronts", top);
     shelf.shelvesTopVertical = Engine::Handle<Engine::UI::VerticalLayoutGroup>(&Stack(fronts));
     shelf.shelvesContainerTop = Engine::Handle<Object>(&fronts);
 
@@ -430,6 +508,7 @@ void MakeShelf(Object& screen, const Kit& kit, BooksZel& shelf) {
     scroll.SetHorizontal(false);
     scroll.SetMovement(CustomScrollRect::MovementType::Elastic);
     shelf.booksScrool = Engine::Handle<CustomScrollRect>(&scroll);
+    if (banners) MakeBanners(view, Engine::UI::RectTransform::Of(content), scroll, shared);
 }
 
 // The shelf's templates keep the kit for as long as the shelf has them.
@@ -541,6 +620,15 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
         press.OnClick().Add([self] {
             if (self) self->DeleteBooks();
         });
+        // Its ground and its label darken together while it is held.
+        press.SetTransition(Engine::UI::Transition::None);
+        auto& colours = button->AddBehaviour<UI::CustomButtonColor>();
+        colours.images = {{.colorNormal = CORAL_DARK,
+                           .colorPressed = CORAL_PRESSED,
+                           .image = Engine::Handle<Engine::UI::Graphic>(ground)},
+                          {.colorNormal = WHITE,
+                           .colorPressed = CREAM_SHADE,
+                           .text = HandleOf<Engine::UI::Graphic>(button->FindChild("delete-books-label"))}};
     }
     auto& deleteBar = deleting.AddBehaviour<TopMenu>();
     deleteBar.hidePosition = {0, TOP_BAR + 80, 0};
@@ -815,10 +903,15 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
     holder.SetActive(false);
     auto& root = holder.AddBehaviour<BookStore>();
     auto& covers = holder.AddBehaviour<Orv::CoversData>();
+    // The music lives with the store scene: it fades in with the shelf and goes when a book opens.
+    Object& music = Engine::Object::Create("store-music", &holder);
+    auto& backgroundMusic = music.AddBehaviour<Misc::BackgroundMusic>();
+    backgroundMusic.audioClip = Engine::Runtime::Current().Assets().Load<Engine::AudioClip>(STORE_MUSIC);
+    root.backgroundMusic = Engine::Handle<Misc::BackgroundMusic>(&backgroundMusic);
     Object& shelfObject = Build::MakeObject(&screen, "shelf", Build::Fill(), {.ignoreLayout = true});
     shelfObject.SetActive(false);
     auto& shelf = shelfObject.AddBehaviour<BooksZel>();
-    MakeShelf(shelfObject, *kit, shelf);
+    MakeShelf(shelfObject, kit, shelf);
     SetPrefabs(shelf, kit);
     MakeDeleteHint(shelfObject, *kit, shelf);
     SettingsView& settingsView = MakeSettings(shelfObject, *kit, settings);

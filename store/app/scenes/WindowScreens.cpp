@@ -10,10 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/build/Build.h"
-#include "foundation/helpers/BehaviourExtensions.h"
 #include "store/app/LoadingScreen.h"
 #include "store/app/loading/LoadingAnimation.h"
 #include "store/app/loading/SWF.h"
+#include "store/app/buttons/StoreButtons.h"
 #include "store/app/misc/LoadingScreen.h"
 #include "store/app/misc/Twinkle.h"
 #include "store/app/orv/Loading.h"
@@ -89,16 +89,9 @@ struct Kit {
         lock = picture("ui/lock-badge");
     }
 
-    // Every button of the window taps when pressed; the sound plays on the window, which outlives it.
-    void AddTapSounds(Engine::Behaviour& window) const {
-        std::vector<Engine::UI::Button*> buttons;
-        window.GetObject().GetBehavioursInChildren(buttons, true);
-        for (Engine::UI::Button* button : buttons) {
-            button->OnClick().Add([player = Engine::Handle<Engine::Behaviour>(&window), clip = tap] {
-                if (player) BehaviourExtensions::PlaySound(*player, clip, 1);
-            });
-        }
-    }
+    // Every button of the window shrinks while held and taps when clicked; the sound plays on the window, which
+    // outlives it.
+    void AddTapSounds(Engine::Behaviour& window) const { UI::DressButtons(window.GetObject(), window, tap); }
 };
 
 // A window's object, hidden, with its behaviour, which wakes at the first show.

@@ -4,6 +4,7 @@
 #include "engine/localization/Localization.h"
 #include "foundation/prefs/Prefs.h"
 #include "foundation/tween/Tweens.h"
+#include "store/app/misc/BackgroundMusic.h"
 #include "store/app/orv/Loading.h"
 #include "store/app/orv/Misc.h"
 #include "store/app/orv/WindowBase.h"
@@ -40,6 +41,7 @@ void BookStore::Awake() {
         host->storeShown = true;
         rateConnection_ = Engine::Connection(host->onRatePopup, Engine::Bind(this, &BookStore::ShowRatePopup));
     }
+    if (backgroundMusic) backgroundMusic->Play();
     Tween::Delay(SHELF_DELAY, Engine::Bind(this, &BookStore::BuildShelf))->Start(this);
 }
 

@@ -21,6 +21,9 @@ class Data;
 namespace Orv {
 class CoversData;
 }
+namespace Misc {
+class BackgroundMusic;
+}
 class BooksZel;
 class Tabs;
 
@@ -42,6 +45,8 @@ public:
     Engine::Handle<Engine::UI::Canvas> canvas;
     Engine::Handle<Tabs> tabs;
     Engine::Handle<BooksZel> booksZelView;
+    // The store's music, started when the root wakes; may be none.
+    Engine::Handle<Misc::BackgroundMusic> backgroundMusic;
     StoreFlow flow;
     // The catalogue in use, taken from the store host when the root wakes.
     std::shared_ptr<Structure::Data> data;

@@ -50,7 +50,7 @@ ShelfFixture::~ShelfFixture() {
     runtime_.reset();
 }
 
-void ShelfFixture::Serve(const std::vector<ShelfBook>& books) {
+void ShelfFixture::Serve(const std::vector<ShelfBook>& books, const std::vector<ShelfBanner>& banners) {
     auto list = std::make_shared<DataTree::List>();
     for (const ShelfBook& book : books) {
         list->emplace_back(MapOf({{"key", book.key},
@@ -68,7 +68,18 @@ void ShelfFixture::Serve(const std::vector<ShelfBook>& books) {
         WriteZip(folder / "android-ru-lowres.zip",
                  {{"out.data", "project " + book.key}, {"pages/page-1.txt", std::string(book.pageBytes, 'p')}});
     }
-    const auto catalogue = MapOf({{"locales", MapOf({{"ru", MapOf({{"books", list}})}})}});
+    auto language = MapOf({{"books", list}});
+    if (!banners.empty()) {
+        auto bannerList = std::make_shared<DataTree::List>();
+        for (const ShelfBanner& banner : banners) {
+            bannerList->emplace_back(MapOf({{"id", banner.id}, {"url", banner.url}, {"version", 1}}));
+            if (!banner.picture) continue;
+            for (const char* suffix : {"", "@2x"})
+                storeFolder.Write("banners/ru/" + banner.id + suffix + ".jpg", Jpeg(282, 94, *banner.picture));
+        }
+        language->Set("banners", bannerList);
+    }
+    const auto catalogue = MapOf({{"locales", MapOf({{"ru", language}})}});
     const auto bytes = BOR::Encode(DataTree::Value(catalogue));
     storeFolder.Write("data.bor", std::string(bytes.begin(), bytes.end()));
     storeFolder.Write("data.time", std::to_string(++stamp_));

@@ -30,6 +30,13 @@ struct ShelfBook {
     std::size_t pageBytes = 4096;
 };
 
+// One banner of a test catalogue: its link and its picture's colour (none: no picture on the server).
+struct ShelfBanner {
+    std::string id;
+    std::string url;
+    std::optional<Engine::Color32> picture = Engine::Color32{60, 140, 220, 255};
+};
+
 // The store's services and the whole store scene on a headless engine, against a local store on loopback that
 // serves a catalogue, covers and book archives of the test's making. Taps go through the pointer path.
 class ShelfFixture : public ::testing::Test {
@@ -40,8 +47,8 @@ protected:
     explicit ShelfFixture(glm::ivec2 screen = {683, 512});
     ~ShelfFixture() override;
 
-    // Serves the catalogue of these books, their covers, screenshots and archives.
-    void Serve(const std::vector<ShelfBook>& books);
+    // Serves the catalogue of these books and banners, their covers, screenshots, archives and banner pictures.
+    void Serve(const std::vector<ShelfBook>& books, const std::vector<ShelfBanner>& banners = {});
     // Starts the engine and the services, waits for the catalogue and makes the store scene; the shelf is built
     // half a second after. `screen` overrides the fixture's.
     void Start(std::optional<glm::ivec2> screen = {});

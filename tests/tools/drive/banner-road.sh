@@ -1,0 +1,60 @@
+#!/bin/sh
+# The shelf's banners under drive against the sample store, with taps only: the banner in the middle of the strip
+# asks for the parental gate and hands nothing to the system; closed, it still hands nothing; answered, it hands
+# over the banner's own link and nothing else.
+# Usage: banner-road.sh DRIVE LOCAL_STORE SAMPLES TRANSLATIONS
+set -eu
+drive=$1
+localstore=$2
+samples=$3
+translations=$4
+work=$(mktemp -d)
+server=
+app=
+stop() {
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+    app= server=
+}
+trap 'stop; rm -rf "$work"' EXIT
+
+export STORYSHELF_STORE=banners STORYSHELF_ACCESS_KEY=h3Tq8Wm2Zr6Yp1Lc
+"$localstore" "$samples/store" >"$work/address" &
+server=$!
+for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
+STORYSHELF_SERVER=$(head -n1 "$work/address")
+export STORYSHELF_SERVER
+
+size=480x360
+home="$work/home"
+digits="$work/digits"
+. "$(dirname "$0")/conversation.sh"
+gate_words "$translations"
+
+begin banners
+say 'until screen "store" 60'
+say 'until idle true'
+say 'tap privacy-accept'
+say 'until windows [] 10'
+say 'until idle true'
+expect_value opened '[]'
+expect_value gate null
+
+# The banner in the middle asks for the gate; closing it hands nothing over.
+say 'tap banner-night'
+say 'until windows ["parent-gate"] 10'
+say 'until idle true'
+expect_value opened '[]'
+say 'tap gate-close'
+say 'until windows [] 10'
+say 'until idle true'
+expect_value opened '[]'
+
+# Answered, the banner's link leaves the app, and only it.
+say 'tap banner-night'
+say 'until windows ["parent-gate"] 10'
+pass_gate
+say 'until windows [] 10'
+say 'until idle true'
+expect_value opened '["https://storyshelf.example/bedtime"]'
+finish

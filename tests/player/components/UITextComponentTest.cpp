@@ -330,10 +330,11 @@ TEST_F(PageTexts, TextsOfAPopupDrawOnlyInItsWindow) {
                 {{"id": 2, "components": {{"ui_text": {{"content": "A", "font": "PT Sans", "size": [100, 100]}}}}}}]}}]}})",
             type));
         auto& text = *static_cast<UITextComponent*>(project.ReferencedNode(2)->meshComponent.Get());
-        ASSERT_TRUE(text.materials && text.materials->size() == 2);
+        const auto materials = text.materials.value_or(std::vector<std::shared_ptr<Engine::Material>>{});
+        ASSERT_EQ(materials.size(), 2U);
         const std::string suffix = std::string(type) == "popup" ? "Popup" : "";
-        EXPECT_EQ((*text.materials)[0]->GetShader()->Name(), "BookPlayer/Default" + suffix);
-        EXPECT_EQ((*text.materials)[1]->GetShader()->Name(), "BookPlayer/Font" + suffix);
+        EXPECT_EQ(materials[0]->GetShader()->Name(), "BookPlayer/Default" + suffix);
+        EXPECT_EQ(materials[1]->GetShader()->Name(), "BookPlayer/Font" + suffix);
         project.GetObject().Destroy();
         Frames(1);
     }

@@ -41,6 +41,7 @@ TEST_F(ShelfLooksTest, EveryScreenShapeShowsAWholeRowOnItsPlank) {
     const std::vector<std::string> titles{"Облачко",     "Ёжик и фонарик", "Лиса и журавль", "Колобок",
                                           "Теремок",     "Три медведя",    "Репка",          "Маша и медведь",
                                           "Гуси-лебеди", "Снегурочка",     "Морозко"};
+    books.reserve(titles.size());
     for (std::size_t i = 0; i < titles.size(); ++i)
         books.push_back({.key = "k" + std::to_string(i), .title = titles[i], .cover = colours[i % colours.size()]});
     for (const Shape& shape : shapes) {

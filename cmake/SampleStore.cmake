@@ -4,8 +4,8 @@
 # A book of the library is offered when it has a store record (SOURCE/books/KEY.json) and its built folder exists.
 # The folder gets the catalogue (data.bor) and its time stamp (data.time), covers, screenshots and thumbnails at
 # both resolutions, the avatar, the banners (SOURCE/banners.json: each one's picture at both resolutions) and one
-# archive a book. The books marked "packed" are also copied into the assets (files/KEY-ru), with the catalogue and
-# the banners' pictures, for a start with no server.
+# archive a book. The books marked "packed" are also copied into the assets (files/KEY-ru), with the catalogue, the
+# covers and the banners' pictures, for a start with no server.
 set(LANGUAGE ru)
 file(REMOVE_RECURSE ${STORE})
 file(MAKE_DIRECTORY ${STORE}/covers/${LANGUAGE} ${STORE}/screens/${LANGUAGE} ${STORE}/avatars
@@ -99,6 +99,6 @@ foreach(key IN LISTS packed_keys)
   file(COPY ${BOOKS}/${key}/ DESTINATION ${ASSETS}/files/${key}-${LANGUAGE})
 endforeach()
 file(COPY_FILE ${STORE}/data.bor ${ASSETS}/data.bor)
-file(REMOVE_RECURSE ${ASSETS}/banners)
-file(COPY ${STORE}/banners DESTINATION ${ASSETS})
+file(REMOVE_RECURSE ${ASSETS}/banners ${ASSETS}/covers)
+file(COPY ${STORE}/banners ${STORE}/covers DESTINATION ${ASSETS})
 file(WRITE ${STORE}/../store.stamp ${stamp})

@@ -12,6 +12,7 @@
 #include "store/app/account/Registration.h"
 #include "store/app/account/RegistrationViewButton.h"
 #include "store/app/orv/AlertError.h"
+#include "store/app/scenes/ScreenText.h"
 
 #include <string>
 #include <string_view>
@@ -54,10 +55,6 @@ constexpr int MESSAGE_SIZE = 44;
 constexpr int LINK_SIZE = 42;
 constexpr int DETAIL_SIZE = 56;
 constexpr glm::vec4 CARD_BORDER{64, 64, 64, 64};
-
-std::string Term(std::string_view term) {
-    return Engine::Localization::Current().GetTranslation(term);
-}
 
 std::shared_ptr<Engine::UI::Sprite> Card() {
     auto texture = Engine::Runtime::Current().Assets().Load<Engine::Texture>("store/account-card");

@@ -13,11 +13,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/build/Build.h"
 #include "foundation/helpers/BehaviourExtensions.h"
+#include "store/app/buttons/StoreButtons.h"
 #include "store/app/mascot/OwlAnimator.h"
 #include "store/app/mascot/OwlFly.h"
 #include "store/app/popups/LanguagePopup.h"
 #include "store/app/popups/RatePopup.h"
 #include "store/app/popups/RateView.h"
+#include "store/app/scenes/ScreenText.h"
 
 #include <array>
 #include <functional>
@@ -72,38 +74,13 @@ constexpr int MESSAGE_SIZE = 60;
 constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 constexpr const char* HOOT_SOUND = "sounds/store/owl-hoot.wav";
 
-std::string Term(std::string_view term) {
-    return Engine::Localization::Current().GetTranslation(term);
-}
-
 std::shared_ptr<Engine::UI::Sprite> Picture(const char* file) {
     return Engine::UI::Sprite::Create(Engine::Runtime::Current().Assets().Load<Engine::Texture>(file), {});
 }
 
-void FitText(Engine::UI::Text* text, int size) {
-    if (!text) return;
-    text->SetResizeTextForBestFit(true);
-    text->SetResizeTextMaxSize(size);
-    text->SetResizeTextMinSize(size / 2);
-}
-
-void FitLabels(Object& root) {
-    std::vector<Engine::UI::Text*> texts;
-    root.GetBehavioursInChildren(texts, true);
-    for (Engine::UI::Text* text : texts)
-        FitText(text, text->FontSize());
-}
-
-// Every button under the object taps when pressed; the sound plays on the holder, which outlives it.
+// Every button under the object shrinks while held and taps when pressed; the sound plays on the holder.
 void AddTapSounds(Object& root, Engine::Behaviour& holder) {
-    auto clip = Engine::Runtime::Current().Assets().Load<Engine::AudioClip>(TAP_SOUND);
-    std::vector<Engine::UI::Button*> buttons;
-    root.GetBehavioursInChildren(buttons, true);
-    for (Engine::UI::Button* button : buttons) {
-        button->OnClick().Add([player = Engine::Handle<Engine::Behaviour>(&holder), clip] {
-            if (player) BehaviourExtensions::PlaySound(*player, clip, 1);
-        });
-    }
+    UI::DressButtons(root, holder, Engine::Runtime::Current().Assets().Load<Engine::AudioClip>(TAP_SOUND));
 }
 
 // A layer of the owl over the whole of its parent, turning about a point of it.

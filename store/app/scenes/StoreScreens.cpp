@@ -22,7 +22,6 @@
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/scroll/ScrollRectDotsSprite.h"
 #include "store/app/account/AccountScreens.h"
-#include "store/app/mascot/OwlAnimator.h"
 #include "store/app/banners/BannerLayoutElement.h"
 #include "store/app/banners/BannerScroll.h"
 #include "store/app/banners/BannerScrollItem.h"
@@ -30,6 +29,7 @@
 #include "store/app/buttons/CustomButton.h"
 #include "store/app/buttons/CustomButtonColor.h"
 #include "store/app/buttons/StoreButtons.h"
+#include "store/app/mascot/OwlAnimator.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
 #include "store/app/misc/BackgroundMusic.h"
@@ -38,6 +38,7 @@
 #include "store/app/popups/LanguagePopup.h"
 #include "store/app/popups/RatePopup.h"
 #include "store/app/scenes/MascotScreens.h"
+#include "store/app/scenes/ScreenText.h"
 #include "store/app/shelf/BookGlow.h"
 #include "store/app/shelf/BookStore.h"
 #include "store/app/shelf/BookZel.h"
@@ -118,10 +119,6 @@ constexpr int BAR_TITLE_SIZE = 80;
 constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
 constexpr const char* STORE_MUSIC = "sounds/music/shelf.wav";
-
-std::string Term(std::string_view term) {
-    return Engine::Localization::Current().GetTranslation(term);
-}
 
 // What the builders share: the skin, the sounds, the pictures not in the skin and the settings.
 struct Kit {
@@ -217,21 +214,6 @@ Build::Label BarTitle(std::string text, const std::string& name = "bar-title") {
                         .color = CREAM,
                         .size = BAR_TITLE_SIZE,
                         .hints = {.flexibleWidth = 1}};
-}
-
-// A long translation shrinks rather than leaving its box.
-void FitText(Engine::UI::Text* text, int size) {
-    if (!text) return;
-    text->SetResizeTextForBestFit(true);
-    text->SetResizeTextMaxSize(size);
-    text->SetResizeTextMinSize(size / 2);
-}
-
-void FitLabels(Object& root) {
-    std::vector<Engine::UI::Text*> texts;
-    root.GetBehavioursInChildren(texts, true);
-    for (Engine::UI::Text* text : texts)
-        FitText(text, text->FontSize());
 }
 
 // The book item: a cover in its wooden frame with the title below it, the badges on its corners, the veil of a

@@ -11,15 +11,16 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/build/Build.h"
 #include "store/app/LoadingScreen.h"
+#include "store/app/buttons/StoreButtons.h"
 #include "store/app/loading/LoadingAnimation.h"
 #include "store/app/loading/SWF.h"
-#include "store/app/buttons/StoreButtons.h"
 #include "store/app/misc/LoadingScreen.h"
 #include "store/app/misc/Twinkle.h"
 #include "store/app/orv/Loading.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/scenes/ScreenText.h"
 
 #include <array>
 #include <functional>
@@ -63,10 +64,6 @@ constexpr int KEY_SIZE = 96;
 constexpr Engine::UI::RectOffset FRAME_PADDING{150, 150, 130, 130};
 
 constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
-
-std::string Term(std::string_view term) {
-    return Engine::Localization::Current().GetTranslation(term);
-}
 
 // What the builders share: the skin, the sounds and the pictures not in the skin.
 struct Kit {
@@ -135,14 +132,6 @@ Build::Label Message(std::string text, Engine::Handle<Engine::UI::Text>* out) {
                         .alignment = Engine::TextAnchor::MiddleCenter,
                         .hints = {.flexibleHeight = 1},
                         .out = out};
-}
-
-// A long translation shrinks rather than leaving its box.
-void FitText(const Engine::Handle<Engine::UI::Text>& text, int size) {
-    if (!text) return;
-    text->SetResizeTextForBestFit(true);
-    text->SetResizeTextMaxSize(size);
-    text->SetResizeTextMinSize(size / 2);
 }
 
 Engine::Handle<Engine::UI::Text> LabelOf(Object* button) {

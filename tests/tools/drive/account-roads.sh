@@ -13,27 +13,14 @@ translations=$4
 size=${ROAD_SIZE:-320x240}
 shots=${ROAD_SHOTS:-}
 work=$(mktemp -d)
-server=
-app=
-stop() {
-    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-    app=
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    server=
-}
-trap 'stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/road-kit.sh"
+trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=Hv4Tn8Rq2Wx6Lp3M
-"$localstore" "$samples/store" >"$work/address" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
-STORYSHELF_SERVER=$(head -n1 "$work/address")
-export STORYSHELF_SERVER
+serve "$samples/store"
 home="$work/home"
 mkdir -p "$home"
-
 digits="$work/digits"
-. "$(dirname "$0")/conversation.sh"
 gate_words "$translations"
 shot() { # NAME
     if [ -n "$shots" ]; then say "shot $shots/$1.png"; fi

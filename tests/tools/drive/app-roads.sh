@@ -11,15 +11,8 @@ builder=$3
 samples=$4
 translations=$5
 work=$(mktemp -d)
-server=
-app=
-stop() {
-    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-    app=
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    server=
-}
-trap 'stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/road-kit.sh"
+trap 'stop_all; rm -rf "$work"' EXIT
 
 store="$work/store"
 cp -r "$samples/store" "$store"
@@ -40,14 +33,6 @@ EOF
 }
 
 export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
-serve() { # BYTES_A_SECOND
-    stop
-    "$localstore" --rate "$1" "$store" >"$work/address" &
-    server=$!
-    for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
-    STORYSHELF_SERVER=$(head -n1 "$work/address")
-    export STORYSHELF_SERVER
-}
 
 home="$work/home"
 mkdir -p "$home"
@@ -60,13 +45,12 @@ run() { # NAME, then the script on standard input
 
 size=320x240
 digits="$work/digits"
-. "$(dirname "$0")/conversation.sh"
 gate_words "$translations"
 
 # First start: the privacy alert over the shelf, accepted; the story's popup, its download at a slow rate, paused
 # and continued; the book opens when it has arrived, and is left by the back key.
 catalogue 1
-serve 40000
+serve "$store" --rate 40000
 run first <<'EOF'
 until screen "store" 60
 until idle true

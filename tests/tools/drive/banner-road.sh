@@ -9,26 +9,15 @@ localstore=$2
 samples=$3
 translations=$4
 work=$(mktemp -d)
-server=
-app=
-stop() {
-    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    app= server=
-}
-trap 'stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/road-kit.sh"
+trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=banners STORYSHELF_ACCESS_KEY=h3Tq8Wm2Zr6Yp1Lc
-"$localstore" "$samples/store" >"$work/address" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
-STORYSHELF_SERVER=$(head -n1 "$work/address")
-export STORYSHELF_SERVER
+serve "$samples/store"
 
 size=480x360
 home="$work/home"
 digits="$work/digits"
-. "$(dirname "$0")/conversation.sh"
 gate_words "$translations"
 
 begin banners

@@ -8,19 +8,11 @@ drive=$1
 localstore=$2
 samples=$3
 work=$(mktemp -d)
-server=
-stop() {
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    server=
-}
-trap 'stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/road-kit.sh"
+trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=samples STORYSHELF_ACCESS_KEY=Kp5Tz8Lr2Vx7Nw3q
-"$localstore" "$samples/store" >"$work/address" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
-STORYSHELF_SERVER=$(head -n1 "$work/address")
-export STORYSHELF_SERVER
+serve "$samples/store"
 
 storage=android.permission.WRITE_EXTERNAL_STORAGE
 run() { # NAME, further drive options, then the script on standard input

@@ -11,27 +11,16 @@ localstore=$2
 samples=$3
 translations=$4
 work=$(mktemp -d)
-server=
-app=
-stop() {
-    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    app= server=
-}
-trap 'stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/road-kit.sh"
+trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
 cp -r "$samples/store" "$work/store"
-"$localstore" "$work/store" >"$work/address" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
-STORYSHELF_SERVER=$(head -n1 "$work/address")
-export STORYSHELF_SERVER
+serve "$work/store"
 export STORYSHELF_WEBSITE=https://storyshelf.example STORYSHELF_SUPPORT_MAIL=help@storyshelf.example
 
 size=320x240
 digits="$work/digits"
-. "$(dirname "$0")/conversation.sh"
 gate_words "$translations"
 # Each road on a new device.
 start() { # NAME

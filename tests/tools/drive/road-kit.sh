@@ -1,8 +1,34 @@
-# Sourced by the drive road scripts: starts the app under drive and feeds it line by line, so that a road can answer
-# what the app shows. Needs $drive, $home, $work, $size and $digits (a file of "word digit" lines, made by
-# gate_words from a translations file) set by the caller; the caller's exit trap ends a running $app.
+# Sourced by the drive road scripts. `serve` starts a local store; `begin` starts the app under drive and feeds it
+# line by line, so that a road can answer what the app shows. Needs $work, $localstore and, for the app, $drive,
+# $home, $size and $digits (a file of "word digit" lines, made by gate_words from a translations file) set by the
+# caller, whose exit trap calls stop_all.
 road=
 app=
+server=
+
+# Starts local-store on FOLDER, with any further options before it, and exports its address; a running one stops.
+serve() { # FOLDER [OPTIONS]
+    stop_store
+    folder=$1
+    shift
+    rm -f "$work/address"
+    "$localstore" "$@" "$folder" >"$work/address" &
+    server=$!
+    for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
+    STORYSHELF_SERVER=$(head -n1 "$work/address")
+    export STORYSHELF_SERVER
+}
+stop_store() {
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+    server=
+}
+# Ends the app and the store that are running.
+stop_all() {
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+    app=
+    stop_store
+}
+
 begin() { # NAME
     road=$1
     rm -f "$work/in" "$work/out"

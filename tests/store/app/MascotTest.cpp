@@ -229,7 +229,9 @@ protected:
         int count = 0;
         for (const auto& event : store.Events())
             count += HashtableExtensions::Get<std::string>(*event, "event", std::string()) == name ? 1 : 0;
-        for (const auto& [key, event] : *BookStore::UserPreferences::Instance()->GetSyncEvents())
+        // Held here: a range over the dereferenced temporary would outlive it.
+        const DataTree::MapPtr waiting = BookStore::UserPreferences::Instance()->GetSyncEvents();
+        for (const auto& [key, event] : *waiting)
             count +=
                 HashtableExtensions::Get<std::string>(**event.If<DataTree::MapPtr>(), "event", std::string()) == name
                     ? 1

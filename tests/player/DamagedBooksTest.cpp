@@ -342,7 +342,8 @@ private:
     void DamageAssets(const fs::path& out) {
         std::vector<fs::path> assets;
         for (const auto& entry : fs::directory_iterator(out))
-            if (entry.path().filename().string().rfind("out.data", 0) != 0) assets.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().filename().string().rfind("out.data", 0) != 0)
+                assets.push_back(entry.path());
         std::ranges::sort(assets);
         if (assets.size() < 2) return;
         const int count = Int(1, 6);

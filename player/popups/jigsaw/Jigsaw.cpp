@@ -248,6 +248,14 @@ void Jigsaw::OnDisable() {
             child->Destroy();
     }
     pieces.clear();
+    // The board outlives the books that show it: the book's picture, its material and sounds go with the game.
+    if (Engine::UI::RawImage* background = image.Get()) {
+        background->SetTexture(nullptr);
+        background->SetMaterial(nullptr);
+    }
+    pickAudio = nullptr;
+    matchAudio = nullptr;
+    rotationAudio = nullptr;
 }
 
 } // namespace BookPlayer::Popups::Jigsaw

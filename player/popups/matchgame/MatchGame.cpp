@@ -128,6 +128,13 @@ void MatchGame::OnDisable() {
     }
     cards.clear();
     openCard = nullptr;
+    // The board outlives the books that show it: the book's pictures and sounds go with the game.
+    if (Engine::UI::RawImage* picture = background.Get()) picture->SetTexture(nullptr);
+    backgroundTexture = nullptr;
+    backside = nullptr;
+    victoryAudio = nullptr;
+    matchAudio = nullptr;
+    rotationAudio = nullptr;
 }
 
 Engine::AudioSource* MatchGame::PlayShot(const std::shared_ptr<Engine::AudioClip>& clip) {

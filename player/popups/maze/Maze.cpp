@@ -81,6 +81,11 @@ void Maze::Clear() {
     nodes.clear();
 }
 
+void Maze::OnDisable() {
+    // The board outlives the books that show it: the book's picture goes with the game.
+    if (Engine::UI::RawImage* background = image.Get()) background->SetTexture(nullptr);
+}
+
 void Maze::MakeGrid() {
     astar.reset();
     nodes.clear();

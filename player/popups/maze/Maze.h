@@ -92,6 +92,7 @@ public:
     void Win();
 
     void Update() override;
+    void OnDisable() override;
 
 private:
     void MakeGrid();

@@ -138,6 +138,10 @@ void Pipe::OnDisable() {
             child->Destroy();
     }
     pieces.clear();
+    // The board outlives the books that show it: the book's sounds go with the game.
+    victoryAudio = nullptr;
+    matchAudio = nullptr;
+    rotationAudio = nullptr;
 }
 
 } // namespace BookPlayer::Popups::Pipe

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/tween/Tween.h"
@@ -214,6 +215,25 @@ TEST_F(JigsawGame, ClosingInTheMiddleOfADragLeavesNothingAlive) {
     int after = 0;
     Tween::GetTweens(after);
     EXPECT_EQ(after, tweens);
+}
+
+// The board lives with the player, so what a book gave it must go when the game closes, or it outlives the book.
+TEST_F(JigsawGame, AClosedGameLetsGoOfTheBooksPictureAndSounds) {
+    LoadGame(GAME, Assets(2, 1));
+    OpenPopup();
+    Rest();
+    ASSERT_TRUE(Board().image->GetTexture());
+    ASSERT_TRUE(Board().pickAudio);
+    Player().HidePopup();
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(Board().image->GetTexture());
+    EXPECT_FALSE(Board().pickAudio);
+    EXPECT_FALSE(Board().matchAudio);
+    EXPECT_FALSE(Board().rotationAudio);
+    OpenPopup();
+    Rest();
+    EXPECT_TRUE(Board().image->GetTexture()) << "shown again when the game opens again";
+    EXPECT_TRUE(Board().pickAudio);
 }
 
 // A larger screen, where the slot's thresholds of a few units are more than a pixel.

@@ -4,6 +4,7 @@
 #include "engine/render/GlContext.h"
 
 #include <cstdlib>
+#include <glm/common.hpp>
 #include <system_error>
 #include <thread>
 
@@ -118,6 +119,14 @@ void HeadlessPlatform::SetOrientation(ScreenOrientation orientation) {
         std::swap(size.x, size.y);
         if (context_) context_->SetSize(size.x, size.y);
     }
+}
+
+void HeadlessPlatform::Resize(glm::ivec2 size) {
+    settings_.screenSize = glm::max(size, glm::ivec2(1));
+    orientation_ = settings_.screenSize.y > settings_.screenSize.x ? ScreenOrientation::Portrait
+                                                                   : ScreenOrientation::LandscapeLeft;
+    if (context_) context_->SetSize(settings_.screenSize.x, settings_.screenSize.y);
+    pending_.emplace_back(SystemEvent{SystemEvent::Kind::Resized});
 }
 
 DeviceInfo HeadlessPlatform::Device() const {

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] glm::ivec2 ScreenSize() const override { return settings_.screenSize; }
     [[nodiscard]] ScreenOrientation Orientation() const override { return orientation_; }
     void SetOrientation(ScreenOrientation orientation) override;
+    // Gives the screen a new size, as a window dragged larger or a phone turned would; the next frame reports it.
+    void Resize(glm::ivec2 size);
     [[nodiscard]] DeviceInfo Device() const override;
     [[nodiscard]] bool WantsAudioDevice() const override { return false; }
     [[nodiscard]] std::filesystem::path DataFolder() const override { return home_ / "data"; }

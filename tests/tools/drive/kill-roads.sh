@@ -114,7 +114,8 @@ arm_killer() { # PHASE HOME FRACTION
         until case $phase in
             start) true ;;
             download) [ -e "$book.zip" ] ;;
-            unpack) [ -d "$book-tmp" ] || [ -d "$book" ] ;;
+            # Only while it unpacks: a book already in place is no moment of its unpacking.
+            unpack) [ -d "$book-tmp" ] ;;
         esac; do
             kill -0 "$app" 2>/dev/null || exit 0
             sleep 0.01

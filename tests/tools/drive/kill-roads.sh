@@ -114,8 +114,9 @@ arm_killer() { # PHASE HOME FRACTION
         until case $phase in
             start) true ;;
             download) [ -e "$book.zip" ] ;;
-            # Only while it unpacks: a book already in place is no moment of its unpacking.
-            unpack) [ -d "$book-tmp" ] ;;
+            # Only while this start unpacks: neither a book in place nor a folder that an earlier kill left half
+            # unpacked is a moment of its unpacking.
+            unpack) [ -d "$book-tmp" ] && [ "$book-tmp" -nt "$work/started" ] ;;
         esac; do
             kill -0 "$app" 2>/dev/null || exit 0
             sleep 0.01
@@ -125,6 +126,14 @@ arm_killer() { # PHASE HOME FRACTION
             download) sleep "$(awk -v f="$fraction" 'BEGIN { print f * 3 }')" ;;
             unpack) sleep "$(awk -v f="$fraction" 'BEGIN { print f * 0.3 }')" ;;
         esac
+        # What the disk shows at the kill, for the report: the wait says where a kill aims, this where it landed.
+        if [ -d "$book-tmp" ] && [ "$book-tmp" -nt "$work/started" ]; then found="the unpacking"
+        elif [ -d "$book-tmp" ]; then found="a folder left half unpacked"
+        elif [ -d "$book" ]; then found="the book in place"
+        elif [ -e "$book.zip" ]; then found="an archive of $(wc -c <"$book.zip") bytes"
+        else found="no archive"; fi
+        [ -s "$home/data/prefs-user-prefs.txt" ] || found="$found, no user store"
+        printf '%s\n' "$found" >"$work/landed"
         kill -9 "$app" 2>/dev/null || true
     ) &
     killer=$!
@@ -203,6 +212,8 @@ while [ "$landed" -lt "$kills" ] || [ "$devices" -eq 0 ]; do
         # again on a new moment.
         [ "$round" -le $((kills * 4 + 10)) ] || failed "$round" "only $landed of $kills kills landed"
         start_app "$home"
+        rm -f "$work/landed"
+        touch "$work/started"
         if [ "$landed" -lt "$kills" ]; then
             phase=$(echo $phases | cut -d' ' -f$((landed % 3 + 1)))
             next_fraction
@@ -217,7 +228,11 @@ while [ "$landed" -lt "$kills" ] || [ "$devices" -eq 0 ]; do
         user=$now
         case $status in
         0) break ;;
-        137) landed=$((landed + 1)); echo "round $round: killed in its $phase ($landed of $kills); user ${now%% *}" ;;
+        137)
+            landed=$((landed + 1))
+            echo "round $round: killed waiting for its $phase, at $(cat "$work/landed" 2>/dev/null) ($landed of $kills);" \
+                "user ${now%% *}"
+            ;;
         *) failed "$round" "drive ended with $status" ;;
         esac
     done

@@ -7,7 +7,7 @@
 # Usage: kill-roads.sh DRIVE LOCAL_STORE STORE_BUILDER DATATREE SAMPLES [KILLS [SEED]]
 # KILLS (default: STORYSHELF_KILLS, else 6) is how many kills land on a running app; SEED (default:
 # STORYSHELF_KILL_SEED, else 1) picks the moments. Each kill waits for one phase in turn: a moment of the start,
-# the archive growing (from its first byte to its last), the unpacked folder appearing.
+# the archive from its creation to its last byte, an unpacking under way in that start.
 set -eu
 drive=$1
 localstore=$2

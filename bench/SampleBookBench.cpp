@@ -130,7 +130,7 @@ struct World {
 // give the heaviest page at rest and the mean and worst frame of the turns.
 void SampleBookPages(benchmark::State& state, const std::string& key) {
     const int timedFrames = TimedFrames();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         World world;
         if (!world.runtime) {
             state.SkipWithError("no GL context");
@@ -190,7 +190,7 @@ void SampleBookPages(benchmark::State& state, const std::string& key) {
 
 // The whole app from an empty home, offline: frames and CPU time until the store is shown and takes input.
 void BM_AppStart(benchmark::State& state) {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const Testing::TempFolder home;
         setenv("XDG_DATA_HOME", (home.Path() / "data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (home.Path() / "cache").c_str(), 1);

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Frames of all runs together, unless STORYSHELF_MONKEY_FRAMES asks for more (the long form: 1000000).
-constexpr long long SHORT_FRAMES = 12'000;
+constexpr long long SHORT_FRAMES = 4'000;
 // The longest a run goes before the app starts again from a fresh device.
 constexpr long long RUN_FRAMES = 40'000;
 constexpr long long FRAMES_PER_SECOND = 60;

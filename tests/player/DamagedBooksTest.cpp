@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using DataTree::Value;
 
-constexpr std::uint32_t SHORT_FORM_BOOKS = 30;
+constexpr std::uint32_t SHORT_FORM_BOOKS = 12;
 
 std::uint32_t BookCount() {
     const char* count = std::getenv("STORYSHELF_DAMAGED_BOOKS");

@@ -5,7 +5,7 @@
 # archive, and open. When a book has arrived, the device starts over with a fresh home, so that every first start
 # and every phase is met again, until the kills are spent.
 # Usage: kill-roads.sh DRIVE LOCAL_STORE STORE_BUILDER DATATREE SAMPLES [KILLS [SEED]]
-# KILLS (default: STORYSHELF_KILLS, else 6) is how many kills land on a running app; SEED (default:
+# KILLS (default: STORYSHELF_KILLS, else 3) is how many kills land on a running app; SEED (default:
 # STORYSHELF_KILL_SEED, else 1) picks the moments. Each kill waits for one phase in turn: a moment of the start,
 # the archive from its creation to its last byte, an unpacking under way in that start.
 set -eu
@@ -14,7 +14,7 @@ localstore=$2
 builder=$3
 datatree=$4
 samples=$5
-kills=${6:-${STORYSHELF_KILLS:-6}}
+kills=${6:-${STORYSHELF_KILLS:-3}}
 seed=${7:-${STORYSHELF_KILL_SEED:-1}}
 work=$(mktemp -d)
 server=

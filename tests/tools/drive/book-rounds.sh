@@ -13,27 +13,16 @@ localstore=$2
 samples=$3
 rounds=${4:-${STORYSHELF_ROUNDS:-3}}
 work=$(mktemp -d)
-server=
-app=
-stop() {
-    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    app= server=
-}
-trap 'stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/road-kit.sh"
+trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=rounds STORYSHELF_ACCESS_KEY=m4Xc9Rb2Tv7Qn5Hs
-"$localstore" "$samples/store" >"$work/address" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.1; done
-STORYSHELF_SERVER=$(head -n1 "$work/address")
-export STORYSHELF_SERVER
+serve "$samples/store"
 
 size=320x240
 home="$work/home"
 digits="$work/digits"
 mkdir -p "$home"
-. "$(dirname "$0")/conversation.sh"
 
 # The part of the state line that holds the live counts.
 live() {

@@ -107,7 +107,9 @@ void HeadlessPlatform::PollEvents(std::vector<InputEvent>& events) {
     if (stay_ == Stay::Leaving) stay_ = Stay::Away;
 }
 
+// Nothing is shown; the frame is still handed to the driver, as a swap would hand it.
 void HeadlessPlatform::Present() {
+    if (context_) context_->Flush();
 }
 
 void HeadlessPlatform::SetOrientation(ScreenOrientation orientation) {

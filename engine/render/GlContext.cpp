@@ -152,6 +152,10 @@ void GlContext::Present() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
+void GlContext::Flush() {
+    glFlush();
+}
+
 Image GlContext::ReadScreen() const {
     Image image(Width(), Height(), 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -38,6 +38,9 @@ public:
     void SetSize(int width, int height);
     // Shows the finished frame.
     void Present();
+    // Hands the frame's draws to the driver without showing them, for a screen that nobody looks at. Without a
+    // swap or this, a software rasteriser keeps queueing frame after frame, with copies of all that they read.
+    void Flush();
     // The default framebuffer as it stands, RGBA: read it after the frame is drawn and before Present.
     [[nodiscard]] Image ReadScreen() const;
     // The GL_RENDERER string, e.g. for logs.

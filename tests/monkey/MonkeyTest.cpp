@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -48,6 +49,46 @@ long long TotalFrames() {
     const char* asked = std::getenv("STORYSHELF_MONKEY_FRAMES");
     const long long frames = asked ? std::atoll(asked) : 0;
     return frames > 0 ? frames : SHORT_FRAMES;
+}
+
+// One share of the runs, so that a long form can run in processes side by side: STORYSHELF_MONKEY_SHARD=I/N takes
+// the runs numbered I, I + N, I + 2N... counted from 1. Without it, every run.
+struct Shard {
+    long long index = 1;
+    long long count = 1;
+
+    static Shard FromEnvironment() {
+        const char* asked = std::getenv("STORYSHELF_MONKEY_SHARD");
+        Shard shard;
+        if (!asked) return shard;
+        char slash = 0;
+        std::istringstream text(asked);
+        if (!(text >> shard.index >> slash >> shard.count) || slash != '/' || shard.count < 1 || shard.index < 1 ||
+            shard.index > shard.count) {
+            ADD_FAILURE() << "STORYSHELF_MONKEY_SHARD is I/N with 1 <= I <= N, not " << asked;
+            return {};
+        }
+        return shard;
+    }
+
+    [[nodiscard]] bool Takes(long long run) const { return run % count == index - 1; }
+};
+
+// Resident memory of the process now and at its peak, in MiB, from the kernel's account of it.
+std::string ResidentMemory() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string now;
+    std::string peak;
+    while (std::getline(status, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long long kilobytes = 0;
+        fields >> key >> kilobytes;
+        if (key == "VmRSS:") now = std::to_string(kilobytes / 1024);
+        if (key == "VmHWM:") peak = std::to_string(kilobytes / 1024);
+    }
+    return fmt::format("resident {} MiB, peak {} MiB", now, peak);
 }
 
 // Hands the runner one line at a time, each made when the runner asks for it, so that the monkey acts on the
@@ -316,15 +357,21 @@ TEST_F(MonkeyTest, TheWholeAppSurvivesAChild) {
     ::setenv("STORYSHELF_ACCESS_KEY", ACCESS_KEY, 1);
     const long long frames = TotalFrames() / 2;
     const long long runs = std::max(2LL, frames / RUN_FRAMES);
+    const Shard shard = Shard::FromEnvironment();
+    long long ran = 0;
     int gatesPassed = 0;
     int restarts = 0;
     for (long long run = 0; run < runs; ++run) {
+        if (!shard.Takes(run)) continue;
         const Findings findings =
             RunMonkey(AppMode::Make(), static_cast<std::uint64_t>(run + 1), frames / runs, run % 2 == 1);
+        ++ran;
         gatesPassed += findings.gatesPassed;
         restarts += findings.restarts;
+        std::cout << fmt::format("[ monkey ] app run {}: {} frames, {}\n", run + 1, findings.frames, ResidentMemory())
+                  << std::flush;
     }
-    std::cout << fmt::format("[ monkey ] app: {} runs of {} frames, {} gates passed, {} restarts after a quit\n", runs,
+    std::cout << fmt::format("[ monkey ] app: {} runs of {} frames, {} gates passed, {} restarts after a quit\n", ran,
                              frames / runs, gatesPassed, restarts);
     ::unsetenv("STORYSHELF_SERVER");
 }
@@ -338,12 +385,21 @@ TEST_F(MonkeyTest, EverySampleBookSurvivesAChild) {
     ASSERT_FALSE(books.empty());
     const long long perBook = TotalFrames() / 2 / static_cast<long long>(books.size());
     const long long runs = std::max(1LL, perBook / RUN_FRAMES);
+    const Shard shard = Shard::FromEnvironment();
+    long long ran = 0;
     std::uint64_t seed = 100;
     for (const auto& book : books)
         for (long long run = 0; run < runs; ++run) {
-            RunMonkey(BookMode::Make(book, run % 2 == 0 ? "ru" : "en"), ++seed, perBook / runs, false);
+            ++seed;
+            if (!shard.Takes(static_cast<long long>(seed) - 101)) continue;
+            const Findings findings =
+                RunMonkey(BookMode::Make(book, run % 2 == 0 ? "ru" : "en"), seed, perBook / runs, false);
+            ++ran;
+            std::cout << fmt::format("[ monkey ] {} run {}: {} frames, {}\n", book.filename().string(), run + 1,
+                                     findings.frames, ResidentMemory())
+                      << std::flush;
         }
-    std::cout << fmt::format("[ monkey ] books: {} books, {} runs of {} frames each\n", books.size(), runs,
+    std::cout << fmt::format("[ monkey ] books: {} books, {} runs of {} frames each\n", books.size(), ran,
                              perBook / runs);
 }
 

@@ -530,6 +530,23 @@ DataTree::Map* Entry(DataTree::Map& map, const char* key, std::size_t index) {
     return entry && *entry ? entry->get() : nullptr;
 }
 
+// The scene of that name, or none.
+DataTree::Map* SceneNamed(DataTree::Map& project, std::string_view name) {
+    for (std::size_t i = 0; DataTree::Map* scene = Entry(project, "scenes", i); ++i) {
+        const DataTree::Value* held = scene->Find("name");
+        const auto* text = held ? held->If<std::string>() : nullptr;
+        if (text && *text == name) return scene;
+    }
+    return nullptr;
+}
+
+// A game's scene that lost its popup type, so that it is shown as a page with the game's board.
+std::function<void(DataTree::Map&)> NotAPopup(std::string_view scene) {
+    return [scene](DataTree::Map& project) {
+        if (DataTree::Map* game = SceneNamed(project, scene)) game->Set("type", std::int32_t{1});
+    };
+}
+
 const std::vector<KnownDamage>& KnownDamages() {
     static const std::vector<KnownDamage> DAMAGES{
         // The scenes are searched by id for the pictures of the popup buttons.
@@ -537,6 +554,9 @@ const std::vector<KnownDamage>& KnownDamages() {
          [](DataTree::Map& project) {
              if (DataTree::Map* scene = Entry(project, "scenes", 0)) scene->Set("id", true);
          }},
+        // The game boards are built when their scene prepares, and must go when it stops, though never shown.
+        {"PairsSceneNotAPopup", "hedgehog-garden", NotAPopup("pairs-game")},
+        {"TilesSceneNotAPopup", "hedgehog-garden", NotAPopup("tiles-game")},
     };
     return DAMAGES;
 }

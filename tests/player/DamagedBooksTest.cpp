@@ -557,6 +557,7 @@ const std::vector<KnownDamage>& KnownDamages() {
         // The game boards are built when their scene prepares, and must go when it stops, though never shown.
         {"PairsSceneNotAPopup", "hedgehog-garden", NotAPopup("pairs-game")},
         {"TilesSceneNotAPopup", "hedgehog-garden", NotAPopup("tiles-game")},
+        {"MazeSceneNotAPopup", "hedgehog-garden", NotAPopup("maze-game")},
     };
     return DAMAGES;
 }

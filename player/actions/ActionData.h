@@ -20,11 +20,7 @@ namespace BookPlayer::Actions::ActionData {
 
 // An int as it is; a float or double cut toward zero (saturating).
 [[nodiscard]] inline std::int32_t Integer(const DataTree::Map& data, const DataTree::Key& key, std::int32_t fallback) {
-    const DataTree::Value* value = data.Find(key);
-    if (!value) return fallback;
-    if (value->Is<std::int32_t>() || value->Is<float>() || value->Is<double>())
-        return HashtableExtensions::GetInt(data, key, fallback);
-    return fallback;
+    return BookData::Integer(data, key, fallback);
 }
 
 [[nodiscard]] inline bool Flag(const DataTree::Map& data, const DataTree::Key& key, bool fallback) {

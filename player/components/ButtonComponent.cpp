@@ -24,6 +24,7 @@
 #include "player/components/UITextComponent.h"
 #include "player/hud/PanelMovement.h"
 #include "player/input/PhysicsRaycaster2D.h"
+#include "player/model/BookData.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -97,12 +98,12 @@ void ButtonComponent::Initialize(const MapPtr& data) {
                    HashtableExtensions::Get<DataTree::ArrayPtr<std::int32_t>>(table, "linked_panels", nullptr)) {
         linkedPanelIds.emplace(array->begin(), array->end());
     }
-    fadeType = HashtableExtensions::GetInt(table, "fade_type", 0) != 0 ? Misc::PanelToggle::Type::MoveFromCenter
-                                                                       : Misc::PanelToggle::Type::Fade;
+    fadeType = BookData::Integer(table, "fade_type", 0) != 0 ? Misc::PanelToggle::Type::MoveFromCenter
+                                                             : Misc::PanelToggle::Type::Fade;
     const glm::vec2 shift = HashtableExtensions::Get<glm::vec2>(table, "movement", glm::vec2(0.0f));
     movement = {shift.x, shift.y, 0.0f};
     anchored = HashtableExtensions::Get<bool>(table, "anchored", false);
-    targetScene = HashtableExtensions::GetInt(table, "target_scene", -1);
+    targetScene = BookData::Integer(table, "target_scene", -1);
     url = HashtableExtensions::Get<std::string>(table, "url", std::string());
     const Scene* owner = GetScene();
     safeAreaEnabled = HashtableExtensions::Get<bool>(table, "safe_area", owner && owner->type == Scene::Type::HUD);

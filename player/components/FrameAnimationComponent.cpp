@@ -9,6 +9,7 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
 #include "player/components/MeshData.h"
+#include "player/model/BookData.h"
 #include "player/model/Node.h"
 #include "player/render/MaterialPool.h"
 
@@ -47,7 +48,7 @@ void FrameAnimationComponent::CreateMesh(const DataTree::MapPtr& data) {
     }
     // An empty list leaves the component without a mesh: nothing to show and nothing to step through.
     if (frames_.empty()) return;
-    defaultFrame_ = Engine::Math::Clamp(HashtableExtensions::GetInt(*data, "default_frame", 0), 0, TotalFrames() - 1);
+    defaultFrame_ = Engine::Math::Clamp(BookData::Integer(*data, "default_frame", 0), 0, TotalFrames() - 1);
     mesh = Engine::Mesh::Create();
     const Frame& first = frames_[static_cast<std::size_t>(defaultFrame_)];
     FillMesh(first);

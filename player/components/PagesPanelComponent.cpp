@@ -115,7 +115,7 @@ void PagesPanelComponent::Initialize(const DataTree::MapPtr& data) {
         for (const DataTree::Value& entry : *scenes) {
             const auto* sceneData = entry.If<DataTree::MapPtr>();
             if (!sceneData || !*sceneData || !Listed(**sceneData)) continue;
-            MakeItem(static_cast<int>(items_.size()), HashtableExtensions::GetInt(**sceneData, "id", 0));
+            MakeItem(static_cast<int>(items_.size()), HashtableExtensions::Get<std::int32_t>(**sceneData, "id", 0));
         }
     }
     if (const Scene* owning = GetScene()) {

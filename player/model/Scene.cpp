@@ -223,7 +223,7 @@ void Scene::RegisterPopupButtons() {
         const std::int32_t sceneId = opener->sceneId;
         const auto entry = std::ranges::find_if(*entries, [sceneId](const DataTree::Value& value) {
             const auto* table = value.If<DataTree::MapPtr>();
-            return table && *table && HashtableExtensions::GetInt(**table, "id", 0) == sceneId;
+            return table && *table && HashtableExtensions::Get<std::int32_t>(**table, "id", 0) == sceneId;
         });
         if (entry == entries->end()) continue;
         const DataTree::Map& table = **entry->If<DataTree::MapPtr>();

@@ -85,7 +85,22 @@ public:
         if (Chance(0.5f)) DamageAssets(out);
     }
 
+    // A copy of the sample with one known damage done to its project, which then plays from the seed.
+    DamagedBook(std::uint32_t seed, const fs::path& sample, const fs::path& out, std::string damage,
+                const std::function<void(DataTree::Map& project)>& damageProject)
+        : random_(seed), damage_(std::move(damage)) {
+        fs::copy(sample, out, fs::copy_options::recursive);
+        const DataTree::Decoded decoded = BOR::Decode(ReadFile(out / "out.data"));
+        EXPECT_TRUE(decoded.Ok()) << "the sample's project reads";
+        project_ = decoded.value;
+        if (auto* root = project_.If<DataTree::MapPtr>(); root && *root) damageProject(**root);
+        const std::vector<std::uint8_t> plain = BOR::Encode(project_);
+        WriteFile(out / "out.data", plain);
+        WriteFile(out / "out.datalzf", Compress(plain));
+    }
+
     [[nodiscard]] const std::string& Damage() const { return damage_; }
+    void Describe(const std::string& sample) { damage_ = sample + " damaged: " + damage_; }
 
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     float Real(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
@@ -384,7 +399,7 @@ private:
     std::string damage_;
 };
 
-class DamagedBooks : public Testing::ActionsFixture, public ::testing::WithParamInterface<std::uint32_t> {
+class DamagedBookFixture : public Testing::ActionsFixture {
 protected:
     static constexpr double LOAD_SECONDS = 30.0;
     static constexpr double SWITCH_SECONDS = 30.0;
@@ -443,7 +458,46 @@ protected:
             Frames(book.Int(5, 40));
         }
     }
+
+    // The book plays (its first page, then every page in turn) or fails its load; either way its unload ends and
+    // the live counts return to what they were before it.
+    void PlaysOrFailsAndLeavesNothing(DamagedBook& book, const fs::path& at) {
+        const Live before;
+        SCOPED_TRACE(book.Damage());
+        Player().locale = book.Chance(0.5f) ? "en" : "ru";
+
+        const auto outcome = Load(at);
+        if (outcome.completed) {
+            ASSERT_TRUE(Settle(LOAD_SECONDS)) << "the first page never settles";
+            Play(book);
+            // Every page in turn, as the pages panel would open it.
+            for (int page = 0; Player().project && page < static_cast<int>(Player().project->pages.size()); ++page) {
+                Player().SwitchToPage(page);
+                ASSERT_TRUE(Settle(SWITCH_SECONDS)) << "the switch to page " << page << " never ends";
+                Play(book);
+            }
+        } else {
+            ASSERT_TRUE(outcome.error.has_value());
+            EXPECT_FALSE(Player().project) << "a failed load leaves the player empty";
+        }
+
+        bool unloaded = false;
+        Player().Unload([&unloaded] { unloaded = true; });
+        ASSERT_TRUE(RunUntil([&unloaded] { return unloaded; }, UNLOAD_SECONDS)) << "the unload never ends";
+        BookPlayer::Actions::ChangeLocaleAction::Locale.reset();
+        Frames(90);
+        const Live after;
+        EXPECT_EQ(after, before) << "outlived the book: objects " << after.objects - before.objects << ", textures "
+                                 << after.textures - before.textures << ", meshes " << after.meshes - before.meshes
+                                 << ", materials " << after.materials - before.materials << ", clips "
+                                 << static_cast<long>(after.clips) - static_cast<long>(before.clips) << ", tweens "
+                                 << after.tweens - before.tweens;
+    }
+
+    static fs::path Sample(const std::string& name) { return fs::path(STORYSHELF_BUILT_SAMPLES) / "books" / name; }
 };
+
+class DamagedBooks : public DamagedBookFixture, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(DamagedBooks, EachPlaysOrFailsItsLoadAndLeavesNothingBehind) {
     // A damaged book logs every part that it skips; which parts those are depends on the damage.
@@ -451,40 +505,76 @@ TEST_P(DamagedBooks, EachPlaysOrFailsItsLoadAndLeavesNothingBehind) {
     const std::vector<fs::path> samples = SampleBooks();
     ASSERT_FALSE(samples.empty()) << "the sample library is built";
     WarmUpFonts();
-    const Live before;
-
     const std::uint32_t seed = GetParam();
     DamagedBook book(seed, samples[seed % samples.size()], folder.Path() / "book");
-    SCOPED_TRACE(fmt::format("{} damaged: {}", samples[seed % samples.size()].filename().string(), book.Damage()));
-    Player().locale = book.Chance(0.5f) ? "en" : "ru";
-
-    const auto outcome = Load(folder.Path() / "book");
-    if (outcome.completed) {
-        ASSERT_TRUE(Settle(LOAD_SECONDS)) << "the first page never settles";
-        Play(book);
-        // Every page in turn, as the pages panel would open it.
-        for (int page = 0; Player().project && page < static_cast<int>(Player().project->pages.size()); ++page) {
-            Player().SwitchToPage(page);
-            ASSERT_TRUE(Settle(SWITCH_SECONDS)) << "the switch to page " << page << " never ends";
-            Play(book);
-        }
-    } else {
-        ASSERT_TRUE(outcome.error.has_value());
-        EXPECT_FALSE(Player().project) << "a failed load leaves the player empty";
-    }
-
-    bool unloaded = false;
-    Player().Unload([&unloaded] { unloaded = true; });
-    ASSERT_TRUE(RunUntil([&unloaded] { return unloaded; }, UNLOAD_SECONDS)) << "the unload never ends";
-    BookPlayer::Actions::ChangeLocaleAction::Locale.reset();
-    Frames(90);
-    const Live after;
-    EXPECT_EQ(after, before) << "outlived the book: objects " << after.objects - before.objects << ", textures "
-                             << after.textures - before.textures << ", meshes " << after.meshes - before.meshes
-                             << ", materials " << after.materials - before.materials << ", clips "
-                             << static_cast<long>(after.clips) - static_cast<long>(before.clips) << ", tweens "
-                             << after.tweens - before.tweens;
+    book.Describe(samples[seed % samples.size()].filename().string());
+    PlaysOrFailsAndLeavesNothing(book, folder.Path() / "book");
 }
+
+// Damage that the long form found to hang, crash or leak, kept as fixed cases.
+struct KnownDamage {
+    std::string name;
+    std::string sample;
+    std::function<void(DataTree::Map& project)> damage;
+};
+
+void PrintTo(const KnownDamage& known, std::ostream* out) {
+    *out << known.sample << " " << known.name;
+}
+
+// The map at the index of a list under the key, or none.
+DataTree::Map* Entry(DataTree::Map& map, const char* key, std::size_t index) {
+    const auto* list = map.Find(key) ? map.Find(key)->If<DataTree::ListPtr>() : nullptr;
+    if (!list || !*list || index >= (*list)->size()) return nullptr;
+    const auto* entry = (**list)[index].If<DataTree::MapPtr>();
+    return entry && *entry ? entry->get() : nullptr;
+}
+
+// The scene of that name, or none.
+DataTree::Map* SceneNamed(DataTree::Map& project, std::string_view name) {
+    for (std::size_t i = 0; DataTree::Map* scene = Entry(project, "scenes", i); ++i) {
+        const DataTree::Value* held = scene->Find("name");
+        const auto* text = held ? held->If<std::string>() : nullptr;
+        if (text && *text == name) return scene;
+    }
+    return nullptr;
+}
+
+// A game's scene that lost its popup type, so that it is shown as a page with the game's board.
+std::function<void(DataTree::Map&)> NotAPopup(std::string_view scene) {
+    return [scene](DataTree::Map& project) {
+        if (DataTree::Map* game = SceneNamed(project, scene)) game->Set("type", std::int32_t{1});
+    };
+}
+
+const std::vector<KnownDamage>& KnownDamages() {
+    static const std::vector<KnownDamage> DAMAGES{
+        // The scenes are searched by id for the pictures of the popup buttons.
+        {"SceneIdNotANumber", "hedgehog-garden",
+         [](DataTree::Map& project) {
+             if (DataTree::Map* scene = Entry(project, "scenes", 0)) scene->Set("id", true);
+         }},
+        // The game boards are built when their scene prepares, and must go when it stops, though never shown.
+        {"PairsSceneNotAPopup", "hedgehog-garden", NotAPopup("pairs-game")},
+        {"TilesSceneNotAPopup", "hedgehog-garden", NotAPopup("tiles-game")},
+        {"MazeSceneNotAPopup", "hedgehog-garden", NotAPopup("maze-game")},
+    };
+    return DAMAGES;
+}
+
+class KnownDamagedBooks : public DamagedBookFixture, public ::testing::WithParamInterface<KnownDamage> {};
+
+TEST_P(KnownDamagedBooks, PlaysOrFailsItsLoadAndLeavesNothingBehind) {
+    log.Allow("");
+    WarmUpFonts();
+    const KnownDamage& known = GetParam();
+    DamagedBook book(1, Sample(known.sample), folder.Path() / "book", known.sample + " damaged: " + known.name,
+                     known.damage);
+    PlaysOrFailsAndLeavesNothing(book, folder.Path() / "book");
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, KnownDamagedBooks, ::testing::ValuesIn(KnownDamages()),
+                         [](const ::testing::TestParamInfo<KnownDamage>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DamagedBooks, ::testing::Range(1U, 1U + BookCount()));
 

@@ -241,6 +241,10 @@ void Jigsaw::LateUpdate() {
 }
 
 void Jigsaw::OnDisable() {
+    Release();
+}
+
+void Jigsaw::Release() {
     Tween::Stop(TweenTarget(this));
     for (Engine::UI::RectTransform* holder : {board.Get(), panelContent.Get()}) {
         if (!holder) continue;

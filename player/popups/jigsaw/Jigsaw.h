@@ -97,6 +97,10 @@ public:
     // Plays a one-shot sound of the board; none without a clip.
     Engine::AudioSource* PlayShot(const std::shared_ptr<Engine::AudioClip>& clip);
 
+    // Empties the board and lets go of the book's pictures and sounds: when it is disabled, and when its scene stops
+    // playing, for a board that its scene prepared but never showed is never disabled.
+    void Release();
+
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;

@@ -171,7 +171,10 @@ void JigsawPopup::PreparePlaying() {
 
 void JigsawPopup::StopPlaying() {
     BasePopup::StopPlaying();
-    if (Jigsaw::Jigsaw* board = BoardOf(scene.Get())) board->GetObject().SetActive(false);
+    if (Jigsaw::Jigsaw* board = BoardOf(scene.Get())) {
+        board->GetObject().SetActive(false);
+        board->Release();
+    }
 }
 
 void JigsawPopup::UpdateRenderOrder(int sortingOrder) {

@@ -114,6 +114,10 @@ void MatchGame::OnEnable() {
 }
 
 void MatchGame::OnDisable() {
+    Release();
+}
+
+void MatchGame::Release() {
     Tween::Stop(TweenTarget(this));
     for (Engine::Handle<Engine::AudioSource>* kept :
          {&flip1audioSource, &flip2audioSource, &matchAudioSource, &victoryAudioSource}) {

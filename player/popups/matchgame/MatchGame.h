@@ -83,6 +83,10 @@ public:
     void GameComplete();
     void SetSortingOrder(int sortingOrder);
 
+    // Empties the board and lets go of the book's pictures and sounds: when it is disabled, and when its scene stops
+    // playing, for a board that its scene prepared but never showed is never disabled.
+    void Release();
+
     void OnEnable() override;
     void OnDisable() override;
 

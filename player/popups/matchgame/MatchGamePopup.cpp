@@ -122,7 +122,10 @@ void MatchGamePopup::PreparePlaying() {
 
 void MatchGamePopup::StopPlaying() {
     BasePopup::StopPlaying();
-    if (MatchGame::MatchGame* board = BoardOf(scene.Get())) board->GetObject().SetActive(false);
+    if (MatchGame::MatchGame* board = BoardOf(scene.Get())) {
+        board->GetObject().SetActive(false);
+        board->Release();
+    }
 }
 
 void MatchGamePopup::UpdateRenderOrder(int sortingOrder) {

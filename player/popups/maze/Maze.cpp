@@ -82,6 +82,10 @@ void Maze::Clear() {
 }
 
 void Maze::OnDisable() {
+    Release();
+}
+
+void Maze::Release() {
     // The board outlives the books that show it: the book's picture goes with the game.
     if (Engine::UI::RawImage* background = image.Get()) background->SetTexture(nullptr);
 }

@@ -91,6 +91,10 @@ public:
     // Once: every entity stops, and the scene's maze-complete hooks or the popup hear of it.
     void Win();
 
+    // Lets go of the book's picture: when the board is disabled, and when its scene stops playing, for a board that
+    // its scene prepared but never showed is never disabled.
+    void Release();
+
     void Update() override;
     void OnDisable() override;
 

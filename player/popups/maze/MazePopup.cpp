@@ -58,7 +58,10 @@ void MazePopup::PreparePlaying() {
 
 void MazePopup::StopPlaying() {
     BasePopup::StopPlaying();
-    if (Maze::Maze* board = BoardOf(scene.Get())) board->GetObject().SetActive(false);
+    if (Maze::Maze* board = BoardOf(scene.Get())) {
+        board->GetObject().SetActive(false);
+        board->Release();
+    }
 }
 
 } // namespace BookPlayer::Popups

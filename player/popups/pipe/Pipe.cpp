@@ -124,6 +124,10 @@ Engine::AudioSource* Pipe::PlayShot(const std::shared_ptr<Engine::AudioClip>& cl
 }
 
 void Pipe::OnDisable() {
+    Release();
+}
+
+void Pipe::Release() {
     if (Engine::AudioSource* source = victoryAudioSource.Get()) {
         Tween::Stop(TweenTarget(source));
         source->Destroy();

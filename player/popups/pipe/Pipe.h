@@ -79,6 +79,10 @@ public:
     Engine::AudioSource* PlayShot(const std::shared_ptr<Engine::AudioClip>& clip,
                                   std::function<void()> onComplete = nullptr);
 
+    // Empties the board and lets go of the book's pictures and sounds: when it is disabled, and when its scene stops
+    // playing, for a board that its scene prepared but never showed is never disabled.
+    void Release();
+
     void OnEnable() override;
     void OnDisable() override;
 

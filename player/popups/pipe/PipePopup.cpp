@@ -93,7 +93,10 @@ void PipePopup::PreparePlaying() {
 
 void PipePopup::StopPlaying() {
     BasePopup::StopPlaying();
-    if (Pipe::Pipe* board = BoardOf(scene.Get())) board->GetObject().SetActive(false);
+    if (Pipe::Pipe* board = BoardOf(scene.Get())) {
+        board->GetObject().SetActive(false);
+        board->Release();
+    }
 }
 
 void PipePopup::OnEnable() {

@@ -410,7 +410,8 @@ bool CompileStages(const std::string& source, const std::string& defines, std::s
     constexpr const char* STAGE_NAMES[2] = {"vertex", "fragment"};
     constexpr const char* STAGE_DEFINES[2] = {"#define VERTEX 1\n", "#define FRAGMENT 1\nprecision highp float;\n"};
     for (std::size_t i = 0; i < stages.size(); ++i) {
-        const std::string text = std::string("#version 300 es\n") + STAGE_DEFINES[i] + defines + "#line 1\n" + source;
+        std::string text = "#version 300 es\n";
+        text.append(STAGE_DEFINES[i]).append(defines).append("#line 1\n").append(source);
         const char* pointer = text.c_str();
         stages[i] = glCreateShader(STAGE_TYPES[i]);
         glShaderSource(stages[i], 1, &pointer, nullptr);

@@ -57,10 +57,6 @@ void Animation::AddClip(AnimationClip clip) {
     }
 }
 
-bool Animation::HasClip(std::string_view name) const {
-    return std::ranges::find(clips_, name, &AnimationClip::name) != clips_.end();
-}
-
 bool Animation::Play(std::string_view name) {
     const auto clip = std::ranges::find(clips_, name, &AnimationClip::name);
     if (clip == clips_.end()) return false;

@@ -20,15 +20,12 @@ class Animation final : public Behaviour {
 public:
     // A clip of a name already held replaces it.
     void AddClip(AnimationClip clip);
-    [[nodiscard]] bool HasClip(std::string_view name) const;
     // Starts the clip from its beginning in place of the one playing; false, and nothing changes, for a name that
     // is not held.
     bool Play(std::string_view name);
     void Stop();
     [[nodiscard]] bool IsPlaying() const { return playing_ != nullptr; }
     [[nodiscard]] bool IsPlaying(std::string_view name) const;
-    // Seconds into the clip playing; 0 when none.
-    [[nodiscard]] float PlayTime() const { return playing_ ? time_ : 0.0F; }
 
     void Update() override;
     void OnDisable() override;

@@ -11,12 +11,6 @@ namespace Engine {
 namespace {
 
 constexpr float Pcm16Scale = 32768.0f;
-constexpr float SPATIAL_ROLLOFF = 1.0f;
-
-// Engine space looks along +z, the library's along -z.
-glm::vec3 ToLibrarySpace(glm::vec3 v) {
-    return {v.x, v.y, -v.z};
-}
 
 } // namespace
 
@@ -191,10 +185,9 @@ void AudioVoiceState::ApplyPitch() {
 
 void AudioVoiceState::ApplyPlacement() {
     if (source == 0) return;
-    const glm::vec3 at = spatial ? ToLibrarySpace(position) : glm::vec3(0.0f);
-    alSourcei(source, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
-    alSourcef(source, AL_ROLLOFF_FACTOR, spatial ? SPATIAL_ROLLOFF : 0.0f);
-    alSource3f(source, AL_POSITION, at.x, at.y, at.z);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
 }
 
 void AudioVoiceState::StartStream(std::int64_t frame) {

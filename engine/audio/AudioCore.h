@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <glm/vec3.hpp>
 #include <memory>
 #include <span>
 #include <vector>
@@ -70,10 +69,8 @@ struct AudioVoiceState {
     float pitch = 1.0f;
     bool loop = false;
     bool muted = false;
-    bool spatial = false;
     bool paused = false;
     bool oneShot = false;
-    glm::vec3 position{0.0f};
     // Frame at which the next Play starts.
     std::int64_t startFrame = 0;
 

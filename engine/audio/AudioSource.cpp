@@ -22,18 +22,4 @@ void AudioSource::OnDisable() {
     voice_.Stop();
 }
 
-void AudioSource::Play() {
-    if (voice_.Spatial()) voice_.SetPosition(GetTransform().Position());
-    voice_.Play();
-}
-
-void AudioSource::LateUpdate() {
-    if (voice_.Spatial() && voice_.IsPlaying()) voice_.SetPosition(GetTransform().Position());
-}
-
-void AudioListener::LateUpdate() {
-    const Transform& transform = GetTransform();
-    Runtime::Current().Audio().SetListener(transform.Position(), transform.Forward(), transform.Up());
-}
-
 } // namespace Engine

@@ -9,9 +9,9 @@ namespace Engine {
 
 class AudioClip;
 
-// A voice that belongs to an object: it plays at the object's position when spatial, stops when the object is
-// disabled and is released with it. The voice exists from the start, so that a source added under an inactive
-// parent keeps the clip, group and volume it is given before it wakes.
+// A voice that belongs to an object: it stops when the object is disabled and is released with it. The voice exists
+// from the start, so that a source added under an inactive parent keeps the clip, group and volume it is given before
+// it wakes.
 class AudioSource : public Behaviour {
 public:
     AudioSource();
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] const AudioVoice& Voice() const { return voice_; }
 
     void SetClip(std::shared_ptr<AudioClip> clip) { voice_.SetClip(std::move(clip)); }
-    void Play();
+    void Play() { voice_.Play(); }
     void Stop() { voice_.Stop(); }
     [[nodiscard]] bool IsPlaying() const { return voice_.IsPlaying(); }
     // Starts playing as soon as the source is enabled.
@@ -29,17 +29,10 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void LateUpdate() override;
 
 private:
     AudioVoice voice_;
     bool playOnEnable_ = false;
-};
-
-// Where the world is heard from: the object's position and facing.
-class AudioListener : public Behaviour {
-public:
-    void LateUpdate() override;
 };
 
 } // namespace Engine

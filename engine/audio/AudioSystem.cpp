@@ -19,10 +19,6 @@ constexpr int RENDER_BLOCK_FRAMES = 1024;
 constexpr double MAX_CLOCKED_SECONDS = 0.25;
 constexpr ALCint VoicesOfEachKind = 128;
 
-glm::vec3 ToLibrarySpace(glm::vec3 v) {
-    return {v.x, v.y, -v.z};
-}
-
 } // namespace
 
 struct AudioSystem::Device {
@@ -161,16 +157,6 @@ void AudioSystem::RenderBlock(std::span<float> interleavedStereo) {
     }
     alcRenderSamplesSOFT(device_->device, interleavedStereo.data(), static_cast<ALCsizei>(frames));
     rendered_.Invoke(interleavedStereo.first(frames * OUTPUT_CHANNELS));
-}
-
-void AudioSystem::SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) {
-    if (!core_->ready) return;
-    const glm::vec3 at = ToLibrarySpace(position);
-    const glm::vec3 ahead = ToLibrarySpace(forward);
-    const glm::vec3 top = ToLibrarySpace(up);
-    const ALfloat orientation[] = {ahead.x, ahead.y, ahead.z, top.x, top.y, top.z};
-    alListener3f(AL_POSITION, at.x, at.y, at.z);
-    alListenerfv(AL_ORIENTATION, orientation);
 }
 
 AudioVoice AudioSystem::CreateVoice() {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <glm/vec3.hpp>
 #include <memory>
 #include <span>
 #include <vector>
@@ -52,9 +51,6 @@ public:
     Event<std::span<const float>>& Rendered() { return rendered_; }
 
     [[nodiscard]] AudioMixer& Mixer();
-
-    // Engine space: y up, the listener looks along forward.
-    void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up);
 
     [[nodiscard]] AudioVoice CreateVoice();
     // Plays a clip on a voice of the system's own, freed by Update once it ends.

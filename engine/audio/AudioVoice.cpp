@@ -115,26 +115,6 @@ void AudioVoice::SetMuted(bool muted) {
     state_->ApplyGain();
 }
 
-bool AudioVoice::Spatial() const {
-    return state_ && state_->spatial;
-}
-
-void AudioVoice::SetSpatial(bool spatial) {
-    if (!state_) return;
-    state_->spatial = spatial;
-    state_->ApplyPlacement();
-}
-
-glm::vec3 AudioVoice::Position() const {
-    return state_ ? state_->position : glm::vec3(0.0f);
-}
-
-void AudioVoice::SetPosition(glm::vec3 position) {
-    if (!state_) return;
-    state_->position = position;
-    state_->ApplyPlacement();
-}
-
 AudioGroup* AudioVoice::Group() const {
     return state_ ? state_->group : nullptr;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <glm/vec3.hpp>
 #include <memory>
 
 namespace Engine {
@@ -56,13 +55,6 @@ public:
     // Silent, but the clip goes on playing.
     [[nodiscard]] bool Muted() const;
     void SetMuted(bool muted);
-
-    // A 2D voice plays at the listener; a spatial one at Position(), in world space, fading with distance. Only
-    // mono clips are placed; stereo clips keep their channels.
-    [[nodiscard]] bool Spatial() const;
-    void SetSpatial(bool spatial);
-    [[nodiscard]] glm::vec3 Position() const;
-    void SetPosition(glm::vec3 position);
 
     // Null means the master group. The group must belong to this voice's system.
     [[nodiscard]] AudioGroup* Group() const;

@@ -34,10 +34,6 @@ inline float Lerp(float a, float b, float t) {
 inline float LerpUnclamped(float a, float b, float t) {
     return a + (b - a) * t;
 }
-inline float InverseLerp(float a, float b, float value) {
-    return a == b ? 0.0f : Clamp01((value - a) / (b - a));
-}
-
 inline float Sign(float value) {
     return value >= 0.0f ? 1.0f : -1.0f;
 }
@@ -64,10 +60,6 @@ inline std::int32_t FloorToInt(float value) {
 }
 inline std::int32_t CeilToInt(float value) {
     return ToInt(std::ceil(static_cast<double>(value)));
-}
-
-inline bool Approximately(float a, float b) {
-    return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), EPSILON * 8.0f);
 }
 
 // Degrees brought into 0..360; within 1e-4 of 360 counts as 0.

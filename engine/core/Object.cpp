@@ -71,12 +71,6 @@ void Object::SetLayer(int layer) {
     layer_ = layer;
 }
 
-void Object::SetLayerRecursively(int layer) {
-    SetLayer(layer);
-    for (const auto& child : children_)
-        child->SetLayerRecursively(layer);
-}
-
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

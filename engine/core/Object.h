@@ -36,7 +36,6 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     [[nodiscard]] int Layer() const { return layer_; }
     void SetLayer(int layer);
-    void SetLayerRecursively(int layer);
 
     [[nodiscard]] bool ActiveSelf() const { return activeSelf_; }
     [[nodiscard]] bool ActiveInHierarchy() const { return activeInHierarchy_; }

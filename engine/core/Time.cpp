@@ -19,9 +19,6 @@ double Time::Now() {
 double Time::UnscaledNow() {
     return Runtime::Current().Clock().unscaledTime;
 }
-double Time::RealNow() {
-    return Runtime::Current().GetPlatform().WallTime();
-}
 std::uint64_t Time::FrameCount() {
     return Runtime::Current().Clock().frameCount;
 }

@@ -14,7 +14,6 @@ public:
     [[nodiscard]] static float UnscaledDeltaTime();
     [[nodiscard]] static double Now();
     [[nodiscard]] static double UnscaledNow();
-    [[nodiscard]] static double RealNow();
     [[nodiscard]] static std::uint64_t FrameCount();
     [[nodiscard]] static float TimeScale();
     static void SetTimeScale(float scale);

@@ -42,7 +42,6 @@ public:
     [[nodiscard]] glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     [[nodiscard]] glm::vec3 TransformPoint(glm::vec3 point) const;
     [[nodiscard]] glm::vec3 InverseTransformPoint(glm::vec3 point) const;
-    [[nodiscard]] glm::vec3 TransformDirection(glm::vec3 direction) const { return Rotation() * direction; }
     [[nodiscard]] glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
     [[nodiscard]] glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
     [[nodiscard]] glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }

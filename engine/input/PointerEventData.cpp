@@ -8,8 +8,4 @@ Camera* PointerEventData::PressCamera() const {
     return pressRaycast.module ? pressRaycast.module->EventCamera() : nullptr;
 }
 
-Camera* PointerEventData::EnterCamera() const {
-    return currentRaycast.module ? currentRaycast.module->EventCamera() : nullptr;
-}
-
 } // namespace Engine

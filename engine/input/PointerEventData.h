@@ -65,9 +65,8 @@ struct PointerEventData {
     bool dragging = false;
     bool useDragThreshold = true; // a potential-drag handler may clear it to start the drag at once
 
-    // The camera of the raycaster that saw the press, and of the one that saw the latest event; null without.
+    // The camera of the raycaster that saw the press; null without.
     [[nodiscard]] Camera* PressCamera() const;
-    [[nodiscard]] Camera* EnterCamera() const;
 
     // Lets listeners of one event agree that one of them has taken it; cleared for each new event.
     void Use() { used_ = true; }

@@ -84,8 +84,6 @@ public:
     void Abort();
 
     [[nodiscard]] const std::string& Url() const { return url_; }
-    [[nodiscard]] Method RequestMethod() const { return method_; }
-    [[nodiscard]] bool IsSent() const { return sent_; }
     [[nodiscard]] bool IsDone() const { return done_; }
     // Transport went through and, for HTTP, the status is 2xx.
     [[nodiscard]] bool Succeeded() const;
@@ -93,7 +91,6 @@ public:
     [[nodiscard]] const std::string& Error() const { return error_; }
     // The HTTP status of the last reply (after redirects); 0 before a reply and for file:// locations.
     [[nodiscard]] long StatusCode() const { return status_; }
-    [[nodiscard]] const std::vector<Header>& ResponseHeaders() const { return responseHeaders_; }
     // The last value of a header of the final reply, names compared without regard to case.
     [[nodiscard]] std::optional<std::string> ResponseHeader(std::string_view name) const;
     [[nodiscard]] const std::vector<std::uint8_t>& Body() const { return body_; }

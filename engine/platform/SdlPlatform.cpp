@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -64,6 +66,30 @@ std::string ReadFirstLine(const char* path) {
     std::string line;
     std::getline(file, line);
     return line;
+}
+
+// What the system reports by a window event; none for the window events the app does not follow.
+std::optional<SystemEvent::Kind> WindowEventKind(Uint8 windowEvent) {
+    static constexpr std::pair<Uint8, SystemEvent::Kind> KINDS[] = {
+        {SDL_WINDOWEVENT_MINIMIZED, SystemEvent::Kind::Pause},
+        {SDL_WINDOWEVENT_RESTORED, SystemEvent::Kind::Resume},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, SystemEvent::Kind::FocusGained},
+        {SDL_WINDOWEVENT_FOCUS_LOST, SystemEvent::Kind::FocusLost},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, SystemEvent::Kind::Resized},
+    };
+    for (const auto& [event, kind] : KINDS) {
+        if (event == windowEvent) return kind;
+    }
+    return std::nullopt;
+}
+
+// Touch positions are fractions of the window; finger ids come after the mouse's.
+PointerEvent FingerEvent(const SDL_TouchFingerEvent& finger, Uint32 type, glm::ivec2 pixels) {
+    const auto phase = type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
+                       : type == SDL_FINGERUP ? PointerEvent::Phase::Up
+                                              : PointerEvent::Phase::Move;
+    const glm::vec2 position{finger.x * static_cast<float>(pixels.x), (1.0f - finger.y) * static_cast<float>(pixels.y)};
+    return PointerEvent{phase, 1 + static_cast<int>(finger.fingerId % 1000), position};
 }
 
 } // namespace
@@ -176,16 +202,9 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& events) {
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const auto phase = event.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
-                               : event.type == SDL_FINGERUP ? PointerEvent::Phase::Up
-                                                            : PointerEvent::Phase::Move;
-            // Touch positions are fractions of the window; ids after the mouse's.
-            const glm::vec2 position{event.tfinger.x * static_cast<float>(pixels.x),
-                                     (1.0f - event.tfinger.y) * static_cast<float>(pixels.y)};
-            events.emplace_back(PointerEvent{phase, 1 + static_cast<int>(event.tfinger.fingerId % 1000), position});
+        case SDL_FINGERUP:
+            events.emplace_back(FingerEvent(event.tfinger, event.type, pixels));
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat && event.type == SDL_KEYUP) break;
@@ -195,25 +214,7 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& events) {
             events.emplace_back(TextEvent{event.text.text});
             break;
         case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-            case SDL_WINDOWEVENT_MINIMIZED:
-                events.emplace_back(SystemEvent{SystemEvent::Kind::Pause});
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-                events.emplace_back(SystemEvent{SystemEvent::Kind::Resume});
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                events.emplace_back(SystemEvent{SystemEvent::Kind::FocusGained});
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                events.emplace_back(SystemEvent{SystemEvent::Kind::FocusLost});
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                events.emplace_back(SystemEvent{SystemEvent::Kind::Resized});
-                break;
-            default:
-                break;
-            }
+            if (const auto kind = WindowEventKind(event.window.event)) events.emplace_back(SystemEvent{*kind});
             break;
         case SDL_QUIT:
             events.emplace_back(SystemEvent{SystemEvent::Kind::Quit});

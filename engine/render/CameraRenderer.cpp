@@ -14,6 +14,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
+#include <optional>
 
 namespace Engine {
 namespace {
@@ -118,23 +119,29 @@ void CameraRenderer::EnsureObjects() {
     white_->SetPixels(WHITE_TEXELS);
 }
 
-void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> items) {
-    if (Gl::Generation() == 0) return;
-    EnsureObjects();
-    ++stats_.cameras;
+namespace {
 
-    // Step 1: the target and its viewport.
+// The camera's part of its target, in pixels.
+struct PixelRect {
+    GLint x;
+    GLint y;
+    GLsizei width;
+    GLsizei height;
+};
+
+// Binds the camera's target and returns its viewport there; none when the target cannot be bound or the viewport
+// has no area. A depth pass fills the whole of its depth texture.
+std::optional<PixelRect> BindTarget(const CameraView& view) {
     int targetWidth = 0;
     int targetHeight = 0;
     glm::vec4 viewport = view.viewport;
-    const bool depthOnly = view.depthTarget != nullptr;
-    if (depthOnly) {
-        if (!view.depthTarget->Bind()) return;
+    if (view.depthTarget != nullptr) {
+        if (!view.depthTarget->Bind()) return std::nullopt;
         targetWidth = view.depthTarget->Width();
         targetHeight = view.depthTarget->Height();
         viewport = {0.0F, 0.0F, 1.0F, 1.0F};
     } else if (view.target != nullptr) {
-        if (!view.target->Bind()) return;
+        if (!view.target->Bind()) return std::nullopt;
         targetWidth = view.target->Width();
         targetHeight = view.target->Height();
     } else {
@@ -144,36 +151,61 @@ void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> it
             targetHeight = context->Height();
         }
     }
-    const auto x = static_cast<GLint>(std::lround(viewport.x * static_cast<float>(targetWidth)));
-    const auto y = static_cast<GLint>(std::lround(viewport.y * static_cast<float>(targetHeight)));
-    const auto width = static_cast<GLsizei>(std::lround(viewport.z * static_cast<float>(targetWidth)));
-    const auto height = static_cast<GLsizei>(std::lround(viewport.w * static_cast<float>(targetHeight)));
-    if (width <= 0 || height <= 0) return;
-    glViewport(x, y, width, height);
+    const PixelRect pixels{
+        static_cast<GLint>(std::lround(viewport.x * static_cast<float>(targetWidth))),
+        static_cast<GLint>(std::lround(viewport.y * static_cast<float>(targetHeight))),
+        static_cast<GLsizei>(std::lround(viewport.z * static_cast<float>(targetWidth))),
+        static_cast<GLsizei>(std::lround(viewport.w * static_cast<float>(targetHeight))),
+    };
+    if (pixels.width <= 0 || pixels.height <= 0) return std::nullopt;
+    return pixels;
+}
 
-    // Step 2: clear inside the viewport only; a depth pass always starts from the far plane.
+// Clears inside the viewport only; a depth pass always starts from the far plane, and writes no colour.
+void Clear(const CameraView& view, const PixelRect& pixels, bool depthOnly) {
     if (depthOnly) {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    } else if (view.clearMode != ClearMode::Nothing) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, y, width, height);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        GLbitfield mask = GL_DEPTH_BUFFER_BIT;
-        if (view.clearMode == ClearMode::Color) {
-            glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
-            mask |= GL_COLOR_BUFFER_BIT;
-        }
-        glClear(mask);
-        glDisable(GL_SCISSOR_TEST);
+        return;
     }
+    if (view.clearMode == ClearMode::Nothing) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pixels.x, pixels.y, pixels.width, pixels.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+    if (view.clearMode == ClearMode::Color) {
+        glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+}
 
-    // Step 3: order, then draw runs of equal state.
-    viewProjection_ = Projection(view, static_cast<float>(width) / static_cast<float>(height)) * view.worldToCamera;
+} // namespace
+
+void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> items) {
+    if (Gl::Generation() == 0) return;
+    EnsureObjects();
+    ++stats_.cameras;
+    const std::optional<PixelRect> pixels = BindTarget(view);
+    if (!pixels) return;
+    glViewport(pixels->x, pixels->y, pixels->width, pixels->height);
+    const bool depthOnly = view.depthTarget != nullptr;
+    Clear(view, *pixels, depthOnly);
+    const float aspect = static_cast<float>(pixels->width) / static_cast<float>(pixels->height);
+    viewProjection_ = Projection(view, aspect) * view.worldToCamera;
     boundProgram_ = nullptr;
     Sort(items, depthOnly);
+    DrawInOrder(items);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (depthOnly) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// Draws the sorted items in runs of equal state: a run of one directly, a longer one merged into one draw.
+void CameraRenderer::DrawInOrder(std::span<const DrawItem> items) {
     std::size_t at = 0;
     while (at < order_.size()) {
         const auto& first = items[order_[at].index];
@@ -183,20 +215,15 @@ void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> it
             ++end;
         }
         stats_.items += static_cast<int>(end - at);
-        if (!Apply(first, order_[at].flipped)) {
-            at = end;
-            continue;
-        }
-        if (end - at == 1) {
-            DrawDirect(first);
-        } else {
-            DrawMerged(items, at, end);
+        if (Apply(first, order_[at].flipped)) {
+            if (end - at == 1) {
+                DrawDirect(first);
+            } else {
+                DrawMerged(items, at, end);
+            }
         }
         at = end;
     }
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (depthOnly) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void CameraRenderer::Sort(std::span<const DrawItem> items, bool opaqueOnly) {

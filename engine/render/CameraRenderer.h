@@ -109,6 +109,7 @@ private:
     };
 
     void Sort(std::span<const DrawItem> items, bool opaqueOnly);
+    void DrawInOrder(std::span<const DrawItem> items);
     [[nodiscard]] bool CanMerge(const DrawItem& a, const SortEntry& ea, const DrawItem& b, const SortEntry& eb) const;
     bool Apply(const DrawItem& item, bool flipped);
     void DrawDirect(const DrawItem& item);

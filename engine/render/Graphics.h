@@ -34,7 +34,6 @@ public:
     [[nodiscard]] std::optional<Image> ReadFrame() const;
     [[nodiscard]] const RenderStats& Stats() const { return renderer_.Stats(); }
     void ResetStats() { renderer_.ResetStats(); }
-    [[nodiscard]] std::size_t RendererCount() const { return renderers_.size(); }
 
     void Register(Renderer& renderer);
     void Unregister(Renderer& renderer);

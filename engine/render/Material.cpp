@@ -141,12 +141,6 @@ Color Material::GetColor(std::string_view name) const {
     return {vector.x, vector.y, vector.z, vector.w};
 }
 
-glm::mat4 Material::GetMatrix(std::string_view name) const {
-    if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Matrix)
-        return property->value;
-    return glm::mat4(1.0F);
-}
-
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
     if (const auto* property = Resolve(name); property && property->kind == PropertyKind::Texture)
         return property->texture;
@@ -213,20 +207,8 @@ ShaderProgram* Material::Program() const {
     return program_;
 }
 
-void Material::SetGlobalFloat(std::string_view name, float value) {
-    SlotIn(Globals(), Shader::PropertyToId(name), PropertyKind::Float).value[0][0] = value;
-}
-
 void Material::SetGlobalVector(std::string_view name, const glm::vec4& value) {
     SlotIn(Globals(), Shader::PropertyToId(name), PropertyKind::Vector).value[0] = value;
-}
-
-void Material::SetGlobalColor(std::string_view name, const Color& value) {
-    SetGlobalVector(name, ToVector(value));
-}
-
-void Material::SetGlobalMatrix(std::string_view name, const glm::mat4& value) {
-    SlotIn(Globals(), Shader::PropertyToId(name), PropertyKind::Matrix).value = value;
 }
 
 void Material::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> texture) {

@@ -61,7 +61,6 @@ public:
     [[nodiscard]] float GetFloat(std::string_view name) const;
     [[nodiscard]] glm::vec4 GetVector(std::string_view name) const;
     [[nodiscard]] Color GetColor(std::string_view name) const;
-    [[nodiscard]] glm::mat4 GetMatrix(std::string_view name) const;
     [[nodiscard]] std::shared_ptr<Texture> GetTexture(std::string_view name) const;
     [[nodiscard]] glm::vec2 GetTextureScale(std::string_view name) const;
     [[nodiscard]] glm::vec2 GetTextureOffset(std::string_view name) const;
@@ -90,10 +89,7 @@ public:
     [[nodiscard]] std::uint64_t Version() const { return version_; }
 
     // Seen by every material that does not set its own value of the name.
-    static void SetGlobalFloat(std::string_view name, float value);
     static void SetGlobalVector(std::string_view name, const glm::vec4& value);
-    static void SetGlobalColor(std::string_view name, const Color& value);
-    static void SetGlobalMatrix(std::string_view name, const glm::mat4& value);
     static void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> texture);
     static void ClearGlobals();
 

@@ -6,6 +6,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -387,6 +388,124 @@ ShaderProgram* Shader::Program(std::span<const std::string> keywords) {
     return program;
 }
 
+namespace {
+
+using Stages = std::array<GLuint, 2>;
+
+// The defines that a variant puts before the source: the shader's own, then its keywords.
+std::string VariantDefines(std::span<const std::string> shaderDefines, std::span<const std::string> keywords) {
+    std::string defines;
+    for (const auto& define : shaderDefines)
+        defines += "#define " + define + " 1\n";
+    for (const auto& keyword : keywords) {
+        if (ValidDefine(keyword)) defines += "#define " + keyword + " 1\n";
+    }
+    return defines;
+}
+
+// Both stages from the one source; false, with an error line, when one does not compile. The stages made are in
+// `stages` either way, for the caller to delete.
+bool CompileStages(const std::string& source, const std::string& defines, std::string_view what, Stages& stages) {
+    constexpr GLenum STAGE_TYPES[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    constexpr const char* STAGE_NAMES[2] = {"vertex", "fragment"};
+    constexpr const char* STAGE_DEFINES[2] = {"#define VERTEX 1\n", "#define FRAGMENT 1\nprecision highp float;\n"};
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        std::string text = "#version 300 es\n";
+        text.append(STAGE_DEFINES[i]).append(defines).append("#line 1\n").append(source);
+        const char* pointer = text.c_str();
+        stages[i] = glCreateShader(STAGE_TYPES[i]);
+        glShaderSource(stages[i], 1, &pointer, nullptr);
+        glCompileShader(stages[i]);
+        GLint ok = GL_FALSE;
+        glGetShaderiv(stages[i], GL_COMPILE_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            Log::Error("Shader {} does not compile ({} stage): {}", what, STAGE_NAMES[i], InfoLog(stages[i], false));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program of the two stages with the fixed attribute locations; 0, with an error line, when it does not link.
+GLuint LinkStages(const Stages& stages, std::string_view what) {
+    const GLuint linked = glCreateProgram();
+    for (const GLuint stage : stages)
+        glAttachShader(linked, stage);
+    for (const auto& [attribute, location] : ATTRIBUTES)
+        glBindAttribLocation(linked, location, attribute);
+    glLinkProgram(linked);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(linked, GL_LINK_STATUS, &ok);
+    if (ok == GL_TRUE) return linked;
+    Log::Error("Shader {} does not link: {}", what, InfoLog(linked, true));
+    glDeleteProgram(linked);
+    return 0;
+}
+
+// Sets the slot of a uniform by its GL type; false for types the draw path does not feed (they keep GL's zero).
+bool SetSlot(ShaderProgram::Uniform& uniform, std::string_view uniformName, GLenum type) {
+    switch (type) {
+    case GL_FLOAT:
+        uniform.slot = ShaderProgram::Slot::Float;
+        return true;
+    case GL_FLOAT_VEC2:
+    case GL_FLOAT_VEC3:
+    case GL_FLOAT_VEC4:
+        uniform.slot = ShaderProgram::Slot::Vector;
+        uniform.components = type == GL_FLOAT_VEC2 ? 2 : type == GL_FLOAT_VEC3 ? 3 : 4;
+        if (type == GL_FLOAT_VEC4 && uniformName.ends_with(SCALE_OFFSET_SUFFIX)) {
+            uniform.slot = ShaderProgram::Slot::ScaleOffset;
+            uniform.propertyId =
+                Shader::PropertyToId(uniformName.substr(0, uniformName.size() - SCALE_OFFSET_SUFFIX.size()));
+        }
+        return true;
+    case GL_FLOAT_MAT4:
+        uniform.slot = ShaderProgram::Slot::Matrix;
+        return true;
+    case GL_SAMPLER_2D:
+        uniform.slot = ShaderProgram::Slot::Texture;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The uniforms that the draw path feeds, samplers on units in declaration order. Leaves the program in use.
+void ReadUniforms(ShaderProgram& program) {
+    GLint count = 0;
+    glGetProgramiv(program.program, GL_ACTIVE_UNIFORMS, &count);
+    glUseProgram(program.program);
+    int nextUnit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char buffer[128];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program.program, static_cast<GLuint>(i), sizeof(buffer), &length, &size, &type, buffer);
+        std::string_view uniformName(buffer, static_cast<std::size_t>(length));
+        uniformName = uniformName.substr(0, uniformName.find('['));
+        const GLint location = glGetUniformLocation(program.program, buffer);
+        if (location < 0) continue;
+        if (uniformName == "_ModelMatrix" && type == GL_FLOAT_MAT4) {
+            program.modelLocation = location;
+            continue;
+        }
+        if (uniformName == "_ViewProjectionMatrix" && type == GL_FLOAT_MAT4) {
+            program.viewProjectionLocation = location;
+            continue;
+        }
+        ShaderProgram::Uniform uniform{Shader::PropertyToId(uniformName), location, ShaderProgram::Slot::Float, 0, 1};
+        if (!SetSlot(uniform, uniformName, type)) continue;
+        if (uniform.slot == ShaderProgram::Slot::Texture) {
+            uniform.unit = nextUnit++;
+            glUniform1i(location, uniform.unit);
+        }
+        program.uniforms.push_back(uniform);
+    }
+}
+
+} // namespace
+
 void Shader::Compile(ShaderProgram& program, std::span<const std::string> keywords) {
     program.program = 0;
     program.failed = false;
@@ -398,52 +517,11 @@ void Shader::Compile(ShaderProgram& program, std::span<const std::string> keywor
         program.failed = true;
         return;
     }
-    const std::string variant = program.keywords.empty() ? "" : " [" + program.keywords + "]";
-
-    // Step 1: both stages from the one source.
-    std::string defines;
-    for (const auto& define : defines_)
-        defines += "#define " + define + " 1\n";
-    for (const auto& keyword : keywords) {
-        if (ValidDefine(keyword)) defines += "#define " + keyword + " 1\n";
-    }
-    GLuint stages[2] = {0, 0};
-    constexpr GLenum STAGE_TYPES[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-    constexpr const char* STAGE_NAMES[2] = {"vertex", "fragment"};
-    constexpr const char* STAGE_DEFINES[2] = {"#define VERTEX 1\n", "#define FRAGMENT 1\nprecision highp float;\n"};
-    bool compiled = true;
-    for (int i = 0; i < 2 && compiled; ++i) {
-        const std::string text = std::string("#version 300 es\n") + STAGE_DEFINES[i] + defines + "#line 1\n" + source_;
-        const char* pointer = text.c_str();
-        stages[i] = glCreateShader(STAGE_TYPES[i]);
-        glShaderSource(stages[i], 1, &pointer, nullptr);
-        glCompileShader(stages[i]);
-        GLint ok = GL_FALSE;
-        glGetShaderiv(stages[i], GL_COMPILE_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            Log::Error("Shader \"{}\"{} does not compile ({} stage): {}", name_, variant, STAGE_NAMES[i],
-                       InfoLog(stages[i], false));
-            compiled = false;
-        }
-    }
-
-    // Step 2: link with the fixed attribute locations.
-    GLuint linked = 0;
-    if (compiled) {
-        linked = glCreateProgram();
-        glAttachShader(linked, stages[0]);
-        glAttachShader(linked, stages[1]);
-        for (const auto& [attribute, location] : ATTRIBUTES)
-            glBindAttribLocation(linked, location, attribute);
-        glLinkProgram(linked);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(linked, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            Log::Error("Shader \"{}\"{} does not link: {}", name_, variant, InfoLog(linked, true));
-            glDeleteProgram(linked);
-            linked = 0;
-        }
-    }
+    const std::string what =
+        fmt::format("\"{}\"{}", name_, program.keywords.empty() ? "" : " [" + program.keywords + "]");
+    Stages stages{0, 0};
+    const bool compiled = CompileStages(source_, VariantDefines(defines_, keywords), what, stages);
+    const GLuint linked = compiled ? LinkStages(stages, what) : 0;
     for (const GLuint stage : stages) {
         if (stage != 0) glDeleteShader(stage);
     }
@@ -452,59 +530,7 @@ void Shader::Compile(ShaderProgram& program, std::span<const std::string> keywor
         return;
     }
     program.program = linked;
-
-    // Step 3: the uniforms that the draw path feeds, samplers on units in declaration order.
-    GLint count = 0;
-    glGetProgramiv(linked, GL_ACTIVE_UNIFORMS, &count);
-    glUseProgram(linked);
-    int nextUnit = 0;
-    for (GLint i = 0; i < count; ++i) {
-        char buffer[128];
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(linked, static_cast<GLuint>(i), sizeof(buffer), &length, &size, &type, buffer);
-        std::string_view uniformName(buffer, static_cast<std::size_t>(length));
-        uniformName = uniformName.substr(0, uniformName.find('['));
-        const GLint location = glGetUniformLocation(linked, buffer);
-        if (location < 0) continue;
-        ShaderProgram::Uniform uniform{PropertyToId(uniformName), location, ShaderProgram::Slot::Float, 0, 1};
-        if (uniformName == "_ModelMatrix" && type == GL_FLOAT_MAT4) {
-            program.modelLocation = location;
-            continue;
-        }
-        if (uniformName == "_ViewProjectionMatrix" && type == GL_FLOAT_MAT4) {
-            program.viewProjectionLocation = location;
-            continue;
-        }
-        switch (type) {
-        case GL_FLOAT:
-            uniform.slot = ShaderProgram::Slot::Float;
-            break;
-        case GL_FLOAT_VEC2:
-        case GL_FLOAT_VEC3:
-        case GL_FLOAT_VEC4:
-            uniform.slot = ShaderProgram::Slot::Vector;
-            uniform.components = type == GL_FLOAT_VEC2 ? 2 : type == GL_FLOAT_VEC3 ? 3 : 4;
-            if (type == GL_FLOAT_VEC4 && uniformName.ends_with(SCALE_OFFSET_SUFFIX)) {
-                uniform.slot = ShaderProgram::Slot::ScaleOffset;
-                uniform.propertyId =
-                    PropertyToId(uniformName.substr(0, uniformName.size() - SCALE_OFFSET_SUFFIX.size()));
-            }
-            break;
-        case GL_FLOAT_MAT4:
-            uniform.slot = ShaderProgram::Slot::Matrix;
-            break;
-        case GL_SAMPLER_2D:
-            uniform.slot = ShaderProgram::Slot::Texture;
-            uniform.unit = nextUnit++;
-            glUniform1i(location, uniform.unit);
-            break;
-        default:
-            continue; // other types keep GL's zero
-        }
-        program.uniforms.push_back(uniform);
-    }
+    ReadUniforms(program);
 }
 
 } // namespace Engine

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <linebreak.h>
 #include <mutex>
+#include <span>
 
 namespace Engine {
 
@@ -353,6 +354,28 @@ void InkExtent(const Layout& layout, const LaidLine& line, const FontAtlas& atla
     width = high - low;
 }
 
+// Every glyph that shows goes into the atlas before any texture coordinate is read, since a rebuild moves them.
+void RequestGlyphs(const Layout& layout, FontAtlas& atlas) {
+    std::vector<GlyphRequest> requests;
+    requests.reserve(layout.glyphs.size());
+    for (const Placed& placed : layout.chars) {
+        if (placed.line < 0) continue;
+        for (std::uint32_t g = 0; g < placed.glyphCount; ++g)
+            requests.push_back({placed.font, layout.glyphs[placed.firstGlyph + g].glyph, placed.pixelSize});
+    }
+    atlas.Request(requests);
+}
+
+TextBounds BoundsOf(std::span<const TextVertex> vertices) {
+    if (vertices.empty()) return {};
+    TextBounds bounds{glm::vec2(vertices.front().position), glm::vec2(vertices.front().position)};
+    for (const TextVertex& vertex : vertices) {
+        bounds.min = glm::min(bounds.min, glm::vec2(vertex.position));
+        bounds.max = glm::max(bounds.max, glm::vec2(vertex.position));
+    }
+    return bounds;
+}
+
 } // namespace
 
 void TextGenerator::Clear() {
@@ -382,15 +405,7 @@ bool TextGenerator::Generate(std::string_view text, const TextGenerationSettings
                                     settings.verticalOverflow == VerticalWrapMode::Truncate);
     const Layout layout = LayoutBuilder(chars, settings, size).Build();
 
-    // Every glyph that shows goes into the atlas before any texture coordinate is read, since a rebuild moves them.
-    std::vector<GlyphRequest> requests;
-    requests.reserve(layout.glyphs.size());
-    for (const Placed& placed : layout.chars) {
-        if (placed.line < 0) continue;
-        for (std::uint32_t g = 0; g < placed.glyphCount; ++g)
-            requests.push_back({placed.font, layout.glyphs[placed.firstGlyph + g].glyph, placed.pixelSize});
-    }
-    atlas.Request(requests);
+    RequestGlyphs(layout, atlas);
 
     // From pixels, y down from the text's top, to local units, y up.
     const float scale = size.scaleFactor;
@@ -445,13 +460,7 @@ bool TextGenerator::Generate(std::string_view text, const TextGenerationSettings
     for (int corner = 0; corner < 4; ++corner)
         vertices_.push_back({{caret.x, caret.y, 0}, {0, 0}, settings.color});
 
-    if (settings.updateBounds && !vertices_.empty()) {
-        bounds_ = {glm::vec2(vertices_.front().position), glm::vec2(vertices_.front().position)};
-        for (const TextVertex& vertex : vertices_) {
-            bounds_.min = glm::min(bounds_.min, glm::vec2(vertex.position));
-            bounds_.max = glm::max(bounds_.max, glm::vec2(vertex.position));
-        }
-    }
+    if (settings.updateBounds) bounds_ = BoundsOf(vertices_);
 
     valid_ = true;
     cachedText_.assign(text);

@@ -24,7 +24,7 @@ TextMesh::TextMesh() : mesh_(Mesh::Create()) {
 
 TextMesh::TextMesh(const TextMesh& other)
     : MeshRenderer(other), text_(other.text_), settings_(other.settings_), color_(other.color_),
-      unitSize_(other.unitSize_), baseMaterial_(other.baseMaterial_), mesh_(Mesh::Create()) {
+      unitSize_(other.unitSize_), mesh_(Mesh::Create()) {
     SetMesh(mesh_);
     SetMaterials({});
 }
@@ -68,12 +68,6 @@ void TextMesh::SetLineSpacing(float spacing) {
     SetDirty();
 }
 
-void TextMesh::SetRichText(bool rich) {
-    if (rich == settings_.richText) return;
-    settings_.richText = rich;
-    SetDirty();
-}
-
 void TextMesh::SetHorizontalOverflow(HorizontalWrapMode mode) {
     if (mode == settings_.horizontalOverflow) return;
     settings_.horizontalOverflow = mode;
@@ -83,13 +77,6 @@ void TextMesh::SetHorizontalOverflow(HorizontalWrapMode mode) {
 void TextMesh::SetVerticalOverflow(VerticalWrapMode mode) {
     if (mode == settings_.verticalOverflow) return;
     settings_.verticalOverflow = mode;
-    SetDirty();
-}
-
-void TextMesh::SetBestFit(bool bestFit, int minSize, int maxSize) {
-    settings_.bestFit = bestFit;
-    settings_.bestFitMinSize = minSize;
-    settings_.bestFitMaxSize = maxSize;
     SetDirty();
 }
 
@@ -115,13 +102,6 @@ void TextMesh::SetResolution(float pixelsPerUnit) {
     pixelsPerUnit = std::max(pixelsPerUnit, MIN_RESOLUTION);
     if (pixelsPerUnit == settings_.scaleFactor) return;
     settings_.scaleFactor = pixelsPerUnit;
-    SetDirty();
-}
-
-void TextMesh::SetBaseMaterial(std::shared_ptr<Material> material) {
-    if (material == baseMaterial_) return;
-    baseMaterial_ = std::move(material);
-    material_.reset();
     SetDirty();
 }
 
@@ -191,16 +171,12 @@ void TextMesh::RefreshMaterial() {
         return;
     }
     if (!material_) {
-        std::shared_ptr<Material> base = baseMaterial_;
-        if (!base) {
-            auto shader = Shader::Find(DEFAULT_SHADER);
-            if (!shader) {
-                Log::Error("the text shader '{}' is missing: world texts are not drawn", DEFAULT_SHADER);
-                return;
-            }
-            base = Material::Create(std::move(shader));
+        auto shader = Shader::Find(DEFAULT_SHADER);
+        if (!shader) {
+            Log::Error("the text shader '{}' is missing: world texts are not drawn", DEFAULT_SHADER);
+            return;
         }
-        material_ = std::make_shared<Material>(*base);
+        material_ = Material::Create(std::move(shader));
         SetMaterial(material_);
     }
     // The atlas may have grown into a texture of another size.

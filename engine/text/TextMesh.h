@@ -46,13 +46,10 @@ public:
     void SetAlignment(TextAnchor anchor);
     [[nodiscard]] float LineSpacing() const { return settings_.lineSpacing; }
     void SetLineSpacing(float spacing);
-    [[nodiscard]] bool RichText() const { return settings_.richText; }
-    void SetRichText(bool rich);
     [[nodiscard]] HorizontalWrapMode HorizontalOverflow() const { return settings_.horizontalOverflow; }
     void SetHorizontalOverflow(HorizontalWrapMode mode);
     [[nodiscard]] VerticalWrapMode VerticalOverflow() const { return settings_.verticalOverflow; }
     void SetVerticalOverflow(VerticalWrapMode mode);
-    void SetBestFit(bool bestFit, int minSize, int maxSize);
     // In text units; a side of 0 does not bound the text.
     [[nodiscard]] glm::vec2 BoxSize() const { return settings_.extents; }
     void SetBoxSize(glm::vec2 size);
@@ -65,8 +62,6 @@ public:
     // Pixels per text unit at which glyphs are rasterised; at least a small positive value.
     [[nodiscard]] float Resolution() const { return settings_.scaleFactor; }
     void SetResolution(float pixelsPerUnit);
-    // Null for the UI shader.
-    void SetBaseMaterial(std::shared_ptr<Material> material);
 
     // The layout of the last build, in text units: characters, lines, the size best fit chose.
     [[nodiscard]] const TextGenerator& Generator() const { return generator_; }
@@ -92,7 +87,6 @@ private:
     TextGenerationSettings settings_;
     Color32 color_{255, 255, 255, 255};
     float unitSize_ = 1;
-    std::shared_ptr<Material> baseMaterial_;
 
     // Runtime state; a copy starts afresh.
     TextGenerator generator_;

@@ -213,16 +213,7 @@ void Graphic::RefreshLinks() {
 
 void Graphic::OnPopulateMesh(VertexHelper& vertices) {
     const UI::Rect& rect = Rect().GetRect();
-    const Color32 color = Color32::From(color_);
-    const glm::vec2 min = rect.Min();
-    const glm::vec2 max = rect.Max();
-    const UiVertex quad[4] = {
-        {{min.x, min.y, 0}, color, {0, 0}},
-        {{min.x, max.y, 0}, color, {0, 1}},
-        {{max.x, max.y, 0}, color, {1, 1}},
-        {{max.x, min.y, 0}, color, {1, 0}},
-    };
-    vertices.AddQuad(quad);
+    vertices.AddRect(rect.Min(), rect.Max(), {0, 0}, {1, 1}, Color32::From(color_));
 }
 
 void Graphic::Rebuild(VertexHelper& scratch) {

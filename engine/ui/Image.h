@@ -17,30 +17,14 @@ enum class ImageType {
     Filled,
 };
 
-enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+enum class FillMethod { Horizontal, Vertical };
 
-// Where a fill starts, by method: horizontal Left, Right; vertical Bottom, Top; radial 90 the corner BottomLeft,
-// TopLeft, TopRight, BottomRight; radial 180 the middle of the edge Bottom, Left, Top, Right; radial 360 the
-// direction Bottom, Right, Top, Left from the centre. A radial 90 or 180 fill sweeps from one end of its range to
-// the other: clockwise from the end reached first turning counter-clockwise, else from the other end. A radial 360
-// fill starts at its origin and turns either way.
+// Where a fill starts: horizontal Left, Right; vertical Bottom, Top.
 namespace FillOrigin {
 constexpr int LEFT = 0;
 constexpr int RIGHT = 1;
 constexpr int BOTTOM = 0;
 constexpr int TOP = 1;
-constexpr int BOTTOM_LEFT = 0;
-constexpr int TOP_LEFT = 1;
-constexpr int TOP_RIGHT = 2;
-constexpr int BOTTOM_RIGHT = 3;
-constexpr int RADIAL180_BOTTOM = 0;
-constexpr int RADIAL180_LEFT = 1;
-constexpr int RADIAL180_TOP = 2;
-constexpr int RADIAL180_RIGHT = 3;
-constexpr int RADIAL360_BOTTOM = 0;
-constexpr int RADIAL360_RIGHT = 1;
-constexpr int RADIAL360_TOP = 2;
-constexpr int RADIAL360_LEFT = 3;
 } // namespace FillOrigin
 
 // A sprite drawn in the rectangle: simple, nine-sliced or filled. Without a sprite it draws its colour over the
@@ -67,13 +51,9 @@ public:
     // 0..1, clamped.
     [[nodiscard]] float FillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);
-    [[nodiscard]] bool FillClockwise() const { return fillClockwise_; }
-    void SetFillClockwise(bool clockwise);
     // One of FillOrigin's values for the fill method; others fall back to 0.
     [[nodiscard]] int FillOrigin() const { return fillOrigin_; }
     void SetFillOrigin(int origin);
-    [[nodiscard]] float PixelsPerUnitMultiplier() const { return pixelsPerUnitMultiplier_; }
-    void SetPixelsPerUnitMultiplier(float multiplier);
     // Sprite texels per canvas unit.
     [[nodiscard]] float PixelsPerUnit() const;
 
@@ -90,17 +70,14 @@ private:
     [[nodiscard]] UI::Rect DrawingRect() const;
     void PopulateSliced(VertexHelper& vertices) const;
     void PopulateFilled(VertexHelper& vertices) const;
-    void PopulateRadial(VertexHelper& vertices, const UI::Rect& area, const UI::Rect& uv) const;
 
     std::shared_ptr<Sprite> sprite_;
     ImageType type_ = ImageType::Simple;
     bool preserveAspect_ = false;
     bool fillCenter_ = true;
-    UI::FillMethod fillMethod_ = UI::FillMethod::Radial360;
+    UI::FillMethod fillMethod_ = UI::FillMethod::Horizontal;
     float fillAmount_ = 1.0F;
-    bool fillClockwise_ = true;
     int fillOrigin_ = 0;
-    float pixelsPerUnitMultiplier_ = 1.0F;
 };
 
 } // namespace Engine::UI

@@ -33,18 +33,7 @@ void RawImage::SetNativeSize() {
 
 void RawImage::OnPopulateMesh(VertexHelper& vertices) {
     const UI::Rect& area = Rect().GetRect();
-    const Color32 color = Color32::From(Color());
-    const glm::vec2 min = area.Min();
-    const glm::vec2 max = area.Max();
-    const glm::vec2 uvMin = uvRect_.Min();
-    const glm::vec2 uvMax = uvRect_.Max();
-    const UiVertex quad[4] = {
-        {{min.x, min.y, 0}, color, {uvMin.x, uvMin.y}},
-        {{min.x, max.y, 0}, color, {uvMin.x, uvMax.y}},
-        {{max.x, max.y, 0}, color, {uvMax.x, uvMax.y}},
-        {{max.x, min.y, 0}, color, {uvMax.x, uvMin.y}},
-    };
-    vertices.AddQuad(quad);
+    vertices.AddRect(area.Min(), area.Max(), uvRect_.Min(), uvRect_.Max(), Color32::From(Color()));
 }
 
 } // namespace Engine::UI

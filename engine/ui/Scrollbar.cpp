@@ -21,10 +21,6 @@ void Scrollbar::SetDirection(Scrollbar::Direction direction) {
     UpdateVisuals();
 }
 
-float Scrollbar::Value() const {
-    return Stepped(value_);
-}
-
 void Scrollbar::SetValue(float value) {
     Set(value, true);
 }
@@ -40,15 +36,6 @@ void Scrollbar::SetSize(float size) {
     UpdateVisuals();
 }
 
-void Scrollbar::SetNumberOfSteps(int steps) {
-    steps = std::max(steps, 0);
-    if (steps == steps_) return;
-    const float before = Value();
-    steps_ = steps;
-    Set(value_, true);
-    if (Value() == before) UpdateVisuals();
-}
-
 int Scrollbar::Axis() const {
     return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
 }
@@ -59,15 +46,6 @@ bool Scrollbar::Reversed() const {
 
 bool Scrollbar::MayDrag() const {
     return IsActiveAndEnabled() && IsInteractable();
-}
-
-float Scrollbar::Stepped(float value) const {
-    value = std::clamp(value, 0.0F, 1.0F);
-    if (steps_ > 1) {
-        const auto spans = static_cast<float>(steps_ - 1);
-        value = std::round(value * spans) / spans;
-    }
-    return value;
 }
 
 void Scrollbar::Set(float value, bool notify) {

@@ -26,17 +26,14 @@ public:
     void SetHandleRect(RectTransform* handle);
     [[nodiscard]] Scrollbar::Direction GetDirection() const { return direction_; }
     void SetDirection(Scrollbar::Direction direction);
-    // 0..1, clamped, and rounded to a step when there are steps.
-    [[nodiscard]] float Value() const;
+    // 0..1, clamped.
+    [[nodiscard]] float Value() const { return value_; }
     void SetValue(float value);
     // Sets it without raising OnValueChanged.
     void SetValueWithoutNotify(float value);
     // 0..1, clamped.
     [[nodiscard]] float Size() const { return size_; }
     void SetSize(float size);
-    // Positions the value may take, evenly spread from 0 to 1; 0 or 1 means any value.
-    [[nodiscard]] int NumberOfSteps() const { return steps_; }
-    void SetNumberOfSteps(int steps);
 
     // Raised with the new value when it changes, by the user or by SetValue.
     [[nodiscard]] Event<float>& OnValueChanged() { return onValueChanged_; }
@@ -52,7 +49,6 @@ private:
     [[nodiscard]] int Axis() const;
     [[nodiscard]] bool Reversed() const;
     [[nodiscard]] bool MayDrag() const;
-    [[nodiscard]] float Stepped(float value) const;
     void Set(float value, bool notify);
     void UpdateVisuals();
     void UpdateDrag(const PointerEventData& data);
@@ -64,7 +60,6 @@ private:
     Scrollbar::Direction direction_ = Direction::LeftToRight;
     float value_ = 0.0F;
     float size_ = 0.2F;
-    int steps_ = 0;
     Event<float> onValueChanged_;
 
     // The pointer holding the track, and where on the handle a drag took it.

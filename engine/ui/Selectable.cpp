@@ -15,6 +15,25 @@ Engine::Color Scaled(Engine::Color color, float multiplier) {
     return {color.r * multiplier, color.g * multiplier, color.b * multiplier, color.a * multiplier};
 }
 
+// What a transition shows in each state, from the values it keeps for the five.
+template <typename T>
+const T& ForState(SelectionState state, const T& normal, const T& highlighted, const T& pressed, const T& selected,
+                  const T& disabled) {
+    switch (state) {
+    case SelectionState::Highlighted:
+        return highlighted;
+    case SelectionState::Pressed:
+        return pressed;
+    case SelectionState::Selected:
+        return selected;
+    case SelectionState::Disabled:
+        return disabled;
+    case SelectionState::Normal:
+        break;
+    }
+    return normal;
+}
+
 // The event system, when one exists: a control going away at teardown makes none.
 EventSystem* ExistingEventSystem() {
     return RuntimeService<EventSystem>::Exists() ? &EventSystem::Current() : nullptr;
@@ -161,23 +180,8 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
     case UI::Transition::None:
         break;
     case UI::Transition::ColorTint: {
-        Engine::Color tint = colors_.normalColor;
-        switch (state) {
-        case SelectionState::Normal:
-            break;
-        case SelectionState::Highlighted:
-            tint = colors_.highlightedColor;
-            break;
-        case SelectionState::Pressed:
-            tint = colors_.pressedColor;
-            break;
-        case SelectionState::Selected:
-            tint = colors_.selectedColor;
-            break;
-        case SelectionState::Disabled:
-            tint = colors_.disabledColor;
-            break;
-        }
+        const Engine::Color tint = ForState(state, colors_.normalColor, colors_.highlightedColor, colors_.pressedColor,
+                                            colors_.selectedColor, colors_.disabledColor);
         graphic->CrossFadeColor(Scaled(tint, colors_.colorMultiplier), instant ? 0.0F : colors_.fadeDuration, true,
                                 true);
         break;
@@ -185,23 +189,10 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
     case UI::Transition::SpriteSwap: {
         Image* image = TargetImage();
         if (image == nullptr) break;
-        std::shared_ptr<Sprite> sprite;
-        switch (state) {
-        case SelectionState::Normal:
-            break;
-        case SelectionState::Highlighted:
-            sprite = sprites_.highlightedSprite;
-            break;
-        case SelectionState::Pressed:
-            sprite = sprites_.pressedSprite;
-            break;
-        case SelectionState::Selected:
-            sprite = sprites_.selectedSprite;
-            break;
-        case SelectionState::Disabled:
-            sprite = sprites_.disabledSprite;
-            break;
-        }
+        // The normal state shows the image's own sprite.
+        const std::shared_ptr<Sprite> sprite =
+            ForState(state, std::shared_ptr<Sprite>(), sprites_.highlightedSprite, sprites_.pressedSprite,
+                     sprites_.selectedSprite, sprites_.disabledSprite);
         if (!swapped_) baseSprite_ = image->GetSprite();
         swapped_ = sprite != nullptr;
         image->SetSprite(sprite ? sprite : baseSprite_);

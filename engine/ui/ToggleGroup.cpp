@@ -51,16 +51,6 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool notify) {
     }
 }
 
-void ToggleGroup::SetAllTogglesOff(bool notify) {
-    const bool allowed = allowSwitchOff_;
-    allowSwitchOff_ = true;
-    const std::vector<Handle<Toggle>> toggles = toggles_;
-    for (const auto& toggle : toggles) {
-        if (toggle) toggle->Set(false, notify);
-    }
-    allowSwitchOff_ = allowed;
-}
-
 void ToggleGroup::EnsureValidState() {
     Forget();
     Toggle* first = GetFirstActiveToggle();

@@ -31,8 +31,6 @@ public:
 
     // Turns the others off, raising their events when `notify`. Toggles call this when they turn on.
     void NotifyToggleOn(Toggle& toggle, bool notify = true);
-    // Turns every toggle off, even where switching off is not allowed.
-    void SetAllTogglesOff(bool notify = true);
     // Keeps one toggle on where switching off is not allowed, and no more than one in any case.
     void EnsureValidState();
 

@@ -41,20 +41,20 @@ void VertexHelper::AddQuad(std::span<const UiVertex, 4> quad) {
     AddTriangle(base + 2, base + 3, base);
 }
 
+void VertexHelper::AddRect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, Color32 color) {
+    const UiVertex quad[4] = {
+        {{min.x, min.y, 0}, color, {uvMin.x, uvMin.y}},
+        {{min.x, max.y, 0}, color, {uvMin.x, uvMax.y}},
+        {{max.x, max.y, 0}, color, {uvMax.x, uvMax.y}},
+        {{max.x, min.y, 0}, color, {uvMax.x, uvMin.y}},
+    };
+    AddQuad(quad);
+}
+
 UiVertex VertexHelper::Vertex(int index) const {
     const auto i = static_cast<std::size_t>(index);
     if (index < 0 || i >= positions_.size()) return {};
     return {positions_[i], colors_[i], uv0_[i], uv1_[i], normals_[i]};
-}
-
-void VertexHelper::SetVertex(int index, const UiVertex& vertex) {
-    const auto i = static_cast<std::size_t>(index);
-    if (index < 0 || i >= positions_.size()) return;
-    positions_[i] = vertex.position;
-    colors_[i] = vertex.color;
-    uv0_[i] = vertex.uv0;
-    uv1_[i] = vertex.uv1;
-    normals_[i] = vertex.normal;
 }
 
 void VertexHelper::FillMesh(Mesh& mesh) const {

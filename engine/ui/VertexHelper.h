@@ -29,7 +29,6 @@ class VertexHelper {
 public:
     void Clear();
     [[nodiscard]] int CurrentVertCount() const { return static_cast<int>(positions_.size()); }
-    [[nodiscard]] int CurrentIndexCount() const { return static_cast<int>(indices_.size()); }
 
     void AddVert(const UiVertex& vertex);
     void AddVert(glm::vec3 position, Color32 color, glm::vec2 uv0, glm::vec2 uv1 = {});
@@ -37,9 +36,11 @@ public:
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     // Four vertices (lower left, upper left, upper right, lower right) and the two triangles between them.
     void AddQuad(std::span<const UiVertex, 4> quad);
+    // An upright rectangle from `min` to `max` with one colour, its texture coordinates running from `uvMin` to
+    // `uvMax`.
+    void AddRect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, Color32 color);
 
     [[nodiscard]] UiVertex Vertex(int index) const;
-    void SetVertex(int index, const UiVertex& vertex);
     [[nodiscard]] std::span<const Color32> Colors() const { return colors_; }
 
     // Replaces the mesh's contents: one sub-mesh.

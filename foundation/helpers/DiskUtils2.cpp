@@ -4,29 +4,29 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Measure { Available, Total };
-
 const Engine::Platform& CurrentPlatform() {
     return Engine::Runtime::Current().GetPlatform();
 }
 
-// Bytes of the volume, or -1 with the system's reason in `why`.
-std::int64_t VolumeBytes(const fs::path& path, Measure measure, std::string& why) {
+// The size of the volume in bytes, or -1 with the system's reason in `why`.
+std::int64_t VolumeSize(const fs::path& path, std::string& why) {
     struct statvfs volume{};
     if (::statvfs(path.c_str(), &volume) != 0) {
         why = std::strerror(errno);
         return -1;
     }
-    const auto blocks = measure == Measure::Available ? volume.f_bavail : volume.f_blocks;
-    return static_cast<std::int64_t>(blocks) * static_cast<std::int64_t>(volume.f_frsize);
+    return static_cast<std::int64_t>(volume.f_blocks) * static_cast<std::int64_t>(volume.f_frsize);
 }
 
 bool IsRealFolder(const fs::directory_entry& entry) {
@@ -39,17 +39,22 @@ bool IsRealFile(const fs::directory_entry& entry) {
 
 } // namespace
 
+// Asks the platform, as the download's room check does, so that both see the same free space.
 std::int64_t DiskUtils2::GetFreeDiskSpace(std::string_view path) {
-    std::string why;
-    const fs::path volume = path.empty() ? CurrentPlatform().DataFolder() : fs::path(path);
-    const std::int64_t bytes = VolumeBytes(volume, Measure::Available, why);
-    if (bytes < 0) Engine::Log::Error("DiskUtil: Error occured while trying to get available disk space\n{}", why);
-    return bytes;
+    const Engine::Platform& platform = CurrentPlatform();
+    const fs::path volume = path.empty() ? platform.DataFolder() : fs::path(path);
+    const std::optional<std::uint64_t> bytes = platform.FreeSpace(volume);
+    if (!bytes) {
+        Engine::Log::Error("DiskUtil: Error occured while trying to get available disk space\n{} cannot be measured",
+                           volume.string());
+        return -1;
+    }
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(*bytes, std::numeric_limits<std::int64_t>::max()));
 }
 
 std::int64_t DiskUtils2::GetTotalDiskSpace() {
     std::string why;
-    const std::int64_t bytes = VolumeBytes(CurrentPlatform().DataFolder(), Measure::Total, why);
+    const std::int64_t bytes = VolumeSize(CurrentPlatform().DataFolder(), why);
     if (bytes < 0) Engine::Log::Error("DiskUtil: Error occured while trying to get total disk space\n{}", why);
     return bytes;
 }

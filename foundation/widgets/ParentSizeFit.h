@@ -1,39 +1,25 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/layout/LayoutElement.h"
+#include "foundation/widgets/ParentSizeFitBase.h"
 
 // Keeps a parent's layout element at least as large as one of its child rectangles, plus padding, on the axes
 // chosen. Runs whenever the rectangle of its own object changes size.
-class ParentSizeFit : public Engine::Behaviour, public Engine::UI::RectTransformListener {
+class ParentSizeFit : public ParentSizeFitBase {
 public:
     ParentSizeFit() = default;
     ParentSizeFit(const ParentSizeFit& other) = default;
     ParentSizeFit& operator=(const ParentSizeFit&) = delete;
 
-    [[nodiscard]] Engine::UI::LayoutElement* Parent() const { return parent_.Get(); }
-    void SetParent(Engine::UI::LayoutElement* parent) { parent_ = parent; }
     [[nodiscard]] Engine::UI::RectTransform* Child() const { return child_.Get(); }
     void SetChild(Engine::UI::RectTransform* child) { child_ = child; }
-    [[nodiscard]] bool Vertical() const { return vertical_; }
-    void SetVertical(bool vertical) { vertical_ = vertical; }
-    [[nodiscard]] bool Horizontal() const { return horizontal_; }
-    void SetHorizontal(bool horizontal) { horizontal_ = horizontal; }
-    [[nodiscard]] float VerticalPadding() const { return verticalPadding_; }
-    void SetVerticalPadding(float padding) { verticalPadding_ = padding; }
-    [[nodiscard]] float HorizontalPadding() const { return horizontalPadding_; }
-    void SetHorizontalPadding(float padding) { horizontalPadding_ = padding; }
 
-    void OnRectTransformDimensionsChange() override;
     [[nodiscard]] std::unique_ptr<Behaviour> Clone() const override { return CopyOf(*this); }
 
+protected:
+    [[nodiscard]] std::optional<glm::vec2> SizeToFit() const override;
+
 private:
-    Engine::Handle<Engine::UI::LayoutElement> parent_;
     Engine::Handle<Engine::UI::RectTransform> child_;
-    bool vertical_ = false;
-    bool horizontal_ = false;
-    float verticalPadding_ = 0.0F;
-    float horizontalPadding_ = 0.0F;
 };

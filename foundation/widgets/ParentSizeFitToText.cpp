@@ -1,11 +1,7 @@
 #include "foundation/widgets/ParentSizeFitToText.h"
 
-#include "engine/ui/layout/LayoutElement.h"
-
-void ParentSizeFitToText::OnRectTransformDimensionsChange() {
-    Engine::UI::LayoutElement* parent = parent_.Get();
+std::optional<glm::vec2> ParentSizeFitToText::SizeToFit() const {
     const Engine::UI::Text* text = text_.Get();
-    if (parent == nullptr || text == nullptr) return;
-    if (horizontal_) parent->SetMinWidth(text->PreferredWidth() + horizontalPadding_);
-    if (vertical_) parent->SetMinHeight(text->PreferredHeight() + verticalPadding_);
+    if (text == nullptr) return std::nullopt;
+    return glm::vec2(text->PreferredWidth(), text->PreferredHeight());
 }

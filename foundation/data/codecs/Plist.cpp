@@ -267,112 +267,113 @@ uint64_t Plist::ReadReference(size_t position) const {
     return in.UBE(refSize);
 }
 
+Value Plist::Fail(int index, const char* reason) {
+    if (!failure) {
+        const bool known = index >= 0 && static_cast<size_t>(index) < offsets.size();
+        failure = DecodeError{reason, known ? offsets[static_cast<size_t>(index)] : 0};
+    }
+    return {};
+}
+
 Value Plist::Read(int index, int depth, uint64_t& size) {
-    const auto fail = [&](const char* reason) {
-        if (!failure)
-            failure = DecodeError{reason, index >= 0 && static_cast<size_t>(index) < offsets.size()
-                                              ? offsets[static_cast<size_t>(index)]
-                                              : 0};
-        return Value();
-    };
     if (failure) return {};
-    if (depth > MAX_NESTING) return fail("nesting too deep");
-    if (index < 0 || static_cast<size_t>(index) >= offsets.size()) return fail("reference outside the object table");
+    if (depth > MAX_NESTING) return Fail(index, "nesting too deep");
+    if (index < 0 || static_cast<size_t>(index) >= offsets.size())
+        return Fail(index, "reference outside the object table");
     const auto slot = static_cast<size_t>(index);
     if (states[slot] == State::Done) {
         size = sizes[slot];
         return done[slot];
     }
-    if (states[slot] == State::Reading) return fail("object contains itself");
+    if (states[slot] == State::Reading) return Fail(index, "object contains itself");
     Object object;
-    if (!ReadObject(index, object)) return fail("object outside the data");
+    if (!ReadObject(index, object)) return Fail(index, "object outside the data");
     ByteReader in(std::span(data).first(data.size() - TRAILER_SIZE), object.payload);
-    const auto kind = static_cast<uint8_t>(object.marker & 0xF0);
-    const unsigned low = object.marker & 0x0F;
-    Value result;
     uint64_t own = 1; // this object and everything under it, counting shared objects at every place they occur
-    switch (kind) {
-    case NULL_MARKER:
-        if (low != 0) result = Value(object.marker == TRUE_MARKER);
+    Value result;
+    switch (static_cast<uint8_t>(object.marker & 0xF0)) {
+    case ARRAY:
+        if (!in.CanHold(object.count, refSize)) return Fail(index, "array outside the data");
+        result = ReadArray(index, object, depth, own);
         break;
-    case INT: {
-        if (low > MAX_INT_WIDTH_LOG2) return fail("integer too wide");
-        const auto bytes = in.Bytes(uint64_t{1} << low);
-        uint32_t value = 0;
-        for (const uint8_t b : bytes)
-            value = (value << 8) | b;
-        result = Value(static_cast<int32_t>(value));
+    case DICT:
+        if (!in.CanHold(object.count, 2ULL * refSize)) return Fail(index, "dictionary outside the data");
+        result = ReadDict(index, object, depth, own);
         break;
-    }
-    case REAL:
-        if (low == 2)
-            result = Value(static_cast<double>(in.F32BE()));
-        else if (low == 3)
-            result = Value(in.F64BE());
-        else
-            return fail("real of an unknown width");
-        break;
-    case DATE:
-        result = Value(object.marker == DATE_MARKER ? Dates::FromSeconds2001(in.F64BE()) : DateTime{});
-        break;
-    case DATA: {
-        const auto bytes = in.Bytes(object.count);
-        result = Value(std::make_shared<Array<uint8_t>>(bytes.begin(), bytes.end()));
-        break;
-    }
-    case ASCII:
-    case UTF16: {
-        if (const auto text = GetString(index))
-            result = Value(*text);
-        else
-            return fail("string outside the data");
-        break;
-    }
-    case ARRAY: {
-        if (!in.CanHold(object.count, refSize)) return fail("array outside the data");
-        states[slot] = State::Reading;
-        auto list = std::make_shared<List>();
-        list->reserve(static_cast<size_t>(object.count));
-        for (uint64_t i = 0; i < object.count && !failure; ++i) {
-            uint64_t child = 0;
-            list->push_back(
-                Read(static_cast<int>(std::min<uint64_t>(ReadReference(object.payload + i * refSize), INT32_MAX)),
-                     depth + 1, child));
-            own += child;
-        }
-        result = Value(std::move(list));
-        break;
-    }
-    case DICT: {
-        if (!in.CanHold(object.count, 2ULL * refSize)) return fail("dictionary outside the data");
-        states[slot] = State::Reading;
-        auto map = std::make_shared<Map>();
-        map->Reserve(static_cast<size_t>(object.count));
-        for (uint64_t i = 0; i < object.count && !failure; ++i) {
-            const auto keyIndex = std::min<uint64_t>(ReadReference(object.payload + i * refSize), INT32_MAX);
-            const auto valueIndex =
-                std::min<uint64_t>(ReadReference(object.payload + (object.count + i) * refSize), INT32_MAX);
-            auto key = GetString(static_cast<int>(keyIndex));
-            if (!key) return fail("dictionary key is not a string");
-            uint64_t child = 0;
-            Value item = Read(static_cast<int>(valueIndex), depth + 1, child);
-            own += child + 1;
-            map->Set(Key(std::move(*key)), std::move(item));
-        }
-        result = Value(std::move(map));
-        break;
-    }
     default:
+        result = ReadScalar(index, object, in);
         break;
     }
-    if (in.Failed()) return fail(in.Reason().c_str());
+    if (in.Failed()) return Fail(index, in.Reason().c_str());
     if (failure) return {};
-    if (own > expansionBudget) return fail("objects shared so often that the tree grows far beyond its input");
+    if (own > expansionBudget) return Fail(index, "objects shared so often that the tree grows far beyond its input");
     states[slot] = State::Done;
     done[slot] = result;
     sizes[slot] = own;
     size = own;
     return result;
+}
+
+Value Plist::ReadScalar(int index, const Object& object, ByteReader& in) {
+    const unsigned low = object.marker & 0x0F;
+    switch (static_cast<uint8_t>(object.marker & 0xF0)) {
+    case NULL_MARKER:
+        return low != 0 ? Value(object.marker == TRUE_MARKER) : Value();
+    case INT: {
+        if (low > MAX_INT_WIDTH_LOG2) return Fail(index, "integer too wide");
+        uint32_t value = 0;
+        for (const uint8_t b : in.Bytes(uint64_t{1} << low))
+            value = (value << 8) | b;
+        return Value(static_cast<int32_t>(value));
+    }
+    case REAL:
+        if (low == 2) return Value(static_cast<double>(in.F32BE()));
+        if (low == 3) return Value(in.F64BE());
+        return Fail(index, "real of an unknown width");
+    case DATE:
+        return Value(object.marker == DATE_MARKER ? Dates::FromSeconds2001(in.F64BE()) : DateTime{});
+    case DATA: {
+        const auto bytes = in.Bytes(object.count);
+        return Value(std::make_shared<Array<uint8_t>>(bytes.begin(), bytes.end()));
+    }
+    case ASCII:
+    case UTF16:
+        if (const auto text = GetString(index)) return Value(*text);
+        return Fail(index, "string outside the data");
+    default:
+        return {};
+    }
+}
+
+Value Plist::ReadArray(int index, const Object& object, int depth, uint64_t& size) {
+    states[static_cast<size_t>(index)] = State::Reading;
+    auto list = std::make_shared<List>();
+    list->reserve(static_cast<size_t>(object.count));
+    for (uint64_t i = 0; i < object.count && !failure; ++i) {
+        const auto itemIndex = std::min<uint64_t>(ReadReference(object.payload + i * refSize), INT32_MAX);
+        uint64_t child = 0;
+        list->push_back(Read(static_cast<int>(itemIndex), depth + 1, child));
+        size += child;
+    }
+    return Value(std::move(list));
+}
+
+Value Plist::ReadDict(int index, const Object& object, int depth, uint64_t& size) {
+    states[static_cast<size_t>(index)] = State::Reading;
+    auto map = std::make_shared<Map>();
+    map->Reserve(static_cast<size_t>(object.count));
+    for (uint64_t i = 0; i < object.count && !failure; ++i) {
+        const auto keyIndex = std::min<uint64_t>(ReadReference(object.payload + i * refSize), INT32_MAX);
+        const auto valueIndex =
+            std::min<uint64_t>(ReadReference(object.payload + (object.count + i) * refSize), INT32_MAX);
+        auto key = GetString(static_cast<int>(keyIndex));
+        if (!key) return Fail(index, "dictionary key is not a string");
+        uint64_t child = 0;
+        Value item = Read(static_cast<int>(valueIndex), depth + 1, child);
+        size += child + 1;
+        map->Set(Key(std::move(*key)), std::move(item));
+    }
+    return Value(std::move(map));
 }
 
 Decoded Plist::Finish(Value value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/data/ByteReader.h"
 #include "foundation/data/Decoded.h"
 #include "foundation/data/Value.h"
 
@@ -74,6 +75,13 @@ private:
     uint64_t ReadReference(size_t position) const;
     // The object, and in size the number of values it expands to.
     DataTree::Value Read(int index, int depth, uint64_t& size);
+    // A value with no references: null, a boolean, a number, a date, data or a string.
+    DataTree::Value ReadScalar(int index, const Object& object, DataTree::ByteReader& in);
+    // The containers read their members below `depth` and add what they expand to into `size`.
+    DataTree::Value ReadArray(int index, const Object& object, int depth, uint64_t& size);
+    DataTree::Value ReadDict(int index, const Object& object, int depth, uint64_t& size);
+    // Keeps the first reason of the decode in progress, placed at the object's offset; returns null.
+    DataTree::Value Fail(int index, const char* reason);
     DataTree::Decoded Finish(DataTree::Value value);
     int Resolve(int index) const { return index < 0 ? rootObjectOffset : index; }
     static std::optional<int> Find(std::string_view key, const std::vector<KeyValue>& dict);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/text/TextCase.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -29,36 +30,6 @@
 
 namespace BookStore {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-// Titles are Russian as often as not: lower-case the Cyrillic capitals too (UTF-8, U+0410 to U+042F and Ё).
-std::string LowerUtf8(std::string_view text) {
-    std::string lower = Lower(text);
-    for (std::size_t i = 0; i + 1 < lower.size(); ++i) {
-        auto lead = static_cast<unsigned char>(lower[i]);
-        auto next = static_cast<unsigned char>(lower[i + 1]);
-        if (lead == 0xD0 && next >= 0x90 && next <= 0x9F) {
-            lower[i + 1] = static_cast<char>(next + 0x20); // А..П to а..п
-            ++i;
-        } else if (lead == 0xD0 && next >= 0xA0 && next <= 0xAF) {
-            lower[i] = static_cast<char>(0xD1); // Р..Я to р..я
-            lower[i + 1] = static_cast<char>(next - 0x20);
-            ++i;
-        } else if (lead == 0xD0 && next == 0x81) {
-            lower[i] = static_cast<char>(0xD1); // Ё to ё
-            lower[i + 1] = static_cast<char>(0x91);
-            ++i;
-        } else if (lead >= 0xC0) {
-            ++i;
-        }
-    }
-    return lower;
-}
 
 std::string_view Trim(std::string_view text) {
     const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -225,11 +196,11 @@ void BooksZel::DeleteBooks() {
 void BooksZel::Search() {
     if (!searchField) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
-    const std::string needle = LowerUtf8(Trim(searchField->GetText()));
+    const std::string needle = Engine::ToLower(Trim(searchField->GetText()));
     for (const auto& item : listBooks) {
         if (!item) continue;
         const auto& book = item->bookData();
-        const bool match = needle.empty() || (book && LowerUtf8(book->title).find(needle) != std::string::npos);
+        const bool match = needle.empty() || (book && Engine::ToLower(book->title).find(needle) != std::string::npos);
         item->GetObject().SetActive(match);
     }
 }

@@ -14,7 +14,7 @@ namespace {
 
 class AudioSources : public Testing::EngineFixture {};
 
-TEST_F(AudioSources, SourceFollowsItsObjectAndStopsWithIt) {
+TEST_F(AudioSources, ASourcePlaysItsClipAndStopsWithItsObject) {
     auto& audio = Runtime().Audio();
     EXPECT_EQ(audio.Output(), Engine::AudioOutput::Clocked);
     std::vector<float> tone(Engine::AudioSystem::SAMPLE_RATE);
@@ -24,15 +24,11 @@ TEST_F(AudioSources, SourceFollowsItsObjectAndStopsWithIt) {
     ASSERT_TRUE(clip);
 
     auto& object = Engine::Object::Create("speaker");
-    object.GetTransform().SetPosition({3, 0, 0});
     auto& source = object.AddBehaviour<Engine::AudioSource>();
-    source.Voice().SetSpatial(true);
     source.SetClip(clip);
     source.Play();
-    object.GetTransform().SetPosition({5, 0, 0});
     Frames(2);
     EXPECT_TRUE(source.IsPlaying());
-    EXPECT_EQ(source.Voice().Position(), glm::vec3(5, 0, 0));
 
     // A clip of one second ends on the stepped clock, with no sound card.
     Frames(60);

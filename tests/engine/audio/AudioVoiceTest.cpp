@@ -214,35 +214,6 @@ TEST_F(Playback, FailingDecoderEndsTheStreamWithOneLine) {
     EXPECT_LT(LeftRms(output, 0.7, 1.0), Silent);
 }
 
-TEST_F(Playback, SpatialVoiceIsHeardFromItsSideAndFadesWithDistance) {
-    const auto clip = Tone(2.0);
-    AudioVoice voice = Voice(clip);
-    voice.SetSpatial(true);
-    voice.SetPosition({2.0f, 0.0f, 0.0f}); // to the right of a listener looking along +z
-    voice.SetLoop(true);
-    voice.Play();
-    auto output = Mix(system, 0.2);
-    const double left = Rms(Channel(Seconds(output, 0.05, 0.2), 0));
-    const double right = Rms(Channel(Seconds(output, 0.05, 0.2), 1));
-    EXPECT_GT(right, 2.0 * left);
-
-    system.SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}); // turned round
-    output = Mix(system, 0.2);
-    EXPECT_GT(Rms(Channel(Seconds(output, 0.05, 0.2), 0)), 2.0 * Rms(Channel(Seconds(output, 0.05, 0.2), 1)));
-
-    // Inverse distance from 1 unit on: at 4 units a quarter of the level at 1 unit.
-    system.SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
-    voice.SetPosition({0.0f, 0.0f, 1.0f});
-    const double near = Rms(Seconds(Mix(system, 0.2), 0.05, 0.2));
-    voice.SetPosition({0.0f, 0.0f, 4.0f});
-    const double far = Rms(Seconds(Mix(system, 0.2), 0.05, 0.2));
-    EXPECT_NEAR(far / near, 0.25, 0.01);
-
-    voice.SetSpatial(false); // back at the listener: centred again
-    output = Mix(system, 0.2);
-    EXPECT_NEAR(Rms(Channel(Seconds(output, 0.05, 0.2), 0)), Rms(Channel(Seconds(output, 0.05, 0.2), 1)), 1e-4);
-}
-
 TEST_F(Playback, OneShotsAreFreedOnceTheyEnd) {
     const auto clip = Tone(0.1);
     system.PlayOneShot(clip, 0.5f);

@@ -66,7 +66,7 @@ TEST_F(RenderTest, GlobalsAreSeenByMaterialsThatDoNotSetTheirOwn) {
     auto plain = Unlit();
     auto own = Unlit();
     own->SetColor("_Color", {0, 0, 1, 1});
-    Engine::Material::SetGlobalColor("_Color", {1, 0, 0, 1});
+    Engine::Material::SetGlobalVector("_Color", {1, 0, 0, 1});
     Engine::Material::SetGlobalVector("_PopupClipRect", {-1, -1, 1, 1});
     EXPECT_EQ(plain->GetVector("_PopupClipRect"), glm::vec4(-1, -1, 1, 1));
     auto left = Quad(-1, -1, 0, 1, 1);

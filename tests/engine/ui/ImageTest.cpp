@@ -65,7 +65,7 @@ TEST_F(Images, NineSlicingKeepsTheCornersAtTheirSize) {
     EXPECT_TRUE(PixelNear(Frame(), 14, 14, RED));
 }
 
-TEST_F(Images, FillsCutTheImageByMethodOriginAndDirection) {
+TEST_F(Images, FillsCutTheImageByMethodAndOrigin) {
     struct Probe {
         glm::ivec2 at;
         bool filled;
@@ -74,52 +74,17 @@ TEST_F(Images, FillsCutTheImageByMethodOriginAndDirection) {
         const char* what;
         FillMethod method;
         int origin;
-        bool clockwise;
         float amount;
         std::vector<Probe> probes;
     };
     using namespace Engine::UI::FillOrigin;
     // The image spans 8..56 with its centre at 32; probes sit well inside each region.
     const Case cases[] = {
-        {"horizontal from the left, 30%",
-         FillMethod::Horizontal,
-         LEFT,
-         true,
-         0.3F,
-         {{{12, 32}, true}, {{30, 32}, false}}},
-        {"vertical from the top, half", FillMethod::Vertical, TOP, true, 0.5F, {{{32, 50}, true}, {{32, 14}, false}}},
-        {"radial 360 from the top, clockwise, a quarter",
-         FillMethod::Radial360,
-         RADIAL360_TOP,
-         true,
-         0.25F,
-         {{{44, 44}, true}, {{20, 44}, false}, {{44, 20}, false}, {{20, 20}, false}}},
-        {"radial 360 from the top, counter-clockwise, a quarter",
-         FillMethod::Radial360,
-         RADIAL360_TOP,
-         false,
-         0.25F,
-         {{{20, 44}, true}, {{44, 44}, false}}},
-        {"radial 360 from the bottom, clockwise, three quarters",
-         FillMethod::Radial360,
-         RADIAL360_BOTTOM,
-         true,
-         0.75F,
-         {{{20, 20}, true}, {{20, 44}, true}, {{44, 44}, true}, {{44, 20}, false}}},
-        {"radial 90 from the lower left, clockwise, half: above the diagonal",
-         FillMethod::Radial90,
-         BOTTOM_LEFT,
-         true,
-         0.5F,
-         {{{14, 44}, true}, {{44, 14}, false}}},
-        {"radial 180 from the bottom, counter-clockwise, half: the right",
-         FillMethod::Radial180,
-         RADIAL180_BOTTOM,
-         false,
-         0.5F,
-         {{{48, 20}, true}, {{16, 20}, false}}},
-        {"radial, all of it", FillMethod::Radial360, RADIAL360_LEFT, true, 1.0F, {{{10, 10}, true}, {{54, 54}, true}}},
-        {"nothing", FillMethod::Radial360, RADIAL360_LEFT, true, 0.0F, {{{32, 32}, false}}},
+        {"horizontal from the left, 30%", FillMethod::Horizontal, LEFT, 0.3F, {{{12, 32}, true}, {{30, 32}, false}}},
+        {"horizontal from the right, half", FillMethod::Horizontal, RIGHT, 0.5F, {{{48, 32}, true}, {{16, 32}, false}}},
+        {"vertical from the top, half", FillMethod::Vertical, TOP, 0.5F, {{{32, 50}, true}, {{32, 14}, false}}},
+        {"vertical, all of it", FillMethod::Vertical, BOTTOM, 1.0F, {{{10, 10}, true}, {{54, 54}, true}}},
+        {"nothing", FillMethod::Horizontal, LEFT, 0.0F, {{{32, 32}, false}}},
     };
     Image& image = Centred();
     image.SetType(ImageType::Filled);
@@ -127,7 +92,6 @@ TEST_F(Images, FillsCutTheImageByMethodOriginAndDirection) {
         SCOPED_TRACE(c.what);
         image.SetFillMethod(c.method);
         image.SetFillOrigin(c.origin);
-        image.SetFillClockwise(c.clockwise);
         image.SetFillAmount(c.amount);
         const auto frame = Frame();
         for (const auto& probe : c.probes)

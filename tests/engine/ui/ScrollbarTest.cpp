@@ -46,13 +46,6 @@ TEST_F(Scrollbars, TheHandleFollowsValueSizeAndDirection) {
     EXPECT_EQ(HandleSpan(), glm::vec2(10, 30));
     bar->SetValueWithoutNotify(0.0F);
     EXPECT_EQ(values, (std::vector<float>{0.5F, 1.0F}));
-
-    bar->SetDirection(Scrollbar::Direction::LeftToRight);
-    bar->SetNumberOfSteps(3);
-    bar->SetValue(0.3F);
-    EXPECT_EQ(bar->Value(), 0.5F);
-    bar->SetValue(0.8F);
-    EXPECT_EQ(bar->Value(), 1.0F);
 }
 
 TEST_F(Scrollbars, DraggingTheHandleMapsThePointerToTheValue) {

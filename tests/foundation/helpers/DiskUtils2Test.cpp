@@ -22,6 +22,10 @@ TEST_F(DiskUtils2Test, StorageQueriesAnswerForTheDataFolder) {
     EXPECT_GT(free, 0);
     EXPECT_GE(total, free);
     EXPECT_GT(DiskUtils2::GetFreeDiskSpace(fs::temp_directory_path().string()), 0);
+    // The same free space as the platform reports to the downloads.
+    Platform().SetFreeSpace(std::uint64_t{12345});
+    EXPECT_EQ(DiskUtils2::GetFreeDiskSpace(), 12345);
+    Platform().SetFreeSpace(std::nullopt);
 
     log.Expect("DiskUtil: Error occured while trying to get available disk space\n");
     EXPECT_EQ(DiskUtils2::GetFreeDiskSpace("/no/such/volume"), -1);

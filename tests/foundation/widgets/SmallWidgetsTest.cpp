@@ -3,12 +3,16 @@
 #include "engine/render/Shader.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiFixture.h"
+#include "engine/ui/WidgetFixture.h"
 #include "engine/ui/layout/LayoutElement.h"
 #include "foundation/widgets/BuildDate.h"
 #include "foundation/widgets/Mirror.h"
+#include "foundation/widgets/NonDrawingGraphic.h"
 #include "foundation/widgets/ParentSizeFit.h"
 #include "foundation/widgets/ParentSizeFitToText.h"
 #include "foundation/widgets/RawImageAspectRatio.h"
@@ -103,6 +107,29 @@ TEST_F(MirrorTest, AShowDuringAHideKeepsTheMirrorUp) {
     EXPECT_TRUE(mirror->GetObject().ActiveSelf());
     EXPECT_FLOAT_EQ(Strength(), Mirror::FULL_MIRROR);
     EXPECT_TRUE(Testing::PixelNear(Frame(), 32, 62, Testing::WHITE, 40));
+}
+
+class NonDrawing : public Testing::WidgetFixture {};
+
+TEST_F(NonDrawing, AGraphicThatDrawsNothingTakesTapsWithoutCoveringThePictureBelow) {
+    Place("picture", {50, 50}, {100, 100}).AddBehaviour<Engine::UI::Image>().SetColor({1, 0, 0, 1});
+    Object& touch = Place("touch", {50, 50}, {40, 40});
+    auto& graphic = touch.AddBehaviour<NonDrawingGraphic>();
+    graphic.SetColor({0, 0, 1, 1});
+    auto& button = touch.AddBehaviour<Engine::UI::Button>();
+    int clicks = 0;
+    button.OnClick().Add([&clicks] { ++clicks; });
+
+    Tap({50, 50});
+    Tap({90, 90}); // outside the touch area
+    EXPECT_EQ(clicks, 1);
+    // Pressed, a button tints its graphic; there is still nothing to see.
+    Down({50, 50});
+    Engine::UI::RectTransform::Of(touch).SetSizeDelta({60, 60});
+    const Engine::Image frame = Frame();
+    Up({50, 50});
+    EXPECT_TRUE(Testing::PixelNear(frame, 50, 50, Testing::RED));
+    EXPECT_EQ(graphic.GetMesh()->VertexCount(), 0);
 }
 
 TEST_F(SmallWidgets, ARawImageKeepsItsTexturesProportions) {

@@ -46,6 +46,16 @@ constexpr std::string_view READ_PAGES = "read-pages";
 constexpr std::string_view PAGES = "pages";
 constexpr std::string_view HUD_PANEL_TAG = "hud-panel";
 
+// Backward when the target comes before the shown scene in the project; forward from nothing.
+SceneSwitch::Direction DirectionBetween(const Project& project, const Scene* shown, const Scene& target) {
+    if (!shown) return SceneSwitch::Direction::Forward;
+    for (const auto& each : project.scenes) {
+        if (each.Get() == &target) return SceneSwitch::Direction::Backward;
+        if (each.Get() == shown) break;
+    }
+    return SceneSwitch::Direction::Forward;
+}
+
 // The converter version of a project table: 0 when absent, -1 for a value that is not a number.
 std::int32_t ConverterVersion(const DataTree::Map& table) {
     const DataTree::Value* value = table.Find("converter_version");
@@ -82,8 +92,6 @@ std::string_view Player::ErrorName(Error error) {
     }
     return "FailedToLoad";
 }
-
-// Life of the player ------------------------------------------------------------------------------------------
 
 void Player::Awake() {
     addons.clear();
@@ -130,8 +138,6 @@ bool Player::Loaded() const {
 void Player::DisableAugmentedReality(const Completion& onComplete) {
     if (onComplete) onComplete();
 }
-
-// Loading -----------------------------------------------------------------------------------------------------
 
 void Player::Load(const std::string& id, const std::string& folder, const Completion& onComplete, const Failure& onFail,
                   const MapPtr& savedState) {
@@ -290,8 +296,6 @@ void Player::ShowFirstScene(const MapPtr& savedState, const DataTree::ArrayPtr<s
     }
 }
 
-// Unloading ---------------------------------------------------------------------------------------------------
-
 void Player::Unload(Completion onComplete) {
     if (busy) {
         const Engine::Handle<Player> self(this);
@@ -365,8 +369,6 @@ void Player::TearDown() {
     assetsManager->MemoryCleanup();
 }
 
-// Scene changes -----------------------------------------------------------------------------------------------
-
 bool Player::Refuses(const Scene* scene) const {
     return !project || !scene || scene == currentScene.Get() || loading || busy || BookTurning();
 }
@@ -385,37 +387,35 @@ void Player::SwitchToScene(Scene* scene, const Completion& onComplete, bool upda
         ReloadInLocale(*scene, static_cast<int>(page - pages.begin()), onComplete);
         return;
     }
-    onStartSceneChange.Invoke();
-    loading = true;
-    HideHudPanels();
+    BeginSceneChange();
     Scene* shown = currentScene.Get();
-    SceneSwitch::Direction direction = SceneSwitch::Direction::Forward;
-    if (shown) {
-        for (const auto& each : project->scenes) {
-            if (each.Get() == scene) {
-                direction = SceneSwitch::Direction::Backward;
-                break;
-            }
-            if (each.Get() == shown) break;
-        }
-    }
     const Engine::Handle<Player> self(this);
     const Engine::Handle<Scene> target(scene);
     sceneSwitch->Switch(
-        shown, scene, direction,
+        shown, scene, DirectionBetween(*project, shown, *scene),
         [self, target, updatePages] {
             Player* owner = self.Get();
             if (!owner) return;
             owner->SetCurrentScene(target.Get());
             if (updatePages && owner->project) owner->project->UpdatePages();
         },
-        [self, onComplete] {
-            Player* owner = self.Get();
-            if (!owner) return;
-            owner->loading = false;
-            owner->onDoneSceneChange.Invoke();
-            if (onComplete) onComplete();
-        });
+        SceneChangeDone(onComplete));
+}
+
+void Player::BeginSceneChange() {
+    onStartSceneChange.Invoke();
+    loading = true;
+    HideHudPanels();
+}
+
+Player::Completion Player::SceneChangeDone(Completion onComplete) {
+    return [self = Engine::Handle<Player>(this), onComplete = std::move(onComplete)] {
+        Player* owner = self.Get();
+        if (!owner) return;
+        owner->loading = false;
+        owner->onDoneSceneChange.Invoke();
+        if (onComplete) onComplete();
+    };
 }
 
 void Player::ReloadInLocale(Scene& target, int pageIndex, const Completion& onComplete) {
@@ -502,9 +502,7 @@ void Player::ResetScene() {
     Scene* popup = currentPopup.Get();
     Scene* scene = popup ? popup : currentScene.Get();
     if (!scene) return;
-    onStartSceneChange.Invoke();
-    loading = true;
-    HideHudPanels();
+    BeginSceneChange();
     const Engine::Handle<Player> self(this);
     const bool isPopup = popup != nullptr;
     const Engine::Handle<Scene> replayed(scene);
@@ -517,12 +515,7 @@ void Player::ResetScene() {
             if (!isPopup) owner->SetCurrentScene(replayed.Get());
             if (owner->project) owner->project->UpdatePages();
         },
-        [self] {
-            Player* owner = self.Get();
-            if (!owner) return;
-            owner->loading = false;
-            owner->onDoneSceneChange.Invoke();
-        });
+        SceneChangeDone(nullptr));
 }
 
 void Player::UnloadScene(const Completion& onComplete) {
@@ -530,22 +523,14 @@ void Player::UnloadScene(const Completion& onComplete) {
         if (onComplete) onComplete();
         return;
     }
-    onStartSceneChange.Invoke();
-    loading = true;
-    HideHudPanels();
+    BeginSceneChange();
     const Engine::Handle<Player> self(this);
     sceneSwitch->Switch(
         currentScene.Get(), nullptr, SceneSwitch::Direction::Backward,
         [self] {
             if (Player* owner = self.Get()) owner->SetCurrentScene(nullptr);
         },
-        [self, onComplete] {
-            Player* owner = self.Get();
-            if (!owner) return;
-            owner->loading = false;
-            owner->onDoneSceneChange.Invoke();
-            if (onComplete) onComplete();
-        });
+        SceneChangeDone(onComplete));
 }
 
 bool Player::CallMethod(std::string_view method) {
@@ -563,8 +548,6 @@ bool Player::CallMethod(std::string_view method) {
     const Scene* popup = GetCurrentPopup();
     return answer(popup ? popup : currentScene.Get()) || answer(project->hudScene.Get());
 }
-
-// Popups ------------------------------------------------------------------------------------------------------
 
 void Player::ShowPopup(Scene* popupScene) {
     // Refused during a load too: a popup opened by the HUD's actions as the book starts would keep the book's own
@@ -632,8 +615,6 @@ void Player::ClosePopupAction(std::int32_t popupId, bool complete) {
         return;
     }
 }
-
-// The shown scene ---------------------------------------------------------------------------------------------
 
 void Player::SetCurrentScene(Scene* scene) {
     if (!project) return;

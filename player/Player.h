@@ -163,6 +163,10 @@ private:
     Engine::Routine RunUnload(Completion onComplete);
     void TearDown();
     [[nodiscard]] bool Refuses(const Scene* scene) const;
+    // A scene change, replay or unload of the scene starts: told, marked, and the HUD's panels closed.
+    void BeginSceneChange();
+    // The end of such a change: unmarked and told, then the caller's completion.
+    [[nodiscard]] Completion SceneChangeDone(Completion onComplete);
     void HideHudPanels();
     void HideLoading();
     // The hidden popup's opener on the current scene completes (or stops), then closes.

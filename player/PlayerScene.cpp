@@ -114,6 +114,87 @@ std::shared_ptr<T> Optional(std::string_view path) {
     return assets.Resolve(path) ? assets.Load<T>(path) : nullptr;
 }
 
+// A picture of the app's art, sliced at its border; none when the app's assets were not built.
+std::shared_ptr<Engine::UI::Sprite> SlicedArt(std::string_view file, float border) {
+    auto texture = Optional<Engine::Texture>(file);
+    return texture ? Engine::UI::Sprite::Create(std::move(texture), {.border = glm::vec4(border)}) : nullptr;
+}
+
+// Over the whole screen while a book's project file is read; it keeps taps from what lies below.
+void BuildLoadingDisplay(Engine::Object& root, HUD& hud) {
+    Engine::Object& loading = Child(root, "Loading");
+    Stretch(loading);
+    Picture(loading, nullptr, CREAM);
+    hud.loadingProgressHud = &loading.AddBehaviour<Engine::UI::CanvasGroup>();
+    Engine::Object& bar = Child(loading, "Bar");
+    Place(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, BAR_FROM_CENTRE}, {BAR_WIDTH, BAR_HEIGHT});
+    Picture(bar, SlicedArt(PlayerScene::BAR_TRACK, BAR_BORDER)).SetRaycastTarget(false);
+    Engine::Object& fillArea = Child(bar, "FillArea");
+    Stretch(fillArea);
+    Engine::Object& fill = Child(fillArea, "Fill");
+    Stretch(fill);
+    Picture(fill, SlicedArt(PlayerScene::BAR_FILL, BAR_BORDER)).SetRaycastTarget(false);
+    auto& slider = bar.AddBehaviour<Engine::UI::Slider>();
+    slider.SetFillRect(&Engine::UI::RectTransform::Of(fill));
+    slider.SetInteractable(false);
+    slider.SetValueWithoutNotify(0.0f);
+    hud.loadingProgress = &slider;
+    loading.SetActive(false);
+}
+
+void BuildFadeScreen(Engine::Object& root, HUD& hud) {
+    Engine::Object& fade = Child(root, "Fade");
+    Stretch(fade);
+    Picture(fade, nullptr, {0.0f, 0.0f, 0.0f, 1.0f});
+    hud.fadeScreen = &fade.AddBehaviour<Engine::UI::CanvasGroup>();
+    fade.SetActive(false);
+}
+
+// Along the top edge, centred; the buttons come in when the book is built.
+void BuildPopupButtonRow(Engine::Object& root, HUD& hud, Player& player) {
+    Engine::Object& row = Child(root, "PopupButtons");
+    Place(row, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -BUTTON_SPACING}, {PlayerScene::HUD_WIDTH, BUTTON_ROW_HEIGHT});
+    auto& layout = row.AddBehaviour<Engine::UI::HorizontalLayoutGroup>();
+    layout.SetSpacing(BUTTON_SPACING);
+    layout.SetChildAlignment(Engine::TextAnchor::MiddleCenter);
+    layout.SetChildControlWidth(true);
+    layout.SetChildControlHeight(true);
+    layout.SetChildForceExpandWidth(false);
+    layout.SetChildForceExpandHeight(false);
+    auto& buttons = row.AddBehaviour<UI::PopupButtons>();
+    buttons.player = &player;
+    hud.popupButtons = &buttons;
+}
+
+// Anchored at the top centre with its pivot on its top edge: the places it slides between are measured from there.
+Hint& BuildHint(Engine::Object& root, Player& player) {
+    constexpr float HEIGHT = PlayerScene::OVERLAY_HEIGHT;
+    Engine::Object& bubble = Child(root, "Hint");
+    Place(bubble, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, Hint::TOP_START_Y}, {HEIGHT * 16.0f / 9.0f, HEIGHT * 0.2f});
+    Picture(bubble, SlicedArt(PlayerScene::HINT_GROUND, ART_BORDER)).SetRaycastTarget(false);
+    bubble.AddBehaviour<Engine::UI::CanvasGroup>().SetAlpha(0.0f);
+    Engine::Object& frame = Child(bubble, "Border");
+    Stretch(frame);
+    Picture(frame, SlicedArt(PlayerScene::HINT_BORDER, ART_BORDER)).SetRaycastTarget(false);
+    Engine::Object& words = Child(bubble, "Text");
+    Stretch(words).SetOffsetMin({HINT_PADDING, HINT_PADDING});
+    Engine::UI::RectTransform::Of(words).SetOffsetMax({-HINT_PADDING, -HINT_PADDING});
+    auto& text = words.AddBehaviour<Engine::UI::Text>();
+    // White on the bubble's dark wood, as a hint comes unless its book asks for another colour.
+    text.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    text.SetAlignment(Engine::TextAnchor::MiddleCenter);
+    text.SetResizeTextForBestFit(true);
+    text.SetResizeTextMinSize(static_cast<int>(HINT_MIN_FONT));
+    text.SetRaycastTarget(false);
+    auto& hint = bubble.AddBehaviour<Hint>();
+    hint.fonts = player.fonts;
+    if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
+    hint.text = &text;
+    hint.border = &frame;
+    bubble.SetActive(false);
+    return hint;
+}
+
 // A page of the turn under its own shown-or-hidden parent, with the shadow that follows its fold just before it.
 UI::PageFlip& MakePage(Engine::Object& canvas, const char* name, const std::shared_ptr<Engine::Material>& paper,
                        const std::shared_ptr<Engine::Texture>& shadow, Engine::UI::RawImage** under) {
@@ -199,79 +280,12 @@ HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, b
     auto& hud = root.AddBehaviour<HUD>();
     hud.player = &player;
     hud.canvas = &canvas;
-    const auto sprite = [](std::string_view file, float border) -> std::shared_ptr<Engine::UI::Sprite> {
-        auto texture = Optional<Engine::Texture>(file);
-        return texture ? Engine::UI::Sprite::Create(std::move(texture), {.border = glm::vec4(border)}) : nullptr;
-    };
-
     if (pages) {
-        // Over the whole screen while a book's project file is read; it keeps taps from what lies below.
-        Engine::Object& loading = Child(root, "Loading");
-        Stretch(loading);
-        Picture(loading, nullptr, CREAM);
-        hud.loadingProgressHud = &loading.AddBehaviour<Engine::UI::CanvasGroup>();
-        Engine::Object& bar = Child(loading, "Bar");
-        Place(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, BAR_FROM_CENTRE}, {BAR_WIDTH, BAR_HEIGHT});
-        Picture(bar, sprite(BAR_TRACK, BAR_BORDER)).SetRaycastTarget(false);
-        Engine::Object& fillArea = Child(bar, "FillArea");
-        Stretch(fillArea);
-        Engine::Object& fill = Child(fillArea, "Fill");
-        Stretch(fill);
-        Picture(fill, sprite(BAR_FILL, BAR_BORDER)).SetRaycastTarget(false);
-        auto& slider = bar.AddBehaviour<Engine::UI::Slider>();
-        slider.SetFillRect(&Engine::UI::RectTransform::Of(fill));
-        slider.SetInteractable(false);
-        slider.SetValueWithoutNotify(0.0f);
-        hud.loadingProgress = &slider;
-        loading.SetActive(false);
-
-        Engine::Object& fade = Child(root, "Fade");
-        Stretch(fade);
-        Picture(fade, nullptr, {0.0f, 0.0f, 0.0f, 1.0f});
-        hud.fadeScreen = &fade.AddBehaviour<Engine::UI::CanvasGroup>();
-        fade.SetActive(false);
-
-        Engine::Object& row = Child(root, "PopupButtons");
-        Place(row, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -BUTTON_SPACING}, {HUD_WIDTH, BUTTON_ROW_HEIGHT});
-        auto& layout = row.AddBehaviour<Engine::UI::HorizontalLayoutGroup>();
-        layout.SetSpacing(BUTTON_SPACING);
-        layout.SetChildAlignment(Engine::TextAnchor::MiddleCenter);
-        layout.SetChildControlWidth(true);
-        layout.SetChildControlHeight(true);
-        layout.SetChildForceExpandWidth(false);
-        layout.SetChildForceExpandHeight(false);
-        auto& buttons = row.AddBehaviour<UI::PopupButtons>();
-        buttons.player = &player;
-        hud.popupButtons = &buttons;
+        BuildLoadingDisplay(root, hud);
+        BuildFadeScreen(root, hud);
+        BuildPopupButtonRow(root, hud, player);
     }
-
-    // Anchored at the top centre with its pivot on its top edge: the places it slides between are measured
-    // from there.
-    Engine::Object& bubble = Child(root, "Hint");
-    Place(bubble, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, Hint::TOP_START_Y},
-          {OVERLAY_HEIGHT * 16.0f / 9.0f, OVERLAY_HEIGHT * 0.2f});
-    Picture(bubble, sprite(HINT_GROUND, ART_BORDER)).SetRaycastTarget(false);
-    bubble.AddBehaviour<Engine::UI::CanvasGroup>().SetAlpha(0.0f);
-    Engine::Object& frame = Child(bubble, "Border");
-    Stretch(frame);
-    Picture(frame, sprite(HINT_BORDER, ART_BORDER)).SetRaycastTarget(false);
-    Engine::Object& words = Child(bubble, "Text");
-    Stretch(words).SetOffsetMin({HINT_PADDING, HINT_PADDING});
-    Engine::UI::RectTransform::Of(words).SetOffsetMax({-HINT_PADDING, -HINT_PADDING});
-    auto& text = words.AddBehaviour<Engine::UI::Text>();
-    // White on the bubble's dark wood, as a hint comes unless its book asks for another colour.
-    text.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
-    text.SetAlignment(Engine::TextAnchor::MiddleCenter);
-    text.SetResizeTextForBestFit(true);
-    text.SetResizeTextMinSize(static_cast<int>(HINT_MIN_FONT));
-    text.SetRaycastTarget(false);
-    auto& hint = bubble.AddBehaviour<Hint>();
-    hint.fonts = player.fonts;
-    if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
-    hint.text = &text;
-    hint.border = &frame;
-    bubble.SetActive(false);
-    hud.hint = &hint;
+    hud.hint = &BuildHint(root, player);
     return hud;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Permissions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -84,6 +85,10 @@ public:
     // none, typed text arrives anyway.
     virtual void SetKeyboardVisible(bool visible) { keyboardVisible_ = visible; }
     [[nodiscard]] bool KeyboardVisible() const { return keyboardVisible_; }
+    // Frames a second that a real window waits for between frames; at least 1. A stepped clock ignores it.
+    static constexpr int DEFAULT_FRAME_RATE = 60;
+    void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = std::max(framesPerSecond, 1); }
+    [[nodiscard]] int TargetFrameRate() const { return targetFrameRate_; }
 
     [[nodiscard]] virtual DeviceInfo Device() const = 0;
     // Whether a sound card is to be used; without one the mix is rendered only when asked for.
@@ -114,6 +119,7 @@ protected:
     FrameWait frameWait_;
     int sleepTimeout_ = SYSTEM_SLEEP_SETTING;
     bool keyboardVisible_ = false;
+    int targetFrameRate_ = DEFAULT_FRAME_RATE;
 };
 
 // The data and cache folders of the user: $XDG_DATA_HOME/storyshelf and $XDG_CACHE_HOME/storyshelf, with the XDG

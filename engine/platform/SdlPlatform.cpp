@@ -19,7 +19,6 @@ extern char** environ;
 namespace Engine {
 namespace {
 
-constexpr double TARGET_FRAME_SECONDS = 1.0 / 60.0;
 // A frame after a long stall counts as this much game time at most.
 constexpr double MAX_FRAME_SECONDS = 1.0 / 3.0;
 
@@ -144,7 +143,7 @@ void SdlPlatform::Close() {
 
 double SdlPlatform::BeginFrame(bool /*busy*/) {
     const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(TARGET_FRAME_SECONDS));
+                                      std::chrono::duration<double>(1.0 / TargetFrameRate()));
     WaitUntil(due);
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();

@@ -82,8 +82,6 @@ int AssetsManager::GetScope(const Engine::Behaviour& requester) {
     return -1;
 }
 
-// Reading the project ------------------------------------------------------------------------------------------
-
 void AssetsManager::Initialize(std::string folder, std::function<void(MapPtr)> onData, Completion onError) {
     StopAllRoutines();
     path = std::move(folder);
@@ -185,8 +183,6 @@ void AssetsManager::IndexProject() {
     }
 }
 
-// Keys and registrations ---------------------------------------------------------------------------------------
-
 std::shared_ptr<AssetsManager::Resource> AssetsManager::FindResource(std::string_view key) {
     std::string name(key);
     if (const auto found = resources_.find(name); found != resources_.end()) return found->second;
@@ -271,8 +267,6 @@ std::vector<std::string> AssetsManager::ScopeKeys(int scope) const {
     return keys;
 }
 
-// Scopes -------------------------------------------------------------------------------------------------------
-
 void AssetsManager::Load(const Project& project, Completion onComplete) {
     StartBatch(ScopeKeys(project.id), {}, std::move(onComplete));
 }
@@ -346,8 +340,6 @@ void AssetsManager::Unload(const std::set<std::string, std::less<>>& keys) {
         if (const auto found = resources_.find(key); found != resources_.end()) Release(found->second);
     }
 }
-
-// Batches ------------------------------------------------------------------------------------------------------
 
 struct AssetsManager::Batch {
     // What the batch waits for: files it requested, and files that another batch was already loading.
@@ -514,8 +506,6 @@ void AssetsManager::LoadMember(Resource& member) {
     InvokeAll(member);
 }
 
-// Requests -----------------------------------------------------------------------------------------------------
-
 void AssetsManager::StartRequests() {
     int running = 0;
     for (const auto& resource : requesting_) {
@@ -650,8 +640,6 @@ void AssetsManager::Keep(Resource& resource, const Engine::WebRequest& request) 
         Engine::Log::Warning("The asset {} does not decode: {}", resource.filename, why.empty() ? "empty" : why);
 }
 
-// Releases -----------------------------------------------------------------------------------------------------
-
 void AssetsManager::InvokeAll(const Resource& resource) {
     // A copy: a callback may register or unregister while the others are told.
     const auto callbacks = resource.callbacks;
@@ -754,8 +742,6 @@ void AssetsManager::Awake() {
 void AssetsManager::OnDestroy() {
     UnloadAll();
 }
-
-// Add-on scenes ------------------------------------------------------------------------------------------------
 
 void AssetsManager::RemoveAddons() {
     Player* owner = player.Get();

@@ -92,8 +92,6 @@ void Book::OnDestroy() {
     if (owner && owner->audioMixer) owner->audioMixer->SetFloat(SCENE_VOLUME, 0.0f);
 }
 
-// Page progress table --------------------------------------------------------------------------------------------
-
 // Pages before the first pop-up scene share the first half of the book, pages after the last one the second half,
 // and the pop-up scenes lie open in the middle.
 void Book::UpdatePages() {
@@ -135,8 +133,6 @@ float Book::ProgressOf(int pageIndex) const {
     const int last = static_cast<int>(pagesProgress.size()) - 1;
     return pagesProgress[static_cast<std::size_t>(Engine::Math::Clamp(pageIndex, 0, last))];
 }
-
-// Driven by the scene switch ------------------------------------------------------------------------------------
 
 void Book::OpenBook(int newPageIndex, const std::shared_ptr<Engine::Material>& leftPage,
                     const std::shared_ptr<Engine::Material>& rightPage, Completion onComplete) {
@@ -224,8 +220,6 @@ void Book::FlipPage(int newPageIndex, FlipSide flipSide, const std::shared_ptr<E
         ->Start(TweenTarget(this));
 }
 
-// Materials and textures ----------------------------------------------------------------------------------------
-
 void Book::SetLeftPage(const std::shared_ptr<Engine::Material>& material) {
     Cover* book = cover.Get();
     if (!book) return;
@@ -312,8 +306,6 @@ void Book::SetFloor(const std::shared_ptr<Engine::Texture>& texture) {
 void Book::SetTable(const std::shared_ptr<Engine::Texture>& texture) {
     if (tableMaterial) tableMaterial->SetMainTexture(texture);
 }
-
-// Per frame -----------------------------------------------------------------------------------------------------
 
 void Book::LateUpdate() {
     BookPlayer::Player* owner = player.Get();
@@ -565,8 +557,6 @@ void Book::EndCoverMove() {
     if (!coverFlipping_) processing_ = false;
 }
 
-// Finger turns --------------------------------------------------------------------------------------------------
-
 // Only the target page's "page" assets are loaded for the drag; a page that an abandoned turn loaded is still in.
 void Book::StartFlippingByHand() {
     if (coverFlipping_) return;
@@ -674,8 +664,6 @@ void Book::CompleteFlippingByHand() {
     }
     currentBookProgress = targetBookProgress;
 }
-
-// Helpers -------------------------------------------------------------------------------------------------------
 
 void Book::PlayPageSound() {
     if (!pageFlipSound) return;

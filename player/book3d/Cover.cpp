@@ -355,6 +355,25 @@ bool Cover::BuildPages() {
     WalkPage(RIGHT_BOTTOM, right1_, rightBottom, right0_, 0.0f, nullptr);
     WalkPage(RIGHT_TOP, middle, rightTop, right0_ + (upRight * (lift * (1.0f - b) * 0.5f)), 1.0f - b, &rightPagePoints);
 
+    FillPageGrids();
+
+    if (pagesFirstTime_) {
+        pagesMesh_->Clear();
+        pagesMesh_->SetVertices(vertices_);
+        pagesMesh_->SetUV(0, uvs_);
+        pagesMesh_->SetSubMeshCount(3);
+        SetPagesTriangles();
+    } else {
+        pagesMesh_->SetVertices(vertices_);
+        pagesMesh_->SetUV(0, uvs_);
+    }
+    pagesMesh_->RecalculateNormals();
+    pagesMesh_->RecalculateBounds();
+    return true;
+}
+
+// Copies the two page grids into the mesh's points, the left one's texture mirrored.
+void Cover::FillPageGrids() {
     ResetGrids();
     for (int i = 0; i < SIDE; ++i) {
         for (int j = 0; j < SIDE; ++j) {
@@ -368,53 +387,44 @@ bool Cover::BuildPages() {
             uvs_[right] = {u, v};
         }
     }
+}
 
-    if (pagesFirstTime_) {
-        pagesMesh_->Clear();
-        pagesMesh_->SetVertices(vertices_);
-        pagesMesh_->SetUV(0, uvs_);
-        pagesMesh_->SetSubMeshCount(3);
-        std::vector<std::uint32_t> triangles;
-        for (int k = 0; k < WALK_STEPS; ++k) {
-            const int e = 2 * k;
-            Triangle(triangles, e, LEFT_TOP + e, e + 2);
-            Triangle(triangles, e + 2, LEFT_TOP + e, LEFT_TOP + e + 2);
-            Triangle(triangles, e + 1, e + 3, LEFT_TOP + e + 1);
-            Triangle(triangles, e + 3, LEFT_TOP + e + 3, LEFT_TOP + e + 1);
-            Triangle(triangles, RIGHT_BOTTOM + e, RIGHT_BOTTOM + e + 2, RIGHT_TOP + e);
-            Triangle(triangles, RIGHT_BOTTOM + e + 2, RIGHT_TOP + e + 2, RIGHT_TOP + e);
-            Triangle(triangles, RIGHT_BOTTOM + e + 1, RIGHT_TOP + e + 1, RIGHT_BOTTOM + e + 3);
-            Triangle(triangles, RIGHT_BOTTOM + e + 3, RIGHT_TOP + e + 1, RIGHT_TOP + e + 3);
-        }
-        // The outer ends of the two stacks.
-        Triangle(triangles, 42, 86, 43);
-        Triangle(triangles, 86, 87, 43);
-        Triangle(triangles, 130, 131, 174);
-        Triangle(triangles, 174, 131, 175);
-        pagesMesh_->SetIndices(triangles, 0);
-        for (const int side : {1, 2}) {
-            triangles.clear();
-            for (int m = 0; m < COLUMNS; ++m) {
-                for (int a = 0; a < ROWS; ++a) {
-                    const int v = (side == 1 ? LEFT_GRID : RIGHT_GRID) + At(m, a);
-                    if (side == 1) {
-                        Triangle(triangles, v, v + SIDE + 1, v + 1);
-                        Triangle(triangles, v, v + SIDE, v + SIDE + 1);
-                    } else {
-                        Triangle(triangles, v, v + 1, v + SIDE + 1);
-                        Triangle(triangles, v, v + SIDE + 1, v + SIDE);
-                    }
+// Made once: the stacks' sides and ends in sub-mesh 0, then the left and the right page grids.
+void Cover::SetPagesTriangles() const {
+    std::vector<std::uint32_t> triangles;
+    for (int k = 0; k < WALK_STEPS; ++k) {
+        const int e = 2 * k;
+        Triangle(triangles, e, LEFT_TOP + e, e + 2);
+        Triangle(triangles, e + 2, LEFT_TOP + e, LEFT_TOP + e + 2);
+        Triangle(triangles, e + 1, e + 3, LEFT_TOP + e + 1);
+        Triangle(triangles, e + 3, LEFT_TOP + e + 3, LEFT_TOP + e + 1);
+        Triangle(triangles, RIGHT_BOTTOM + e, RIGHT_BOTTOM + e + 2, RIGHT_TOP + e);
+        Triangle(triangles, RIGHT_BOTTOM + e + 2, RIGHT_TOP + e + 2, RIGHT_TOP + e);
+        Triangle(triangles, RIGHT_BOTTOM + e + 1, RIGHT_TOP + e + 1, RIGHT_BOTTOM + e + 3);
+        Triangle(triangles, RIGHT_BOTTOM + e + 3, RIGHT_TOP + e + 1, RIGHT_TOP + e + 3);
+    }
+    // The outer ends of the two stacks.
+    Triangle(triangles, 42, 86, 43);
+    Triangle(triangles, 86, 87, 43);
+    Triangle(triangles, 130, 131, 174);
+    Triangle(triangles, 174, 131, 175);
+    pagesMesh_->SetIndices(triangles, 0);
+    for (const int side : {1, 2}) {
+        triangles.clear();
+        for (int m = 0; m < COLUMNS; ++m) {
+            for (int a = 0; a < ROWS; ++a) {
+                const int v = (side == 1 ? LEFT_GRID : RIGHT_GRID) + At(m, a);
+                if (side == 1) {
+                    Triangle(triangles, v, v + SIDE + 1, v + 1);
+                    Triangle(triangles, v, v + SIDE, v + SIDE + 1);
+                } else {
+                    Triangle(triangles, v, v + 1, v + SIDE + 1);
+                    Triangle(triangles, v, v + SIDE + 1, v + SIDE);
                 }
             }
-            pagesMesh_->SetIndices(triangles, side);
         }
-    } else {
-        pagesMesh_->SetVertices(vertices_);
-        pagesMesh_->SetUV(0, uvs_);
+        pagesMesh_->SetIndices(triangles, side);
     }
-    pagesMesh_->RecalculateNormals();
-    pagesMesh_->RecalculateBounds();
-    return true;
 }
 
 // A page's cross-section: 20 steps of 0.15 from the start, each turning the heading 40 percent of the way toward

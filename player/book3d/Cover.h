@@ -135,6 +135,8 @@ private:
     void BuildSpine(glm::vec2 hingeMiddle, float p, float t);
     void WalkPage(int base, glm::vec3 from, float angle, glm::vec3 toward, float uvRow, Section* section);
     void ResetGrids();
+    void FillPageGrids();
+    void SetPagesTriangles() const;
     void CurlPage();
     void PlaceShadow(float xmin, float xmax);
     static void ColliderShape(const Section& section, std::array<glm::vec3, COLLIDER_POINTS>& points);

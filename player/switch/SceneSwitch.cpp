@@ -64,6 +64,22 @@ void HideCamera(Scene& scene, std::function<void()> then) {
     }
 }
 
+// The fade's middle and end, then the completion; the completion at once when the fade has gone.
+void PlayFade(const Engine::Handle<ScreenFadeEffect>& effect, std::function<void()> then) {
+    ScreenFadeEffect* fading = effect.Get();
+    if (!fading) {
+        if (then) then();
+        return;
+    }
+    fading->Process([effect, then = std::move(then)] {
+        if (ScreenFadeEffect* again = effect.Get()) {
+            again->PostProcess(then);
+        } else if (then) {
+            then();
+        }
+    });
+}
+
 } // namespace
 
 struct SceneSwitch::Change {
@@ -383,6 +399,14 @@ void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Comp
     if (!scene.popup) return;
     SetBookTilt(false);
     FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
+    if (scene.fullscreen) {
+        ShowFullscreenPopup(scene, onMiddle, onComplete);
+    } else {
+        ShowWindowedPopup(scene, onMiddle, onComplete);
+    }
+}
+
+void SceneSwitch::ShowWindowedPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
     const Engine::Handle<SceneSwitch> self(this);
     const Engine::Handle<Scene> popup(&scene);
     // Shown and started: the popup's actions run, then the caller hears.
@@ -391,28 +415,30 @@ void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Comp
         if (Scene* shown = popup.Get()) shown->StartPlaying();
         if (onComplete) onComplete();
     };
-    if (!scene.fullscreen) {
-        LoadHUDPopup([self, popup, started] {
-            SceneSwitch* switcher = self.Get();
-            Player* host = switcher ? switcher->player.Get() : nullptr;
-            if (!host || !popup || !host->assetsManager) return;
-            host->assetsManager->Load(popup.Get(), [self, popup, started] {
-                SceneSwitch* still = self.Get();
-                Player* owner = still ? still->player.Get() : nullptr;
-                Scene* shown = popup.Get();
-                if (!owner || !shown) return;
-                const Project* book = owner->project.Get();
-                if (Scene* frame = book ? book->hudPopupScene.Get() : nullptr) {
-                    Prepare(*frame);
-                    OpenCamera(*frame, nullptr);
-                }
-                Prepare(*shown);
-                FadeAudio(still->Mixer(), POPUP_VOLUME, 1.0f);
-                OpenCamera(*shown, started);
-            });
+    LoadHUDPopup([self, popup, started] {
+        SceneSwitch* switcher = self.Get();
+        Player* host = switcher ? switcher->player.Get() : nullptr;
+        if (!host || !popup || !host->assetsManager) return;
+        host->assetsManager->Load(popup.Get(), [self, popup, started] {
+            SceneSwitch* still = self.Get();
+            Player* owner = still ? still->player.Get() : nullptr;
+            Scene* shown = popup.Get();
+            if (!owner || !shown) return;
+            const Project* book = owner->project.Get();
+            if (Scene* frame = book ? book->hudPopupScene.Get() : nullptr) {
+                Prepare(*frame);
+                OpenCamera(*frame, nullptr);
+            }
+            Prepare(*shown);
+            FadeAudio(still->Mixer(), POPUP_VOLUME, 1.0f);
+            OpenCamera(*shown, started);
         });
-        return;
-    }
+    });
+}
+
+void SceneSwitch::ShowFullscreenPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
+    const Engine::Handle<SceneSwitch> self(this);
+    const Engine::Handle<Scene> popup(&scene);
     ScreenFadeEffect& fade = GetEffect<ScreenFadeEffect>();
     fade.oldScene = nullptr;
     fade.newScene = &scene;
@@ -430,21 +456,9 @@ void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Comp
             FadeAudio(still->Mixer(), POPUP_VOLUME, 1.0f);
             OpenCamera(*shown, [popup, effect, onMiddle, onComplete] {
                 if (onMiddle) onMiddle();
-                const auto start = [popup, onComplete] {
+                PlayFade(effect, [popup, onComplete] {
                     if (Scene* playing = popup.Get()) playing->StartPlaying();
                     if (onComplete) onComplete();
-                };
-                ScreenFadeEffect* fading = effect.Get();
-                if (!fading) {
-                    start();
-                    return;
-                }
-                fading->Process([effect, start] {
-                    if (ScreenFadeEffect* again = effect.Get()) {
-                        again->PostProcess(start);
-                    } else {
-                        start();
-                    }
                 });
             });
         });
@@ -452,72 +466,68 @@ void SceneSwitch::ShowPopup(Scene& scene, const Completion& onMiddle, const Comp
 }
 
 void SceneSwitch::HidePopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
-    Player* owner = player.Get();
+    const Player* owner = player.Get();
     const Project* book = owner ? owner->project.Get() : nullptr;
     Scene* frame = book ? book->hudPopupScene.Get() : nullptr;
     if (frame && !scene.fullscreen) HideCamera(*frame, nullptr);
     FadeAudio(Mixer(), POPUP_VOLUME, 0.0f);
+    if (scene.fullscreen) {
+        HideFullscreenPopup(scene, onMiddle, onComplete);
+    } else {
+        HideWindowedPopup(scene, onMiddle, onComplete);
+    }
+}
+
+void SceneSwitch::ClosePopup(SceneSwitch* switcher, Scene* popup, bool withFrame) {
+    if (popup) popup->StopPlaying();
+    Deactivate(popup);
+    if (switcher) switcher->SetBookTilt(true);
+    Player* host = switcher ? switcher->player.Get() : nullptr;
+    const Project* project = host ? host->project.Get() : nullptr;
+    Scene* hudFrame = project ? project->hudPopupScene.Get() : nullptr;
+    if (withFrame && hudFrame) {
+        hudFrame->GetObject().SetActive(false);
+        if (host->assetsManager) host->assetsManager->Unload(hudFrame, nullptr);
+    }
+}
+
+void SceneSwitch::HideWindowedPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
     const Engine::Handle<SceneSwitch> self(this);
     const Engine::Handle<Scene> popup(&scene);
-    // Stopped and hidden; the frame and the popup's assets go.
-    const auto close = [self, popup](bool withFrame) {
-        Scene* hidden = popup.Get();
-        if (hidden) hidden->StopPlaying();
-        Deactivate(hidden);
+    if (onMiddle) onMiddle();
+    FadeAudio(Mixer(), SCENE_VOLUME, 1.0f);
+    HideCamera(scene, [self, popup, onComplete] {
         SceneSwitch* switcher = self.Get();
-        if (switcher) switcher->SetBookTilt(true);
+        ClosePopup(switcher, popup.Get(), true);
         Player* host = switcher ? switcher->player.Get() : nullptr;
-        const Project* project = host ? host->project.Get() : nullptr;
-        Scene* hudFrame = project ? project->hudPopupScene.Get() : nullptr;
-        if (withFrame && hudFrame) {
-            hudFrame->GetObject().SetActive(false);
-            if (host->assetsManager) host->assetsManager->Unload(hudFrame, nullptr);
+        if (!host || !host->assetsManager) {
+            if (onComplete) onComplete();
+            return;
         }
-    };
-    if (!scene.fullscreen) {
-        if (onMiddle) onMiddle();
-        FadeAudio(Mixer(), SCENE_VOLUME, 1.0f);
-        HideCamera(scene, [self, popup, close, onComplete] {
-            close(true);
-            SceneSwitch* switcher = self.Get();
-            Player* host = switcher ? switcher->player.Get() : nullptr;
-            if (!host || !host->assetsManager) {
-                if (onComplete) onComplete();
-                return;
-            }
-            host->assetsManager->Unload(popup.Get(), onComplete);
-            host->assetsManager->MemoryCleanup();
-        });
-        return;
-    }
+        host->assetsManager->Unload(popup.Get(), onComplete);
+        host->assetsManager->MemoryCleanup();
+    });
+}
+
+void SceneSwitch::HideFullscreenPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete) {
+    const Engine::Handle<SceneSwitch> self(this);
+    const Engine::Handle<Scene> popup(&scene);
     ScreenFadeEffect& fade = GetEffect<ScreenFadeEffect>();
+    const Player* owner = player.Get();
     fade.oldScene = &scene;
     fade.newScene = owner ? owner->currentScene.Get() : nullptr;
     fade.direction = Direction::Backward;
     const Engine::Handle<ScreenFadeEffect> effect(&fade);
-    fade.PreProcess([self, popup, effect, close, onMiddle, onComplete] {
+    fade.PreProcess([self, popup, effect, onMiddle, onComplete] {
         Scene* hidden = popup.Get();
         if (!hidden) return;
-        HideCamera(*hidden, [self, popup, effect, close, onMiddle, onComplete] {
-            close(false);
-            if (onMiddle) onMiddle();
+        HideCamera(*hidden, [self, popup, effect, onMiddle, onComplete] {
             SceneSwitch* switcher = self.Get();
+            ClosePopup(switcher, popup.Get(), false);
+            if (onMiddle) onMiddle();
             if (!switcher) return;
             FadeAudio(switcher->Mixer(), SCENE_VOLUME, 1.0f);
-            const auto finish = [effect, onComplete] {
-                ScreenFadeEffect* fading = effect.Get();
-                if (!fading) {
-                    if (onComplete) onComplete();
-                    return;
-                }
-                fading->Process([effect, onComplete] {
-                    if (ScreenFadeEffect* again = effect.Get()) {
-                        again->PostProcess(onComplete);
-                    } else if (onComplete) {
-                        onComplete();
-                    }
-                });
-            };
+            const auto finish = [effect, onComplete] { PlayFade(effect, onComplete); };
             Player* host = switcher->player.Get();
             if (!host || !host->assetsManager) {
                 finish();

@@ -86,6 +86,15 @@ private:
     [[nodiscard]] FlipBook::Book* Book() const;
     void PointBookCamera(const Scene* newScene) const;
     void SetBookTilt(bool enabled) const;
+    // A popup in its window over the page, with the HUD popup frame around it; or over the whole screen, behind a
+    // fade.
+    void ShowWindowedPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
+    void ShowFullscreenPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
+    void HideWindowedPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
+    void HideFullscreenPopup(Scene& scene, const Completion& onMiddle, const Completion& onComplete);
+    // Stopped and hidden, with the book's tilt back; with the frame, the frame and its assets go too. The switcher
+    // may be gone by then.
+    static void ClosePopup(SceneSwitch* switcher, Scene* popup, bool withFrame);
 
     // The steps of Switch, each started by the one before.
     struct Change;

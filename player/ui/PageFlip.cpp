@@ -80,6 +80,12 @@ void PageFlip::PlaceShadow(glm::vec3 position, float degrees) const {
     shadow->GetTransform().SetLocalPosition(position);
 }
 
+PageFlip::FlatGrid PageFlip::MakeFlatGrid() const {
+    const Engine::UI::Rect& rect = Rect().GetRect();
+    const glm::vec2 size(rect.width, rect.height);
+    return {-Rect().Pivot() * size, size / glm::vec2(COLUMNS - 1, ROWS - 1)};
+}
+
 void PageFlip::OnPopulateMesh(Engine::UI::VertexHelper& helper) {
     ++builds_;
     helper.Clear();
@@ -87,28 +93,25 @@ void PageFlip::OnPopulateMesh(Engine::UI::VertexHelper& helper) {
         vertices.assign(POINTS, glm::vec3(0.0f));
         normals.assign(POINTS, glm::vec3(0.0f));
     }
-    const Engine::UI::Rect& rect = Rect().GetRect();
-    const float width = rect.width;
-    const float height = rect.height;
-    const glm::vec2 pivot = Rect().Pivot();
-
-    // The flat grid, row 0 at the bottom edge and column 0 at the left.
-    const auto flat = [&](int row, int column) {
-        return glm::vec3(-pivot.x * width + static_cast<float>(column) * width / (COLUMNS - 1),
-                         -pivot.y * height + static_cast<float>(row) * height / (ROWS - 1), 0.0f);
-    };
-
     const float angle = Engine::Math::LerpUnclamped(START_ANGLE, END_ANGLE, time_);
     const glm::vec3 direction = glm::normalize(glm::vec3(std::cos(angle), std::sin(angle), 0.0f));
-    const float shift = Engine::Math::LerpUnclamped(0.0f, END_SHIFT, time_);
-    const glm::vec3 anchor(shift + ANCHOR_X * width, ANCHOR_Y * height, 0.0f);
+    const FlatGrid grid = MakeFlatGrid();
+    const glm::vec2 mean = CurlGrid(grid, direction);
+    PlaceShadow({mean.x + SHADOW_OFFSET * direction.y, mean.y - SHADOW_OFFSET * direction.x, 1.0f},
+                angle * Engine::Math::RAD_TO_DEG - SHADOW_TURN);
+    AddFaces(helper, grid);
+}
 
+glm::vec2 PageFlip::CurlGrid(const FlatGrid& grid, glm::vec3 direction) {
+    const Engine::UI::Rect& rect = Rect().GetRect();
+    const float shift = Engine::Math::LerpUnclamped(0.0f, END_SHIFT, time_);
+    const glm::vec3 anchor(shift + ANCHOR_X * rect.width, ANCHOR_Y * rect.height, 0.0f);
     glm::vec2 footSum(0.0f);
     int curled = 0;
     for (int row = 0; row < ROWS; ++row) {
         for (int column = 0; column < COLUMNS; ++column) {
             const int index = row * COLUMNS + column;
-            const glm::vec3 point = flat(row, column);
+            const glm::vec3 point = grid.At(row, column);
             vertices[index] = point;
             normals[index] = {0.0f, 0.0f, -1.0f};
             const float along = glm::dot(point - anchor, direction);
@@ -133,14 +136,13 @@ void PageFlip::OnPopulateMesh(Engine::UI::VertexHelper& helper) {
             ++curled;
         }
     }
+    return curled > 0 ? footSum / static_cast<float>(curled) : glm::vec2(0.0f);
+}
 
-    const glm::vec2 mean = curled > 0 ? footSum / static_cast<float>(curled) : glm::vec2(0.0f);
-    PlaceShadow({mean.x + SHADOW_OFFSET * direction.y, mean.y - SHADOW_OFFSET * direction.x, 1.0f},
-                angle * Engine::Math::RAD_TO_DEG - SHADOW_TURN);
-
+void PageFlip::AddFaces(Engine::UI::VertexHelper& helper, const FlatGrid& grid) const {
     const auto vertex = [&](int row, int column, Engine::Color32 color, float side) {
         const int index = row * COLUMNS + column;
-        const glm::vec3 at = flat(row, column);
+        const glm::vec3 at = grid.At(row, column);
         Engine::UI::UiVertex out;
         out.position = vertices[index];
         out.color = color;

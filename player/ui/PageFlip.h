@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
@@ -51,6 +52,20 @@ protected:
 
 private:
     void PlaceShadow(glm::vec3 position, float degrees) const;
+    // The flat grid over the rectangle, in its space: row 0 at the bottom edge, column 0 at the left.
+    struct FlatGrid {
+        glm::vec2 origin;
+        glm::vec2 step;
+        [[nodiscard]] glm::vec3 At(int row, int column) const {
+            return {origin + step * glm::vec2(static_cast<float>(column), static_cast<float>(row)), 0.0f};
+        }
+    };
+    [[nodiscard]] FlatGrid MakeFlatGrid() const;
+    // Curls the grid round the fold line that runs along the direction; the mean of the curled points' feet on
+    // the line, where the shadow goes (the origin when nothing curls).
+    glm::vec2 CurlGrid(const FlatGrid& grid, glm::vec3 direction);
+    // Both faces of every cell, the front in the colour the material draws as the page, the back as the paper.
+    void AddFaces(Engine::UI::VertexHelper& helper, const FlatGrid& grid) const;
 
     std::shared_ptr<Engine::Texture> texture_;
     Engine::UI::Rect uvRect_{0.0f, 0.0f, 1.0f, 1.0f};

@@ -47,6 +47,7 @@ Engine::UI::Text* TextOfChild(const Engine::Object& object, std::size_t index) {
 } // namespace
 
 void PlayerTest::Start() {
+    Engine::Runtime::Current().GetPlatform().SetTargetFrameRate(FRAME_RATE);
     Engine::Input::SetMultiTouch(false);
     Show(contents, false);
     Show(uiBook, false);

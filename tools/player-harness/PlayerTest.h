@@ -35,6 +35,8 @@ namespace PlayerTest {
 class PlayerTest : public Engine::Behaviour {
 public:
     static constexpr float FADE_SECONDS = 0.5f;
+    // A developer's machine need not draw more often to judge a book.
+    static constexpr int FRAME_RATE = 30;
     static constexpr std::string_view DEFAULT_ID = "out";
     static constexpr std::string_view LOW_RES_SUFFIX = "-lowres";
     static constexpr std::string_view STATE_PREFIX = "book-state-";

@@ -2,7 +2,7 @@
 # The four games of the sample garden book under drive, in a 4:3 and a 20:9 window: each opens from its page by a tap on the
 # page's picture, is played to its win by taps and drags alone, marks its HUD button and closes; the tiles are also
 # closed by their close button before they are won, and the cards open again after their win. The colouring page
-# is visited on the way.
+# is visited on the way, and the HUD's arrows turn the first page on and back.
 #
 # The scripts play blind, so that they win whatever the seed deals: every card pair is tried in turn, every tile is
 # tapped four times (a tile locks once upright), every jigsaw piece is tried on every place (a miss goes back), and
@@ -28,6 +28,10 @@ function won(popup) {
 }
 BEGIN {
     print "until screen \"book\""; print "until idle true"; print "expect loadError null"
+
+    # The arrows of the HUD turn the pages: on from the cover and back to it.
+    print "expect page 0"; print "tap next"; print "until page 1"; print "until idle true"
+    print "tap previous"; print "until page 0"; print "until idle true"
 
     # The jigsaw in its panel: 3 x 2 pieces, places 341 units apart across and 384 up, the board raised 93 units.
     # The first slot of the panel (narrowed to six pieces) is at -460, -619 on the board; a miss is taken back at

@@ -2,7 +2,9 @@
 #include "HarnessScene.h"
 #include "PlayerTest.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
@@ -105,6 +107,7 @@ TEST_F(Harness, OpensThePackedBookListsItsScenesAndJumpsBetweenThem) {
     EXPECT_TRUE(Shown(harness->uiGo));
     EXPECT_FALSE(Shown(harness->uiBook));
     EXPECT_FALSE(Engine::Input::MultiTouch()) << "one finger at a time";
+    EXPECT_EQ(Engine::Runtime::Current().GetPlatform().TargetFrameRate(), PlayerTest::PlayerTest::FRAME_RATE);
     Tap("open-book");
     ASSERT_TRUE(RunUntil([&] { return Player().Loaded() && Shown(harness->uiBook); }));
     EXPECT_FALSE(Shown(harness->uiGo));

@@ -294,7 +294,7 @@ void MeshComponent::OnTexture(const std::shared_ptr<Engine::Material>& material,
     if (material && material->MainTexture()) TextureLoaded(material, index);
     if (!materialsClone || index < 0 || static_cast<std::size_t>(index) >= materialsClone->size()) return;
     if (const auto& clone = (*materialsClone)[static_cast<std::size_t>(index)]; clone && material)
-        clone->CopyPropertiesFrom(*material);
+        clone->CopyTexturesFrom(*material);
     PutMaterialsOnRenderer();
 }
 

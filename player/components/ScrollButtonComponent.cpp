@@ -43,6 +43,12 @@ void ScrollButtonComponent::Reset() {
     }
     if (UITextComponent* text = textComponent.Get()) text->UpdateScrollVisibility();
     if (MeshComponent* mesh = own->meshComponent.Get()) mesh->SetColliderReferenceCount(1);
+    // The node's reset put the thumb back where its data has it; it belongs where the content now stands.
+    if (const ScrollComponent* window = parentScroll.Get()) {
+        SetProgress(window->progress);
+    } else if (const UITextComponent* text = textComponent.Get()) {
+        SetProgress(text->progress);
+    }
 }
 
 void ScrollButtonComponent::SetProgress(float value) {

@@ -25,7 +25,7 @@ public:
     glm::vec3 pressPosition{0.0f};
     float pressProgress = 0.0f;
 
-    // Links the thumb to its track, window and text.
+    // Links the thumb to its track, window and text, and places it where their content stands.
     void Reset() override;
     // Places the thumb on its track: the top at 0, the bottom at 1; nothing without a track.
     void SetProgress(float value);

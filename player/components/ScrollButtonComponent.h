@@ -5,6 +5,7 @@
 #include "player/components/BaseComponent.h"
 
 #include <glm/glm.hpp>
+#include <optional>
 
 namespace BookPlayer::Components {
 
@@ -35,8 +36,8 @@ public:
     void OnEndDrag(Engine::PointerEventData& data) override;
 
 private:
-    // A screen pixel in the space of the node's parent; false without a camera to see it with.
-    [[nodiscard]] bool PointerInParent(glm::vec2 pixel, glm::vec3& point) const;
+    // A screen pixel in the space of the node's parent; none without a camera to see it with.
+    [[nodiscard]] std::optional<glm::vec3> PointerInParent(glm::vec2 pixel) const;
 };
 
 } // namespace BookPlayer::Components

@@ -196,6 +196,17 @@ void Material::CopyPropertiesFrom(const Material& other) {
     Changed();
 }
 
+void Material::CopyTexturesFrom(const Material& other) {
+    if (&other == this) return;
+    for (const MaterialProperty& theirs : other.properties_) {
+        if (theirs.kind != PropertyKind::Texture) continue;
+        MaterialProperty& mine = SlotIn(properties_, theirs.id, PropertyKind::Texture);
+        mine.texture = theirs.texture;
+        mine.scaleOffset = theirs.scaleOffset;
+    }
+    Changed();
+}
+
 bool Material::SameState(const Material& other) const {
     if (&other == this) return true;
     return shader_ == other.shader_ && keywords_ == other.keywords_ && properties_ == other.properties_;

@@ -83,6 +83,9 @@ public:
 
     // Takes every property and keyword of the other material; keeps the shader.
     void CopyPropertiesFrom(const Material& other);
+    // Takes only the other material's textures, with their scale and offset; every other value stays, so a copy
+    // that a texture reaches late keeps what was set on it.
+    void CopyTexturesFrom(const Material& other);
     // Draws the same way: same shader, keywords and property values (textures by identity).
     [[nodiscard]] bool SameState(const Material& other) const;
     // Rises with every change; lets the draw path skip uploads.

@@ -206,7 +206,7 @@ std::optional<ButtonComponent::Look> ButtonComponent::CreateSubMesh(const Map& d
 void ButtonComponent::LookTextureArrived(const std::shared_ptr<Engine::Material>& material, int index, bool normal) {
     auto& clones = normal ? materialsClone : activeMaterialsClone;
     if (!clones || !material || index < 0 || static_cast<std::size_t>(index) >= clones->size()) return;
-    if (const auto& clone = (*clones)[static_cast<std::size_t>(index)]) clone->CopyPropertiesFrom(*material);
+    if (const auto& clone = (*clones)[static_cast<std::size_t>(index)]) clone->CopyTexturesFrom(*material);
 }
 
 const std::vector<glm::vec3>& ButtonComponent::ColliderVertices() const {

@@ -19,6 +19,7 @@
 #include "player/model/Scene.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace BookPlayer::Components {
 namespace {
@@ -55,6 +56,24 @@ void FadePopupCanvas(PopupCanvas& canvases, Engine::Camera& camera, float target
         })
         ->Ease(Tween::EaseType::linear)
         ->Start(TweenTarget(&camera));
+}
+
+// Slides a popup's render camera to local height `y`; the popup clip rectangle follows every step, and once
+// more at the end, before `then` runs.
+void SlideCamera(const Engine::Handle<CameraComponent>& component, Engine::Transform& camera, float y,
+                 Tween::EaseType ease, float seconds, std::function<void()> then) {
+    Tween::Move(&camera, seconds, 0.0f)
+        ->To(0.0f, y, 0.0f)
+        ->Local()
+        ->OnUpdate([component] {
+            if (CameraComponent* held = component.Get()) held->positionUpdateRequired = true;
+        })
+        ->Ease(ease)
+        ->OnComplete([component, then = std::move(then)] {
+            if (CameraComponent* held = component.Get()) held->positionUpdateRequired = true;
+            if (then) then();
+        })
+        ->Start();
 }
 
 float LongOverShort() {
@@ -184,19 +203,7 @@ void CameraComponent::OpenPopup(std::function<void()> onComplete) {
     positionUpdateRequired = true;
     if (canvases) FadePopupCanvas(*canvases, *camera, 1.0f, seconds);
     if (hudPopup) return;
-    const Engine::Handle<CameraComponent> self(this);
-    Tween::Move(&transform, seconds, 0.0f)
-        ->To(0.0f, 0.0f, 0.0f)
-        ->Local()
-        ->OnUpdate([self] {
-            if (CameraComponent* component = self.Get()) component->positionUpdateRequired = true;
-        })
-        ->Ease(Tween::EaseType::easeOutCirc)
-        ->OnComplete([self, onComplete = std::move(onComplete)] {
-            if (CameraComponent* component = self.Get()) component->positionUpdateRequired = true;
-            if (onComplete) onComplete();
-        })
-        ->Start();
+    SlideCamera(this, transform, 0.0f, Tween::EaseType::easeOutCirc, seconds, std::move(onComplete));
 }
 
 void CameraComponent::HidePopup(std::function<void()> onComplete) {
@@ -213,21 +220,12 @@ void CameraComponent::HidePopup(std::function<void()> onComplete) {
     PopupCanvas* canvases = PopupCanvasOf(node.Get());
     if (canvases) FadePopupCanvas(*canvases, *camera, 0.0f, seconds);
     if (owner && owner->type == Scene::Type::HUDPopup) return;
-    const Engine::Handle<CameraComponent> self(this);
     const Engine::Handle<PopupCanvas> heldCanvases(canvases);
-    Tween::Move(&transform, seconds, 0.0f)
-        ->To(0.0f, POPUP_START_Y, 0.0f)
-        ->Local()
-        ->OnUpdate([self] {
-            if (CameraComponent* component = self.Get()) component->positionUpdateRequired = true;
-        })
-        ->Ease(Tween::EaseType::easeInCirc)
-        ->OnComplete([self, heldCanvases, onComplete = std::move(onComplete)] {
-            if (CameraComponent* component = self.Get()) component->positionUpdateRequired = true;
-            if (PopupCanvas* shown = heldCanvases.Get()) shown->Unload();
-            if (onComplete) onComplete();
-        })
-        ->Start();
+    SlideCamera(this, transform, POPUP_START_Y, Tween::EaseType::easeInCirc, seconds,
+                [heldCanvases, onComplete = std::move(onComplete)] {
+                    if (PopupCanvas* shown = heldCanvases.Get()) shown->Unload();
+                    if (onComplete) onComplete();
+                });
 }
 
 void CameraComponent::LateUpdate() {

@@ -48,6 +48,44 @@ Engine::Color32 ToEngine(DataTree::Color32 color) {
     return {color.r, color.g, color.b, color.a};
 }
 
+// A mesh that would read past its vertices is not built at all.
+bool MeshArraysFit(std::string_view name, const MeshData::Vectors<glm::vec3>& vertices,
+                   const std::vector<std::vector<std::uint32_t>>& subMeshes,
+                   const std::optional<MeshData::Vectors<glm::vec2>>& uv0,
+                   const std::optional<MeshData::Vectors<glm::vec2>>& uv1) {
+    for (const auto& indices : subMeshes) {
+        if (indices.size() % 3 != 0 ||
+            std::ranges::any_of(indices, [&](std::uint32_t index) { return index >= vertices.size(); })) {
+            Engine::Log::Warning("The mesh of '{}' has indices beyond its {} vertices", name, vertices.size());
+            return false;
+        }
+    }
+    if ((uv0 && uv0->size() != vertices.size()) || (uv1 && uv1->size() != vertices.size())) {
+        Engine::Log::Warning("The mesh of '{}' has texture coordinates for another number of vertices", name);
+        return false;
+    }
+    return true;
+}
+
+// The second coordinates mapped into the scene's paint sheet of that size by the "augmented_paint" placement.
+std::vector<glm::vec2> PaintedCoordinates(const Map& paint, glm::vec2 paintSize, std::span<const glm::vec2> uv1) {
+    const glm::vec2 scale = HashtableExtensions::Get<glm::vec2>(paint, "scale", glm::vec2(0.0f));
+    const float angle = HashtableExtensions::GetFloat(paint, "angle", 0.0f) * Engine::Math::DEG_TO_RAD;
+    const glm::vec2 position = HashtableExtensions::Get<glm::vec2>(paint, "position", glm::vec2(0.0f));
+    const glm::vec2 size = HashtableExtensions::Get<glm::vec2>(paint, "size", glm::vec2(0.0f));
+    const float cosine = std::cos(angle);
+    const float sine = std::sin(angle);
+    std::vector<glm::vec2> painted;
+    painted.reserve(uv1.size());
+    for (const glm::vec2& uv : uv1) {
+        const float o = (size.x - 1.0f) * uv.x;
+        const float r = (size.y - 1.0f) * (1.0f - uv.y);
+        painted.emplace_back((position.x + (cosine * o - sine * r) * scale.x) / paintSize.x,
+                             1.0f - (position.y + (cosine * r + sine * o) * scale.y) / paintSize.y);
+    }
+    return painted;
+}
+
 } // namespace
 
 // Initialisation -----------------------------------------------------------------------------------------------
@@ -116,82 +154,28 @@ void MeshComponent::CreateMesh(const MapPtr& data) {
 }
 
 void MeshComponent::CreateGeneralMesh(const Map& data) {
-    const std::string& name = GetObject().Name();
     const auto vertices = ReadVectors<glm::vec3>(data.Find("vertices"));
     auto subMeshes = ReadIndices(data.Find("indices"));
     const auto uv0 = ReadVectors<glm::vec2>(data.Find("uv0"));
     const auto uv1 = ReadVectors<glm::vec2>(data.Find("uv1"));
-    // A mesh that would read past its vertices is not built at all.
     if (!vertices || !subMeshes) {
-        Engine::Log::Warning("The mesh of '{}' has no readable vertices or indices", name);
+        Engine::Log::Warning("The mesh of '{}' has no readable vertices or indices", GetObject().Name());
         return;
     }
-    for (const auto& indices : *subMeshes) {
-        if (indices.size() % 3 != 0 ||
-            std::ranges::any_of(indices, [&](std::uint32_t index) { return index >= vertices->size(); })) {
-            Engine::Log::Warning("The mesh of '{}' has indices beyond its {} vertices", name, vertices->size());
-            return;
-        }
-    }
-    if ((uv0 && uv0->size() != vertices->size()) || (uv1 && uv1->size() != vertices->size())) {
-        Engine::Log::Warning("The mesh of '{}' has texture coordinates for another number of vertices", name);
-        return;
-    }
-
-    if (const auto list = HashtableExtensions::Get<DataTree::ListPtr>(data, "materials", nullptr)) {
-        const bool painted = data.Contains("augmented_paint");
-        const std::string shader = GetShaderName(data);
-        const Node* owner = node.Get();
-        Player* host = owner ? owner->player.Get() : nullptr;
-        MaterialPool* pool = host ? host->materialPool.Get() : nullptr;
-        materials.emplace(list->size());
-        for (std::size_t i = 0; i < list->size() && pool && owner; ++i) {
-            const auto* entry = (*list)[i].If<MapPtr>();
-            const auto key =
-                entry && *entry ? HashtableExtensions::Get<std::string>(**entry, "key", std::string()) : std::string();
-            if (key.empty()) {
-                Engine::Log::Warning("Material {} of '{}' names no texture", i, name);
-                continue;
-            }
-            const auto secondary = HashtableExtensions::Get<std::string>(**entry, "key2", std::string());
-            (*materials)[i] = pool->Register<int>(
-                *owner, shader, key, secondary.empty() ? std::nullopt : std::optional<std::string_view>(secondary),
-                [self = Engine::Handle<MeshComponent>(this)](const std::shared_ptr<Engine::Material>& material,
-                                                             int index) {
-                    if (MeshComponent* mesh = self.Get()) mesh->OnTexture(material, index);
-                },
-                static_cast<int>(i));
-        }
-        if (painted && host && host->arDefaultPainting && owner) {
-            if (Scene* owningScene = owner->scene.Get()) {
-                if (!owningScene->defaultArTextureMaterials) owningScene->defaultArTextureMaterials.emplace();
-                (*owningScene->defaultArTextureMaterials)[owner->id] = *materials;
-            }
-        }
-    }
+    if (!MeshArraysFit(GetObject().Name(), *vertices, *subMeshes, uv0, uv1)) return;
+    if (const auto list = HashtableExtensions::Get<DataTree::ListPtr>(data, "materials", nullptr))
+        RegisterMaterials(data, *list);
 
     // The paint mapping rewrites the second coordinates, on a copy of its own.
     std::vector<glm::vec2> painted;
     const auto paint = HashtableExtensions::Get<MapPtr>(data, "augmented_paint", nullptr);
     if (uv1 && paint) {
-        const glm::vec2 scale = HashtableExtensions::Get<glm::vec2>(*paint, "scale", glm::vec2(0.0f));
-        const float angle = HashtableExtensions::GetFloat(*paint, "angle", 0.0f) * Engine::Math::DEG_TO_RAD;
-        const glm::vec2 position = HashtableExtensions::Get<glm::vec2>(*paint, "position", glm::vec2(0.0f));
-        const glm::vec2 size = HashtableExtensions::Get<glm::vec2>(*paint, "size", glm::vec2(0.0f));
         const Scene* owner = GetScene();
-        const glm::vec2 paintSize =
+        const glm::vec2 sheet =
             owner && owner->data
                 ? HashtableExtensions::Get<glm::vec2>(*owner->data, "augmented_paint_size", glm::vec2(0.0f))
                 : glm::vec2(0.0f);
-        const float cosine = std::cos(angle);
-        const float sine = std::sin(angle);
-        painted.reserve(uv1->size());
-        for (const glm::vec2& uv : uv1->view) {
-            const float o = (size.x - 1.0f) * uv.x;
-            const float r = (size.y - 1.0f) * (1.0f - uv.y);
-            painted.emplace_back((position.x + (cosine * o - sine * r) * scale.x) / paintSize.x,
-                                 1.0f - (position.y + (cosine * r + sine * o) * scale.y) / paintSize.y);
-        }
+        painted = PaintedCoordinates(*paint, sheet, uv1->view);
     }
 
     mesh = Engine::Mesh::Create();
@@ -204,6 +188,36 @@ void MeshComponent::CreateGeneralMesh(const Map& data) {
         mesh->SetIndices((*subMeshes)[i], static_cast<int>(i));
     mesh->RecalculateBounds();
     subMeshes_ = std::move(*subMeshes);
+}
+
+void MeshComponent::RegisterMaterials(const Map& data, const DataTree::List& list) {
+    const std::string& name = GetObject().Name();
+    const std::string shader = GetShaderName(data);
+    const Node* owner = node.Get();
+    Player* host = owner ? owner->player.Get() : nullptr;
+    MaterialPool* pool = host ? host->materialPool.Get() : nullptr;
+    materials.emplace(list.size());
+    for (std::size_t i = 0; i < list.size() && pool && owner; ++i) {
+        const auto* entry = list[i].If<MapPtr>();
+        const auto key =
+            entry && *entry ? HashtableExtensions::Get<std::string>(**entry, "key", std::string()) : std::string();
+        if (key.empty()) {
+            Engine::Log::Warning("Material {} of '{}' names no texture", i, name);
+            continue;
+        }
+        const auto secondary = HashtableExtensions::Get<std::string>(**entry, "key2", std::string());
+        (*materials)[i] = pool->Register<int>(
+            *owner, shader, key, secondary.empty() ? std::nullopt : std::optional<std::string_view>(secondary),
+            [self = Engine::Handle<MeshComponent>(this)](const std::shared_ptr<Engine::Material>& material, int index) {
+                if (MeshComponent* mesh = self.Get()) mesh->OnTexture(material, index);
+            },
+            static_cast<int>(i));
+    }
+    if (!data.Contains("augmented_paint") || !host || !host->arDefaultPainting || !owner) return;
+    if (Scene* owningScene = owner->scene.Get()) {
+        if (!owningScene->defaultArTextureMaterials) owningScene->defaultArTextureMaterials.emplace();
+        (*owningScene->defaultArTextureMaterials)[owner->id] = *materials;
+    }
 }
 
 void MeshComponent::CreateQuad(const Map& data) {
@@ -294,7 +308,7 @@ void MeshComponent::OnTexture(const std::shared_ptr<Engine::Material>& material,
     if (material && material->MainTexture()) TextureLoaded(material, index);
     if (!materialsClone || index < 0 || static_cast<std::size_t>(index) >= materialsClone->size()) return;
     if (const auto& clone = (*materialsClone)[static_cast<std::size_t>(index)]; clone && material)
-        clone->CopyPropertiesFrom(*material);
+        clone->CopyTexturesFrom(*material);
     PutMaterialsOnRenderer();
 }
 
@@ -345,14 +359,7 @@ void MeshComponent::UpdateVisibility(bool visibleInTree, float opacity) {
         rendererEnabled = effective;
         renderer->SetEnabled(effective && internalVisible);
     }
-    if (!GetCollider()) {
-        if (colliderReferenceCount_ > 0 && effective) {
-            CreateCollider();
-            UpdateColliderState(true);
-        }
-    } else {
-        UpdateColliderState(effective && colliderReferenceCount_ > 0);
-    }
+    UpdateColliderState(effective && colliderReferenceCount_ > 0);
     if (!mesh) return;
     const auto alpha = static_cast<std::uint8_t>(Engine::Math::Clamp(defaultOpacity_ * opacity * 255.0f, 0.0f, 255.0f));
     if (alpha == color.a) return;
@@ -364,15 +371,7 @@ void MeshComponent::SetVisible(bool value) {
     if (value == internalVisible) return;
     internalVisible = value;
     if (Engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetEnabled(rendererEnabled && internalVisible);
-    const bool shown = rendererEnabled && internalVisible;
-    if (!GetCollider()) {
-        if (colliderReferenceCount_ > 0 && shown) {
-            CreateCollider();
-            UpdateColliderState(true);
-        }
-    } else {
-        UpdateColliderState(shown && colliderReferenceCount_ > 0);
-    }
+    UpdateColliderState(rendererEnabled && internalVisible && colliderReferenceCount_ > 0);
 }
 
 bool MeshComponent::IsEmpty() const {
@@ -400,11 +399,11 @@ void MeshComponent::SetColliderReferenceCount(int count) {
     const Engine::MeshRenderer* renderer = meshRenderer.Get();
     const bool wanted = colliderReferenceCount_ > 0 && (!renderer || renderer->Enabled()) && owner && owner->visible &&
                         owner->opacity != 0.0f && visible;
-    if (wanted && !GetCollider()) CreateCollider();
-    if (GetCollider()) UpdateColliderState(wanted);
+    UpdateColliderState(wanted);
 }
 
 void MeshComponent::UpdateColliderState(bool wanted) {
+    if (wanted && !GetCollider()) CreateCollider();
     if (Engine::MeshCollider* collider = GetCollider()) collider->SetEnabled(wanted);
 }
 

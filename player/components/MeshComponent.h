@@ -142,10 +142,13 @@ protected:
 
 private:
     void CreateGeneralMesh(const DataTree::Map& data);
+    // One pooled material per entry of the list, each calling back when its textures arrive.
+    void RegisterMaterials(const DataTree::Map& data, const DataTree::List& list);
     void CreateQuad(const DataTree::Map& data);
     void OnTexture(const std::shared_ptr<Engine::Material>& material, int index);
     void PutMaterialsOnRenderer();
     void ApplyLayer();
+    // The collider is made on first need and enabled exactly while wanted.
     void UpdateColliderState(bool wanted);
     [[nodiscard]] const DataTree::Map* LocaleLevel(const DataTree::Map& data) const;
 

@@ -6,6 +6,7 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/ScrollComponent.h"
+#include "player/components/ScrollMotion.h"
 #include "player/components/UITextComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
@@ -43,6 +44,12 @@ void ScrollButtonComponent::Reset() {
     }
     if (UITextComponent* text = textComponent.Get()) text->UpdateScrollVisibility();
     if (MeshComponent* mesh = own->meshComponent.Get()) mesh->SetColliderReferenceCount(1);
+    // The node's reset put the thumb back where its data has it; it belongs where the content now stands.
+    if (const ScrollComponent* window = parentScroll.Get()) {
+        SetProgress(window->progress);
+    } else if (const UITextComponent* text = textComponent.Get()) {
+        SetProgress(text->progress);
+    }
 }
 
 void ScrollButtonComponent::SetProgress(float value) {
@@ -52,23 +59,16 @@ void ScrollButtonComponent::SetProgress(float value) {
     GetTransform().SetLocalPosition({0.0f, h * 0.5f - h * Engine::Math::Clamp01(value), 0.0f});
 }
 
-bool ScrollButtonComponent::PointerInParent(glm::vec2 pixel, glm::vec3& point) const {
+std::optional<glm::vec3> ScrollButtonComponent::PointerInParent(glm::vec2 pixel) const {
     const Node* own = node.Get();
     const Scene* scene = own ? own->scene.Get() : nullptr;
     const CameraComponent* camera = scene ? scene->sceneCamera.Get() : nullptr;
-    const Engine::Camera* render = camera ? camera->renderCamera.Get() : nullptr;
-    if (!render) return false;
-    const glm::vec3 world = render->ScreenToWorldPoint({pixel, 0.0f});
-    const Engine::Transform* parent = GetTransform().Parent();
-    point = parent ? parent->InverseTransformPoint(world) : world;
-    return true;
+    return ScrollMotion::PointerInParent(camera ? camera->renderCamera.Get() : nullptr, GetTransform(), pixel);
 }
 
 void ScrollButtonComponent::OnBeginDrag(Engine::PointerEventData& data) {
     // From the press, not from where the drag threshold was crossed, so the content stays under the finger.
-    glm::vec3 point;
-    if (!PointerInParent(data.pressPosition, point)) point = glm::vec3(0.0f);
-    pressPosition = point;
+    pressPosition = PointerInParent(data.pressPosition).value_or(glm::vec3(0.0f));
     if (const ScrollComponent* window = parentScroll.Get()) {
         pressProgress = window->progress;
     } else if (const UITextComponent* text = textComponent.Get()) {
@@ -79,9 +79,10 @@ void ScrollButtonComponent::OnBeginDrag(Engine::PointerEventData& data) {
 
 void ScrollButtonComponent::OnDrag(Engine::PointerEventData& data) {
     const ScrollComponent* track = scrollPanel.Get();
-    glm::vec3 point;
-    if (!scrolling || !track || track->height == 0.0f || !PointerInParent(data.position, point)) return;
-    const float d = -(point.y - pressPosition.y) / track->height;
+    if (!scrolling || !track || track->height == 0.0f) return;
+    const auto point = PointerInParent(data.position);
+    if (!point) return;
+    const float d = -(point->y - pressPosition.y) / track->height;
     const float value = Engine::Math::Clamp01(pressProgress + d);
     if (ScrollComponent* window = parentScroll.Get()) {
         window->SetProgress(value);

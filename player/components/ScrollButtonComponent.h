@@ -5,6 +5,7 @@
 #include "player/components/BaseComponent.h"
 
 #include <glm/glm.hpp>
+#include <optional>
 
 namespace BookPlayer::Components {
 
@@ -25,7 +26,7 @@ public:
     glm::vec3 pressPosition{0.0f};
     float pressProgress = 0.0f;
 
-    // Links the thumb to its track, window and text.
+    // Links the thumb to its track, window and text, and places it where their content stands.
     void Reset() override;
     // Places the thumb on its track: the top at 0, the bottom at 1; nothing without a track.
     void SetProgress(float value);
@@ -35,8 +36,8 @@ public:
     void OnEndDrag(Engine::PointerEventData& data) override;
 
 private:
-    // A screen pixel in the space of the node's parent; false without a camera to see it with.
-    [[nodiscard]] bool PointerInParent(glm::vec2 pixel, glm::vec3& point) const;
+    // A screen pixel in the space of the node's parent; none without a camera to see it with.
+    [[nodiscard]] std::optional<glm::vec3> PointerInParent(glm::vec2 pixel) const;
 };
 
 } // namespace BookPlayer::Components

@@ -1,6 +1,5 @@
 #include "player/components/ScrollComponent.h"
 
-#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/physics/MeshCollider.h"
@@ -11,6 +10,7 @@
 #include "player/components/CameraComponent.h"
 #include "player/components/ColliderBox.h"
 #include "player/components/ScrollButtonComponent.h"
+#include "player/components/ScrollMotion.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
 
@@ -24,10 +24,6 @@ namespace {
 
 // Past either end the picture moves by this part of the excess.
 constexpr float RUBBER_BAND = 0.5f;
-constexpr float SPEED_DECAY = 0.95f;
-constexpr float OVERSHOOT_DAMPING = 0.9f;
-constexpr float PULL_BACK_RATE = 10.0f;
-constexpr float MIN_SPEED = 0.001f;
 
 constexpr std::array<std::pair<std::string_view, ScrollComponent::Type>, 3> TYPES{{
     {"UIScroll", ScrollComponent::Type::Scroll},
@@ -103,12 +99,7 @@ void ScrollComponent::SetOnMaterials(std::string_view name, const glm::vec4& val
 void ScrollComponent::SetProgress(float value) {
     progress = value;
     if (type != Type::Scroll || !std::isfinite(value)) return;
-    float r = value;
-    if (value < 0.0f) {
-        r = value * RUBBER_BAND;
-    } else if (value > 1.0f) {
-        r = 1.0f + (value - 1.0f) * RUBBER_BAND;
-    }
+    const float r = ScrollMotion::RubberBand(value, RUBBER_BAND);
     SetOnMaterials(SCROLL, glm::vec4(minValue + r * (maxValue - minValue)));
     if (ScrollButtonComponent* thumb = scrollButton.Get()) thumb->SetProgress(r);
 }
@@ -123,31 +114,26 @@ void ScrollComponent::UpdateScrollVisibility() {
     }
 }
 
-bool ScrollComponent::PointerInParent(glm::vec2 pixel, glm::vec3& point) const {
+std::optional<glm::vec3> ScrollComponent::PointerInParent(glm::vec2 pixel) const {
     const Scene* owner = GetScene();
     const CameraComponent* camera = owner ? owner->sceneCamera.Get() : nullptr;
-    const Engine::Camera* render = camera ? camera->renderCamera.Get() : nullptr;
-    if (!render) return false;
-    const glm::vec3 world = render->ScreenToWorldPoint({pixel, 0.0f});
-    const Engine::Transform* parent = GetTransform().Parent();
-    point = parent ? parent->InverseTransformPoint(world) : world;
-    return true;
+    return ScrollMotion::PointerInParent(camera ? camera->renderCamera.Get() : nullptr, GetTransform(), pixel);
 }
 
 void ScrollComponent::OnBeginDrag(Engine::PointerEventData& data) {
     if (minValue == maxValue) return;
     // From the press, not from where the drag threshold was crossed, so the content stays under the finger.
-    glm::vec3 point;
-    if (!PointerInParent(data.pressPosition, point)) return;
-    pressPosition = point;
+    const auto point = PointerInParent(data.pressPosition);
+    if (!point) return;
+    pressPosition = *point;
     pressProgress = prevProgress = progress;
     scrolling = true;
 }
 
 void ScrollComponent::OnDrag(Engine::PointerEventData& data) {
-    glm::vec3 point;
-    if (!scrolling || type != Type::Scroll || !PointerInParent(data.position, point) || maxValue == minValue) return;
-    SetProgress(pressProgress + (point.y - pressPosition.y) / (maxValue - minValue));
+    if (!scrolling || type != Type::Scroll || maxValue == minValue) return;
+    if (const auto point = PointerInParent(data.position))
+        SetProgress(pressProgress + (point->y - pressPosition.y) / (maxValue - minValue));
 }
 
 void ScrollComponent::OnEndDrag(Engine::PointerEventData& /*data*/) {
@@ -157,22 +143,11 @@ void ScrollComponent::OnEndDrag(Engine::PointerEventData& /*data*/) {
 void ScrollComponent::Update() {
     if (type != Type::Scroll) return;
     if (scrolling) {
-        speed = (speed + (progress - prevProgress)) / 2.0f;
-        prevProgress = progress;
+        ScrollMotion::Follow(progress, prevProgress, speed);
         return;
     }
-    const float dt = Engine::Time::DeltaTime();
-    speed *= SPEED_DECAY;
-    float q = progress + speed;
-    if (q < 0.0f) {
-        q -= q * Engine::Math::Clamp01(dt * PULL_BACK_RATE);
-        speed *= OVERSHOOT_DAMPING;
-    } else if (q > 1.0f) {
-        q -= (q - 1.0f) * Engine::Math::Clamp01(dt * PULL_BACK_RATE);
-        speed *= OVERSHOOT_DAMPING;
-    }
-    if (q != progress) SetProgress(q);
-    if (std::abs(speed) < MIN_SPEED) speed = 0.0f;
+    const float next = ScrollMotion::Coast(progress, speed, Engine::Time::DeltaTime());
+    if (next != progress) SetProgress(next);
 }
 
 } // namespace BookPlayer::Components

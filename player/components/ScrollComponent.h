@@ -4,6 +4,7 @@
 #include "player/components/MeshComponent.h"
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string_view>
 
 namespace BookPlayer::Components {
@@ -62,8 +63,8 @@ protected:
 
 private:
     void SetOnMaterials(std::string_view name, const glm::vec4& value);
-    // A screen pixel in the space of the node's parent; false without a camera to see it with.
-    [[nodiscard]] bool PointerInParent(glm::vec2 pixel, glm::vec3& point) const;
+    // A screen pixel in the space of the node's parent; none without a camera to see it with.
+    [[nodiscard]] std::optional<glm::vec3> PointerInParent(glm::vec2 pixel) const;
 };
 
 } // namespace BookPlayer::Components

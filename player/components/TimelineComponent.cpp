@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -130,6 +131,70 @@ std::optional<TimelineComponent::TimelineItem> ReadKeyframe(const Value& entry) 
                                          KeyNumber(fields[1]), KeyNumber(fields[2])};
     if (!std::isfinite(item.time) || !std::isfinite(item.value)) return std::nullopt;
     return item;
+}
+
+// The keyframe that the time falls after, searched from the last one found, which is kept on the track; none
+// before the first keyframe, where the target keeps what it has.
+std::optional<std::size_t> SeekKeyframe(Track& track, float time) {
+    const std::vector<TimelineComponent::TimelineItem>& items = track.timeline;
+    const std::size_t count = items.size();
+    if (track.currentIndex < 0 || static_cast<std::size_t>(track.currentIndex) >= count) track.currentIndex = 0;
+    auto cursor = static_cast<std::size_t>(track.currentIndex);
+    const auto beyondNext = [&] { return cursor + 1 < count && time >= items[cursor + 1].time; };
+    if (time < items[cursor].time || beyondNext()) {
+        if (time < items[cursor].time) cursor = 0;
+        track.currentIndex = static_cast<int>(cursor);
+        if (!(time >= items.front().time)) return std::nullopt;
+        while (beyondNext())
+            ++cursor;
+        track.currentIndex = static_cast<int>(cursor);
+    }
+    return cursor;
+}
+
+// Between the keyframe at the cursor and the next, eased by the first; the last keyframe's value holds after it.
+float ValueAt(const std::vector<TimelineComponent::TimelineItem>& items, std::size_t cursor, float time) {
+    const TimelineComponent::TimelineItem& at = items[cursor];
+    if (cursor + 1 >= items.size()) return at.value;
+    const TimelineComponent::TimelineItem& next = items[cursor + 1];
+    const float span = next.time - at.time;
+    const float fraction = span > 0.0f ? Engine::Math::Clamp01((time - at.time) / span) : 1.0f;
+    // Back and elastic eases stay within the two keyframe values.
+    float eased = at.easyCallback ? at.easyCallback(fraction) : fraction;
+    eased = std::isfinite(eased) ? Engine::Math::Clamp01(eased) : 0.0f;
+    return at.value + (next.value - at.value) * eased;
+}
+
+// The track's channel of the target, read, changed by the track's component of the value, and written back.
+void ApplyToTarget(Track& track, Node& target, float value) {
+    Engine::Transform& transform = target.GetTransform();
+    switch (track.channel) {
+    case Channel::Position: {
+        track.position = transform.LocalPosition();
+        const float z = track.position.z;
+        track.updateCallback(track, value);
+        transform.SetLocalPosition(track.position);
+        if (track.position.z != z) {
+            if (Player* host = target.player.Get(); host && host->renderOrderManager)
+                host->renderOrderManager->UpdateHierarchy(target);
+        }
+        break;
+    }
+    case Channel::Rotation:
+        track.rotation = transform.LocalEulerAngles();
+        track.updateCallback(track, value);
+        transform.SetLocalEulerAngles(track.rotation);
+        break;
+    case Channel::Scale:
+        track.scale = transform.LocalScale();
+        track.updateCallback(track, value);
+        transform.SetLocalScale(track.scale);
+        break;
+    case Channel::Opacity:
+    case Channel::None:
+        track.updateCallback(track, value);
+        break;
+    }
 }
 
 } // namespace
@@ -270,60 +335,8 @@ void TimelineComponent::SetTime(float time) {
 }
 
 void TimelineComponent::Evaluate(Timeline& track, Node& target, float time) {
-    const std::vector<TimelineItem>& items = track.timeline;
-    const std::size_t count = items.size();
-    if (track.currentIndex < 0 || static_cast<std::size_t>(track.currentIndex) >= count) track.currentIndex = 0;
-    auto cursor = static_cast<std::size_t>(track.currentIndex);
-    const auto beyondNext = [&] { return cursor + 1 < count && time >= items[cursor + 1].time; };
-    if (time < items[cursor].time || beyondNext()) {
-        if (time < items[cursor].time) cursor = 0;
-        track.currentIndex = static_cast<int>(cursor);
-        // Before the first keyframe the target keeps what it has.
-        if (!(time >= items.front().time)) return;
-        while (beyondNext())
-            ++cursor;
-        track.currentIndex = static_cast<int>(cursor);
-    }
-    const TimelineItem& at = items[cursor];
-    float value = at.value;
-    if (cursor + 1 < count) {
-        const TimelineItem& next = items[cursor + 1];
-        const float span = next.time - at.time;
-        const float fraction = span > 0.0f ? Engine::Math::Clamp01((time - at.time) / span) : 1.0f;
-        // Back and elastic eases stay within the two keyframe values.
-        float eased = at.easyCallback ? at.easyCallback(fraction) : fraction;
-        eased = std::isfinite(eased) ? Engine::Math::Clamp01(eased) : 0.0f;
-        value = at.value + (next.value - at.value) * eased;
-    }
-
-    Engine::Transform& transform = target.GetTransform();
-    switch (track.channel) {
-    case Channel::Position: {
-        track.position = transform.LocalPosition();
-        const float z = track.position.z;
-        track.updateCallback(track, value);
-        transform.SetLocalPosition(track.position);
-        if (track.position.z != z) {
-            if (Player* host = target.player.Get(); host && host->renderOrderManager)
-                host->renderOrderManager->UpdateHierarchy(target);
-        }
-        break;
-    }
-    case Channel::Rotation:
-        track.rotation = transform.LocalEulerAngles();
-        track.updateCallback(track, value);
-        transform.SetLocalEulerAngles(track.rotation);
-        break;
-    case Channel::Scale:
-        track.scale = transform.LocalScale();
-        track.updateCallback(track, value);
-        transform.SetLocalScale(track.scale);
-        break;
-    case Channel::Opacity:
-    case Channel::None:
-        track.updateCallback(track, value);
-        break;
-    }
+    if (const auto cursor = SeekKeyframe(track, time))
+        ApplyToTarget(track, target, ValueAt(track.timeline, *cursor, time));
 }
 
 void TimelineComponent::SetFrame(int frame) {

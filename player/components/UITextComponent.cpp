@@ -22,6 +22,7 @@
 #include "player/components/ColliderBox.h"
 #include "player/components/ScrollButtonComponent.h"
 #include "player/components/ScrollComponent.h"
+#include "player/components/ScrollMotion.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
 #include "player/ui/FontUpdateTracker.h"
@@ -49,11 +50,6 @@ constexpr float MIN_PROGRESS_STEP = 0.001f;
 // How far glyphs must reach past an edge of the area before it fades, local units.
 constexpr float EDGE_MARGIN = 0.05f;
 constexpr float RIGHT_EDGE_MARGIN = 1.0f;
-// Inertia after a release, per frame, and the pull back into range per second.
-constexpr float SPEED_DECAY = 0.95f;
-constexpr float OVERSHOOT_DAMPING = 0.9f;
-constexpr float PULL_BACK_RATE = 10.0f;
-constexpr float MIN_SPEED = 0.001f;
 // Past either end the text moves by this part of the excess.
 constexpr float RUBBER_BAND = 1.0f / 3.0f;
 constexpr float CLIP_FADE_RATE = 25.0f;
@@ -541,12 +537,7 @@ void UITextComponent::SetProgress(float value, bool force) {
     if (!force && (!isActive || std::abs(progress - value) <= MIN_PROGRESS_STEP)) return;
     if (!std::isfinite(value)) return;
     progress = value;
-    float r = value;
-    if (value < 0.0f) {
-        r = value * RUBBER_BAND;
-    } else if (value > 1.0f) {
-        r = 1.0f + (value - 1.0f) * RUBBER_BAND;
-    }
+    const float r = ScrollMotion::RubberBand(value, RUBBER_BAND);
     SetScrollPosition(minValue + r * (maxValue - minValue));
     if (ScrollButtonComponent* thumb = scrollButton.Get()) thumb->SetProgress(r);
     if (ScrollButtonComponent* thumb = expandedScrollButton.Get()) thumb->SetProgress(r);
@@ -650,31 +641,26 @@ float UITextComponent::ViewAngle() const {
     return GetTransform().EulerAngles().z;
 }
 
-bool UITextComponent::PointerInParent(glm::vec2 pixel, glm::vec3& point) const {
-    const Engine::Camera* camera = RenderCamera();
-    if (!camera) return false;
-    const glm::vec3 world = camera->ScreenToWorldPoint({pixel, 0.0f});
-    const Engine::Transform* parent = GetTransform().Parent();
-    point = parent ? parent->InverseTransformPoint(world) : world;
-    return true;
+std::optional<glm::vec3> UITextComponent::PointerInParent(glm::vec2 pixel) const {
+    return ScrollMotion::PointerInParent(RenderCamera(), GetTransform(), pixel);
 }
 
 void UITextComponent::OnBeginDrag(Engine::PointerEventData& data) {
     if (maxValue == minValue || !isActive) return;
     // From the press, not from where the drag threshold was crossed, so the content stays under the finger.
-    glm::vec3 point;
-    if (!PointerInParent(data.pressPosition, point)) return;
+    const auto point = PointerInParent(data.pressPosition);
+    if (!point) return;
     scrolling = true;
-    pressPosition = point;
+    pressPosition = *point;
     pressProgress = prevProgress = progress;
 }
 
 void UITextComponent::OnDrag(Engine::PointerEventData& data) {
-    glm::vec3 point;
-    if (!scrolling || !isActive || !PointerInParent(data.position, point)) return;
+    if (!scrolling || !isActive) return;
+    const auto point = PointerInParent(data.position);
     const float range = maxValue - minValue;
-    if (range == 0.0f) return;
-    const glm::vec3 d = point - pressPosition;
+    if (!point || range == 0.0f) return;
+    const glm::vec3 d = *point - pressPosition;
     const float a = -ViewAngle() * Engine::Math::DEG_TO_RAD;
     SetProgress(pressProgress + (d.y * std::cos(a) + d.x * std::sin(a)) / range, false);
 }
@@ -704,20 +690,9 @@ void UITextComponent::Update() {
 
     const float dt = Engine::Time::DeltaTime();
     if (scrolling) {
-        speed = (speed + (progress - prevProgress)) / 2.0f;
-        prevProgress = progress;
-    } else {
-        speed *= SPEED_DECAY;
-        float q = progress + speed;
-        if (q < 0.0f) {
-            q -= q * Engine::Math::Clamp01(dt * PULL_BACK_RATE);
-            speed *= OVERSHOOT_DAMPING;
-        } else if (q > 1.0f) {
-            q -= (q - 1.0f) * Engine::Math::Clamp01(dt * PULL_BACK_RATE);
-            speed *= OVERSHOOT_DAMPING;
-        }
-        if (q != progress) SetProgress(q, false);
-        if (std::abs(speed) < MIN_SPEED) speed = 0.0f;
+        ScrollMotion::Follow(progress, prevProgress, speed);
+    } else if (const float next = ScrollMotion::Coast(progress, speed, dt); next != progress) {
+        SetProgress(next, false);
     }
 
     if (glm::dot(clipFadeCurrent - clipFadeTarget, clipFadeCurrent - clipFadeTarget) >= CLIP_FADE_EPSILON) {

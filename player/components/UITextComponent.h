@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -207,8 +208,8 @@ private:
     void ShowLayoutChildren();
     [[nodiscard]] CameraComponent* SceneCamera() const;
     [[nodiscard]] Engine::Camera* RenderCamera() const;
-    // A screen pixel in the space of the node's parent; false without a camera to see it with.
-    [[nodiscard]] bool PointerInParent(glm::vec2 pixel, glm::vec3& point) const;
+    // A screen pixel in the space of the node's parent; none without a camera to see it with.
+    [[nodiscard]] std::optional<glm::vec3> PointerInParent(glm::vec2 pixel) const;
     [[nodiscard]] float ViewAngle() const;
     void SetOnGlyphMaterials(std::string_view name, const glm::vec4& value, bool clonesToo);
     void SetOnGlyphMaterials(std::string_view name, float value, bool clonesToo);

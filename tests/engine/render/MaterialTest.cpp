@@ -50,6 +50,20 @@ TEST_F(RenderTest, PropertiesSurviveAChangeOfShaderAndCopiesAreIndependent) {
     copy->CopyPropertiesFrom(*material);
     EXPECT_TRUE(copy->SameState(*material));
 
+    // Textures taken alone leave the copy's own values and keywords.
+    auto late = Unlit();
+    late->SetTexture("_SecondTex", texture);
+    late->SetTextureOffset("_SecondTex", {0.5F, 0});
+    copy->SetColor("_Color", {0, 0, 1, 1});
+    copy->SetTexture("_SecondTex", nullptr);
+    copy->CopyTexturesFrom(*late);
+    EXPECT_EQ(copy->GetTexture("_SecondTex"), texture);
+    EXPECT_EQ(copy->GetTextureOffset("_SecondTex"), glm::vec2(0.5F, 0));
+    EXPECT_EQ(copy->GetColor("_Color"), (Engine::Color{0, 0, 1, 1}));
+    EXPECT_EQ(copy->GetVector("_MaskRect"), glm::vec4(1, 2, 3, 4));
+    EXPECT_TRUE(copy->IsKeywordEnabled("MASK"));
+    copy->CopyPropertiesFrom(*material);
+
     // The queue set on a material wins over its shader's, and can go back to it.
     copy->SetRenderQueue(3500);
     EXPECT_EQ(copy->RenderQueue(), 3500);

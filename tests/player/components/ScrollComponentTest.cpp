@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderFixture.h"
 #include "player/PlayerFixture.h"
+#include "player/assets/AssetsManager.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/ScrollButtonComponent.h"
 #include "player/components/UITextComponent.h"
@@ -142,6 +143,48 @@ TEST_F(ScrollWindows, DraggingTheThumbScrollsTheWindowWithinItsEnds) {
     EXPECT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, -5.0f, 1e-5f) << "the thumb at the bottom of its track";
     Pointer(Engine::PointerEvent::Phase::Up, start - glm::vec2(0, pixelsPerUnit * 12.0f));
     EXPECT_FALSE(Of<ScrollButtonComponent>(5).scrolling);
+}
+
+// Coming back to the page restarts its scene: the window shows the top of its picture again, with its thumb at the
+// top of the track, and the picture's texture, delivered again, leaves the window's own shader values alone.
+TEST_F(ScrollWindows, ComingBackToThePageShowsTheTopWithTheThumbBesideIt) {
+    // A window drawn from a mesh of its own, so that its material is pooled and takes the picture's texture.
+    std::string meshed = WINDOW;
+    meshed.replace(meshed.find(R"("materials")"), 0,
+                   R"("vertices": [[-4,-2,0],[-4,2,0],[4,2,0],[4,-2,0]], "uv0": [[0,0],[0,1],[1,1],[1,0]],
+                      "indices": [[0,1,2,0,2,3]], )");
+    const std::string description = fmt::format(R"({{
+        "pictures": {{"paper": {{"color": "#ffffff", "width": 4, "height": 4, "format": "png"}}}},
+        "project": {{"uuid": "scrolls", "scenes": [
+            {{"id": 1, "type": "scene2d", "actions": [], "nodes": [
+                {{"id": 2, "position": [0, 0, -10], "components": {{"camera": {{"background": "#000000"}}}}}}, {}]}},
+            {{"id": 10, "type": "scene2d", "actions": [], "nodes": [
+                {{"id": 11, "position": [0, 0, -10], "components": {{"camera": {{"background": "#000000"}}}}}}]}}]}}}})",
+                                                meshed);
+    ASSERT_TRUE(Load(Book(description)).completed);
+    ASSERT_TRUE(Settle());
+    ScrollComponent& window = Of<ScrollComponent>(3);
+    window.SetProgress(1.0f);
+    ASSERT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, -1.0f, 1e-5f);
+
+    Player().SwitchToPage(1);
+    ASSERT_TRUE(Settle());
+    Player().SwitchToPage(0);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(window.progress, 0.0f);
+    EXPECT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, 1.0f, 1e-5f);
+    // The page's pictures arriving once more, as a slow load delivers them after the scene has started.
+    BookPlayer::AssetsManager& assets = *Player().assetsManager;
+    const BookPlayer::Scene* page = Player().GetCurrentScene();
+    bool again = false;
+    assets.Unload(page, [] {});
+    assets.Load(page, [&] { again = true; });
+    ASSERT_TRUE(RunUntil([&] { return again; }));
+    EXPECT_EQ(Scroll(window), -4.0f);
+    const auto& copies = window.MaterialsClone();
+    ASSERT_TRUE(copies && copies->front());
+    EXPECT_TRUE(copies->front()->MainTexture()) << "the picture arrived";
+    EXPECT_EQ(copies->front()->GetVector(ScrollComponent::SCROLL_CLIP_RECT), glm::vec4(-4, -2, 4, 2));
 }
 
 TEST_F(ScrollWindows, AThumbBelongsToTheLayoutOfItsText) {

@@ -89,6 +89,18 @@ shot $work/facts-scrolled.png
 tap facts-close
 until texts [{"name":"letter","scroll":"between","moving":false},{"name":"facts","expanded":false,"scroll":"between","moving":false}]
 expect page 5
+tap pages
+wait 1
+tap Scene-3
+until page 2
+until idle true
+tap pages
+wait 1
+tap Scene-9
+until page 5
+until idle true
+expect texts [$letter_page]
+shot $work/letter-again.png
 expect errors []
 EOF
 
@@ -111,6 +123,10 @@ none facts-open 0.44 0.3 0.464 0.78 "$HONEY" 30
 some facts-scrolled 0.25 0.27 0.7 0.31 "$INK" 40
 none facts-scrolled 0.25 0.2 0.7 0.23 "$INK" 40
 none facts-scrolled 0.25 0.87 0.7 0.89 "$INK" 40
+# Back on the page, the letter shows its start again with its thumb at the top of the track.
+some letter-again 0.18 0.33 0.44 0.39 "$INK" 40
+some letter-again 0.44 0.3 0.464 0.42 "$HONEY" 30
+none letter-again 0.44 0.5 0.464 0.78 "$HONEY" 30
 
 # 20:9: every page's art reaches both sides of the window, behind the HUD's buttons; nowhere does the camera's pale
 # blue show beside it. The pages are read in Russian, from the menu's other button.

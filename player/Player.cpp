@@ -9,7 +9,7 @@
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/PopupCanvas.h"
-#include "player/actions/ChangeLocaleAction.h"
+#include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/actions/flow/MessageReceiverAction.h"
 #include "player/actions/navigation/PopupAction.h"
 #include "player/assets/AssetsManager.h"

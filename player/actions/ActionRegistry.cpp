@@ -1,6 +1,6 @@
 #include "player/actions/ActionRegistry.h"
 
-#include "player/actions/ChangeLocaleAction.h"
+#include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/actions/GroupAction.h"
 #include "player/actions/VideoAction.h"
 #include "player/actions/animation/AnimateAction.h"

@@ -75,7 +75,8 @@ Card& MatchGame::MakeCard(Engine::Object& parent, std::int32_t slot, std::int32_
     Engine::Object& object = Engine::Object::Create("Card " + std::to_string(slot), &parent);
     object.SetLayer(parent.Layer());
     const auto column = static_cast<float>(slot % columns);
-    const auto row = static_cast<float>(slot / columns);
+    const std::int32_t rowIndex = slot / columns;
+    const auto row = static_cast<float>(rowIndex);
     Engine::UI::RectTransform::Of(object).SetSizeDelta(size);
     object.GetTransform().SetLocalScale(glm::vec3(1.0f));
     object.GetTransform().SetLocalPosition({(cell.x * column) - (cell.x * static_cast<float>(columns - 1) * 0.5f),

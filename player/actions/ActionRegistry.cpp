@@ -1,6 +1,5 @@
 #include "player/actions/ActionRegistry.h"
 
-#include "player/actions/ChangeLocaleAction.h"
 #include "player/actions/GroupAction.h"
 #include "player/actions/VideoAction.h"
 #include "player/actions/animation/AnimateAction.h"
@@ -37,6 +36,7 @@
 #include "player/actions/media/KaraokeAction.h"
 #include "player/actions/media/ParticlesAction.h"
 #include "player/actions/media/VolumeAction.h"
+#include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/actions/navigation/ChangeSceneAction.h"
 #include "player/actions/navigation/HintAction.h"
 #include "player/actions/navigation/OpenURL.h"

@@ -1,14 +1,16 @@
 #include "player/actions/BaseAction.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/tween/Tween.h"
+#include "player/Player.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 
-#include <array>
 #include <string>
 
 namespace BookPlayer::Actions {
@@ -126,17 +128,32 @@ void BaseAction::ResetAction() {
 }
 
 void BaseAction::Pause() {
-    if (const Scene* owner = scene.Get()) {
-        const std::array<std::string, 1> tags{owner->tweenSceneTag};
-        Tween::Pause(tags);
-    }
+    if (scene) Tween::Pause(SceneTags());
 }
 
 void BaseAction::Unpause() {
-    if (const Scene* owner = scene.Get()) {
-        const std::array<std::string, 1> tags{owner->tweenSceneTag};
-        Tween::Unpause(tags);
-    }
+    if (scene) Tween::Unpause(SceneTags());
+}
+
+std::vector<std::string> BaseAction::SceneTags(std::initializer_list<std::string_view> purposes) const {
+    std::vector<std::string> tags(purposes.begin(), purposes.end());
+    if (const Scene* owner = scene.Get()) tags.push_back(owner->tweenSceneTag);
+    return tags;
+}
+
+bool BaseAction::ScenePaused() const {
+    const Scene* owner = scene.Get();
+    return owner && owner->IsPaused();
+}
+
+Engine::AudioSource* BaseAction::MakeSceneAudioSource() const {
+    const Player* owner = player.Get();
+    Scene* owning = scene.Get();
+    if (!owner || !owning) return nullptr;
+    Engine::Object& made = Engine::Object::Create("audio", &owning->GetObject());
+    auto& source = made.AddBehaviour<Engine::AudioSource>();
+    source.Voice().SetGroup(owning->type == Scene::Type::Popup ? owner->popupAudioGroup : owner->sceneAudioGroup);
+    return &source;
 }
 
 bool BaseAction::HasRelation(std::string_view exitPoint) const {

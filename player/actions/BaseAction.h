@@ -6,10 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+namespace Engine {
+class AudioSource;
+} // namespace Engine
 
 namespace BookPlayer {
 class Player;
@@ -86,6 +92,15 @@ public:
 protected:
     // Whether AutoStart reaches the children; true only for groups.
     [[nodiscard]] virtual bool AutoStartsChildren() const { return false; }
+
+    // The purpose tags, then the scene's action tag: what a tween or timer that the action starts carries, so that
+    // pausing and stopping the scene reach it.
+    [[nodiscard]] std::vector<std::string> SceneTags(std::initializer_list<std::string_view> purposes = {}) const;
+    // Whether the scene is paused now: a tween started then is paused at once, and runs on when the scene does.
+    [[nodiscard]] bool ScenePaused() const;
+    // A sound source on a new object "audio" under the scene, in the mixer group of the scene's kind; none without
+    // a player or a scene. The caller keeps the object and destroys it when its sound is done with.
+    [[nodiscard]] Engine::AudioSource* MakeSceneAudioSource() const;
 
     // The relation's direct link, else the action registered under its id; none when neither is an action.
     [[nodiscard]] std::shared_ptr<BaseAction> TargetOf(const Relation& relation) const;

@@ -9,7 +9,7 @@
 #include "foundation/data/codecs/BOR.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/ActionsFixture.h"
-#include "player/actions/ChangeLocaleAction.h"
+#include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
 

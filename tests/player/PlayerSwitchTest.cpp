@@ -1,7 +1,7 @@
 #include "engine/core/Object.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "player/PlayerFixture.h"
-#include "player/actions/ChangeLocaleAction.h"
+#include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 

@@ -101,13 +101,10 @@ void AnimateAction::Animate(float wait) {
         if (number == to + 1 || count <= 0) return;
         target->SetCurrentFrame((((number - 1) % count) + count) % count);
     });
-    const Scene* owner = scene.Get();
-    std::vector<std::string> tags;
-    if (owner) tags.push_back(owner->tweenSceneTag);
-    run->SetPingPong(pingPong)->Tags(std::move(tags))->Target(TweenTarget(this));
+    run->SetPingPong(pingPong)->Tags(SceneTags())->Target(TweenTarget(this));
     run->OnStop(Bind(&AnimateAction::SetCompleteFrame));
     run->OnComplete(Bind(&AnimateAction::RunEnded));
-    if (owner && owner->IsPaused()) run->Pause();
+    if (ScenePaused()) run->Pause();
     // Kept before it starts: a run of no time ends inside its start.
     animationTween = run;
     run->Start();

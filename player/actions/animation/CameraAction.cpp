@@ -30,9 +30,7 @@ void CameraAction::Initialize(const DataTree::Map& data) {
 }
 
 std::shared_ptr<Tween::Base> CameraAction::Tagged(const std::shared_ptr<Tween::Base>& tween) const {
-    std::vector<std::string> tags{std::string(CAMERA_TAG)};
-    if (const Scene* owner = scene.Get()) tags.push_back(owner->tweenSceneTag);
-    return tween->Tags(std::move(tags))->RealTime();
+    return tween->Tags(SceneTags({CAMERA_TAG}))->RealTime();
 }
 
 std::shared_ptr<Tween::Base> CameraAction::MakeZoom(Node& node) {
@@ -98,8 +96,7 @@ void CameraAction::Start() {
     const auto zoom = zoomTween;
     const auto rotate = rotateTween;
     const auto move = moveTween;
-    const Scene* owner = scene.Get();
-    const bool paused = owner && owner->IsPaused();
+    const bool paused = ScenePaused();
     for (const auto& tween : {zoom, rotate, move}) {
         if (!tween) continue;
         if (paused) tween->Pause();

@@ -74,12 +74,9 @@ void GlowAction::Play() {
             material->SetFloat("_Pow", Between(powers, t));
         }
     });
-    const Scene* owner = scene.Get();
-    std::vector<std::string> tags;
-    if (owner) tags.push_back(owner->tweenSceneTag);
-    run->SetPingPong(pingPong)->Ease(easeType)->Tags(std::move(tags))->Target(TweenTarget(targetNode.Get()));
+    run->SetPingPong(pingPong)->Ease(easeType)->Tags(SceneTags())->Target(TweenTarget(targetNode.Get()));
     run->OnComplete(Bind(&GlowAction::RunEnded));
-    if (owner && owner->IsPaused()) run->Pause();
+    if (ScenePaused()) run->Pause();
     // Kept before it starts: a run of no time ends inside its start.
     tween = run;
     run->Start();
@@ -98,11 +95,8 @@ void GlowAction::RunEnded() {
         return;
     }
     auto next = Tween::Delay(wait, Bind(&GlowAction::Play));
-    std::vector<std::string> tags;
-    const Scene* owner = scene.Get();
-    if (owner) tags.push_back(owner->tweenSceneTag);
-    next->Tags(std::move(tags))->Target(TweenTarget(this));
-    if (owner && owner->IsPaused()) next->Pause();
+    next->Tags(SceneTags())->Target(TweenTarget(this));
+    if (ScenePaused()) next->Pause();
     tween = next;
     next->Start();
 }

@@ -94,12 +94,9 @@ void TimelineAction::Start() {
         const auto run = component->IsSWF() ? FramesTween(*component) : TracksTween(*component);
         if (run) {
             isPlaying = true;
-            std::vector<std::string> tags{std::string(TIMELINE_TAG)};
-            const Scene* owner = scene.Get();
-            if (owner) tags.push_back(owner->tweenSceneTag);
-            run->SetPingPong(pingPong)->SetLoop(loop)->Tags(std::move(tags))->Target(TweenTarget(component));
+            run->SetPingPong(pingPong)->SetLoop(loop)->Tags(SceneTags({TIMELINE_TAG}))->Target(TweenTarget(component));
             run->OnComplete(Bind(&TimelineAction::Complete));
-            if (owner && owner->IsPaused()) run->Pause();
+            if (ScenePaused()) run->Pause();
             // Kept before it starts: a run of no time completes inside its start, and the completion drops it.
             tween = run;
             run->Start();

@@ -157,9 +157,7 @@ void ColoringAction::Fill(const std::vector<std::shared_ptr<Engine::Material>>& 
             if (const auto material = weak.lock()) material->SetFloat(TRANSITION, value);
         }
     });
-    std::vector<std::string> tags;
-    if (const Scene* owner = scene.Get()) tags.push_back(owner->tweenSceneTag);
-    fade->Tags(std::move(tags))->Target(TweenTarget(this))->Start();
+    fade->Tags(SceneTags())->Target(TweenTarget(this))->Start();
 }
 
 void ColoringAction::TapEvent(Engine::PointerEventData& data) {

@@ -8,13 +8,12 @@ namespace BookPlayer::Actions {
 void TimerAction::Start() {
     StopPlaying();
     InvokeRelations("Start");
-    const Scene* owner = scene.Get();
     auto wait = Tween::Delay(time, Bind(&TimerAction::TimeIsUp));
-    if (owner) wait->Tags(std::vector<std::string>{owner->tweenSceneTag});
+    wait->Tags(SceneTags());
     // Kept before it starts: a wait of no time ends inside Start.
     tween = wait;
     wait->Start();
-    if (tween == wait && owner && owner->IsPaused()) wait->Pause();
+    if (tween == wait && ScenePaused()) wait->Pause();
 }
 
 void TimerAction::TimeIsUp() {

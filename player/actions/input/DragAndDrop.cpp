@@ -64,11 +64,13 @@ const Actions::DragPathAction* DragAndDrop::PathAction() const {
 
 void DragAndDrop::OnPointerDown(Engine::PointerEventData& data) {
     if (ScenePaused()) return;
+    if (const auto action = dragAction.lock()) cameraMoveFrozen.Hold(action->player);
     const Node* owner = node.Get();
     if (!dragging_ && owner) deltaPosition = data.pressRaycast.worldPosition - owner->GetTransform().Position();
 }
 
 void DragAndDrop::OnPointerUp(Engine::PointerEventData& /*data*/) {
+    cameraMoveFrozen.Release();
 }
 
 void DragAndDrop::OnBeginDrag(Engine::PointerEventData& data) {
@@ -189,6 +191,7 @@ void DragAndDrop::OnEndDrag(Engine::PointerEventData& data) {
 }
 
 void DragAndDrop::EndDrag() {
+    cameraMoveFrozen.Release();
     if (!dragging_) return;
     dragging_ = false;
     pointerId = -1;

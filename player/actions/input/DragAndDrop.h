@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/input/PointerHandlers.h"
+#include "player/actions/input/CameraFreeze.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -54,6 +55,8 @@ public:
     float targetLength = 0.0f;
     glm::quat currentRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Held from a press on the node until the release or the drag's end.
+    CameraFreeze cameraMoveFrozen;
 
     [[nodiscard]] bool Dragging() const { return dragging_; }
 

@@ -38,13 +38,16 @@ bool InfluenceRotator::ScenePaused() const {
 
 void InfluenceRotator::OnPointerDown(Engine::PointerEventData& /*data*/) {
     if (ScenePaused()) return;
+    const auto owner = action.lock();
+    if (owner) cameraMoveFrozen.Hold(owner->player);
     previousAngle = NO_ANGLE;
     angularVelocity = 0.0f;
     dragging = true;
-    if (const auto owner = action.lock()) owner->InvokeRelations("Start");
+    if (owner) owner->InvokeRelations("Start");
 }
 
 void InfluenceRotator::OnPointerUp(Engine::PointerEventData& /*data*/) {
+    cameraMoveFrozen.Release();
     dragging = false;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/input/PointerHandlers.h"
+#include "player/actions/input/CameraFreeze.h"
 
 #include <glm/mat4x4.hpp>
 #include <memory>
@@ -45,6 +46,8 @@ public:
     float previousAngle = NO_ANGLE;
     // The node's world-to-local matrix when the drag began.
     glm::mat4 worldMatrix{1.0f};
+    // Held from a press on the node until the release.
+    CameraFreeze cameraMoveFrozen;
 
     void Start() override;
     void Update() override;

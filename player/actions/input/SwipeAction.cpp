@@ -91,9 +91,8 @@ void SwipeAction::Release() {
 }
 
 void SwipeAction::Swipe(Direction direction) {
-    const Scene* owner = scene.Get();
     const std::string_view exit = Name(direction);
-    if (!HasRelation(exit) || (owner && owner->IsPaused())) return;
+    if (!HasRelation(exit) || ScenePaused()) return;
     StopPlaying();
     InvokeRelations(exit);
 }

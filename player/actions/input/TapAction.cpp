@@ -193,8 +193,7 @@ std::string TapAction::BounceTag() const {
 }
 
 void TapAction::Tap(Node& node, glm::vec3 position) {
-    const Scene* owner = scene.Get();
-    if ((owner && owner->IsPaused()) || Tween::IsRunning(TweenTarget(&node), BounceTag())) return;
+    if (ScenePaused() || Tween::IsRunning(TweenTarget(&node), BounceTag())) return;
     if (audioClip && TagIsOn()) PlaySound();
     if (text && !text->empty() && font) FloatText(node, position);
     if (animate && !Tween::IsRunning(TweenTarget(&node), BounceTag())) {
@@ -207,17 +206,15 @@ void TapAction::Tap(Node& node, glm::vec3 position) {
 }
 
 void TapAction::PlaySound() {
-    Player* owner = player.Get();
-    Scene* owning = scene.Get();
-    if (!owner || !owning) return;
+    const Player* owner = player.Get();
+    if (!owner) return;
     Engine::AudioSource* source = audioSource.Get();
     if (source) {
         source->Stop();
     } else {
-        Engine::Object& made = Engine::Object::Create("audio", &owning->GetObject());
-        tempObjects.emplace_back(&made);
-        source = &made.AddBehaviour<Engine::AudioSource>();
-        source->Voice().SetGroup(owning->type == Scene::Type::Popup ? owner->popupAudioGroup : owner->sceneAudioGroup);
+        source = MakeSceneAudioSource();
+        if (!source) return;
+        tempObjects.emplace_back(&source->GetObject());
         audioSource = source;
     }
     source->SetClip(audioClip);
@@ -230,7 +227,7 @@ void TapAction::PlaySound() {
     Tween::Stop(sounding);
     Tween::Delay(static_cast<float>(audioClip->Length()), Bind(&TapAction::SoundEnded))
         ->RealTime()
-        ->Tags(std::vector<std::string>{owning->tweenSceneTag})
+        ->Tags(SceneTags())
         ->Target(sounding)
         ->Start();
 }
@@ -285,6 +282,19 @@ void TapAction::FloatText(Node& node, glm::vec3 position) {
 }
 
 void TapAction::FlyText(Engine::Object& floating, glm::vec3 from, float sideways) {
+    const std::vector<std::string> tags = SceneTags();
+    const TweenTarget target(&floating);
+    Tween::Scale(target, TEXT_FLIGHT_SECONDS, 0.0f)->To(TEXT_GROWTH, TEXT_GROWTH)->Tags(tags)->Start();
+    Tween::Move(target, TEXT_FLIGHT_SECONDS, 0.0f)->To(FlightEnd(from, sideways))->Global()->Tags(tags)->Start();
+    const Engine::Handle<Engine::Object> flown(&floating);
+    const auto gone = Bind(&TapAction::TextGone);
+    Tween::Delay(TEXT_FLIGHT_SECONDS, [flown, tags, gone] { FadeText(flown, tags, gone); })
+        ->Tags(tags)
+        ->Target(target)
+        ->Start();
+}
+
+glm::vec3 TapAction::FlightEnd(glm::vec3 from, float sideways) const {
     const Scene* owning = scene.Get();
     const Components::CameraComponent* camera = owning ? owning->sceneCamera.Get() : nullptr;
     const Engine::Camera* view = camera ? camera->renderCamera.Get() : nullptr;
@@ -310,45 +320,36 @@ void TapAction::FlyText(Engine::Object& floating, glm::vec3 from, float sideways
     const float drift = random.Range(right * -TEXT_DRIFT, left * TEXT_DRIFT);
     const float height = random.Range(-2.75f, -0.75f);
     const float rise = (low ? 1.0f : -1.0f) * (height + 5.0f);
-    const glm::vec3 to{from.x + drift - 3.0f * across, from.y + rise, from.z};
-    const std::vector<std::string> tags{owning ? owning->tweenSceneTag : std::string()};
-    const TweenTarget target(&floating);
-    Tween::Scale(target, TEXT_FLIGHT_SECONDS, 0.0f)->To(TEXT_GROWTH, TEXT_GROWTH)->Tags(tags)->Start();
-    Tween::Move(target, TEXT_FLIGHT_SECONDS, 0.0f)->To(to)->Global()->Tags(tags)->Start();
-    const Engine::Handle<Engine::Object> flown(&floating);
-    const auto gone = Bind(&TapAction::TextGone);
-    Tween::Delay(TEXT_FLIGHT_SECONDS,
-                 [flown, tags, gone] {
-                     Engine::Object* fading = flown.Get();
-                     if (!fading) return;
-                     Tween::Value(TEXT_FADE_SECONDS, 0.0f)
-                         ->From(1.0f)
-                         ->To(0.0f)
-                         ->OnUpdate([flown](float alpha) {
-                             const Engine::Object* faded = flown.Get();
-                             if (!faded) return;
-                             std::vector<Engine::TextMesh*> meshes;
-                             faded->GetBehavioursInChildren(meshes, true);
-                             for (Engine::TextMesh* mesh : meshes) {
-                                 // The outlines go out faster, so that none is left round a ghost of the text.
-                                 const float shown = &mesh->GetObject() == faded
-                                                         ? alpha
-                                                         : 1.0f - Engine::Math::Clamp01((1.0f - alpha) * 2.0f);
-                                 Engine::Color32 colour = mesh->GetColor();
-                                 colour.a = static_cast<std::uint8_t>(Engine::Math::Clamp01(shown) * 255.0f);
-                                 mesh->SetColor(colour);
-                             }
-                         })
-                         ->OnComplete([flown, gone] {
-                             gone(flown);
-                             if (Engine::Object* done = flown.Get()) done->Destroy();
-                         })
-                         ->Tags(tags)
-                         ->Target(TweenTarget(fading))
-                         ->Start();
-                 })
+    return {from.x + drift - 3.0f * across, from.y + rise, from.z};
+}
+
+void TapAction::FadeText(const Engine::Handle<Engine::Object>& flown, const std::vector<std::string>& tags,
+                         const std::function<void(const Engine::Handle<Engine::Object>&)>& gone) {
+    Engine::Object* fading = flown.Get();
+    if (!fading) return;
+    Tween::Value(TEXT_FADE_SECONDS, 0.0f)
+        ->From(1.0f)
+        ->To(0.0f)
+        ->OnUpdate([flown](float alpha) {
+            const Engine::Object* faded = flown.Get();
+            if (!faded) return;
+            std::vector<Engine::TextMesh*> meshes;
+            faded->GetBehavioursInChildren(meshes, true);
+            for (Engine::TextMesh* mesh : meshes) {
+                // The outlines go out faster, so that none is left round a ghost of the text.
+                const float shown =
+                    &mesh->GetObject() == faded ? alpha : 1.0f - Engine::Math::Clamp01((1.0f - alpha) * 2.0f);
+                Engine::Color32 colour = mesh->GetColor();
+                colour.a = static_cast<std::uint8_t>(Engine::Math::Clamp01(shown) * 255.0f);
+                mesh->SetColor(colour);
+            }
+        })
+        ->OnComplete([flown, gone] {
+            gone(flown);
+            if (Engine::Object* done = flown.Get()) done->Destroy();
+        })
         ->Tags(tags)
-        ->Target(target)
+        ->Target(TweenTarget(fading))
         ->Start();
 }
 
@@ -365,14 +366,11 @@ void TapAction::Bounce(Node& node) {
         paused = running;
     });
     const glm::vec3 rest = node.GetTransform().LocalScale();
-    const Scene* owner = scene.Get();
-    std::vector<std::string> tags{std::string(BOUNCE_TAG), BounceTag()};
-    if (owner) tags.push_back(owner->tweenSceneTag);
     const Engine::Handle<Node> bounced(&node);
     Tween::Scale(target, time, 0.0f)
         ->To(scale.x * rest.x, scale.y * rest.y)
         ->SetPingPong(true)
-        ->Tags(std::move(tags))
+        ->Tags(SceneTags({BOUNCE_TAG, BounceTag()}))
         ->OnComplete(Bind(&TapAction::BounceCompleted))
         ->OnFinal([bounced, rest, paused] {
             if (Node* node = bounced.Get()) node->GetTransform().SetLocalScale(rest);

@@ -5,6 +5,7 @@
 #include "engine/render/Color.h"
 #include "player/actions/BaseAction.h"
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -71,8 +72,12 @@ private:
     void PlaySound();
     void SoundEnded();
     void FloatText(Node& node, glm::vec3 position);
-    // Where the text flies from a point of the screen: away from the side edges, down from the top.
+    // The text grows as it flies, then fades out and goes.
     void FlyText(Engine::Object& floating, glm::vec3 from, float sideways);
+    // Where the text flies from a point of the screen: away from the side edges, down from the top.
+    [[nodiscard]] glm::vec3 FlightEnd(glm::vec3 from, float sideways) const;
+    static void FadeText(const Engine::Handle<Engine::Object>& flown, const std::vector<std::string>& tags,
+                         const std::function<void(const Engine::Handle<Engine::Object>&)>& gone);
     void Bounce(Node& node);
     void BounceCompleted();
     void TextGone(const Engine::Handle<Engine::Object>& floating);

@@ -62,11 +62,6 @@ float AudioAction::TagVolume() const {
     return audio ? audio->VolumeByTag(tag.value_or("")) : 1.0f;
 }
 
-bool AudioAction::ScenePaused() const {
-    const Scene* owning = scene.Get();
-    return owning && owning->IsPaused();
-}
-
 GlobalAudio* AudioAction::GetGlobalAudio() {
     Project* book = project.Get();
     if (!book) return nullptr;
@@ -136,18 +131,13 @@ void AudioAction::StartGlobal() {
 }
 
 void AudioAction::PlayOwnClip() {
-    Player* owner = player.Get();
-    Scene* owning = scene.Get();
-    if (!owner || !owning) return;
     Engine::AudioSource* source = audioSource.Get();
     if (source) {
         source->Stop();
     } else {
-        Engine::Object& made = Engine::Object::Create("audio", &owning->GetObject());
-        audioGo = &made;
-        source = &made.AddBehaviour<Engine::AudioSource>();
-        source->SetPlayOnEnable(false);
-        source->Voice().SetGroup(owning->type == Scene::Type::Popup ? owner->popupAudioGroup : owner->sceneAudioGroup);
+        source = MakeSceneAudioSource();
+        if (!source) return;
+        audioGo = &source->GetObject();
         audioSource = source;
     }
     source->SetClip(audioClip);

@@ -70,7 +70,6 @@ private:
     [[nodiscard]] Engine::AudioSource* WatchedSource() const;
     [[nodiscard]] bool TagIsOn() const;
     [[nodiscard]] float TagVolume() const;
-    [[nodiscard]] bool ScenePaused() const;
 
     float volume_ = 1.0f;
     Engine::Connection tagChanges_;

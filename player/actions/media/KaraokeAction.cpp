@@ -54,8 +54,7 @@ void KaraokeAction::Start() {
         narration->Play(false);
         playing = true;
         karaoke->onComplete = Bind(&KaraokeAction::NarrationEnded);
-        const Scene* owning = scene.Get();
-        if (!TagIsOn() || (owning && owning->IsPaused())) narration->Pause();
+        if (!TagIsOn() || ScenePaused()) narration->Pause();
     }
     BaseAction::Start();
 }

@@ -27,13 +27,12 @@ void VolumeAction::Start() {
     fade->OnUpdate([faded](float value) {
         if (const auto target = faded.lock()) target->SetVolume(value);
     });
-    const Scene* owning = scene.Get();
-    if (owning) fade->Tags(std::vector<std::string>{owning->tweenSceneTag});
+    fade->Tags(SceneTags());
     fade->Target(TweenTarget(sound.get()))->OnComplete(Bind(&VolumeAction::Faded));
     // Kept before it starts: a fade of no time ends inside Start.
     tween = fade;
     fade->Start();
-    if (tween && owning && owning->IsPaused()) tween->Pause();
+    if (tween && ScenePaused()) tween->Pause();
 }
 
 void VolumeAction::Faded() {

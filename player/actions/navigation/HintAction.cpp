@@ -48,13 +48,10 @@ void HintAction::Start() {
     if (!visible) {
         Show();
         StopWaiting();
-        const Scene* owner = scene.Get();
-        std::vector<std::string> tags{std::string(WAIT_TAG)};
-        if (owner) tags.push_back(owner->tweenSceneTag);
         const auto wait = Tween::Delay(time, Bind(&HintAction::WaitEnded));
-        wait->Tags(std::move(tags))->Target(this);
+        wait->Tags(SceneTags({WAIT_TAG}))->Target(this);
         wait->Start();
-        if (owner && owner->IsPaused()) wait->Pause();
+        if (ScenePaused()) wait->Pause();
     }
     InvokeRelations("Start");
 }

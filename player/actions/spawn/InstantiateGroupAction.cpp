@@ -178,7 +178,7 @@ void InstantiateGroupAction::MakeGroup(ComponentAction& component) {
         const std::weak_ptr<InstantiateGroup> timed = group;
         const auto ended = Bind(&InstantiateGroupAction::TimerEnded);
         auto timer = Tween::Delay(delay, [ended, timed] { ended(timed); });
-        if (owning) timer->Tags(std::vector<std::string>{owning->tweenSceneTag});
+        timer->Tags(SceneTags());
         group->destroyTimer = timer;
         timer->Start();
     }

@@ -74,22 +74,19 @@ void HideShowAction::AnimateOpacity(Node& node, std::uint64_t run) {
     isPlaying = true;
     const Engine::Handle<Node> faded(&node);
     const bool hides = to == 0.0f;
-    std::vector<std::string> tags{std::string(OPACITY_TAG)};
-    const Scene* owner = scene.Get();
-    if (owner) tags.push_back(owner->tweenSceneTag);
     const auto done = Bind(&HideShowAction::Faded);
     auto fade = Tween::Value(time, 0.0f)->From(node.Opacity())->To(to);
     fade->OnUpdate([faded](float opacity) {
         if (Node* target = faded.Get()) target->SetOpacity(opacity);
     });
-    fade->Tags(std::move(tags))
+    fade->Tags(SceneTags({OPACITY_TAG}))
         ->Target(TweenTarget(&node))
         ->OnComplete([faded, hides, done, run] {
             if (Node* target = faded.Get(); target && hides) target->SetVisible(false);
             done(run);
         })
         ->Start();
-    if (owner && owner->IsPaused()) fade->Pause();
+    if (ScenePaused()) fade->Pause();
 }
 
 void HideShowAction::Faded(std::uint64_t run) {

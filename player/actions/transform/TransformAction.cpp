@@ -102,11 +102,8 @@ std::shared_ptr<Tween::Base> TransformAction::MakeTween(Node& node, Property pro
         return nullptr;
     }
     made->To(end);
-    std::vector<std::string> tags{std::string(TRANSFORM_TAG)};
-    const Scene* owner = scene.Get();
-    if (owner) tags.push_back(owner->tweenSceneTag);
-    made->SetLoop(loop)->SetPingPong(pingPong)->Ease(easeType)->Time(time)->Tags(std::move(tags));
-    if (owner && owner->IsPaused()) made->Pause();
+    made->SetLoop(loop)->SetPingPong(pingPong)->Ease(easeType)->Time(time)->Tags(SceneTags({TRANSFORM_TAG}));
+    if (ScenePaused()) made->Pause();
     return made;
 }
 

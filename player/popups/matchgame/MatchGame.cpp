@@ -13,6 +13,7 @@
 #include "player/popups/matchgame/Card.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,18 @@ glm::vec2 CardSize(float available, float availableHeight, float cardWidth, floa
     return {w, h};
 }
 
+// Pairs of record numbers in order, repeated when there are more slots than records, then shuffled; an odd last
+// slot keeps record 0.
+std::vector<std::int32_t> Deal(std::size_t slotCount, std::int32_t recordCount) {
+    std::vector<std::int32_t> slots(slotCount, 0);
+    for (std::size_t i = 0; i < slots.size() / 2; ++i) {
+        slots[2 * i] = static_cast<std::int32_t>(i) % recordCount;
+        slots[(2 * i) + 1] = static_cast<std::int32_t>(i) % recordCount;
+    }
+    Shuffle(std::span(slots));
+    return slots;
+}
+
 } // namespace
 
 void MatchGame::Create(const std::vector<std::shared_ptr<MatchGamePopup::Card>>& records, std::function<void()> onWin) {
@@ -41,52 +54,45 @@ void MatchGame::Create(const std::vector<std::shared_ptr<MatchGamePopup::Card>>&
     Engine::UI::Canvas* holder = board.Get();
     if (!holder || records.empty()) return;
 
-    // Pairs of records in order, repeated when there are more slots; an odd last slot keeps record 0.
-    std::vector<std::int32_t> slots(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    const auto count = static_cast<std::int32_t>(records.size());
-    for (std::size_t i = 0; i < slots.size() / 2; ++i) {
-        slots[2 * i] = static_cast<std::int32_t>(i) % count;
-        slots[(2 * i) + 1] = static_cast<std::int32_t>(i) % count;
-    }
-    Shuffle(std::span(slots));
-
-    const float cellWidth = AREA_WIDTH / static_cast<float>(columns);
-    const float cellHeight = AREA_HEIGHT / static_cast<float>(rows);
-    const glm::vec2 size = CardSize(cellWidth - (static_cast<float>(padding) * PADDING_UNIT),
-                                    cellHeight - (static_cast<float>(padding) * PADDING_UNIT), cardWidth, cardHeight);
+    const std::vector<std::int32_t> slots = Deal(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
+                                                 static_cast<std::int32_t>(records.size()));
+    const glm::vec2 cell{AREA_WIDTH / static_cast<float>(columns), AREA_HEIGHT / static_cast<float>(rows)};
+    const float gap = static_cast<float>(padding) * PADDING_UNIT;
+    const glm::vec2 size = CardSize(cell.x - gap, cell.y - gap, cardWidth, cardHeight);
     cards.clear();
     cards.reserve(slots.size());
-    Engine::Object& parent = holder->GetObject();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const MatchGamePopup::Card& record = *records[static_cast<std::size_t>(slots[i])];
-        Engine::Object& object = Engine::Object::Create("Card " + std::to_string(i), &parent);
-        object.SetLayer(parent.Layer());
-        const std::int32_t slot = static_cast<std::int32_t>(i);
-        const auto column = static_cast<float>(slot % columns);
-        const std::int32_t rowIndex = slot / columns;
-        const auto row = static_cast<float>(rowIndex);
-        auto& rect = Engine::UI::RectTransform::Of(object);
-        rect.SetSizeDelta(size);
-        object.GetTransform().SetLocalScale(glm::vec3(1.0f));
-        object.GetTransform().SetLocalPosition(
-            {(cellWidth * column) - (cellWidth * static_cast<float>(columns - 1) * 0.5f),
-             (cellHeight * row) - (cellHeight * static_cast<float>(rows - 1) * 0.5f), 0.0f});
-        auto& card = object.AddBehaviour<Card>();
-        // Drawn as the board's picture is: clipped to the popup's window.
-        if (const Engine::UI::RawImage* picture = background.Get()) card.SetMaterial(picture->GetMaterial());
-        card.matchGame = this;
-        card.cardIndex = slots[i];
-        card.backImage = backside;
-        card.frontImage = record.image;
-        card.audio1 = record.audio1;
-        card.audio2 = record.audio2;
-        card.matchAudio = record.matchAudio;
-        card.winning = record.winning;
-        cards.emplace_back(&card);
+        cards.emplace_back(&MakeCard(holder->GetObject(), static_cast<std::int32_t>(i), slots[i], record, cell, size));
     }
     openCard = nullptr;
     interactable = false;
     won = false;
+}
+
+Card& MatchGame::MakeCard(Engine::Object& parent, std::int32_t slot, std::int32_t pair,
+                          const MatchGamePopup::Card& record, glm::vec2 cell, glm::vec2 size) {
+    Engine::Object& object = Engine::Object::Create("Card " + std::to_string(slot), &parent);
+    object.SetLayer(parent.Layer());
+    const auto column = static_cast<float>(slot % columns);
+    const std::int32_t rowIndex = slot / columns;
+    const auto row = static_cast<float>(rowIndex);
+    Engine::UI::RectTransform::Of(object).SetSizeDelta(size);
+    object.GetTransform().SetLocalScale(glm::vec3(1.0f));
+    object.GetTransform().SetLocalPosition({(cell.x * column) - (cell.x * static_cast<float>(columns - 1) * 0.5f),
+                                            (cell.y * row) - (cell.y * static_cast<float>(rows - 1) * 0.5f), 0.0f});
+    auto& card = object.AddBehaviour<Card>();
+    // Drawn as the board's picture is: clipped to the popup's window.
+    if (const Engine::UI::RawImage* picture = background.Get()) card.SetMaterial(picture->GetMaterial());
+    card.matchGame = this;
+    card.cardIndex = pair;
+    card.backImage = backside;
+    card.frontImage = record.image;
+    card.audio1 = record.audio1;
+    card.audio2 = record.audio2;
+    card.matchAudio = record.matchAudio;
+    card.winning = record.winning;
+    return card;
 }
 
 void MatchGame::OnEnable() {

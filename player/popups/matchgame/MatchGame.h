@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
     void OnDisable() override;
 
 private:
+    // The card of slot `slot` (slot 0 at the bottom left, rows upwards) showing the record of pair `pair`.
+    Card& MakeCard(Engine::Object& parent, std::int32_t slot, std::int32_t pair, const MatchGamePopup::Card& record,
+                   glm::vec2 cell, glm::vec2 size);
     void Resolve(Card& second);
     void GoOn();
     [[nodiscard]] Engine::AudioSource* PlayShot(const std::shared_ptr<Engine::AudioClip>& clip);

@@ -3,8 +3,12 @@
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/input/DragAction.h"
 #include "player/actions/input/DragAndDrop.h"
+#include "player/book3d/Book3DFixture.h"
+#include "player/book3d/CameraControl.h"
 #include "player/components/MeshComponent.h"
 #include "player/misc/Math.h"
+#include "player/model/Node.h"
+#include "player/model/Project.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -184,6 +188,51 @@ TEST(ClosestPointToLine, ClampsToTheSegment) {
     EXPECT_EQ(FindClosestPointToLine({0, 0, 0}, {10, 0, 0}, {-2, 3, 0}), glm::vec3(0, 0, 0));
     EXPECT_EQ(FindClosestPointToLine({0, 0, 0}, {10, 0, 0}, {4, 3, 0}), glm::vec3(4, 0, 0));
     EXPECT_EQ(FindClosestPointToLine({1, 1, 1}, {1, 1, 1}, {4, 3, 0}), glm::vec3(1, 1, 1));
+}
+
+class BookPageDrags : public Testing::Book3DFixture {};
+
+TEST_F(BookPageDrags, AFingerOnADraggedOrSpunFigureMovesTheFigureAndNotTheBooksCamera) {
+    // A pop-up figure that both drags and spins.
+    const std::string popUp = R"({"id": 2, "type": "scene3d", "name": "page-1", "left_page": "left1",
+        "right_page": "right1", "actions": [
+        {"type": "Drag", "id": 500, "objects": [20], "autostart": true, "target_vector": [0, 0, 0]},
+        {"type": "Influence", "id": 510, "influence_type": "spin", "object": 20, "autostart": true}],
+        "nodes": [{"id": 20, "position": [-8, 12, -3], "picture": "left1", "width": 12, "height": 18}]})";
+    Open(Description({ReadPage(1, 0), popUp, ReadPage(3, 2)}, 3));
+    Player().NextPage();
+    ASSERT_TRUE(SettleBook());
+    FlipBook::CameraControl& camera = Camera();
+    ASSERT_EQ(camera.GetCameraView(), FlipBook::CameraView::Front) << "where a finger tilts the view";
+    const BookPlayer::Node& figure = *Player().project->ReferencedNode(20);
+    const glm::vec2 on = ScreenOf(figure.GetTransform().TransformPoint({-3.0f, 0.0f, 0.0f}));
+    const glm::vec2 off{96.0f, 20.0f};
+    const glm::vec2 sideways{30.0f, 0.0f};
+    const auto slide = [this](glm::vec2 from, glm::vec2 by) {
+        for (int step = 1; step <= 8; ++step)
+            Move(from + (by * (static_cast<float>(step) / 8.0f)));
+    };
+
+    Press(on);
+    EXPECT_EQ(camera.freezeMoveByHand, 2) << "one hold for each behaviour under the finger";
+    slide(on, sideways);
+    EXPECT_EQ(camera.cameraTargetRotation, glm::vec3(0.0f)) << "the view stays still";
+    Release(on + sideways);
+    EXPECT_EQ(camera.freezeMoveByHand, 0);
+
+    Press(off);
+    EXPECT_EQ(camera.freezeMoveByHand, 0);
+    slide(off, -sideways);
+    EXPECT_NE(camera.cameraTargetRotation, glm::vec3(0.0f)) << "the same drag off the figure tilts the view";
+    Release(off - sideways);
+
+    Press(ScreenOf(figure.GetTransform().TransformPoint({-3.0f, 0.0f, 0.0f})));
+    ASSERT_EQ(camera.freezeMoveByHand, 2);
+    Player().project->ReferencedAction(500)->Stop();
+    Player().project->ReferencedAction(510)->Stop();
+    Frames(1);
+    EXPECT_EQ(camera.freezeMoveByHand, 0) << "a hold goes with its behaviour";
+    Release(on);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "player/actions/ChangeLocaleAction.h"
+#include "player/actions/navigation/ChangeLocaleAction.h"
 
 #include "player/model/BookData.h"
 

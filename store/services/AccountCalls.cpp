@@ -94,8 +94,10 @@ bool AccountManager::ReadAccountReply(const Map& result) {
     const auto key = HashtableExtensions::Get<std::string>(result, "user_key", std::string());
     const auto idText = IdText(result.Find("user_id"));
     if (key.size() < USER_KEY_PREFIX || !idText) return false;
-    User().SetUserKey(key);
+    // The id first: the key's setter saves, so that the pair reaches the disk in one write and a kill between the
+    // two cannot leave a key without its user.
     User().SetUserID(*idText + "@" + key.substr(0, USER_KEY_PREFIX));
+    User().SetUserKey(key);
     return true;
 }
 

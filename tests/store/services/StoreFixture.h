@@ -5,11 +5,13 @@
 #include "foundation/data/Map.h"
 #include "local-store/LocalStore.h"
 #include "store/services/StoreHost.h"
+#include "store/services/structure/Book.h"
 #include "support/LogWatch.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 #include "support/ZipFile.h"
 
+#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,6 +69,12 @@ private:
 };
 
 DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Value>> entries);
+
+// Bytes that no compressor shrinks, so that an archive's size is known; the same seed gives the same bytes.
+std::string Noise(std::size_t size, unsigned seed);
+
+// A catalogue book of this key and content version, as the shelf would hand it to the services.
+BookStore::Structure::BookPtr BookOf(const std::string& key, int version = 1);
 
 // The optional's value; a test that reaches for an empty one fails with an exception instead of crashing.
 template <typename T>

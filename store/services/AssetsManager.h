@@ -157,7 +157,6 @@ public:
 private:
     struct Pipeline;
 
-    void SaveStore();
     Engine::Routine DownloadBookRoutine(std::shared_ptr<Pipeline> pipeline);
     Engine::Routine DownloadZip(std::shared_ptr<Pipeline> pipeline);
     Engine::Routine Download(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<Outcome> outcome);

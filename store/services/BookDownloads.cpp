@@ -284,7 +284,7 @@ void AssetsManager::DownloadBook(const Structure::BookPtr& book, const std::stri
     if (fs::exists(pipeline->archive, error) && prefs_->Get<std::int32_t>(pipeline->versionKey, 0) != book->version)
         fs::remove(pipeline->archive, error);
     prefs_->Set(pipeline->versionKey, static_cast<std::int32_t>(book->version));
-    SaveStore();
+    prefs_->TrySave();
     cancelCallback = [table = pipeline->cancel] { table->cancel = true; };
     book->SetIsLowQuality(true);
     pipeline->archiveUrl = url + link + (book->is_webp ? "" : "android-") + UserPreferences::LANGUAGE + "-lowres.zip";
@@ -338,7 +338,7 @@ Engine::Routine AssetsManager::DownloadZip(std::shared_ptr<Pipeline> pipeline) {
         if (outcome == Outcome::Completed) {
             manager.prefs_->DeleteKey(pipeline->versionKey);
             pipeline->book->SetDownloadedVersion(pipeline->book->version);
-            manager.SaveStore();
+            manager.prefs_->TrySave();
         }
         manager.SetDownloadsInProgress(manager._downloadsInProgress - 1);
         if (manager.downloadingBook == pipeline->book) manager.downloadingBook = nullptr;

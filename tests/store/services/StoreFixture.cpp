@@ -13,16 +13,6 @@ DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Va
     return map;
 }
 
-std::string Noise(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    std::uint32_t state = seed * 2654435761U + 1;
-    for (char& byte : bytes) {
-        state = state * 1664525U + 1013904223U;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
 BookStore::Structure::BookPtr BookOf(const std::string& key, int version) {
     auto book = std::make_shared<BookStore::Structure::Book>();
     book->key = key;

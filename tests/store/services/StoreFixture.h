@@ -6,12 +6,12 @@
 #include "local-store/LocalStore.h"
 #include "store/services/StoreHost.h"
 #include "store/services/structure/Book.h"
+#include "support/Bytes.h"
 #include "support/LogWatch.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 #include "support/ZipFile.h"
 
-#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,9 +69,6 @@ private:
 };
 
 DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Value>> entries);
-
-// Bytes that no compressor shrinks, so that an archive's size is known; the same seed gives the same bytes.
-std::string Noise(std::size_t size, unsigned seed);
 
 // A catalogue book of this key and content version, as the shelf would hand it to the services.
 BookStore::Structure::BookPtr BookOf(const std::string& key, int version = 1);

@@ -5,6 +5,7 @@
 #include "local-store/LocalStore.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/StoreServices.h"
+#include "support/Bytes.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 #include "support/ZipFile.h"
@@ -21,6 +22,8 @@
 // download held at once. The arrival counts to the book standing unpacked in its folder.
 namespace {
 
+using Testing::Noise;
+
 constexpr std::size_t RATE_LIMIT = 10'000'000; // bytes a second
 constexpr double MEGABYTE = 1e6;
 // The bar is set for the 50 MB book; on the 10 MB one the fixed costs (size query, probe, unpacking) weigh more,
@@ -29,16 +32,6 @@ constexpr double LOWEST_RATIO = 0.8;
 constexpr std::size_t RATIO_BAR_MEGABYTES = 50;
 constexpr const char* ACCESS_KEY = "K7r2Pq9Xw4Lm8Zt1";
 constexpr const char* STORE = "tales";
-
-std::string Noise(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    std::uint32_t state = seed * 2654435761U + 1;
-    for (char& byte : bytes) {
-        state = state * 1664525U + 1013904223U;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 std::size_t Discard(char* /*data*/, std::size_t size, std::size_t count, void* /*user*/) {
     return size * count;

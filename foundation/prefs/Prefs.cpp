@@ -182,3 +182,13 @@ void Prefs::Data::Save() {
     Engine::AtomicFile::Replace(path, bytes);
     dirty = false;
 }
+
+bool Prefs::Data::TrySave() {
+    try {
+        Save();
+        return true;
+    } catch (const std::filesystem::filesystem_error& error) {
+        Engine::Log::Error("Preferences: cannot save {}: {}", id, error.what());
+        return false;
+    }
+}

@@ -135,6 +135,9 @@ public:
     // Writes the map when dirty and marks it clean; nothing when clean. A failure (a full disk, an id that is not a
     // file name) throws std::filesystem::filesystem_error, leaves the old file whole and the store dirty.
     void Save();
+    // Save for owners that can only try again at the next save: a failure is logged as an error instead of thrown,
+    // and gives false.
+    bool TrySave();
 
     [[nodiscard]] auto begin() const { return std::as_const(*data).begin(); }
     [[nodiscard]] auto end() const { return std::as_const(*data).end(); }

@@ -3,6 +3,7 @@
 #include "engine/localization/Localization.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "store/services/AccountManager.h"
+#include "store/services/AccountReplies.h"
 #include "store/services/Connectivity.h"
 #include "store/services/UserPreferences.h"
 
@@ -12,6 +13,10 @@
 namespace BookStore {
 namespace {
 
+using AccountReplies::ErrorData;
+using AccountReplies::MapOf;
+using AccountReplies::Params;
+using AccountReplies::User;
 using DataTree::Map;
 using DataTree::MapPtr;
 using DataTree::Value;
@@ -19,34 +24,12 @@ using DataTree::Value;
 constexpr std::size_t USER_KEY_PREFIX = 2;
 constexpr const char* TIME_OUT_TERM = "error_request_time_out";
 
-UserPreferences& User() {
-    return *UserPreferences::Instance();
-}
-
-MapPtr MapOf(const Value& reply) {
-    const auto* map = reply.If<MapPtr>();
-    return map ? *map : nullptr;
-}
-
-MapPtr Params(std::initializer_list<std::pair<const char*, Value>> entries) {
-    auto params = std::make_shared<Map>();
-    for (const auto& [key, value] : entries)
-        params->Set(key, value);
-    return params;
-}
-
 std::string TimeOutText() {
     return Engine::Localization::Current().GetTranslation(TIME_OUT_TERM);
 }
 
 std::string VersionText() {
     return std::to_string(AppVersions::CurrentAppVersion());
-}
-
-// The error of a reply map holding one: its per-field messages when it has them, else nothing.
-MapPtr ErrorData(const Map& reply) {
-    const auto error = HashtableExtensions::Get<MapPtr>(reply, "error", nullptr);
-    return error ? HashtableExtensions::Get<MapPtr>(*error, "data", nullptr) : nullptr;
 }
 
 std::string ErrorCode(const Map& reply) {
@@ -94,8 +77,10 @@ bool AccountManager::ReadAccountReply(const Map& result) {
     const auto key = HashtableExtensions::Get<std::string>(result, "user_key", std::string());
     const auto idText = IdText(result.Find("user_id"));
     if (key.size() < USER_KEY_PREFIX || !idText) return false;
-    User().SetUserKey(key);
+    // The id first: the key's setter saves, so that the pair reaches the disk in one write and a kill between the
+    // two cannot leave a key without its user.
     User().SetUserID(*idText + "@" + key.substr(0, USER_KEY_PREFIX));
+    User().SetUserKey(key);
     return true;
 }
 

@@ -98,6 +98,21 @@ void AccountManager::SendDataRequestToServer(std::vector<std::string> method, st
     Run(SendDataRequest(std::move(method), std::move(param), withUser_key, std::move(onComplete), std::move(onError)));
 }
 
+std::shared_ptr<List> AccountManager::NumberedCalls(const std::vector<std::string>& method,
+                                                    const std::vector<MapPtr>& param) {
+    auto batch = std::make_shared<List>();
+    for (std::size_t i = 0; i < method.size(); ++i) {
+        auto call = std::make_shared<Map>();
+        const bool given = i < param.size() && param[i];
+        call->Set("params", given ? std::make_shared<Map>(*param[i]) : std::make_shared<Map>());
+        call->Set("jsonrpc", "2.0");
+        call->Set("id", ++id);
+        call->Set("method", method[i]);
+        batch->emplace_back(call);
+    }
+    return batch;
+}
+
 Engine::Routine AccountManager::RunBatch(std::vector<std::string> method, std::vector<MapPtr> param, bool withUser_key,
                                          OnBatch onComplete, OnError onError, bool quiet) {
     while (url.empty())
@@ -111,17 +126,8 @@ Engine::Routine AccountManager::RunBatch(std::vector<std::string> method, std::v
     UserPreferences& user = *UserPreferences::Instance();
 
     // The ids are taken now, in the step that sends them, so that a batch's calls are consecutive.
-    auto batch = std::make_shared<List>();
     const std::int32_t firstId = id + 1;
-    for (std::size_t i = 0; i < method.size(); ++i) {
-        auto call = std::make_shared<Map>();
-        const bool given = i < param.size() && param[i];
-        call->Set("params", given ? std::make_shared<Map>(*param[i]) : std::make_shared<Map>());
-        call->Set("jsonrpc", "2.0");
-        call->Set("id", ++id);
-        call->Set("method", method[i]);
-        batch->emplace_back(call);
-    }
+    const auto batch = NumberedCalls(method, param);
     auto request = Engine::WebRequest::Create(Engine::WebRequest::Method::Post, url + BOR_SUFFIX);
     request->SetBody(BOR::Encode(Value(batch)), CONTENT_TYPE);
     request->SetHeader("X-AccessKey", mobile_access_key);

@@ -124,6 +124,9 @@ private:
     using OnBatch = std::function<void(const DataTree::Value& reply, std::int32_t firstId)>;
     Engine::Routine RunBatch(std::vector<std::string> method, std::vector<DataTree::MapPtr> param, bool withUser_key,
                              OnBatch onComplete, OnError onError, bool quiet);
+    // One call map per method, with its params (a copy of the caller's map, or an empty one) and the next id.
+    [[nodiscard]] std::shared_ptr<DataTree::List> NumberedCalls(const std::vector<std::string>& method,
+                                                                const std::vector<DataTree::MapPtr>& param);
     // Starts a request step unless this is going away.
     void Run(Engine::Routine routine);
     // The account reply's key and id stored; false when it carries no usable user key.

@@ -148,24 +148,16 @@ void AssetsManager::SetDownloadsInProgress(int value) {
         _downloadsInProgress > 0 ? Engine::Platform::NEVER_SLEEP : Engine::Platform::SYSTEM_SLEEP_SETTING);
 }
 
-void AssetsManager::SaveStore() {
-    try {
-        prefs_->Save();
-    } catch (const fs::filesystem_error& error) {
-        Engine::Log::Error("Preferences: cannot save {}: {}", prefs_->id, error.what());
-    }
-}
-
 void AssetsManager::OnDisable() {
-    SaveStore();
+    prefs_->TrySave();
 }
 
 void AssetsManager::OnPause(bool paused) {
-    if (paused) SaveStore();
+    if (paused) prefs_->TrySave();
 }
 
 void AssetsManager::OnQuit() {
-    SaveStore();
+    prefs_->TrySave();
 }
 
 std::optional<fs::path> AssetsManager::Inside(const fs::path& folder, std::string_view relative) {

@@ -157,11 +157,14 @@ public:
 private:
     struct Pipeline;
 
-    void SaveStore();
     Engine::Routine DownloadBookRoutine(std::shared_ptr<Pipeline> pipeline);
     Engine::Routine DownloadZip(std::shared_ptr<Pipeline> pipeline);
     Engine::Routine Download(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<Outcome> outcome);
     Engine::Routine DownloadCoroutine(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<Outcome> outcome);
+    // Sends a transfer of the download and waits for it to end, calling eachFrame meanwhile; it stops waiting as soon
+    // as the download is cancelled.
+    Engine::Routine AwaitTransfer(std::shared_ptr<Engine::WebRequest> request, std::shared_ptr<Pipeline> pipeline,
+                                  std::function<void(const Engine::WebRequest&)> eachFrame);
     Engine::Routine UnzipCoroutine(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<Outcome> outcome);
     bool PrepareBookFolder(const Pipeline& pipeline);
     Engine::Routine LoadDataRoutine(OnCatalogue onUpdate);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <limits>
+#include <span>
 #include <unistd.h>
 
 namespace BookStore {
@@ -30,6 +31,7 @@ using Engine::WebRequest;
 using Outcome = AssetsManager::Outcome;
 
 constexpr float BYTES_PER_MIB = 1048576.0f;
+constexpr int HTTP_PARTIAL_CONTENT = 206;
 
 struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -74,6 +76,61 @@ bool RemoveTree(const fs::path& path) {
     fs::remove_all(path, error);
     if (error) Engine::Log::Error("Cannot remove {}: {}", path.string(), error.message());
     return !error;
+}
+
+std::string FailureText(const WebRequest& request) {
+    return request.Error().empty() ? fmt::format("HTTP {}", request.StatusCode()) : request.Error();
+}
+
+// A transfer of the download that failed is logged; the attempt fails and the next one tries again.
+bool Answered(const WebRequest& request) {
+    if (!request.Succeeded()) Engine::Log::Info("Download: {}: {}", request.Url(), FailureText(request));
+    return request.Succeeded();
+}
+
+// The archive's whole size from the probe's "Content-Range". A server that does not answer ranges gives nothing
+// and a completed transfer: what the archive file holds is left to the unpacking to judge. A size that is no
+// positive 32-bit number gives nothing and fails the attempt.
+std::optional<std::uint64_t> ArchiveSize(const WebRequest& probe, Outcome& outcome) {
+    const auto probed = probe.ResponseHeader("Content-Range");
+    if (!probed || !probed->starts_with("bytes 0-")) {
+        outcome = Outcome::Completed;
+        return std::nullopt;
+    }
+    const auto slash = probed->find('/');
+    const auto total =
+        Number(slash == std::string::npos ? std::string_view() : std::string_view(*probed).substr(slash + 1));
+    if (!total || *total == 0 || *total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        Engine::Log::Info("Download: {}: no usable size in \"{}\"", probe.Url(), *probed);
+        return std::nullopt;
+    }
+    return total;
+}
+
+// Only the bytes asked for, where they were asked for, go into the archive.
+bool IsRangeAskedFor(const WebRequest& chunk, std::uint64_t position, std::uint64_t total) {
+    const auto header = chunk.ResponseHeader("Content-Range").value_or("");
+    const auto range = ParseContentRange(header);
+    const std::size_t length = chunk.Body().size();
+    if (chunk.StatusCode() == HTTP_PARTIAL_CONTENT && range && range->first == position && range->total == total &&
+        length != 0 && length == range->last - range->first + 1)
+        return true;
+    Engine::Log::Info("Download: {}: not the range asked for (HTTP {}, \"{}\", {} bytes)", chunk.Url(),
+                      chunk.StatusCode(), header, length);
+    return false;
+}
+
+// Appends a chunk to the archive at `position`, its end. Whole chunks only: what a failed write left half done is
+// cut off again, and the failure says whether the disk is full.
+std::optional<Outcome> AppendChunk(std::FILE* file, std::span<const std::uint8_t> bytes, std::uint64_t position,
+                                   const fs::path& archive) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0) return std::nullopt;
+    const int reason = errno;
+    std::fflush(file);
+    if (::ftruncate(::fileno(file), static_cast<off_t>(position)) != 0)
+        Engine::Log::Error("Download: cannot cut {} back: {}", archive.string(), std::strerror(errno));
+    Engine::Log::Error("Download: cannot write {}: {}", archive.string(), std::strerror(reason));
+    return reason == ENOSPC || reason == EDQUOT ? Outcome::OutOfSpace : Outcome::Failed;
 }
 
 } // namespace
@@ -179,8 +236,7 @@ Engine::Routine AssetsManager::GetWebAssetSize(std::string address, bool inBytes
     const auto length = request->Succeeded() ? request->ResponseHeader("Content-Length") : std::nullopt;
     const auto bytes = length ? Number(*length) : std::nullopt;
     if (!bytes) {
-        Engine::Log::Error("getWebAssetSize: {}: {}", address,
-                           request->Error().empty() ? fmt::format("HTTP {}", request->StatusCode()) : request->Error());
+        Engine::Log::Error("getWebAssetSize: {}: {}", address, FailureText(*request));
         *size = -1.0f;
         co_return;
     }
@@ -228,7 +284,7 @@ void AssetsManager::DownloadBook(const Structure::BookPtr& book, const std::stri
     if (fs::exists(pipeline->archive, error) && prefs_->Get<std::int32_t>(pipeline->versionKey, 0) != book->version)
         fs::remove(pipeline->archive, error);
     prefs_->Set(pipeline->versionKey, static_cast<std::int32_t>(book->version));
-    SaveStore();
+    prefs_->TrySave();
     cancelCallback = [table = pipeline->cancel] { table->cancel = true; };
     book->SetIsLowQuality(true);
     pipeline->archiveUrl = url + link + (book->is_webp ? "" : "android-") + UserPreferences::LANGUAGE + "-lowres.zip";
@@ -282,7 +338,7 @@ Engine::Routine AssetsManager::DownloadZip(std::shared_ptr<Pipeline> pipeline) {
         if (outcome == Outcome::Completed) {
             manager.prefs_->DeleteKey(pipeline->versionKey);
             pipeline->book->SetDownloadedVersion(pipeline->book->version);
-            manager.SaveStore();
+            manager.prefs_->TrySave();
         }
         manager.SetDownloadsInProgress(manager._downloadsInProgress - 1);
         if (manager.downloadingBook == pipeline->book) manager.downloadingBook = nullptr;
@@ -344,43 +400,30 @@ Engine::Routine AssetsManager::Download(std::shared_ptr<Pipeline> pipeline, std:
     }
 }
 
+Engine::Routine AssetsManager::AwaitTransfer(std::shared_ptr<WebRequest> request, std::shared_ptr<Pipeline> pipeline,
+                                             std::function<void(const WebRequest&)> eachFrame) {
+    request->Send(Engine::Runtime::Current().Net());
+    while (!request->IsDone()) {
+        co_await Engine::NextFrame{};
+        if (pipeline->cancel->cancel) co_return;
+        if (eachFrame) eachFrame(*request);
+    }
+}
+
 Engine::Routine AssetsManager::DownloadCoroutine(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<Outcome> outcome) {
-    auto report = [this, pipeline](float transfer) {
-        if (pipeline->ended) return;
-        prefs_->Set(pipeline->progressKey, transfer * TRANSFER_SHARE);
-        if (pipeline->onProgress) pipeline->onProgress(pipeline->book, transfer * TRANSFER_SHARE);
-    };
     *outcome = Outcome::Failed;
     auto probe = WebRequest::Get(pipeline->archiveUrl);
     probe->SetRange(0, PROBE_LAST_BYTE);
     // Its bytes are not used: a server that sends the whole archive instead is cut off after the headers.
     probe->SetBodyLimit(PROBE_LAST_BYTE + 1, WebRequest::BodyOverflow::Truncate);
-    probe->Send(Engine::Runtime::Current().Net());
-    while (!probe->IsDone()) {
-        co_await Engine::NextFrame{};
-        if (pipeline->cancel->cancel) {
-            *outcome = Outcome::Cancelled;
-            co_return;
-        }
-    }
-    if (!probe->Succeeded()) {
-        Engine::Log::Info("Download: {}: {}", pipeline->archiveUrl,
-                          probe->Error().empty() ? fmt::format("HTTP {}", probe->StatusCode()) : probe->Error());
+    co_await AwaitTransfer(probe, pipeline, {});
+    if (pipeline->cancel->cancel) {
+        *outcome = Outcome::Cancelled;
         co_return;
     }
-    const auto probed = probe->ResponseHeader("Content-Range");
-    if (!probed || !probed->starts_with("bytes 0-")) {
-        // The server does not answer ranges: what the archive file holds is left to the unpacking to judge.
-        *outcome = Outcome::Completed;
-        co_return;
-    }
-    const auto totalText =
-        probed->substr(probed->find('/') == std::string::npos ? probed->size() : probed->find('/') + 1);
-    const auto total = Number(totalText);
-    if (!total || *total == 0 || *total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-        Engine::Log::Info("Download: {}: no usable size in \"{}\"", pipeline->archiveUrl, *probed);
-        co_return;
-    }
+    if (!Answered(*probe)) co_return;
+    const std::optional<std::uint64_t> total = ArchiveSize(*probe, *outcome);
+    if (!total) co_return;
 
     File file(std::fopen(pipeline->archive.c_str(), "ab"));
     if (!file) {
@@ -390,50 +433,32 @@ Engine::Routine AssetsManager::DownloadCoroutine(std::shared_ptr<Pipeline> pipel
     std::error_code error;
     std::uint64_t position = fs::file_size(pipeline->archive, error);
     if (error) co_return;
+    auto report = [this, pipeline](float transfer) {
+        if (pipeline->ended) return;
+        prefs_->Set(pipeline->progressKey, transfer * TRANSFER_SHARE);
+        if (pipeline->onProgress) pipeline->onProgress(pipeline->book, transfer * TRANSFER_SHARE);
+    };
     while (position < *total) {
         auto chunk = WebRequest::Get(pipeline->archiveUrl + "?index=" + std::to_string(position));
         chunk->SetRange(position, position + CHUNK_SIZE - 1);
         chunk->SetBodyLimit(CHUNK_SIZE);
-        chunk->Send(Engine::Runtime::Current().Net());
         const std::uint64_t expected = std::min<std::uint64_t>(CHUNK_SIZE, *total - position);
-        while (!chunk->IsDone()) {
-            co_await Engine::NextFrame{};
-            if (pipeline->cancel->cancel) {
-                *outcome = Outcome::Cancelled;
-                co_return;
-            }
-            const Engine::TransferProgress received = chunk->DownloadProgress();
+        co_await AwaitTransfer(chunk, pipeline, [&](const WebRequest& running) {
+            const Engine::TransferProgress received = running.DownloadProgress();
             if (received.total)
                 report((static_cast<float>(position) + received.Fraction() * static_cast<float>(expected)) /
                        static_cast<float>(*total));
-        }
-        if (!chunk->Succeeded()) {
-            Engine::Log::Info("Download: {}: {}", chunk->Url(),
-                              chunk->Error().empty() ? fmt::format("HTTP {}", chunk->StatusCode()) : chunk->Error());
+        });
+        if (pipeline->cancel->cancel) {
+            *outcome = Outcome::Cancelled;
             co_return;
         }
-        // Only the bytes asked for, where they were asked for, go into the archive.
-        const auto range = ParseContentRange(chunk->ResponseHeader("Content-Range").value_or(""));
-        const std::size_t length = chunk->Body().size();
-        if (chunk->StatusCode() != 206 || !range || range->first != position || range->total != *total || length == 0 ||
-            length != range->last - range->first + 1) {
-            Engine::Log::Info("Download: {}: not the range asked for (HTTP {}, \"{}\", {} bytes)", chunk->Url(),
-                              chunk->StatusCode(), chunk->ResponseHeader("Content-Range").value_or(""), length);
+        if (!Answered(*chunk) || !IsRangeAskedFor(*chunk, position, *total)) co_return;
+        if (const auto failure = AppendChunk(file.get(), chunk->Body(), position, pipeline->archive)) {
+            *outcome = *failure;
             co_return;
         }
-        if (std::fwrite(chunk->Body().data(), 1, length, file.get()) != length || std::fflush(file.get()) != 0) {
-            const int reason = errno;
-            // Whole chunks only: what a failed write left half done is cut off again.
-            std::fflush(file.get());
-            if (::ftruncate(::fileno(file.get()), static_cast<off_t>(position)) != 0) {
-                Engine::Log::Error("Download: cannot cut {} back: {}", pipeline->archive.string(),
-                                   std::strerror(errno));
-            }
-            Engine::Log::Error("Download: cannot write {}: {}", pipeline->archive.string(), std::strerror(reason));
-            *outcome = reason == ENOSPC || reason == EDQUOT ? Outcome::OutOfSpace : Outcome::Failed;
-            co_return;
-        }
-        position += length;
+        position += chunk->Body().size();
     }
     report(1.0f);
     *outcome = Outcome::Completed;

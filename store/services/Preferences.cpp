@@ -1,13 +1,11 @@
 #include "store/services/Preferences.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "store/services/BooksDownloadManager.h"
 #include "store/services/StoreHost.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace BookStore {
 namespace {
@@ -21,14 +19,6 @@ constexpr const char* KEY_BADGE = "badge_count";
 
 bool OnAndroid() {
     return Engine::Runtime::Current().GetPlatform().Device().platform == "Android";
-}
-
-void SaveStore(Prefs::Data& store) {
-    try {
-        store.Save();
-    } catch (const std::filesystem::filesystem_error& error) {
-        Engine::Log::Error("Preferences: cannot save {}: {}", store.id, error.what());
-    }
 }
 
 } // namespace
@@ -110,12 +100,12 @@ void Preferences::SetBookType(Structure::Book::Type value) {
 }
 
 void Preferences::Save() {
-    SaveStore(*prefs_);
+    prefs_->TrySave();
 }
 
 void Preferences::SaveAll() {
     Save();
-    SaveStore(Prefs::defaultPrefs());
+    Prefs::defaultPrefs().TrySave();
 }
 
 void Preferences::OnDownloadBook(const Structure::BookPtr& /*book*/) {

@@ -4,6 +4,7 @@
 #include "foundation/data/codecs/JSON.h"
 #include "foundation/log/NDebug.h"
 #include "store/services/AccountManager.h"
+#include "store/services/AccountReplies.h"
 #include "store/services/Connectivity.h"
 #include "store/services/Preferences.h"
 #include "store/services/StoreHost.h"
@@ -15,6 +16,11 @@
 namespace BookStore {
 namespace {
 
+using AccountReplies::ConnectionLost;
+using AccountReplies::ErrorData;
+using AccountReplies::MapOf;
+using AccountReplies::Params;
+using AccountReplies::User;
 using DataTree::ListPtr;
 using DataTree::Map;
 using DataTree::MapPtr;
@@ -29,15 +35,6 @@ constexpr const char* FIRST_RATE = "show_native_first_rate_";
 constexpr const char* SECOND_RATE = "show_native_second_rate";
 constexpr const char* THIRD_RATE = "show_native_third_rate";
 constexpr const char* FOURTH_RATE = "show_native_fourth_rate";
-
-UserPreferences& User() {
-    return *UserPreferences::Instance();
-}
-
-MapPtr MapOf(const Value& reply) {
-    const auto* map = reply.If<MapPtr>();
-    return map ? *map : nullptr;
-}
 
 std::string JsonText(const Value& value) {
     return JSON::JsonEncode(value).value_or(std::string());
@@ -77,8 +74,7 @@ std::int32_t RequiredVersion(const Map& response, const std::string& platform) {
 } // namespace
 
 void AccountManager::GetAllData(const std::function<void(bool)>& onComplete) {
-    auto books = std::make_shared<Map>();
-    books->Set("timestamp", User().ServerSyncTime());
+    const auto books = Params({{"timestamp", User().ServerSyncTime()}});
     const Engine::Handle<AccountManager> self(this);
     Run(RunBatch(
         {"book/all", "misc/server_time", "misc/versions"}, {books}, true,
@@ -129,9 +125,7 @@ void AccountManager::HandleAllData(const Value& reply, std::int32_t firstId,
 }
 
 void AccountManager::GetBookLink(const std::string& bookId, const OnResult& onComplete) {
-    auto params = std::make_shared<Map>();
-    params->Set("book", bookId);
-    params->Set("store", storeName);
+    const auto params = Params({{"book", bookId}, {"store", storeName}});
     SendDataRequestToServer(
         {"book/get_link"}, {params}, true,
         [onComplete](const Value& reply) {
@@ -149,9 +143,7 @@ void AccountManager::GetBookLink(const std::string& bookId, const OnResult& onCo
             const Value* result = map->Find("result");
             if (onComplete) onComplete(JsonText(result ? *result : Value()), true);
         },
-        [onComplete](const std::string&) {
-            if (onComplete) onComplete(CONNECTION_ERROR, false);
-        });
+        ConnectionLost(onComplete));
 }
 
 namespace {
@@ -161,10 +153,8 @@ AccountManager::OnReply BookCallReply(AccountManager::OnResult onComplete) {
     return [onComplete = std::move(onComplete)](const Value& reply) {
         const MapPtr map = MapOf(reply);
         if (!map || !onComplete) return;
-        if (const auto error = HashtableExtensions::Get<MapPtr>(*map, "error", nullptr); map->Contains("error")) {
-            onComplete(AccountManager::ParseErrorHash(error ? HashtableExtensions::Get<MapPtr>(*error, "data", nullptr)
-                                                            : nullptr),
-                       false);
+        if (map->Contains("error")) {
+            onComplete(AccountManager::ParseErrorHash(ErrorData(*map)), false);
             return;
         }
         const auto result = HashtableExtensions::Get<MapPtr>(*map, "result", nullptr);
@@ -175,37 +165,24 @@ AccountManager::OnReply BookCallReply(AccountManager::OnResult onComplete) {
 } // namespace
 
 void AccountManager::SetFavorite(const std::string& bookId, bool favorite, const OnResult& onComplete) {
-    auto params = std::make_shared<Map>();
-    params->Set("book", bookId);
-    params->Set("favorite", favorite);
-    SendDataRequestToServer({"book/favorite"}, {params}, true, BookCallReply(onComplete),
-                            [onComplete](const std::string&) {
-                                if (onComplete) onComplete(CONNECTION_ERROR, false);
-                            });
+    const auto params = Params({{"book", bookId}, {"favorite", favorite}});
+    SendDataRequestToServer({"book/favorite"}, {params}, true, BookCallReply(onComplete), ConnectionLost(onComplete));
 }
 
 void AccountManager::RateBook(const std::string& bookId, float rate, OnResult onComplete) {
-    auto params = std::make_shared<Map>();
-    params->Set("book", bookId);
-    params->Set("rate", rate);
+    const auto params = Params({{"book", bookId}, {"rate", rate}});
     SendDataRequestToServer({"book/rate"}, {params}, true, BookCallReply(std::move(onComplete)));
 }
 
 void AccountManager::CreateRate() {
-    auto params = std::make_shared<Map>();
-    params->Set("platform", platform);
-    params->Set("store", storeName);
-    params->Set("deviceid", User().GetDeviceID());
+    const auto params = Params({{"platform", platform}, {"store", storeName}, {"deviceid", User().GetDeviceID()}});
     SendDataRequestToServer(
         {"rateus/create"}, {params}, false, [](const Value& reply) { NDebug::Log(JsonText(reply)); },
         [](const std::string& error) { NDebug::Log(error); });
 }
 
 void AccountManager::GetRateHistory(const std::function<void(const ListPtr&)>& onComplete) {
-    auto params = std::make_shared<Map>();
-    params->Set("platform", platform);
-    params->Set("store", storeName);
-    params->Set("deviceid", User().GetDeviceID());
+    const auto params = Params({{"platform", platform}, {"store", storeName}, {"deviceid", User().GetDeviceID()}});
     SendDataRequestToServer(
         {"rateus/history"}, {params}, false,
         [onComplete](const Value& reply) {

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <fmt/format.h>
 #include <limits>
 
@@ -391,23 +390,15 @@ void UserPreferences::RemoveSyncedEvents(const MapPtr& syncedData) {
     Save();
 }
 
-void UserPreferences::SaveStore(Prefs::Data& store) {
-    try {
-        store.Save();
-    } catch (const std::filesystem::filesystem_error& error) {
-        Engine::Log::Error("Preferences: cannot save {}: {}", store.id, error.what());
-    }
-}
-
 void UserPreferences::Save() {
-    SaveStore(*prefs_);
-    SaveStore(*prefsToSync_);
-    SaveStore(*bookPrefs_);
+    prefs_->TrySave();
+    prefsToSync_->TrySave();
+    bookPrefs_->TrySave();
 }
 
 void UserPreferences::SaveAll() {
     Save();
-    SaveStore(Prefs::defaultPrefs());
+    Prefs::defaultPrefs().TrySave();
 }
 
 void UserPreferences::OnDisable() {

@@ -146,7 +146,6 @@ public:
     void OnQuit() override;
 
 private:
-    static void SaveStore(Prefs::Data& store);
     void SaveAll();
 
     std::unique_ptr<Prefs::Data> prefs_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fmt/format.h>
 #include <span>
@@ -40,6 +41,17 @@ inline std::string ToHex(std::span<const uint8_t> bytes) {
 inline std::string HexAt(const std::vector<uint8_t>& bytes, size_t offset, size_t count) {
     if (offset > bytes.size()) return "<short>";
     return ToHex(std::span(bytes).subspan(offset, std::min(count, bytes.size() - offset)));
+}
+
+// Bytes that no compressor shrinks, so that an archive's size is known; the same seed gives the same bytes.
+inline std::string Noise(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = seed * 2654435761U + 1;
+    for (char& byte : bytes) {
+        state = state * 1664525U + 1013904223U;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
 }
 
 inline std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {

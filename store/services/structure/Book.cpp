@@ -1,6 +1,5 @@
 #include "store/services/structure/Book.h"
 
-#include "engine/core/Log.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "store/services/AccountManager.h"
 #include "store/services/UserPreferences.h"
@@ -185,13 +184,7 @@ int Book::DownloadedVersion() const {
 void Book::SetDownloadedVersion(int value) {
     Write("book-version-", key, value);
     Write("book-download-time-", key, UserPreferences::UnixTimeNow());
-    if (UserPreferences* user = UserPreferences::Instance()) {
-        try {
-            user->bookPrefs().Save();
-        } catch (const std::filesystem::filesystem_error& error) {
-            Engine::Log::Error("Preferences: cannot save {}: {}", user->bookPrefs().id, error.what());
-        }
-    }
+    if (UserPreferences* user = UserPreferences::Instance()) user->bookPrefs().TrySave();
 }
 
 int Book::DownloadedTime() const {

@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
+#include "engine/platform/AtomicFile.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/codecs/BOR.h"
+#include "foundation/prefs/Prefs.h"
 #include "store/services/AccountManager.h"
 #include "store/services/LogOutputHandler.h"
 #include "store/services/StoreHost.h"
@@ -145,6 +147,27 @@ TEST_F(AccountTest, AReplyWithoutAUsableKeyKeepsTheKeyTheDeviceHolds) {
     EXPECT_EQ(Testing::Held(result), std::make_pair(std::string(AccountManager::CONNECTION_ERROR), false));
     EXPECT_EQ(User().userKey(), key);
     EXPECT_FALSE(User().isSignedIn());
+}
+
+TEST_F(AccountTest, AKillAfterTheFirstWriteOfARegistrationLeavesTheKeyWithItsUser) {
+    bool done = false;
+    Account().Initialize([&](bool) { done = true; });
+    // From the first file that the reply's handling replaces on, nothing reaches the disk any more, as if the app
+    // were killed right after it.
+    bool killed = false;
+    const Engine::AtomicFile::FaultInjection kill([&killed](Engine::AtomicFile::Step step) {
+        if (killed) return std::make_error_code(std::errc::io_error);
+        killed = step == Engine::AtomicFile::Step::Rename;
+        return std::error_code();
+    });
+    log.Allow("cannot save");
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    ASSERT_TRUE(killed);
+    const MapPtr onDisk = Prefs::Load<MapPtr>(UserPreferences::STORE_USER);
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(HashtableExtensions::Get<std::string>(*onDisk, "user_key", std::string()), User().userKey());
+    EXPECT_EQ(HashtableExtensions::Get<std::string>(*onDisk, "user_id", std::string()), User().UserID());
+    EXPECT_FALSE(User().UserID().empty());
 }
 
 TEST_F(AccountTest, SignInAndSignUpReportTheServersErrorsEachTheirWay) {

@@ -12,25 +12,15 @@
 #include <latch>
 
 using BookStore::AssetsManager;
-using BookStore::Structure::Book;
 using BookStore::Structure::BookPtr;
+using Testing::BookOf;
 using Testing::Fault;
+using Testing::Noise;
 using Testing::ZipEntry;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bytes that no compressor shrinks, so that an archive's size is known.
-std::string Noise(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    std::uint32_t state = seed * 2654435761U + 1;
-    for (char& byte : bytes) {
-        state = state * 1664525U + 1013904223U;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 // What one download told its handlers.
 struct Outcome {
@@ -52,13 +42,6 @@ protected:
     }
 
     AssetsManager& Assets() { return *AssetsManager::Instance(); }
-
-    static BookPtr BookOf(const std::string& key, int version = 1) {
-        auto book = std::make_shared<Book>();
-        book->key = key;
-        book->version = version;
-        return book;
-    }
 
     fs::path ServedArchive(const std::string& key = "bear") const {
         return storeFolder.Path() / "books" / key / "android-ru-lowres.zip";

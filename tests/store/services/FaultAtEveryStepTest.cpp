@@ -12,20 +12,11 @@ using BookStore::AssetsManager;
 using BookStore::BooksDownloadManager;
 using BookStore::Structure::BookPtr;
 using Testing::Fault;
+using Testing::Noise;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Noise(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    std::uint32_t state = seed * 2654435761U + 1;
-    for (char& byte : bytes) {
-        state = state * 1664525U + 1013904223U;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 // How a step goes wrong: a fault of the server's, or the app killed when the request arrives.
 enum class Mishap { Drop, CutShort, Corrupt, Kill };
@@ -173,9 +164,7 @@ TEST_P(FaultAtEveryStepTest, ASecondStartBringsTheBookInWhole) {
         const std::string step = requests.size() >= first + n - 1 ? requests[first + n - 2].target : "?";
         RunApp(0, fmt::format("{} ({}), on the second start", when, step));
         Start();
-        const auto book = std::make_shared<BookStore::Structure::Book>();
-        book->key = "bear";
-        book->version = 1;
+        const BookPtr book = Testing::BookOf("bear");
         EXPECT_TRUE(AssetsManager::Instance()->IsBookDownloaded(book)) << when << " (" << step << ")";
         EXPECT_TRUE(Testing::SameTree(Testing::ReadTree(AssetsManager::Instance()->GetBookPath(book)),
                                       Testing::TreeOf(entries)))

@@ -14,9 +14,9 @@
 
 using BookStore::AssetsManager;
 using BookStore::BooksDownloadManager;
-using BookStore::Structure::Book;
 using BookStore::Structure::BookPtr;
 using DataTree::MapPtr;
+using Testing::BookOf;
 
 namespace {
 
@@ -34,13 +34,6 @@ protected:
 
     BooksDownloadManager& Queue() { return *BooksDownloadManager::Instance(); }
     AssetsManager& Assets() { return *AssetsManager::Instance(); }
-
-    static BookPtr BookOf(const std::string& key, int version = 1) {
-        auto book = std::make_shared<Book>();
-        book->key = key;
-        book->version = version;
-        return book;
-    }
 
     // The statuses of a book's "book/download" events, in the order they were made, once all are uploaded.
     std::vector<std::string> DownloadEvents(const std::string& key) {

@@ -13,6 +13,13 @@ DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Va
     return map;
 }
 
+BookStore::Structure::BookPtr BookOf(const std::string& key, int version) {
+    auto book = std::make_shared<BookStore::Structure::Book>();
+    book->key = key;
+    book->version = version;
+    return book;
+}
+
 StoreFixture::StoreFixture() = default;
 
 StoreFixture::~StoreFixture() {

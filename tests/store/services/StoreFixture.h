@@ -5,6 +5,8 @@
 #include "foundation/data/Map.h"
 #include "local-store/LocalStore.h"
 #include "store/services/StoreHost.h"
+#include "store/services/structure/Book.h"
+#include "support/Bytes.h"
 #include "support/LogWatch.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
@@ -67,6 +69,9 @@ private:
 };
 
 DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Value>> entries);
+
+// A catalogue book of this key and content version, as the shelf would hand it to the services.
+BookStore::Structure::BookPtr BookOf(const std::string& key, int version = 1);
 
 // The optional's value; a test that reaches for an empty one fails with an exception instead of crashing.
 template <typename T>

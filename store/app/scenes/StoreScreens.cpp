@@ -38,6 +38,7 @@
 #include "store/app/popups/LanguagePopup.h"
 #include "store/app/popups/RatePopup.h"
 #include "store/app/scenes/MascotScreens.h"
+#include "store/app/scenes/ScreenParts.h"
 #include "store/app/scenes/ScreenText.h"
 #include "store/app/shelf/BookGlow.h"
 #include "store/app/shelf/BookStore.h"
@@ -65,23 +66,9 @@ using Engine::Object;
 using Engine::UI::Skin;
 using Sprite = std::shared_ptr<Engine::UI::Sprite>;
 
-constexpr Engine::Color RGB(unsigned hex, float alpha = 1) {
-    return {static_cast<float>((hex >> 16U) & 0xFFU) / 255.0F, static_cast<float>((hex >> 8U) & 0xFFU) / 255.0F,
-            static_cast<float>(hex & 0xFFU) / 255.0F, alpha};
-}
-
-// The palette (assets/ui/palette.txt).
-constexpr Engine::Color CREAM = RGB(0xFFF6E5);
-constexpr Engine::Color INK = RGB(0x3B2414);
-constexpr Engine::Color WOOD_DEEP = RGB(0x5C3417);
-constexpr Engine::Color CORAL_DARK = RGB(0xC24A30);
 // Coral-dark under the palette's shadow (ink at 20 %): a held coral button.
 constexpr Engine::Color CORAL_PRESSED = RGB(0xA7422A);
-constexpr Engine::Color CREAM_SHADE = RGB(0xF3E3C3);
 constexpr Engine::Color VEIL = RGB(0x3B2414, 0.55F);
-constexpr Engine::Color DIMMER = RGB(0x3B2414, 0.6F);
-constexpr Engine::Color CLEAR{1, 1, 1, 0};
-constexpr Engine::Color WHITE{1, 1, 1, 1};
 
 // Canvas units of the 2048-unit-high store. The smallest thing a finger must hit is 150 units.
 constexpr float TOP_BAR = 230;
@@ -110,13 +97,13 @@ constexpr float POPUP_BUTTON_HEIGHT = 190;
 constexpr float ICON_BUTTON = 170;
 // The banner header above the rows: one page and its margins, the pages a gap apart.
 constexpr float BANNER_HEADER = 620;
+constexpr float DELETE_HINT_HEIGHT = 150;
 constexpr float BANNER_TOP = 60;
 constexpr int BANNER_STEP = static_cast<int>(UI::BannerScrollItem::SIZE.x) + 70;
 constexpr float BANNER_PRESSED_SCALE = 0.97F;
 constexpr int TITLE_SIZE = 46;
 constexpr int BAR_TITLE_SIZE = 80;
 
-constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
 constexpr const char* STORE_MUSIC = "sounds/music/shelf.wav";
 
@@ -143,27 +130,24 @@ struct Kit {
         wall = tiles("store/wall");
         plank = tiles("store/shelf-plank");
         shelfBack = tiles("store/shelf-back");
-        const auto picture = [&assets](const char* file, glm::vec4 border = glm::vec4(0)) {
-            return Engine::UI::Sprite::Create(assets.Load<Engine::Texture>(file), {.border = border});
-        };
-        topBar = picture("store/top-bar", {0, 40, 0, 0});
-        frame = picture("store/cover-frame", glm::vec4(48));
-        placeholder = picture("store/cover-placeholder");
-        glow = picture("store/book-glow", glm::vec4(96));
-        gift = picture("store/present");
-        star = picture("store/star");
-        owl = picture("store/owl-wave");
-        moreSoon = picture("store/more-soon");
-        badgeNew = picture("store/badge-new");
-        badgeUpdate = picture("store/badge-update");
-        ringTrack = picture("store/download-ring-track");
-        arrow = picture("store/download-arrow");
-        search = picture("store/search-icon");
-        settings = picture("store/settings-icon");
-        back = picture("store/back-arrow");
-        trash = picture("store/trash");
-        pause = picture("store/pause");
-        close = picture("ui/close-icon");
+        topBar = LoadSprite("store/top-bar", {0, 40, 0, 0});
+        frame = LoadSprite("store/cover-frame", glm::vec4(48));
+        placeholder = LoadSprite("store/cover-placeholder");
+        glow = LoadSprite("store/book-glow", glm::vec4(96));
+        gift = LoadSprite("store/present");
+        star = LoadSprite("store/star");
+        owl = LoadSprite("store/owl-wave");
+        moreSoon = LoadSprite("store/more-soon");
+        badgeNew = LoadSprite("store/badge-new");
+        badgeUpdate = LoadSprite("store/badge-update");
+        ringTrack = LoadSprite("store/download-ring-track");
+        arrow = LoadSprite("store/download-arrow");
+        search = LoadSprite("store/search-icon");
+        settings = LoadSprite("store/settings-icon");
+        back = LoadSprite("store/back-arrow");
+        trash = LoadSprite("store/trash");
+        pause = LoadSprite("store/pause");
+        close = LoadSprite("ui/close-icon");
     }
 
     // Every button under the object shrinks while held and taps when clicked; the sound plays on the holder,
@@ -192,15 +176,9 @@ Object& Tiled(Object& parent, const std::string& name, const Build::Place& place
 // A round picture button of a finger's size.
 Object& IconButton(Object& parent, const Kit& kit, const std::string& name, const Sprite& icon,
                    const Build::Place& place, Build::Hints hints, std::function<void()> onClick) {
-    Object& object =
-        Build::Picture{.name = name, .place = place, .custom = icon, .preserveAspect = true, .hints = hints}.Make(
-            &parent, kit.skin);
-    auto* picture = object.GetBehaviour<Engine::UI::Image>();
-    picture->SetRaycastTarget(true);
-    auto& button = object.AddBehaviour<Engine::UI::Button>();
-    button.SetTargetGraphic(picture);
-    button.OnClick().Add(std::move(onClick));
-    return object;
+    return MakePictureButton(parent, kit.skin,
+                             {.name = name, .place = place, .custom = icon, .preserveAspect = true, .hints = hints},
+                             std::move(onClick));
 }
 
 Build::Hints Square(float side) {
@@ -420,8 +398,8 @@ Object& MakeBannerPage(Object& strip, const Kit& kit) {
 
 // The banner header: a spring element beside the shelf's content that follows its scroll, so that the banners
 // lag and fade as the rows pass over them. Drawn under the content.
-void MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollRect& scroll,
-                 const std::shared_ptr<const Kit>& kit) {
+UI::BannersView& MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollRect& scroll,
+                             const std::shared_ptr<const Kit>& kit) {
     Object& group = Build::MakeObject(&view, "banner-header-group", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}},
                                       {.ignoreLayout = true});
     auto& spring = group.AddBehaviour<SpringVerticalLayoutGroup>();
@@ -448,14 +426,57 @@ void MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollR
     filler.header = Engine::Handle<Object>(&header);
     filler.bannerPrefab = [kit](Object& parent) -> Object& { return MakeBannerPage(parent, *kit); };
     group.SetSiblingIndex(0);
+    return filler;
+}
+
+// Where the shelf's rows begin below the top of its content: lower by the banner header while it shows.
+float ShelfTop(bool banners) {
+    return SHELF_GAP + (banners ? BANNER_HEADER : 0);
+}
+
+// What moves when the room above the rows changes: the rows' three layers and the delete mode's hint.
+struct ShelfLayers {
+    Engine::Handle<Engine::UI::VerticalLayoutGroup> column;
+    Engine::Handle<Engine::UI::RectTransform> grid;
+    Engine::Handle<Engine::UI::RectTransform> fronts;
+    Engine::Handle<Engine::UI::RectTransform> hint;
+
+    // The rows begin `top` units below the top of the shelf's content, the hint in the delete mode's room there.
+    void SetTop(float top) const {
+        if (column) column->SetPadding({0, 0, top, SHELF_GAP});
+        if (grid) {
+            grid->SetAnchoredPosition({0, -top});
+            grid->SetSizeDelta({GRID_WIDTH, -top});
+        }
+        if (fronts) fronts->SetOffsetMax({0, -top});
+        if (hint) hint->SetAnchoredPosition({0, -top - ((BooksZel::DELETE_MODE_PADDING - DELETE_HINT_HEIGHT) / 2)});
+    }
+};
+
+// The delete mode's hint, in the room that the mode opens above the rows. Hidden.
+Engine::UI::RectTransform& MakeDeleteHint(Object& content, const Kit& kit, BooksZel& shelf) {
+    Engine::Handle<Engine::UI::Text> hint;
+    Build::Label{.name = "delete-hint",
+                 .place = Build::Pin({0.5F, 1}, {2400, DELETE_HINT_HEIGHT}),
+                 .text = Term("delete_mode_hint"),
+                 .style = &Skin::title,
+                 .color = WOOD_DEEP,
+                 .size = 64,
+                 .alignment = Engine::TextAnchor::MiddleCenter,
+                 .hints = {.ignoreLayout = true},
+                 .out = &hint}
+        .Make(&content, kit.skin);
+    FitText(hint.Get(), 64);
+    hint->GetObject().SetActive(false);
+    shelf.deleteText = hint;
+    return Engine::UI::RectTransform::Of(hint->GetObject());
 }
 
 // The shelf's scroll view: its content holds the row backs, the books and the row fronts, drawn in that order,
-// under the banner header when the catalogue has banners.
+// under the banner header while the catalogue's language has banners.
 void MakeShelf(Object& screen, const std::shared_ptr<const Kit>& shared, BooksZel& shelf) {
     const Kit& kit = *shared;
-    const bool banners = CatalogueHasBanners();
-    const float top = SHELF_GAP + (banners ? BANNER_HEADER : 0);
+    const float top = ShelfTop(CatalogueHasBanners());
     Object& view =
         Build::Panel{.name = "shelf-view", .place = Build::Fill({0, 0, TOP_BAR, 0}), .color = CLEAR, .clip = true}.Make(
             &screen, kit.skin);
@@ -490,7 +511,14 @@ void MakeShelf(Object& screen, const std::shared_ptr<const Kit>& shared, BooksZe
     scroll.SetHorizontal(false);
     scroll.SetMovement(CustomScrollRect::MovementType::Elastic);
     shelf.booksScrool = Engine::Handle<CustomScrollRect>(&scroll);
-    if (banners) MakeBanners(view, Engine::UI::RectTransform::Of(content), scroll, shared);
+    const ShelfLayers layers{.column = Engine::Handle<Engine::UI::VerticalLayoutGroup>(&column),
+                             .grid = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(grid)),
+                             .fronts =
+                                 Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(fronts)),
+                             .hint = Engine::Handle<Engine::UI::RectTransform>(&MakeDeleteHint(content, kit, shelf))};
+    layers.SetTop(top);
+    UI::BannersView& banners = MakeBanners(view, Engine::UI::RectTransform::Of(content), scroll, shared);
+    banners.onHeaderShown = [layers](bool shown) { layers.SetTop(ShelfTop(shown)); };
 }
 
 // The shelf's templates keep the kit for as long as the shelf has them.
@@ -624,22 +652,6 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
 }
 
 // Over the room that the delete mode makes above the rows; the wall behind it is light.
-void MakeDeleteHint(Object& screen, const Kit& kit, BooksZel& shelf) {
-    Engine::Handle<Engine::UI::Text> hint;
-    Build::Label{.name = "delete-hint",
-                 .place = Build::Pin({0.5F, 1}, {2400, 150}, {0, -(TOP_BAR + 40)}),
-                 .text = Term("delete_mode_hint"),
-                 .style = &Skin::title,
-                 .color = WOOD_DEEP,
-                 .size = 64,
-                 .alignment = Engine::TextAnchor::MiddleCenter,
-                 .out = &hint}
-        .Make(&screen, kit.skin);
-    FitText(hint.Get(), 64);
-    hint->GetObject().SetActive(false);
-    shelf.deleteText = hint;
-}
-
 Build::Button PanelButton(const std::string& name, const std::string& label, std::function<void()> onClick) {
     return Build::Button{.name = name,
                          .label = label,
@@ -743,72 +755,77 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
     return view;
 }
 
+// What a book's action runs on the popup, which may be gone by the tap.
+using PopupCall = std::function<std::function<void()>(void (BuyBookPopupZel::*)())>;
+
+// The download's controls, of which the popup shows one at a time: download, continue, read, or the progress with
+// its pause and remove buttons.
+Build::Panel BookPopupControls(const Kit& kit, const PopupCall& call, Engine::Handle<Engine::UI::Slider>& slider,
+                               Engine::Handle<Engine::UI::Text>& percent) {
+    const Build::Hints buttonHints{
+        .preferredWidth = POPUP_BUTTON_WIDTH, .preferredHeight = POPUP_BUTTON_HEIGHT, .flexibleWidth = 0};
+    const auto button = [&](const char* name, const char* term, void (BuyBookPopupZel::*action)()) {
+        return Build::Button{.name = name, .label = Term(term), .hints = buttonHints, .onClick = call(action)};
+    };
+    Build::Panel progress{
+        .name = "progress",
+        .arrange = Build::Row{.spacing = 40, .fill = false},
+        .hints = {.preferredWidth = 1900},
+        .children = {Build::Slider{.name = "progress-slider",
+                                   .hints = {.preferredWidth = 1000, .preferredHeight = 96},
+                                   .out = &slider},
+                     Build::Label{.name = "progress-text",
+                                  .style = &Skin::title,
+                                  .alignment = Engine::TextAnchor::MiddleCenter,
+                                  .hints = {.preferredWidth = 330},
+                                  .out = &percent},
+                     Icon(kit, "pause", kit.pause, call(&BuyBookPopupZel::PauseDownload)),
+                     Icon(kit, "remove", kit.close, call(&BuyBookPopupZel::RemoveFromDownloadQueue))}};
+    return Build::Panel{.name = "controls",
+                        .arrange = Build::Row{.spacing = 50, .fill = false},
+                        .hints = {.preferredHeight = POPUP_BUTTON_HEIGHT},
+                        .children = {button("download", "book_download", &BuyBookPopupZel::Download),
+                                     button("continue", "book_continue", &BuyBookPopupZel::Download),
+                                     button("read", "book_read", &BuyBookPopupZel::OpenBook), std::move(progress)}};
+}
+
 // The book-detail popup: title, the strip of screenshots with its dots, and the download's controls.
 BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
     Object& object = Build::MakeObject(&canvas, "book-popup", Build::Fill(), {});
     object.SetActive(false);
     auto& popup = object.AddBehaviour<BuyBookPopupZel>();
     const Engine::Handle<BuyBookPopupZel> self(&popup);
-    const auto call = [self](void (BuyBookPopupZel::*action)()) {
+    const PopupCall call = [self](void (BuyBookPopupZel::*action)()) -> std::function<void()> {
         return [self, action] {
             if (self) (self.Get()->*action)();
         };
     };
 
-    Object& dimmer = Build::Panel{.name = "dimmer", .color = DIMMER}.Make(&object, kit.skin);
-    dimmer.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
-    auto& dim = dimmer.AddBehaviour<Engine::UI::CanvasGroup>();
-    dim.SetAlpha(0);
-    popup.fadeScreen = Engine::Handle<Engine::UI::CanvasGroup>(&dim);
+    AddPopupDimmer(popup, kit.skin);
 
     Engine::Handle<Engine::UI::Text> title;
     Engine::Handle<Engine::UI::Text> loading;
     Engine::Handle<Engine::UI::Text> percent;
     Engine::Handle<Engine::UI::Slider> slider;
-    const Build::Hints buttonHints{
-        .preferredWidth = POPUP_BUTTON_WIDTH, .preferredHeight = POPUP_BUTTON_HEIGHT, .flexibleWidth = 0};
-    Object& content =
-        Build::Panel{
-            .name = "content",
-            .place = Build::Centre(POPUP_SIZE),
-            .background = &Skin::popupFrame,
-            .arrange = Build::Column{.padding = {130, 130, 110, 120}, .spacing = 36},
-            .children =
-                {
-                    Build::Label{.name = "book-title",
-                                 .style = &Skin::title,
-                                 .alignment = Engine::TextAnchor::MiddleCenter,
-                                 .hints = {.preferredHeight = 140},
-                                 .out = &title},
-                    Build::Panel{.name = "screens-frame",
-                                 .color = CREAM,
-                                 .hints = {.preferredHeight = static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}},
-                    Build::Panel{.name = "screen-dots",
-                                 .arrange = Build::Row{.spacing = 24, .fill = false},
-                                 .hints = {.preferredHeight = 50}},
-                    Build::
-                        Panel{.name = "controls",
-                              .arrange =
-                                  Build::Row{.spacing = 50, .fill = false},
-                              .hints = {.preferredHeight = POPUP_BUTTON_HEIGHT},
-                              .children =
-                                  {
-                                      Build::
-                                          Button{.name = "download", .label = Term("book_download"), .hints = buttonHints, .onClick = call(&BuyBookPopupZel::Download)},
-                                      Build::
-                                          Button{.name = "continue",
-                                                 .label = Term("book_continue"),
-                                                 .hints = buttonHints,
-                                                 .onClick =
-                                                     call(&BuyBookPopupZel::Download)},
-                                      Build::Button{.name = "read",
-                                                    .label = Term("book_read"),
-                                                    .hints = buttonHints,
-                                                    .onClick = call(&BuyBookPopupZel::OpenBook)},
-                                      Build::Panel{.name = "progress", .arrange = Build::Row{.spacing = 40, .fill = false}, .hints = {.preferredWidth = 1900}, .children = {Build::Slider{.name = "progress-slider", .hints = {.preferredWidth = 1000, .preferredHeight = 96}, .out = &slider}, Build::Label{.name = "progress-text", .style = &Skin::title, .alignment = Engine::TextAnchor::MiddleCenter, .hints = {.preferredWidth = 330}, .out = &percent}, Icon(kit, "pause", kit.pause, call(&BuyBookPopupZel::PauseDownload)), Icon(kit, "remove", kit.close, call(&BuyBookPopupZel::RemoveFromDownloadQueue))}},
-                                  }},
-                }}
-            .Make(&object, kit.skin);
+    Object& content = Build::Panel{
+        .name = "content",
+        .place = Build::Centre(POPUP_SIZE),
+        .background = &Skin::popupFrame,
+        .arrange = Build::Column{.padding = {130, 130, 110, 120}, .spacing = 36},
+        .children = {
+            Build::Label{.name = "book-title",
+                         .style = &Skin::title,
+                         .alignment = Engine::TextAnchor::MiddleCenter,
+                         .hints = {.preferredHeight = 140},
+                         .out = &title},
+            Build::Panel{.name = "screens-frame",
+                         .color = CREAM,
+                         .hints = {.preferredHeight = static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}},
+            Build::Panel{.name = "screen-dots",
+                         .arrange = Build::Row{.spacing = 24, .fill = false},
+                         .hints = {.preferredHeight = 50}},
+            BookPopupControls(kit, call, slider, percent),
+        }}.Make(&object, kit.skin);
     auto& group = content.AddBehaviour<Engine::UI::CanvasGroup>();
     popup.content = Engine::Handle<Engine::UI::CanvasGroup>(&group);
 
@@ -863,10 +880,9 @@ BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
     popup.screenDotsTransform = Engine::Handle<Object>(&dots);
     if (slider) slider->SetInteractable(false);
     FitText(title.Get(), kit.skin.title.size);
-    IconButton(content, kit, "book-popup-close", kit.close, Build::Pin({1, 1}, {160, 160}, {-40, -40}),
-               {.ignoreLayout = true}, [self] {
-                   if (self) self->Hide();
-               });
+    MakeCloseButton(content, kit.skin, "book-popup-close", [self] {
+        if (self) self->Hide();
+    });
     kit.AddTapSounds(object, popup);
     return popup;
 }
@@ -895,7 +911,6 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
     auto& shelf = shelfObject.AddBehaviour<BooksZel>();
     MakeShelf(shelfObject, kit, shelf);
     SetPrefabs(shelf, kit);
-    MakeDeleteHint(shelfObject, *kit, shelf);
     SettingsView& settingsView = MakeSettings(shelfObject, *kit, settings);
     shelf.settingsView = Engine::Handle<SettingsView>(&settingsView);
     MakeTopBars(shelfObject, *kit, shelf);

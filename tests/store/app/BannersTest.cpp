@@ -7,6 +7,7 @@
 #include "store/app/banners/BannerScroll.h"
 #include "store/app/banners/BannerScrollItem.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/shelf/BooksZel.h"
 #include "store/services/StoreHost.h"
 #include "store/services/UserPreferences.h"
 #include "store/services/structure/Data.h"
@@ -281,6 +282,21 @@ TEST_F(BannersTest, TheRowsTakeTheHeadersRoomInALanguageWithoutBanners) {
     switchTo("ru");
     EXPECT_TRUE(Active("banner-header"));
     EXPECT_NEAR(rowsTop(), withBanners, 1);
+}
+
+// The delete mode's hint stands in the room that the mode opens between the banners and the first row.
+TEST_F(BannersTest, TheDeleteHintStandsBetweenTheBannersAndTheRows) {
+    const auto span = [](const char* name) {
+        const auto corners = RectTransform::Of(*Engine::Object::Find(name)).WorldCorners();
+        const auto [low, high] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+        return std::pair{low, high};
+    };
+    scene.shelf->SetDeleteMode(true);
+    Seconds(1);
+    ASSERT_TRUE(Active("delete-hint"));
+    const auto [hintLow, hintHigh] = span("delete-hint");
+    EXPECT_LT(hintHigh, span("banner-strip").first);
+    EXPECT_GT(hintLow, span("book-k0").second);
 }
 
 } // namespace

@@ -548,9 +548,19 @@ Build::Node Icon(const Kit& kit, const std::string& name, const Sprite& icon, st
     });
 }
 
-// The three bars over the shelf: the shelf's own with search and settings, the settings' with the way back, and the
-// delete mode's.
-void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
+// A bar slides up out of view to hide; a bar that starts hidden starts there.
+TopMenu& AddTopMenu(Object& bar, bool hidden) {
+    auto& menu = bar.AddBehaviour<TopMenu>();
+    menu.hidePosition = {0, TOP_BAR + 80, 0};
+    if (hidden) {
+        bar.SetActive(false);
+        Engine::UI::RectTransform::Of(bar).SetAnchoredPosition(glm::vec2(menu.hidePosition));
+    }
+    return menu;
+}
+
+// The shelf's own bar: the owl, the title, the search field and the settings.
+Object& MakeShelfBar(Object& screen, const Kit& kit, BooksZel& shelf) {
     const Engine::Handle<BooksZel> self(&shelf);
     Engine::Handle<Engine::UI::InputField> field;
     Object& top = MakeBar(screen, kit, "top-menu",
@@ -583,22 +593,27 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
     if (Object* fieldObject = top.FindChild("search") ? top.FindChild("search")->FindChild("search-field") : nullptr) {
         if (auto* ground = fieldObject->GetBehaviour<Engine::UI::Image>()) ground->SetColor(CLEAR);
     }
-    auto& topMenu = top.AddBehaviour<TopMenu>();
-    topMenu.hidePosition = {0, TOP_BAR + 80, 0};
-    shelf.topMenu = Engine::Handle<TopMenu>(&topMenu);
+    shelf.topMenu = Engine::Handle<TopMenu>(&AddTopMenu(top, false));
+    return top;
+}
 
+// The settings' bar: the way back and the title. Hidden.
+Object& MakeSettingsBar(Object& screen, const Kit& kit, BooksZel& shelf) {
+    const Engine::Handle<BooksZel> self(&shelf);
     Object& settings = MakeBar(screen, kit, "top-settings",
                                {Icon(kit, "settings-back", kit.back,
                                      [self] {
                                          if (self) self->HideSettings();
                                      }),
                                 BarTitle(Term("settings_title"))});
-    auto& settingsBar = settings.AddBehaviour<TopMenu>();
-    settingsBar.hidePosition = {0, TOP_BAR + 80, 0};
-    settings.SetActive(false);
-    Engine::UI::RectTransform::Of(settings).SetAnchoredPosition(glm::vec2(settingsBar.hidePosition));
-    shelf.topSettings = Engine::Handle<TopMenu>(&settingsBar);
+    shelf.topSettings = Engine::Handle<TopMenu>(&AddTopMenu(settings, true));
+    return settings;
+}
 
+// The delete mode's bar: the title, the way out and the coral delete button, whose ground and label darken
+// together while it is held. Hidden.
+Object& MakeDeleteBar(Object& screen, const Kit& kit, BooksZel& shelf) {
+    const Engine::Handle<BooksZel> self(&shelf);
     Object& deleting =
         MakeBar(screen, kit, "delete-menu",
                 {BarTitle(Term("delete_mode_title")),
@@ -630,7 +645,6 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
         press.OnClick().Add([self] {
             if (self) self->DeleteBooks();
         });
-        // Its ground and its label darken together while it is held.
         press.SetTransition(Engine::UI::Transition::None);
         auto& colours = button->AddBehaviour<UI::CustomButtonColor>();
         colours.images = {{.colorNormal = CORAL_DARK,
@@ -640,12 +654,14 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
                            .colorPressed = CREAM_SHADE,
                            .text = HandleOf<Engine::UI::Graphic>(button->FindChild("delete-books-label"))}};
     }
-    auto& deleteBar = deleting.AddBehaviour<TopMenu>();
-    deleteBar.hidePosition = {0, TOP_BAR + 80, 0};
-    deleting.SetActive(false);
-    Engine::UI::RectTransform::Of(deleting).SetAnchoredPosition(glm::vec2(deleteBar.hidePosition));
-    shelf.deleteMenu = Engine::Handle<TopMenu>(&deleteBar);
-    for (Object* bar : {&top, &settings, &deleting}) {
+    shelf.deleteMenu = Engine::Handle<TopMenu>(&AddTopMenu(deleting, true));
+    return deleting;
+}
+
+// The three bars over the shelf: the shelf's own, the settings' and the delete mode's.
+void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
+    for (Object* bar : {&MakeShelfBar(screen, kit, shelf), &MakeSettingsBar(screen, kit, shelf),
+                        &MakeDeleteBar(screen, kit, shelf)}) {
         FitLabels(*bar);
         kit.AddTapSounds(*bar, shelf);
     }

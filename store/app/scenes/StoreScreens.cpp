@@ -194,13 +194,8 @@ Build::Label BarTitle(std::string text, const std::string& name = "bar-title") {
                         .hints = {.flexibleWidth = 1}};
 }
 
-// The book item: a cover in its wooden frame with the title below it, the badges on its corners, the veil of a
-// download, the delete tick box, the glow of a book never tapped and the present shown before it first opens.
-Object& MakeBookItem(Object& parent, const Kit& kit) {
-    Object& item = Build::MakeObject(&parent, "book", Build::Centre(CELL), {});
-    auto& zel = item.AddBehaviour<BookZel>();
-    const Build::Place framePlace = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT});
-
+// The glow of a book never tapped, with its sparkles; the present's sign sits on it.
+UI::BookGlow& AddBookGlow(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& glowHolder = Build::MakeObject(&item, "glow-holder", framePlace, {});
     Object& glow = Build::Picture{.name = "glow", .place = Build::Fill({-70, -70, -70, -70}), .custom = kit.glow}.Make(
         &glowHolder, kit.skin);
@@ -217,6 +212,11 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
         return sparkles;
     };
 
+    return bookGlow;
+}
+
+// The wooden frame with the placeholder, and the cover that fades in over it. The frame takes the taps.
+Object& AddCover(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& frame =
         Build::Picture{.name = "cover-frame", .place = framePlace, .custom = kit.frame}.Make(&item, kit.skin);
     frame.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
@@ -235,6 +235,11 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     zel.coverImage = Engine::Handle<Engine::UI::RawImage>(&coverImage);
     cover.SetActive(false);
 
+    return frame;
+}
+
+// The title below the cover and the badges on its corners; returns the cover's area of them.
+Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& labels = Build::MakeObject(&item, "labels", Build::Fill(), {});
     zel.itemsGroup = Engine::Handle<Engine::UI::CanvasGroup>(&labels.AddBehaviour<Engine::UI::CanvasGroup>());
     Engine::Handle<Engine::UI::Text> title;
@@ -262,6 +267,11 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     Build::Picture{.name = "arrow", .custom = kit.arrow}.Make(&download, kit.skin);
     zel.allowDownloadGo = Engine::Handle<Object>(&download);
 
+    return coverArea;
+}
+
+// The veil that lifts from the cover as the download runs. Hidden.
+void AddDownloadVeil(Object& coverArea, const Kit& kit, BookZel& zel) {
     Object& progress = Build::Picture{.name = "progress",
                                       .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
                                       .color = VEIL}
@@ -275,7 +285,10 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
                                                                                                               kit.skin);
     progress.SetActive(false);
     zel.downloadProgressBar = Engine::Handle<Object>(&progress);
+}
 
+// The delete mode's tick box over the cover. Hidden.
+void AddDeleteFrame(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& deleteFrame =
         Build::Panel{.name = "delete-frame", .place = framePlace, .color = RGB(0xFFF6E5, 0.35F)}.Make(&item, kit.skin);
     Engine::Handle<Engine::UI::Toggle> check;
@@ -283,7 +296,10 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
         &deleteFrame, kit.skin);
     zel.checkBox = check;
     deleteFrame.SetActive(false);
+}
 
+// The present shown before the book first opens, and its sign on the glow. Hidden.
+void AddPresent(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace, UI::BookGlow& bookGlow) {
     // Made hidden, so that its stars start nothing until a book is opened.
     Object& present = Build::MakeObject(&item, "present", framePlace, {});
     present.SetActive(false);
@@ -299,9 +315,22 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     zel.freeSound = kit.present;
     Object& sign =
         Build::Picture{.name = "present-sign", .place = Build::Pin({0, 0}, {130, 130}, {-30, -30}), .custom = kit.gift}
-            .Make(&glowHolder, kit.skin);
+            .Make(&bookGlow.GetObject(), kit.skin);
     sign.SetActive(false);
     bookGlow.presentImage = HandleOf<Engine::UI::Graphic>(&sign);
+}
+
+// The book item: a cover in its wooden frame with the title below it, the badges on its corners, the veil of a
+// download, the delete tick box, the glow of a book never tapped and the present shown before it first opens.
+Object& MakeBookItem(Object& parent, const Kit& kit) {
+    Object& item = Build::MakeObject(&parent, "book", Build::Centre(CELL), {});
+    auto& zel = item.AddBehaviour<BookZel>();
+    const Build::Place framePlace = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT});
+    UI::BookGlow& bookGlow = AddBookGlow(item, kit, zel, framePlace);
+    Object& frame = AddCover(item, kit, zel, framePlace);
+    AddDownloadVeil(AddLabels(item, kit, zel, framePlace), kit, zel);
+    AddDeleteFrame(item, kit, zel, framePlace);
+    AddPresent(item, kit, zel, framePlace, bookGlow);
 
     auto& observer = item.AddBehaviour<UI::ObserverOnCanvas>();
     observer.rect = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(item));

@@ -7,9 +7,9 @@
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
 #include "player/model/Project.h"
-#include "store/app/LoadingScreen.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "support/TempFolder.h"
 
 #include <GLES3/gl3.h>

@@ -8,13 +8,14 @@
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 #include "foundation/data/Map.h"
+#include "foundation/helpers/TextExtensions.h"
 #include "foundation/prefs/Prefs.h"
 #include "foundation/tween/Tween.h"
 #include "foundation/tween/TweenBase.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
 #include "store/app/AppLinks.h"
-#include "store/app/LoadingScreen.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowsController.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -50,15 +50,6 @@ std::string Variable(const char* name) {
 
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
-}
-
-std::string Trimmed(std::string_view text) {
-    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && space(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && space(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 } // namespace
@@ -182,9 +173,24 @@ void ScenesManager::OnCatalogue(const std::shared_ptr<Structure::Data>& received
 Engine::Routine ScenesManager::StartStep() {
     Engine::Localization::Current().SetLanguageAndCode("Russian", UserPreferences::LANGUAGE, true);
     Engine::Localization::Current().SetCurrentLanguageCode(UserPreferences::LANGUAGE);
-    StartLoading(0, false);
-    co_await Engine::Until{[this] { return init && permitted; }};
+    if (overlayAway_) {
+        loading = true;
+    } else {
+        StartLoading(0, false);
+    }
+    co_await Engine::Until{[this] { return permitted; }};
+    if (overlayAway_) {
+        overlayAway_ = false;
+        StartLoading(0, false);
+    }
+    co_await Engine::Until{[this] { return init; }};
     SwitchBackToStore(true);
+}
+
+void ScenesManager::MakeWayForPermissionDialog() {
+    if (permitted || overlayAway_) return;
+    overlayAway_ = true;
+    if (loadingScreen) loadingScreen->Stop();
 }
 
 void ScenesManager::StartLoading(int /*ignored*/, bool disableEventSystem) {
@@ -411,7 +417,7 @@ void ScenesManager::OpenBehindGate(const std::string& url, const std::function<v
         return;
     }
     parentGate->GetObject().GetTransform().SetLocalScale({1, 1, 0});
-    parentGate->Show([link = Trimmed(url), onComplete](bool passed) {
+    parentGate->Show([link = std::string(TextExtensions::Trim(url)), onComplete](bool passed) {
         if (passed) {
             if (IsOpenableLink(link)) {
                 Engine::Runtime::Current().GetPlatform().OpenUrl(link);

@@ -113,6 +113,9 @@ public:
     // The integer has no effect.
     void StartLoading(int ignored, bool disableEventSystem);
     void StopLoading();
+    // A permission dialog is about to show at start: the start's overlay makes way for it, and comes back once the
+    // permissions are granted.
+    void MakeWayForPermissionDialog();
     void SwitchToPlayer(const Structure::BookPtr& book);
     // The player's way back and the back key's while a book is open.
     void SwitchBackToStore();
@@ -154,6 +157,8 @@ private:
 
     // Whether this controller raised the screen-awake counter for the open book and has not lowered it yet.
     bool holdsAwake_ = false;
+    // Whether the start's overlay is put away for a permission dialog.
+    bool overlayAway_ = false;
     Engine::Connection languageConnection_;
     Engine::Connection alertConnection_;
     Engine::Connection updateConnection_;

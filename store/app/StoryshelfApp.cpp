@@ -57,9 +57,15 @@ void BuildStartup(Engine::Scene& /*scene*/, const StoryshelfApp::Settings& setti
     controller.storeName = store.storeName;
     controller.permitted = false;
     holder.SetActive(true);
-    MakeStartupPermissions(windows.permissionDialog, [flow = Engine::Handle<ScenesManager>(&controller)] {
-        if (flow) flow->permitted = true;
-    });
+    const Engine::Handle<ScenesManager> manager(&controller);
+    MakeStartupPermissions(
+        windows.permissionDialog,
+        [manager] {
+            if (manager) manager->permitted = true;
+        },
+        [manager] {
+            if (manager) manager->MakeWayForPermissionDialog();
+        });
 }
 
 void BuildStore(Engine::Scene& /*scene*/, const AppLinks& links) {

@@ -53,6 +53,7 @@ void BannersView::Refresh(const std::shared_ptr<Structure::Data>& data) {
             AddPage(banner);
     }
     if (header) header->SetActive(!shown.empty());
+    if (onHeaderShown) onHeaderShown(!shown.empty());
     if (!scroll) return;
     scroll->timer = 0;
     scroll->autoMove = shown.size() > 1;

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "store/app/shelf/Prefab.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     Engine::Handle<Engine::Object> header;
     // One page: a BannerScrollItem with a CustomButton, and a raw image named "banner-image" for the picture.
     Prefab bannerPrefab;
+    // Told after each rebuild whether the header shows, so that the shelf makes room for it or closes the gap.
+    std::function<void(bool shown)> onHeaderShown;
 
     // Rebuilds the pages from the catalogue (none: the store host's).
     void Refresh(const std::shared_ptr<Structure::Data>& data);

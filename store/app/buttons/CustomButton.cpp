@@ -3,7 +3,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
-#include "foundation/helpers/BehaviourExtensions.h"
 #include "foundation/tween/Tweens.h"
 
 namespace BookStore::UI {
@@ -22,24 +21,15 @@ void CustomButton::OnDisable() {
     if (scale) GetTransform().SetLocalScale(glm::vec3(1.0F));
 }
 
-void CustomButton::OnPointerDown(Engine::PointerEventData& /*data*/) {
-    onPointerDown.Invoke();
+void CustomButton::ShowPress() {
     if (scale) ScaleTo(scaleFactor, pressTime);
     if (pressed) FadeOverlay(1, pressTime, true);
 }
 
-void CustomButton::OnPointerUp(Engine::PointerEventData& /*data*/) {
-    onPointerUp.Invoke();
+void CustomButton::ShowRelease() {
     if (scale) ScaleTo(1, releaseTime);
     // Clear from the first step: the overlay does not linger over a released button.
     if (pressed) FadeOverlay(0, releaseTime, false);
-}
-
-void CustomButton::OnPointerClick(Engine::PointerEventData& /*data*/) {
-    onClick.Invoke();
-    if (!clickSound) return;
-    const Engine::Behaviour& player = audioTarget ? *audioTarget : static_cast<const Engine::Behaviour&>(*this);
-    BehaviourExtensions::PlaySound(player, clickSound, volume);
 }
 
 void CustomButton::ScaleTo(float factor, float time) {

@@ -1,7 +1,6 @@
 #include "store/app/buttons/CustomButtonColor.h"
 
 #include "engine/ui/Graphic.h"
-#include "foundation/helpers/BehaviourExtensions.h"
 #include "foundation/tween/Tweens.h"
 
 namespace BookStore::UI {
@@ -37,23 +36,14 @@ void CustomButtonColor::OnDisable() {
     }
 }
 
-void CustomButtonColor::OnPointerDown(Engine::PointerEventData& /*data*/) {
-    onPointerDown.Invoke();
+void CustomButtonColor::ShowPress() {
     if (upTween) upTween->Stop();
     downTween = Blend(1, pressTime);
 }
 
-void CustomButtonColor::OnPointerUp(Engine::PointerEventData& /*data*/) {
-    onPointerUp.Invoke();
+void CustomButtonColor::ShowRelease() {
     if (downTween) downTween->Stop();
     upTween = Blend(0, releaseTime);
-}
-
-void CustomButtonColor::OnPointerClick(Engine::PointerEventData& /*data*/) {
-    onClick.Invoke();
-    if (!clickSound) return;
-    const Engine::Behaviour& player = audioTarget ? *audioTarget : static_cast<const Engine::Behaviour&>(*this);
-    BehaviourExtensions::PlaySound(player, clickSound, volume);
 }
 
 std::shared_ptr<Tween::Base> CustomButtonColor::Blend(float to, float time) {

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
-#include "engine/input/PointerHandlers.h"
 #include "engine/render/Color.h"
 #include "foundation/tween/TweenBase.h"
+#include "store/app/buttons/CustomButtonBase.h"
 
 #include <memory>
 #include <vector>
 
-namespace Engine {
-class AudioClip;
-}
 namespace Engine::UI {
 class Graphic;
 }
@@ -28,15 +24,9 @@ public:
 
 // A store button that shows the press by colouring its pictures and labels: each of its images blends from its
 // normal colour to its pressed one as the button goes down, and is back at normal from the first step of the
-// release. It tells of the press, the release and the click, and may tap when clicked, as CustomButton does.
-class CustomButtonColor final : public Engine::Behaviour,
-                                public Engine::PointerDownHandler,
-                                public Engine::PointerUpHandler,
-                                public Engine::PointerClickHandler {
+// release.
+class CustomButtonColor final : public CustomButtonBase {
 public:
-    static constexpr float PRESS_TIME = 0.0125F;
-    static constexpr float RELEASE_TIME = 0.1F;
-
     // One coloured part: a picture, a label or both, with its own colours or a template's.
     struct ButtonImage {
         Engine::Handle<CustomButtonColorTemplate> prefabColor;
@@ -50,22 +40,15 @@ public:
     };
 
     std::vector<ButtonImage> images;
-    Engine::Event<> onClick;
-    Engine::Event<> onPointerUp;
-    Engine::Event<> onPointerDown;
-    std::shared_ptr<Engine::AudioClip> clickSound;
-    Engine::Handle<Engine::Behaviour> audioTarget;
-    float volume = 1;
-    float pressTime = PRESS_TIME;
-    float releaseTime = RELEASE_TIME;
 
     void SetImagesLerp(float f) const;
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnPointerDown(Engine::PointerEventData& data) override;
-    void OnPointerUp(Engine::PointerEventData& data) override;
-    void OnPointerClick(Engine::PointerEventData& data) override;
+
+protected:
+    void ShowPress() override;
+    void ShowRelease() override;
 
 private:
     std::shared_ptr<Tween::Base> Blend(float to, float time);

@@ -2,10 +2,12 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/EventSystem.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "foundation/helpers/TextExtensions.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
@@ -16,21 +18,11 @@
 #include "store/services/Preferences.h"
 #include "store/services/UserPreferences.h"
 
-#include <cctype>
 #include <string_view>
 #include <utility>
 
 namespace BookStore {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 void HideRow(const Engine::Handle<Engine::UI::Toggle>& toggle) {
     if (toggle && toggle->GetObject().Parent()) toggle->GetObject().Parent()->SetActive(false);
@@ -60,6 +52,8 @@ void SettingsView::OnEnable() {
 }
 
 void SettingsView::OnDisable() {
+    // A panel put away in mid-slide gives input back.
+    lock_.Release();
     // Listeners that the screens added at run time; the toggle's own wiring is none.
     if (useExternalStorageToggle) useExternalStorageToggle->OnValueChanged().Clear();
 }
@@ -81,12 +75,16 @@ void SettingsView::Hide(std::function<void()> onComplete) {
 
 void SettingsView::MoveView(glm::vec3 from, glm::vec3 to, std::function<void()> onComplete) {
     SetBlockBooks(false);
+    if (!lock_.Holds()) lock_ = Engine::EventSystem::Current().Lock(Engine::Handle<Engine::Trackable>(this));
     Tween::Move(&GetObject(), MOVE_TIME, 0)
         ->Local()
         ->From(from)
         ->To(to)
         ->OnComplete([self = Engine::Handle<SettingsView>(this), onComplete = std::move(onComplete)] {
-            if (self) self->SetBlockBooks(true);
+            if (self) {
+                self->lock_.Release();
+                self->SetBlockBooks(true);
+            }
             if (onComplete) onComplete();
         })
         ->Start();
@@ -102,7 +100,7 @@ void SettingsView::DeleteBooks() {
 }
 
 void SettingsView::OpenURL(const std::string& url) {
-    const std::string_view trimmed = Trim(url);
+    const std::string_view trimmed = TextExtensions::Trim(url);
     if (trimmed.empty()) return;
     Engine::Runtime::Current().GetPlatform().OpenUrl(trimmed);
 }

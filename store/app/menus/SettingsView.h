@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/input/InputLock.h"
 
 #include <functional>
 #include <glm/vec3.hpp>
@@ -19,8 +20,8 @@ class CustomScrollRect;
 namespace BookStore {
 
 // The settings panel for parents, reached only through the parental gate: the player's version, the way to delete
-// books, the privacy policy and a mail to the support. It slides in from the left under a blocker that keeps taps
-// off it while it moves. Single instance while it exists.
+// books, the privacy policy and a mail to the support. It slides in from the left under a blocker, and input is off
+// while it moves, so that no tap lands on a moving panel or on the shelf behind it. Single instance while it exists.
 class SettingsView final : public Engine::Behaviour {
 public:
     // Seconds.
@@ -60,6 +61,9 @@ public:
 
 private:
     static inline Engine::Handle<SettingsView> instance;
+
+    // Held while the panel slides; it goes with the panel.
+    Engine::InputLock lock_;
 };
 
 } // namespace BookStore

@@ -158,31 +158,20 @@ void WindowBase::HideContent() {
     auto fade = [group](float alpha) {
         if (group) group->SetAlpha(alpha);
     };
-    switch (showType) {
-    case ShowType::MoveBottom:
+    if (showType == ShowType::MoveBottom) {
         Tween::Move(&panel, animationTime, 0)->Anchored()->To(hidePosition)->Tags(Tags())->Start();
-        break;
-    case ShowType::Fade:
-        Tween::Value(animationTime, CONTENT_DELAY)
-            ->From(content->Alpha())
-            ->To(0)
-            ->OnUpdate(fade)
-            ->Target(&panel)
-            ->Tags(Tags())
-            ->Start();
-        break;
-    case ShowType::ScaleAndFade:
-    default:
-        Tween::Value(animationTime, CONTENT_DELAY)
-            ->From(content->Alpha())
-            ->To(0)
-            ->OnUpdate(fade)
-            ->Target(&panel)
-            ->Tags(Tags())
-            ->Start();
-        Tween::Scale(&panel, animationTime, CONTENT_DELAY)->To(scalefrom)->Tags(Tags())->Start();
-        break;
+        return;
     }
+    Tween::Value(animationTime, CONTENT_DELAY)
+        ->From(content->Alpha())
+        ->To(0)
+        ->OnUpdate(fade)
+        ->Target(&panel)
+        ->Tags(Tags())
+        ->Start();
+    // ScaleAndFade, and any other value, also shrinks back to where it grew from.
+    if (showType != ShowType::Fade)
+        Tween::Scale(&panel, animationTime, CONTENT_DELAY)->To(scalefrom)->Tags(Tags())->Start();
 }
 
 // The dimmer's tween targets the content too, so that one stop by the content's tag ends the whole animation.

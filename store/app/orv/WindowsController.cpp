@@ -1,6 +1,7 @@
 #include "store/app/orv/WindowsController.h"
 
 #include "engine/localization/Localization.h"
+#include "foundation/helpers/TextExtensions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,15 +21,6 @@ std::string Lower(std::string_view text) {
     return lowered;
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && space(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && space(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::string UnderscoresAsSpaces(std::string text) {
     std::ranges::replace(text, '_', ' ');
     return text;
@@ -46,10 +38,10 @@ void WindowsController::OnDestroy() {
 
 std::string WindowsController::TranslateError(const std::string& text) const {
     if (text.empty()) return text;
-    const std::string normalised = UnderscoresAsSpaces(Trimmed(Lower(text)));
+    const std::string normalised = UnderscoresAsSpaces(std::string(TextExtensions::Trim(Lower(text))));
     for (const ErrorTerm& row : errorTerms) {
-        const std::string plain = Trimmed(Lower(row.findText));
-        const std::string spaced = Trimmed(Lower(UnderscoresAsSpaces(row.findText)));
+        const std::string plain(TextExtensions::Trim(Lower(row.findText)));
+        const std::string spaced(TextExtensions::Trim(Lower(UnderscoresAsSpaces(row.findText))));
         if (plain.empty() && spaced.empty()) continue;
         if (normalised.starts_with(plain) || normalised.starts_with(spaced)) return Translate("error_" + row.term);
     }

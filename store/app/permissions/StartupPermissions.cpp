@@ -42,9 +42,11 @@ AndroidPermissions::PermissionTask CameraTask(const Engine::Handle<AndroidCheckP
 } // namespace
 
 AndroidPermissions& MakeStartupPermissions(const Engine::Handle<Orv::WindowAlert>& dialog,
-                                           std::function<void()> onSuccess) {
+                                           std::function<void()> onSuccess, std::function<void()> onDialog) {
     Engine::Runtime::Current().GetPlatform().GetPermissions().SetDialogPresenter(
-        [dialog](const Engine::Permissions::Dialog& shown, std::function<void()> press) {
+        [dialog, onDialog = std::move(onDialog)](const Engine::Permissions::Dialog& shown,
+                                                 std::function<void()> press) {
+            if (onDialog) onDialog();
             if (dialog) dialog->Show(shown.button, {}, shown.message, shown.title, std::move(press), nullptr, nullptr);
         });
     Engine::Object& holder = Engine::UI::Build::MakeObject(nullptr, PERMISSIONS_OBJECT, {}, {});

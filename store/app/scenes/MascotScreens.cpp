@@ -6,7 +6,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/localization/Localization.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -19,6 +18,7 @@
 #include "store/app/popups/LanguagePopup.h"
 #include "store/app/popups/RatePopup.h"
 #include "store/app/popups/RateView.h"
+#include "store/app/scenes/ScreenParts.h"
 #include "store/app/scenes/ScreenText.h"
 
 #include <array>
@@ -35,17 +35,6 @@ using Engine::AnimatedProperty;
 using Engine::Object;
 using Engine::UI::Skin;
 using Keys = std::vector<glm::vec2>;
-
-constexpr Engine::Color RGB(unsigned hex, float alpha = 1) {
-    return {static_cast<float>((hex >> 16U) & 0xFFU) / 255.0F, static_cast<float>((hex >> 8U) & 0xFFU) / 255.0F,
-            static_cast<float>(hex & 0xFFU) / 255.0F, alpha};
-}
-
-// The palette (assets/ui/palette.txt).
-constexpr Engine::Color INK = RGB(0x3B2414);
-constexpr Engine::Color WOOD_DEEP = RGB(0x5C3417);
-constexpr Engine::Color DIMMER = RGB(0x3B2414, 0.6F);
-constexpr Engine::Color CLEAR{1, 1, 1, 0};
 
 // The owl's pictures are drawn on a canvas of this many units a side; its joints are points of that canvas.
 constexpr float OWL_CANVAS = 512;
@@ -66,17 +55,11 @@ constexpr float RATE_OWL_RISE = 320;
 constexpr glm::vec2 LANGUAGE_SIZE{1500, 1200};
 constexpr float BUTTON_WIDTH = 620;
 constexpr float BUTTON_HEIGHT = 190;
-constexpr float CLOSE_SIDE = 160;
 constexpr float MARK_SIDE = 120;
 constexpr int HEADING_SIZE = 84;
 constexpr int MESSAGE_SIZE = 60;
 
-constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 constexpr const char* HOOT_SOUND = "sounds/store/owl-hoot.wav";
-
-std::shared_ptr<Engine::UI::Sprite> Picture(const char* file) {
-    return Engine::UI::Sprite::Create(Engine::Runtime::Current().Assets().Load<Engine::Texture>(file), {});
-}
 
 // Every button under the object shrinks while held and taps when pressed; the sound plays on the holder.
 void AddTapSounds(Object& root, Engine::Behaviour& holder) {
@@ -89,7 +72,7 @@ Object& Layer(Object& parent, const Skin& skin, const std::string& name, const c
     const Build::Place place{
         .anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = pivot, .position = {0, 0}, .size = {0, 0}};
     if (!picture) return Build::MakeObject(&parent, name, place, {});
-    Object& layer = Build::Picture{.name = name, .place = place, .custom = Picture(picture)}.Make(&parent, skin);
+    Object& layer = Build::Picture{.name = name, .place = place, .custom = LoadSprite(picture)}.Make(&parent, skin);
     layer.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(false);
     return layer;
 }
@@ -217,28 +200,9 @@ void AddOwlTap(Object& owl, const Skin& skin, OwlAnimator& animator) {
     });
 }
 
-Object& CloseButton(Object& parent, const Skin& skin, const std::string& name, std::function<void()> onClick) {
-    Object& object = Build::Picture{.name = name,
-                                    .place = Build::Pin({1, 1}, {CLOSE_SIDE, CLOSE_SIDE}, {-40, -40}),
-                                    .custom = Picture("ui/close-icon"),
-                                    .preserveAspect = true,
-                                    .hints = {.ignoreLayout = true}}
-                         .Make(&parent, skin);
-    auto* picture = object.GetBehaviour<Engine::UI::Image>();
-    picture->SetRaycastTarget(true);
-    auto& button = object.AddBehaviour<Engine::UI::Button>();
-    button.SetTargetGraphic(picture);
-    button.OnClick().Add(std::move(onClick));
-    return object;
-}
-
 // The dimmer and the panel of a store popup, the panel sliding up from below.
 Object& PopupFrame(BasePopupZel& popup, const Skin& skin, glm::vec2 size) {
-    Object& dimmer = Build::Panel{.name = "dimmer", .color = DIMMER}.Make(&popup.GetObject(), skin);
-    dimmer.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
-    auto& dim = dimmer.AddBehaviour<Engine::UI::CanvasGroup>();
-    dim.SetAlpha(0);
-    popup.fadeScreen = Engine::Handle<Engine::UI::CanvasGroup>(&dim);
+    AddPopupDimmer(popup, skin);
     Object& content =
         Build::Panel{.name = "content", .place = Build::Centre(size), .background = &Skin::popupFrame}.Make(
             &popup.GetObject(), skin);
@@ -387,7 +351,7 @@ RatePopup& MakeRatePopup(Object& canvas, const Skin& skin, const std::string& su
     fly._intermediatePosition = Engine::Handle<Object>(&waypoint);
     popup.owlAnimator = Engine::Handle<OwlAnimator>(&owl);
 
-    CloseButton(content, skin, "rate-close", [self] {
+    MakeCloseButton(content, skin, "rate-close", [self] {
         if (self) self->Close();
     });
     FitLabels(content);
@@ -416,7 +380,7 @@ LanguagePopup& MakeLanguagePopup(Object& canvas, const Skin& skin) {
                                        .arrange = Build::Row{.padding = {50, 50, 20, 20}, .spacing = 50, .fill = false},
                                        .hints = {.preferredWidth = 1000, .preferredHeight = 190, .flexibleHeight = 0},
                                        .children = {Build::Picture{.name = "language-mark-" + code,
-                                                                   .custom = Picture("store/language-mark"),
+                                                                   .custom = LoadSprite("store/language-mark"),
                                                                    .preserveAspect = true,
                                                                    .hints = {.preferredWidth = MARK_SIDE,
                                                                              .preferredHeight = MARK_SIDE,
@@ -452,7 +416,7 @@ LanguagePopup& MakeLanguagePopup(Object& canvas, const Skin& skin) {
                  .arrange = Build::Column{.spacing = 40, .fill = false},
                  .children = std::move(column)}
         .Make(&content, skin);
-    CloseButton(content, skin, "language-close", [self] {
+    MakeCloseButton(content, skin, "language-close", [self] {
         if (self) self->Hide();
     });
     FitLabels(content);

@@ -38,6 +38,7 @@
 #include "store/app/popups/LanguagePopup.h"
 #include "store/app/popups/RatePopup.h"
 #include "store/app/scenes/MascotScreens.h"
+#include "store/app/scenes/ScreenParts.h"
 #include "store/app/scenes/ScreenText.h"
 #include "store/app/shelf/BookGlow.h"
 #include "store/app/shelf/BookStore.h"
@@ -65,23 +66,9 @@ using Engine::Object;
 using Engine::UI::Skin;
 using Sprite = std::shared_ptr<Engine::UI::Sprite>;
 
-constexpr Engine::Color RGB(unsigned hex, float alpha = 1) {
-    return {static_cast<float>((hex >> 16U) & 0xFFU) / 255.0F, static_cast<float>((hex >> 8U) & 0xFFU) / 255.0F,
-            static_cast<float>(hex & 0xFFU) / 255.0F, alpha};
-}
-
-// The palette (assets/ui/palette.txt).
-constexpr Engine::Color CREAM = RGB(0xFFF6E5);
-constexpr Engine::Color INK = RGB(0x3B2414);
-constexpr Engine::Color WOOD_DEEP = RGB(0x5C3417);
-constexpr Engine::Color CORAL_DARK = RGB(0xC24A30);
 // Coral-dark under the palette's shadow (ink at 20 %): a held coral button.
 constexpr Engine::Color CORAL_PRESSED = RGB(0xA7422A);
-constexpr Engine::Color CREAM_SHADE = RGB(0xF3E3C3);
 constexpr Engine::Color VEIL = RGB(0x3B2414, 0.55F);
-constexpr Engine::Color DIMMER = RGB(0x3B2414, 0.6F);
-constexpr Engine::Color CLEAR{1, 1, 1, 0};
-constexpr Engine::Color WHITE{1, 1, 1, 1};
 
 // Canvas units of the 2048-unit-high store. The smallest thing a finger must hit is 150 units.
 constexpr float TOP_BAR = 230;
@@ -110,13 +97,13 @@ constexpr float POPUP_BUTTON_HEIGHT = 190;
 constexpr float ICON_BUTTON = 170;
 // The banner header above the rows: one page and its margins, the pages a gap apart.
 constexpr float BANNER_HEADER = 620;
+constexpr float DELETE_HINT_HEIGHT = 150;
 constexpr float BANNER_TOP = 60;
 constexpr int BANNER_STEP = static_cast<int>(UI::BannerScrollItem::SIZE.x) + 70;
 constexpr float BANNER_PRESSED_SCALE = 0.97F;
 constexpr int TITLE_SIZE = 46;
 constexpr int BAR_TITLE_SIZE = 80;
 
-constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
 constexpr const char* STORE_MUSIC = "sounds/music/shelf.wav";
 
@@ -143,27 +130,24 @@ struct Kit {
         wall = tiles("store/wall");
         plank = tiles("store/shelf-plank");
         shelfBack = tiles("store/shelf-back");
-        const auto picture = [&assets](const char* file, glm::vec4 border = glm::vec4(0)) {
-            return Engine::UI::Sprite::Create(assets.Load<Engine::Texture>(file), {.border = border});
-        };
-        topBar = picture("store/top-bar", {0, 40, 0, 0});
-        frame = picture("store/cover-frame", glm::vec4(48));
-        placeholder = picture("store/cover-placeholder");
-        glow = picture("store/book-glow", glm::vec4(96));
-        gift = picture("store/present");
-        star = picture("store/star");
-        owl = picture("store/owl-wave");
-        moreSoon = picture("store/more-soon");
-        badgeNew = picture("store/badge-new");
-        badgeUpdate = picture("store/badge-update");
-        ringTrack = picture("store/download-ring-track");
-        arrow = picture("store/download-arrow");
-        search = picture("store/search-icon");
-        settings = picture("store/settings-icon");
-        back = picture("store/back-arrow");
-        trash = picture("store/trash");
-        pause = picture("store/pause");
-        close = picture("ui/close-icon");
+        topBar = LoadSprite("store/top-bar", {0, 40, 0, 0});
+        frame = LoadSprite("store/cover-frame", glm::vec4(48));
+        placeholder = LoadSprite("store/cover-placeholder");
+        glow = LoadSprite("store/book-glow", glm::vec4(96));
+        gift = LoadSprite("store/present");
+        star = LoadSprite("store/star");
+        owl = LoadSprite("store/owl-wave");
+        moreSoon = LoadSprite("store/more-soon");
+        badgeNew = LoadSprite("store/badge-new");
+        badgeUpdate = LoadSprite("store/badge-update");
+        ringTrack = LoadSprite("store/download-ring-track");
+        arrow = LoadSprite("store/download-arrow");
+        search = LoadSprite("store/search-icon");
+        settings = LoadSprite("store/settings-icon");
+        back = LoadSprite("store/back-arrow");
+        trash = LoadSprite("store/trash");
+        pause = LoadSprite("store/pause");
+        close = LoadSprite("ui/close-icon");
     }
 
     // Every button under the object shrinks while held and taps when clicked; the sound plays on the holder,
@@ -192,15 +176,9 @@ Object& Tiled(Object& parent, const std::string& name, const Build::Place& place
 // A round picture button of a finger's size.
 Object& IconButton(Object& parent, const Kit& kit, const std::string& name, const Sprite& icon,
                    const Build::Place& place, Build::Hints hints, std::function<void()> onClick) {
-    Object& object =
-        Build::Picture{.name = name, .place = place, .custom = icon, .preserveAspect = true, .hints = hints}.Make(
-            &parent, kit.skin);
-    auto* picture = object.GetBehaviour<Engine::UI::Image>();
-    picture->SetRaycastTarget(true);
-    auto& button = object.AddBehaviour<Engine::UI::Button>();
-    button.SetTargetGraphic(picture);
-    button.OnClick().Add(std::move(onClick));
-    return object;
+    return MakePictureButton(parent, kit.skin,
+                             {.name = name, .place = place, .custom = icon, .preserveAspect = true, .hints = hints},
+                             std::move(onClick));
 }
 
 Build::Hints Square(float side) {
@@ -216,13 +194,8 @@ Build::Label BarTitle(std::string text, const std::string& name = "bar-title") {
                         .hints = {.flexibleWidth = 1}};
 }
 
-// The book item: a cover in its wooden frame with the title below it, the badges on its corners, the veil of a
-// download, the delete tick box, the glow of a book never tapped and the present shown before it first opens.
-Object& MakeBookItem(Object& parent, const Kit& kit) {
-    Object& item = Build::MakeObject(&parent, "book", Build::Centre(CELL), {});
-    auto& zel = item.AddBehaviour<BookZel>();
-    const Build::Place framePlace = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT});
-
+// The glow of a book never tapped, with its sparkles; the present's sign sits on it.
+UI::BookGlow& AddBookGlow(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& glowHolder = Build::MakeObject(&item, "glow-holder", framePlace, {});
     Object& glow = Build::Picture{.name = "glow", .place = Build::Fill({-70, -70, -70, -70}), .custom = kit.glow}.Make(
         &glowHolder, kit.skin);
@@ -239,6 +212,11 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
         return sparkles;
     };
 
+    return bookGlow;
+}
+
+// The wooden frame with the placeholder, and the cover that fades in over it. The frame takes the taps.
+Object& AddCover(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& frame =
         Build::Picture{.name = "cover-frame", .place = framePlace, .custom = kit.frame}.Make(&item, kit.skin);
     frame.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
@@ -257,6 +235,11 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     zel.coverImage = Engine::Handle<Engine::UI::RawImage>(&coverImage);
     cover.SetActive(false);
 
+    return frame;
+}
+
+// The title below the cover and the badges on its corners; returns the cover's area of them.
+Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& labels = Build::MakeObject(&item, "labels", Build::Fill(), {});
     zel.itemsGroup = Engine::Handle<Engine::UI::CanvasGroup>(&labels.AddBehaviour<Engine::UI::CanvasGroup>());
     Engine::Handle<Engine::UI::Text> title;
@@ -284,6 +267,11 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     Build::Picture{.name = "arrow", .custom = kit.arrow}.Make(&download, kit.skin);
     zel.allowDownloadGo = Engine::Handle<Object>(&download);
 
+    return coverArea;
+}
+
+// The veil that lifts from the cover as the download runs. Hidden.
+void AddDownloadVeil(Object& coverArea, const Kit& kit, BookZel& zel) {
     Object& progress = Build::Picture{.name = "progress",
                                       .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
                                       .color = VEIL}
@@ -297,7 +285,10 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
                                                                                                               kit.skin);
     progress.SetActive(false);
     zel.downloadProgressBar = Engine::Handle<Object>(&progress);
+}
 
+// The delete mode's tick box over the cover. Hidden.
+void AddDeleteFrame(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& deleteFrame =
         Build::Panel{.name = "delete-frame", .place = framePlace, .color = RGB(0xFFF6E5, 0.35F)}.Make(&item, kit.skin);
     Engine::Handle<Engine::UI::Toggle> check;
@@ -305,7 +296,10 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
         &deleteFrame, kit.skin);
     zel.checkBox = check;
     deleteFrame.SetActive(false);
+}
 
+// The present shown before the book first opens, and its sign on the glow. Hidden.
+void AddPresent(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace, UI::BookGlow& bookGlow) {
     // Made hidden, so that its stars start nothing until a book is opened.
     Object& present = Build::MakeObject(&item, "present", framePlace, {});
     present.SetActive(false);
@@ -321,9 +315,22 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     zel.freeSound = kit.present;
     Object& sign =
         Build::Picture{.name = "present-sign", .place = Build::Pin({0, 0}, {130, 130}, {-30, -30}), .custom = kit.gift}
-            .Make(&glowHolder, kit.skin);
+            .Make(&bookGlow.GetObject(), kit.skin);
     sign.SetActive(false);
     bookGlow.presentImage = HandleOf<Engine::UI::Graphic>(&sign);
+}
+
+// The book item: a cover in its wooden frame with the title below it, the badges on its corners, the veil of a
+// download, the delete tick box, the glow of a book never tapped and the present shown before it first opens.
+Object& MakeBookItem(Object& parent, const Kit& kit) {
+    Object& item = Build::MakeObject(&parent, "book", Build::Centre(CELL), {});
+    auto& zel = item.AddBehaviour<BookZel>();
+    const Build::Place framePlace = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT});
+    UI::BookGlow& bookGlow = AddBookGlow(item, kit, zel, framePlace);
+    Object& frame = AddCover(item, kit, zel, framePlace);
+    AddDownloadVeil(AddLabels(item, kit, zel, framePlace), kit, zel);
+    AddDeleteFrame(item, kit, zel, framePlace);
+    AddPresent(item, kit, zel, framePlace, bookGlow);
 
     auto& observer = item.AddBehaviour<UI::ObserverOnCanvas>();
     observer.rect = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(item));
@@ -420,8 +427,8 @@ Object& MakeBannerPage(Object& strip, const Kit& kit) {
 
 // The banner header: a spring element beside the shelf's content that follows its scroll, so that the banners
 // lag and fade as the rows pass over them. Drawn under the content.
-void MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollRect& scroll,
-                 const std::shared_ptr<const Kit>& kit) {
+UI::BannersView& MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollRect& scroll,
+                             const std::shared_ptr<const Kit>& kit) {
     Object& group = Build::MakeObject(&view, "banner-header-group", {{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 0}},
                                       {.ignoreLayout = true});
     auto& spring = group.AddBehaviour<SpringVerticalLayoutGroup>();
@@ -448,14 +455,57 @@ void MakeBanners(Object& view, Engine::UI::RectTransform& content, CustomScrollR
     filler.header = Engine::Handle<Object>(&header);
     filler.bannerPrefab = [kit](Object& parent) -> Object& { return MakeBannerPage(parent, *kit); };
     group.SetSiblingIndex(0);
+    return filler;
+}
+
+// Where the shelf's rows begin below the top of its content: lower by the banner header while it shows.
+float ShelfTop(bool banners) {
+    return SHELF_GAP + (banners ? BANNER_HEADER : 0);
+}
+
+// What moves when the room above the rows changes: the rows' three layers and the delete mode's hint.
+struct ShelfLayers {
+    Engine::Handle<Engine::UI::VerticalLayoutGroup> column;
+    Engine::Handle<Engine::UI::RectTransform> grid;
+    Engine::Handle<Engine::UI::RectTransform> fronts;
+    Engine::Handle<Engine::UI::RectTransform> hint;
+
+    // The rows begin `top` units below the top of the shelf's content, the hint in the delete mode's room there.
+    void SetTop(float top) const {
+        if (column) column->SetPadding({0, 0, top, SHELF_GAP});
+        if (grid) {
+            grid->SetAnchoredPosition({0, -top});
+            grid->SetSizeDelta({GRID_WIDTH, -top});
+        }
+        if (fronts) fronts->SetOffsetMax({0, -top});
+        if (hint) hint->SetAnchoredPosition({0, -top - ((BooksZel::DELETE_MODE_PADDING - DELETE_HINT_HEIGHT) / 2)});
+    }
+};
+
+// The delete mode's hint, in the room that the mode opens above the rows. Hidden.
+Engine::UI::RectTransform& MakeDeleteHint(Object& content, const Kit& kit, BooksZel& shelf) {
+    Engine::Handle<Engine::UI::Text> hint;
+    Build::Label{.name = "delete-hint",
+                 .place = Build::Pin({0.5F, 1}, {2400, DELETE_HINT_HEIGHT}),
+                 .text = Term("delete_mode_hint"),
+                 .style = &Skin::title,
+                 .color = WOOD_DEEP,
+                 .size = 64,
+                 .alignment = Engine::TextAnchor::MiddleCenter,
+                 .hints = {.ignoreLayout = true},
+                 .out = &hint}
+        .Make(&content, kit.skin);
+    FitText(hint.Get(), 64);
+    hint->GetObject().SetActive(false);
+    shelf.deleteText = hint;
+    return Engine::UI::RectTransform::Of(hint->GetObject());
 }
 
 // The shelf's scroll view: its content holds the row backs, the books and the row fronts, drawn in that order,
-// under the banner header when the catalogue has banners.
+// under the banner header while the catalogue's language has banners.
 void MakeShelf(Object& screen, const std::shared_ptr<const Kit>& shared, BooksZel& shelf) {
     const Kit& kit = *shared;
-    const bool banners = CatalogueHasBanners();
-    const float top = SHELF_GAP + (banners ? BANNER_HEADER : 0);
+    const float top = ShelfTop(CatalogueHasBanners());
     Object& view =
         Build::Panel{.name = "shelf-view", .place = Build::Fill({0, 0, TOP_BAR, 0}), .color = CLEAR, .clip = true}.Make(
             &screen, kit.skin);
@@ -490,7 +540,14 @@ void MakeShelf(Object& screen, const std::shared_ptr<const Kit>& shared, BooksZe
     scroll.SetHorizontal(false);
     scroll.SetMovement(CustomScrollRect::MovementType::Elastic);
     shelf.booksScrool = Engine::Handle<CustomScrollRect>(&scroll);
-    if (banners) MakeBanners(view, Engine::UI::RectTransform::Of(content), scroll, shared);
+    const ShelfLayers layers{.column = Engine::Handle<Engine::UI::VerticalLayoutGroup>(&column),
+                             .grid = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(grid)),
+                             .fronts =
+                                 Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(fronts)),
+                             .hint = Engine::Handle<Engine::UI::RectTransform>(&MakeDeleteHint(content, kit, shelf))};
+    layers.SetTop(top);
+    UI::BannersView& banners = MakeBanners(view, Engine::UI::RectTransform::Of(content), scroll, shared);
+    banners.onHeaderShown = [layers](bool shown) { layers.SetTop(ShelfTop(shown)); };
 }
 
 // The shelf's templates keep the kit for as long as the shelf has them.
@@ -520,9 +577,19 @@ Build::Node Icon(const Kit& kit, const std::string& name, const Sprite& icon, st
     });
 }
 
-// The three bars over the shelf: the shelf's own with search and settings, the settings' with the way back, and the
-// delete mode's.
-void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
+// A bar slides up out of view to hide; a bar that starts hidden starts there.
+TopMenu& AddTopMenu(Object& bar, bool hidden) {
+    auto& menu = bar.AddBehaviour<TopMenu>();
+    menu.hidePosition = {0, TOP_BAR + 80, 0};
+    if (hidden) {
+        bar.SetActive(false);
+        Engine::UI::RectTransform::Of(bar).SetAnchoredPosition(glm::vec2(menu.hidePosition));
+    }
+    return menu;
+}
+
+// The shelf's own bar: the owl, the title, the search field and the settings.
+Object& MakeShelfBar(Object& screen, const Kit& kit, BooksZel& shelf) {
     const Engine::Handle<BooksZel> self(&shelf);
     Engine::Handle<Engine::UI::InputField> field;
     Object& top = MakeBar(screen, kit, "top-menu",
@@ -555,22 +622,27 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
     if (Object* fieldObject = top.FindChild("search") ? top.FindChild("search")->FindChild("search-field") : nullptr) {
         if (auto* ground = fieldObject->GetBehaviour<Engine::UI::Image>()) ground->SetColor(CLEAR);
     }
-    auto& topMenu = top.AddBehaviour<TopMenu>();
-    topMenu.hidePosition = {0, TOP_BAR + 80, 0};
-    shelf.topMenu = Engine::Handle<TopMenu>(&topMenu);
+    shelf.topMenu = Engine::Handle<TopMenu>(&AddTopMenu(top, false));
+    return top;
+}
 
+// The settings' bar: the way back and the title. Hidden.
+Object& MakeSettingsBar(Object& screen, const Kit& kit, BooksZel& shelf) {
+    const Engine::Handle<BooksZel> self(&shelf);
     Object& settings = MakeBar(screen, kit, "top-settings",
                                {Icon(kit, "settings-back", kit.back,
                                      [self] {
                                          if (self) self->HideSettings();
                                      }),
                                 BarTitle(Term("settings_title"))});
-    auto& settingsBar = settings.AddBehaviour<TopMenu>();
-    settingsBar.hidePosition = {0, TOP_BAR + 80, 0};
-    settings.SetActive(false);
-    Engine::UI::RectTransform::Of(settings).SetAnchoredPosition(glm::vec2(settingsBar.hidePosition));
-    shelf.topSettings = Engine::Handle<TopMenu>(&settingsBar);
+    shelf.topSettings = Engine::Handle<TopMenu>(&AddTopMenu(settings, true));
+    return settings;
+}
 
+// The delete mode's bar: the title, the way out and the coral delete button, whose ground and label darken
+// together while it is held. Hidden.
+Object& MakeDeleteBar(Object& screen, const Kit& kit, BooksZel& shelf) {
+    const Engine::Handle<BooksZel> self(&shelf);
     Object& deleting =
         MakeBar(screen, kit, "delete-menu",
                 {BarTitle(Term("delete_mode_title")),
@@ -602,7 +674,6 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
         press.OnClick().Add([self] {
             if (self) self->DeleteBooks();
         });
-        // Its ground and its label darken together while it is held.
         press.SetTransition(Engine::UI::Transition::None);
         auto& colours = button->AddBehaviour<UI::CustomButtonColor>();
         colours.images = {{.colorNormal = CORAL_DARK,
@@ -612,34 +683,20 @@ void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
                            .colorPressed = CREAM_SHADE,
                            .text = HandleOf<Engine::UI::Graphic>(button->FindChild("delete-books-label"))}};
     }
-    auto& deleteBar = deleting.AddBehaviour<TopMenu>();
-    deleteBar.hidePosition = {0, TOP_BAR + 80, 0};
-    deleting.SetActive(false);
-    Engine::UI::RectTransform::Of(deleting).SetAnchoredPosition(glm::vec2(deleteBar.hidePosition));
-    shelf.deleteMenu = Engine::Handle<TopMenu>(&deleteBar);
-    for (Object* bar : {&top, &settings, &deleting}) {
+    shelf.deleteMenu = Engine::Handle<TopMenu>(&AddTopMenu(deleting, true));
+    return deleting;
+}
+
+// The three bars over the shelf: the shelf's own, the settings' and the delete mode's.
+void MakeTopBars(Object& screen, const Kit& kit, BooksZel& shelf) {
+    for (Object* bar : {&MakeShelfBar(screen, kit, shelf), &MakeSettingsBar(screen, kit, shelf),
+                        &MakeDeleteBar(screen, kit, shelf)}) {
         FitLabels(*bar);
         kit.AddTapSounds(*bar, shelf);
     }
 }
 
 // Over the room that the delete mode makes above the rows; the wall behind it is light.
-void MakeDeleteHint(Object& screen, const Kit& kit, BooksZel& shelf) {
-    Engine::Handle<Engine::UI::Text> hint;
-    Build::Label{.name = "delete-hint",
-                 .place = Build::Pin({0.5F, 1}, {2400, 150}, {0, -(TOP_BAR + 40)}),
-                 .text = Term("delete_mode_hint"),
-                 .style = &Skin::title,
-                 .color = WOOD_DEEP,
-                 .size = 64,
-                 .alignment = Engine::TextAnchor::MiddleCenter,
-                 .out = &hint}
-        .Make(&screen, kit.skin);
-    FitText(hint.Get(), 64);
-    hint->GetObject().SetActive(false);
-    shelf.deleteText = hint;
-}
-
 Build::Button PanelButton(const std::string& name, const std::string& label, std::function<void()> onClick) {
     return Build::Button{.name = name,
                          .label = label,
@@ -743,72 +800,77 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
     return view;
 }
 
+// What a book's action runs on the popup, which may be gone by the tap.
+using PopupCall = std::function<std::function<void()>(void (BuyBookPopupZel::*)())>;
+
+// The download's controls, of which the popup shows one at a time: download, continue, read, or the progress with
+// its pause and remove buttons.
+Build::Panel BookPopupControls(const Kit& kit, const PopupCall& call, Engine::Handle<Engine::UI::Slider>& slider,
+                               Engine::Handle<Engine::UI::Text>& percent) {
+    const Build::Hints buttonHints{
+        .preferredWidth = POPUP_BUTTON_WIDTH, .preferredHeight = POPUP_BUTTON_HEIGHT, .flexibleWidth = 0};
+    const auto button = [&](const char* name, const char* term, void (BuyBookPopupZel::*action)()) {
+        return Build::Button{.name = name, .label = Term(term), .hints = buttonHints, .onClick = call(action)};
+    };
+    Build::Panel progress{
+        .name = "progress",
+        .arrange = Build::Row{.spacing = 40, .fill = false},
+        .hints = {.preferredWidth = 1900},
+        .children = {Build::Slider{.name = "progress-slider",
+                                   .hints = {.preferredWidth = 1000, .preferredHeight = 96},
+                                   .out = &slider},
+                     Build::Label{.name = "progress-text",
+                                  .style = &Skin::title,
+                                  .alignment = Engine::TextAnchor::MiddleCenter,
+                                  .hints = {.preferredWidth = 330},
+                                  .out = &percent},
+                     Icon(kit, "pause", kit.pause, call(&BuyBookPopupZel::PauseDownload)),
+                     Icon(kit, "remove", kit.close, call(&BuyBookPopupZel::RemoveFromDownloadQueue))}};
+    return Build::Panel{.name = "controls",
+                        .arrange = Build::Row{.spacing = 50, .fill = false},
+                        .hints = {.preferredHeight = POPUP_BUTTON_HEIGHT},
+                        .children = {button("download", "book_download", &BuyBookPopupZel::Download),
+                                     button("continue", "book_continue", &BuyBookPopupZel::Download),
+                                     button("read", "book_read", &BuyBookPopupZel::OpenBook), std::move(progress)}};
+}
+
 // The book-detail popup: title, the strip of screenshots with its dots, and the download's controls.
 BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
     Object& object = Build::MakeObject(&canvas, "book-popup", Build::Fill(), {});
     object.SetActive(false);
     auto& popup = object.AddBehaviour<BuyBookPopupZel>();
     const Engine::Handle<BuyBookPopupZel> self(&popup);
-    const auto call = [self](void (BuyBookPopupZel::*action)()) {
+    const PopupCall call = [self](void (BuyBookPopupZel::*action)()) -> std::function<void()> {
         return [self, action] {
             if (self) (self.Get()->*action)();
         };
     };
 
-    Object& dimmer = Build::Panel{.name = "dimmer", .color = DIMMER}.Make(&object, kit.skin);
-    dimmer.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
-    auto& dim = dimmer.AddBehaviour<Engine::UI::CanvasGroup>();
-    dim.SetAlpha(0);
-    popup.fadeScreen = Engine::Handle<Engine::UI::CanvasGroup>(&dim);
+    AddPopupDimmer(popup, kit.skin);
 
     Engine::Handle<Engine::UI::Text> title;
     Engine::Handle<Engine::UI::Text> loading;
     Engine::Handle<Engine::UI::Text> percent;
     Engine::Handle<Engine::UI::Slider> slider;
-    const Build::Hints buttonHints{
-        .preferredWidth = POPUP_BUTTON_WIDTH, .preferredHeight = POPUP_BUTTON_HEIGHT, .flexibleWidth = 0};
-    Object& content =
-        Build::Panel{
-            .name = "content",
-            .place = Build::Centre(POPUP_SIZE),
-            .background = &Skin::popupFrame,
-            .arrange = Build::Column{.padding = {130, 130, 110, 120}, .spacing = 36},
-            .children =
-                {
-                    Build::Label{.name = "book-title",
-                                 .style = &Skin::title,
-                                 .alignment = Engine::TextAnchor::MiddleCenter,
-                                 .hints = {.preferredHeight = 140},
-                                 .out = &title},
-                    Build::Panel{.name = "screens-frame",
-                                 .color = CREAM,
-                                 .hints = {.preferredHeight = static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}},
-                    Build::Panel{.name = "screen-dots",
-                                 .arrange = Build::Row{.spacing = 24, .fill = false},
-                                 .hints = {.preferredHeight = 50}},
-                    Build::
-                        Panel{.name = "controls",
-                              .arrange =
-                                  Build::Row{.spacing = 50, .fill = false},
-                              .hints = {.preferredHeight = POPUP_BUTTON_HEIGHT},
-                              .children =
-                                  {
-                                      Build::
-                                          Button{.name = "download", .label = Term("book_download"), .hints = buttonHints, .onClick = call(&BuyBookPopupZel::Download)},
-                                      Build::
-                                          Button{.name = "continue",
-                                                 .label = Term("book_continue"),
-                                                 .hints = buttonHints,
-                                                 .onClick =
-                                                     call(&BuyBookPopupZel::Download)},
-                                      Build::Button{.name = "read",
-                                                    .label = Term("book_read"),
-                                                    .hints = buttonHints,
-                                                    .onClick = call(&BuyBookPopupZel::OpenBook)},
-                                      Build::Panel{.name = "progress", .arrange = Build::Row{.spacing = 40, .fill = false}, .hints = {.preferredWidth = 1900}, .children = {Build::Slider{.name = "progress-slider", .hints = {.preferredWidth = 1000, .preferredHeight = 96}, .out = &slider}, Build::Label{.name = "progress-text", .style = &Skin::title, .alignment = Engine::TextAnchor::MiddleCenter, .hints = {.preferredWidth = 330}, .out = &percent}, Icon(kit, "pause", kit.pause, call(&BuyBookPopupZel::PauseDownload)), Icon(kit, "remove", kit.close, call(&BuyBookPopupZel::RemoveFromDownloadQueue))}},
-                                  }},
-                }}
-            .Make(&object, kit.skin);
+    Object& content = Build::Panel{
+        .name = "content",
+        .place = Build::Centre(POPUP_SIZE),
+        .background = &Skin::popupFrame,
+        .arrange = Build::Column{.padding = {130, 130, 110, 120}, .spacing = 36},
+        .children = {
+            Build::Label{.name = "book-title",
+                         .style = &Skin::title,
+                         .alignment = Engine::TextAnchor::MiddleCenter,
+                         .hints = {.preferredHeight = 140},
+                         .out = &title},
+            Build::Panel{.name = "screens-frame",
+                         .color = CREAM,
+                         .hints = {.preferredHeight = static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}},
+            Build::Panel{.name = "screen-dots",
+                         .arrange = Build::Row{.spacing = 24, .fill = false},
+                         .hints = {.preferredHeight = 50}},
+            BookPopupControls(kit, call, slider, percent),
+        }}.Make(&object, kit.skin);
     auto& group = content.AddBehaviour<Engine::UI::CanvasGroup>();
     popup.content = Engine::Handle<Engine::UI::CanvasGroup>(&group);
 
@@ -863,10 +925,9 @@ BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
     popup.screenDotsTransform = Engine::Handle<Object>(&dots);
     if (slider) slider->SetInteractable(false);
     FitText(title.Get(), kit.skin.title.size);
-    IconButton(content, kit, "book-popup-close", kit.close, Build::Pin({1, 1}, {160, 160}, {-40, -40}),
-               {.ignoreLayout = true}, [self] {
-                   if (self) self->Hide();
-               });
+    MakeCloseButton(content, kit.skin, "book-popup-close", [self] {
+        if (self) self->Hide();
+    });
     kit.AddTapSounds(object, popup);
     return popup;
 }
@@ -895,7 +956,6 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
     auto& shelf = shelfObject.AddBehaviour<BooksZel>();
     MakeShelf(shelfObject, kit, shelf);
     SetPrefabs(shelf, kit);
-    MakeDeleteHint(shelfObject, *kit, shelf);
     SettingsView& settingsView = MakeSettings(shelfObject, *kit, settings);
     shelf.settingsView = Engine::Handle<SettingsView>(&settingsView);
     MakeTopBars(shelfObject, *kit, shelf);

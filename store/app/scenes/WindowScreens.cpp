@@ -10,9 +10,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/build/Build.h"
-#include "store/app/LoadingScreen.h"
 #include "store/app/buttons/StoreButtons.h"
 #include "store/app/loading/LoadingAnimation.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "store/app/loading/SWF.h"
 #include "store/app/misc/LoadingScreen.h"
 #include "store/app/misc/Twinkle.h"
@@ -20,6 +20,7 @@
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/scenes/ScreenParts.h"
 #include "store/app/scenes/ScreenText.h"
 
 #include <array>
@@ -36,16 +37,6 @@ using Engine::Object;
 using Engine::UI::Skin;
 using TolvikCore::Utils::PrivacyPolicy::PrivacyPolicyAlert;
 
-constexpr Engine::Color RGB(unsigned hex, float alpha = 1) {
-    return {static_cast<float>((hex >> 16U) & 0xFFU) / 255.0F, static_cast<float>((hex >> 8U) & 0xFFU) / 255.0F,
-            static_cast<float>(hex & 0xFFU) / 255.0F, alpha};
-}
-
-// The palette (assets/ui/palette.txt).
-constexpr Engine::Color CREAM = RGB(0xFFF6E5);
-constexpr Engine::Color HONEY = RGB(0xFFD36B);
-constexpr Engine::Color WOOD_DEEP = RGB(0x5C3417);
-constexpr Engine::Color DIMMER = RGB(0x3B2414, 0.6F);
 constexpr Engine::Color SPINNER_DIMMER = RGB(0x3B2414, 0.35F);
 constexpr Engine::Color WAIT_GROUND = RGB(0xFFF6E5, 0.92F);
 
@@ -58,18 +49,14 @@ constexpr float HEADING_HEIGHT = 130;
 constexpr float BUTTON_HEIGHT = 180;
 constexpr float BUTTON_WIDTH = 540;
 constexpr float KEY_SIDE = 200;
-constexpr float CLOSE_SIDE = 160;
 constexpr int MESSAGE_SIZE = 58;
 constexpr int KEY_SIZE = 96;
 constexpr Engine::UI::RectOffset FRAME_PADDING{150, 150, 130, 130};
-
-constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 
 // What the builders share: the skin, the sounds and the pictures not in the skin.
 struct Kit {
     const Skin& skin;
     std::shared_ptr<Engine::AudioClip> tap;
-    std::shared_ptr<Engine::UI::Sprite> close;
     std::shared_ptr<Engine::UI::Sprite> spinner;
     std::shared_ptr<Engine::UI::Sprite> star;
     std::shared_ptr<Engine::UI::Sprite> lock;
@@ -77,13 +64,9 @@ struct Kit {
     explicit Kit(const Skin& look) : skin(look) {
         Engine::Resources& assets = Engine::Runtime::Current().Assets();
         tap = assets.Load<Engine::AudioClip>(TAP_SOUND);
-        const auto picture = [&assets](const char* file) {
-            return Engine::UI::Sprite::Create(assets.Load<Engine::Texture>(file));
-        };
-        close = picture("ui/close-icon");
-        spinner = picture("ui/spinner");
-        star = picture("store/star");
-        lock = picture("ui/lock-badge");
+        spinner = LoadSprite("ui/spinner");
+        star = LoadSprite("store/star");
+        lock = LoadSprite("ui/lock-badge");
     }
 
     // Every button of the window shrinks while held and taps when clicked; the sound plays on the window, which
@@ -137,23 +120,6 @@ Build::Label Message(std::string text, Engine::Handle<Engine::UI::Text>* out) {
 Engine::Handle<Engine::UI::Text> LabelOf(Object* button) {
     Object* label = button ? button->FindChild("label") : nullptr;
     return Engine::Handle<Engine::UI::Text>(label ? label->GetBehaviour<Engine::UI::Text>() : nullptr);
-}
-
-// A round picture button that ignores the layout around it, pinned to a corner of its parent.
-Object& IconButton(Object& parent, const Kit& kit, const std::string& name, std::shared_ptr<Engine::UI::Sprite> icon,
-                   glm::vec2 corner, std::function<void()> onClick) {
-    Object& object = Build::Picture{.name = name,
-                                    .place = Build::Pin(corner, {CLOSE_SIDE, CLOSE_SIDE}, {-40, -40}),
-                                    .custom = std::move(icon),
-                                    .preserveAspect = true,
-                                    .hints = {.ignoreLayout = true}}
-                         .Make(&parent, kit.skin);
-    auto* picture = object.GetBehaviour<Engine::UI::Image>();
-    picture->SetRaycastTarget(true);
-    auto& button = object.AddBehaviour<Engine::UI::Button>();
-    button.SetTargetGraphic(picture);
-    button.OnClick().Add(std::move(onClick));
-    return object;
 }
 
 // Which of an alert's two texts its callers use as the heading.
@@ -269,7 +235,7 @@ Orv::ParentGate& MakeGate(Object& canvas, const Kit& kit) {
                    .preserveAspect = true,
                    .hints = {.ignoreLayout = true}}
         .Make(&content, kit.skin);
-    IconButton(content, kit, "gate-close", kit.close, {1, 1}, [self] {
+    MakeCloseButton(content, kit.skin, "gate-close", [self] {
         if (self) self->Hide();
     });
     FitText(gate.lblQuestion, kit.skin.title.size);
@@ -373,7 +339,7 @@ Orv::WindowBase& MakeTextView(Object& canvas, const Kit& kit, const std::string&
          .children = {Heading(Term(heading)),
                       Build::Label{.name = "body", .text = Term(body), .hints = {.flexibleHeight = 1}, .out = &text}}});
     FitText(text, kit.skin.body.size);
-    IconButton(content, kit, name + "-close", kit.close, {1, 1}, [self] {
+    MakeCloseButton(content, kit.skin, name + "-close", [self] {
         if (self) self->Hide();
     });
     kit.AddTapSounds(view);

@@ -45,7 +45,6 @@ public:
 
     [[nodiscard]] bool IsAnimating() const { return isAnimating; }
     [[nodiscard]] bool IsPaused() const { return isPaused; }
-    [[nodiscard]] bool HasParticles() const { return static_cast<bool>(particle); }
 
     void OnDestroy() override;
 

@@ -100,7 +100,6 @@ public:
 private:
     void OnCover(const std::shared_ptr<Engine::Texture>& texture);
     void OnObserverStatus(int status);
-    void ShowCover(const std::shared_ptr<Engine::Texture>& texture);
     void SetAlphas(float alpha);
     [[nodiscard]] bool ShowsCover() const;
     void Subscribe();

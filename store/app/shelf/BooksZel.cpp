@@ -10,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/layout/Layout.h"
+#include "foundation/helpers/TextExtensions.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/tween/Tweens.h"
 #include "store/app/menus/SettingsView.h"
@@ -24,21 +25,11 @@
 #include "store/services/structure/Language.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
 namespace BookStore {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Takes the object out of its parent's layout at once, while the grid does not animate, so that its going at the end
 // of the frame lays nothing out again; the object goes then.
@@ -196,7 +187,7 @@ void BooksZel::DeleteBooks() {
 void BooksZel::Search() {
     if (!searchField) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
-    const std::string needle = Engine::ToLower(Trim(searchField->GetText()));
+    const std::string needle = Engine::ToLower(TextExtensions::Trim(searchField->GetText()));
     for (const auto& item : listBooks) {
         if (!item) continue;
         const auto& book = item->bookData();

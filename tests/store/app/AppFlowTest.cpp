@@ -3,6 +3,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Permissions.h"
 #include "engine/ui/Text.h"
 #include "foundation/data/Map.h"
 #include "foundation/data/codecs/BOR.h"
@@ -25,6 +26,7 @@
 #include "support/TempFolder.h"
 #include "support/ZipFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -78,7 +80,8 @@ protected:
     }
     ~AppFlow() override { runtime_.reset(); }
 
-    void Start(bool online = true) {
+    // `answers` scripts the permission plugin before the app asks it.
+    void Start(bool online = true, const std::function<void(Engine::Permissions&)>& answers = {}) {
         Engine::HeadlessPlatform::Settings settings;
         settings.screenSize = {256, 192};
         settings.home = home.Path();
@@ -86,6 +89,7 @@ protected:
         platform_ = platform.get();
         platform_->Open();
         platform_->SetReachable(online);
+        if (answers) answers(platform_->GetPermissions());
         runtime_ = std::make_unique<Engine::Runtime>(std::move(platform));
         BookStore::StoryshelfApp::Settings app;
         app.store = {server.Url(), STORE_NAME, ACCESS_KEY};
@@ -243,6 +247,30 @@ TEST_F(AppFlow, TheBackKeyIsIgnoredDuringASwitchAndAsksBeforeLeavingTheStore) {
     // Back from a book, online and not signed in, the store reminds of the login; the exit question comes over it.
     EXPECT_EQ(BookStore::Orv::WindowBase::OpenWindows(), (std::vector<std::string>{"alert-login", "alert-question"}));
     EXPECT_TRUE(runtime_->Running());
+}
+
+// A refused permission's explanation stands alone: the start's overlay makes way for it, the back key neither
+// answers it nor asks again, and once the permission is given the overlay comes back and the store opens.
+TEST_F(AppFlow, TheStartsOverlayMakesWayForAPermissionDialogAndComesBack) {
+    constexpr const char* STORAGE = "android.permission.WRITE_EXTERNAL_STORAGE";
+    Start(true, [](Engine::Permissions& plugin) { plugin.Script(STORAGE, Engine::Permissions::Answer::Refuse); });
+    const auto overlayShown = [] { return Engine::Object::Find("loading-screen") != nullptr; };
+    const auto dialogShown = [] {
+        const auto open = BookStore::Orv::WindowBase::OpenWindows();
+        return std::ranges::find(open, "permission-dialog") != open.end();
+    };
+    ASSERT_TRUE(RunUntil(dialogShown));
+    ASSERT_TRUE(RunUntil([&] { return !overlayShown(); }, 120));
+    platform_->Inject(Engine::KeyEvent{Engine::Key::Back, true});
+    runtime_->Step();
+    platform_->Inject(Engine::KeyEvent{Engine::Key::Back, false});
+    ASSERT_FALSE(RunUntil([&] { return !dialogShown() || overlayShown(); }, 120));
+    EXPECT_EQ(platform_->GetPermissions().Requests().size(), 1U);
+
+    platform_->GetPermissions().Script(STORAGE, Engine::Permissions::Answer::Grant);
+    Engine::Object::Find("permission-dialog")->GetBehaviour<BookStore::Orv::WindowAlert>()->BtnOkClick();
+    ASSERT_TRUE(RunUntil(overlayShown, 120));
+    EXPECT_TRUE(InStore());
 }
 
 TEST_F(AppFlow, AServiceAlertShowsInTheStoresWindowsAndTellsWhenItCloses) {

@@ -7,6 +7,10 @@
 #include "store/app/banners/BannerScroll.h"
 #include "store/app/banners/BannerScrollItem.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/shelf/BooksZel.h"
+#include "store/services/StoreHost.h"
+#include "store/services/UserPreferences.h"
+#include "store/services/structure/Data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +259,44 @@ TEST_F(BannersTest, OneOrTwoBannersStillFillTheMiddle) {
     Drag(from, from + glm::vec2(200, 0), 30);
     Seconds(0.5F);
     EXPECT_NEAR(CentreOf("banner-only").x, static_cast<float>(screenSize.x) / 2, 1.0F);
+}
+
+// A language without banners hides the header and the rows move up into its room; back in a language with banners,
+// the header and its room return.
+TEST_F(BannersTest, TheRowsTakeTheHeadersRoomInALanguageWithoutBanners) {
+    const auto rowsTop = [] {
+        const auto corners = RectTransform::Of(*Engine::Object::Find("books")).WorldCorners();
+        return std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    };
+    const auto switchTo = [this](const char* code) {
+        BookStore::StoreHost::Instance()->data->SetLanguageSuffix(code);
+        BookStore::UserPreferences::Instance()->onLanguageChange.Invoke();
+        Seconds(1);
+    };
+    const float withBanners = rowsTop();
+    switchTo("en");
+    EXPECT_FALSE(Active("banner-header"));
+    // The header is 620 of the store's 2048 units high.
+    const float header = 620.0F * static_cast<float>(screenSize.y) / 2048;
+    EXPECT_NEAR(std::abs(rowsTop() - withBanners), header, 2);
+    switchTo("ru");
+    EXPECT_TRUE(Active("banner-header"));
+    EXPECT_NEAR(rowsTop(), withBanners, 1);
+}
+
+// The delete mode's hint stands in the room that the mode opens between the banners and the first row.
+TEST_F(BannersTest, TheDeleteHintStandsBetweenTheBannersAndTheRows) {
+    const auto span = [](const char* name) {
+        const auto corners = RectTransform::Of(*Engine::Object::Find(name)).WorldCorners();
+        const auto [low, high] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+        return std::pair{low, high};
+    };
+    scene.shelf->SetDeleteMode(true);
+    Seconds(1);
+    ASSERT_TRUE(Active("delete-hint"));
+    const auto [hintLow, hintHigh] = span("delete-hint");
+    EXPECT_LT(hintHigh, span("banner-strip").first);
+    EXPECT_GT(hintLow, span("book-k0").second);
 }
 
 } // namespace

@@ -156,7 +156,11 @@ TEST_F(BookPopupTest, SettingsBehindTheGateAndDeleteMode) {
 
     Tap("settings");
     PassGate();
+    // No tap lands while the panel slides in.
+    ASSERT_TRUE(RunUntil([] { return Active("settings-panel"); }, 2));
+    EXPECT_FALSE(InputOn());
     Seconds(1);
+    EXPECT_TRUE(InputOn());
     EXPECT_TRUE(Active("settings-panel"));
     EXPECT_TRUE(Active("top-settings"));
     EXPECT_FALSE(Active("external-storage-row"));

@@ -2,8 +2,8 @@
 
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
-#include "store/app/LoadingScreen.h"
 #include "store/app/WindowsFixture.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "store/app/loading/SWF.h"
 #include "store/app/scenes/WindowScreens.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "store/app/LoadingScreen.h"
 #include "store/app/WindowsFixture.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "store/app/misc/LoadingScreen.h"
 #include "store/app/orv/AlertError.h"
 #include "store/app/orv/Loading.h"

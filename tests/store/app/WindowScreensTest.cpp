@@ -2,8 +2,8 @@
 
 #include "engine/render/Graphics.h"
 #include "engine/ui/Text.h"
-#include "store/app/LoadingScreen.h"
 #include "store/app/WindowsFixture.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowsController.h"

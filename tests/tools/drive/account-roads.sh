@@ -34,8 +34,8 @@ open_settings() {
     say 'until windows ["parent-gate"] 5'
     pass_gate
     say 'until windows [] 5'
-    # The settings slide in under a blocker.
-    say 'wait 1'
+    # Input is off while the settings slide in.
+    say 'until idle true'
 }
 expect_error() { # TEXT: the shown form's banner
     say 'wait 0.5'

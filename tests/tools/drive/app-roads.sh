@@ -145,8 +145,8 @@ say 'tap settings'
 say 'until windows ["parent-gate"] 5'
 pass_gate
 say 'until windows [] 5'
-# The settings slide in under a blocker.
-say 'wait 1'
+# Input is off while the settings slide in.
+say 'until idle true'
 say 'tap settings-delete'
 say 'wait 1'
 say 'tap delete-rain-song'

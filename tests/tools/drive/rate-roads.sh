@@ -105,9 +105,8 @@ say 'tap settings'
 say 'until windows ["parent-gate"]'
 pass_gate
 say 'until windows []'
+# Input is off while the panel slides in from the side.
 say 'until idle true'
-# The panel slides in from the side.
-say 'wait 1'
 say 'tap settings-language'
 say 'until windows ["language-popup"]'
 say 'until idle true'

@@ -27,8 +27,6 @@ public:
     void Play(bool disableEventSystem);
     // Gives input back at once, then fades out and deactivates.
     void Stop();
-    // Whether input is held off by this overlay.
-    [[nodiscard]] bool HoldsInput() const { return lock_.Holds(); }
 
     void OnDisable() override;
 

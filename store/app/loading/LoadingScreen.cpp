@@ -1,4 +1,4 @@
-#include "store/app/LoadingScreen.h"
+#include "store/app/loading/LoadingScreen.h"
 
 #include "engine/core/Object.h"
 #include "engine/input/EventSystem.h"

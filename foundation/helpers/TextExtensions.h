@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+// Helpers on texts.
+class TextExtensions {
+public:
+    TextExtensions() = delete;
+
+    // The text without the white space (in the C locale's sense) at either end; a view into the same characters.
+    [[nodiscard]] static std::string_view Trim(std::string_view text);
+};

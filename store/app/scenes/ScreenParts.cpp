@@ -1,0 +1,52 @@
+#include "store/app/scenes/ScreenParts.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "store/app/popups/BasePopupZel.h"
+
+#include <utility>
+
+namespace BookStore::Scenes {
+
+namespace Build = Engine::UI::Build;
+
+std::shared_ptr<Engine::UI::Sprite> LoadSprite(const char* file, glm::vec4 border) {
+    return Engine::UI::Sprite::Create(Engine::Runtime::Current().Assets().Load<Engine::Texture>(file),
+                                      {.border = border});
+}
+
+Engine::Object& MakePictureButton(Engine::Object& parent, const Engine::UI::Skin& skin, const Build::Picture& picture,
+                                  std::function<void()> onClick) {
+    Engine::Object& object = picture.Make(&parent, skin);
+    auto* image = object.GetBehaviour<Engine::UI::Image>();
+    image->SetRaycastTarget(true);
+    auto& button = object.AddBehaviour<Engine::UI::Button>();
+    button.SetTargetGraphic(image);
+    button.OnClick().Add(std::move(onClick));
+    return object;
+}
+
+Engine::Object& MakeCloseButton(Engine::Object& parent, const Engine::UI::Skin& skin, const std::string& name,
+                                std::function<void()> onClick) {
+    return MakePictureButton(parent, skin,
+                             {.name = name,
+                              .place = Build::Pin({1, 1}, {CLOSE_SIDE, CLOSE_SIDE}, {-40, -40}),
+                              .custom = LoadSprite("ui/close-icon"),
+                              .preserveAspect = true,
+                              .hints = {.ignoreLayout = true}},
+                             std::move(onClick));
+}
+
+void AddPopupDimmer(BasePopupZel& popup, const Engine::UI::Skin& skin) {
+    Engine::Object& dimmer = Build::Panel{.name = "dimmer", .color = DIMMER}.Make(&popup.GetObject(), skin);
+    dimmer.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
+    auto& dim = dimmer.AddBehaviour<Engine::UI::CanvasGroup>();
+    dim.SetAlpha(0);
+    popup.fadeScreen = Engine::Handle<Engine::UI::CanvasGroup>(&dim);
+}
+
+} // namespace BookStore::Scenes

@@ -17,8 +17,8 @@ Engine::Color Scaled(Engine::Color color, float multiplier) {
 
 // What a transition shows in each state, from the values it keeps for the five.
 template <typename T>
-const T& ForState(SelectionState state, const T& normal, const T& highlighted, const T& pressed, const T& selected,
-                  const T& disabled) {
+T ForState(SelectionState state, const T& normal, const T& highlighted, const T& pressed, const T& selected,
+           const T& disabled) {
     switch (state) {
     case SelectionState::Highlighted:
         return highlighted;

@@ -800,18 +800,19 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
     return view;
 }
 
-// What a book's action runs on the popup, which may be gone by the tap.
-using PopupCall = std::function<std::function<void()>(void (BuyBookPopupZel::*)())>;
+// A tap that runs one of the popup's actions, if the popup is still there by then.
+auto PopupAction(const Engine::Handle<BuyBookPopupZel>& popup, void (BuyBookPopupZel::*action)()) {
+    return [popup, action] {
+        if (popup) (popup.Get()->*action)();
+    };
+}
 
 // The download's controls, of which the popup shows one at a time: download, continue, read, or the progress with
 // its pause and remove buttons.
-Build::Panel BookPopupControls(const Kit& kit, const PopupCall& call, Engine::Handle<Engine::UI::Slider>& slider,
-                               Engine::Handle<Engine::UI::Text>& percent) {
+Build::Panel BookPopupControls(const Kit& kit, const Engine::Handle<BuyBookPopupZel>& popup,
+                               Engine::Handle<Engine::UI::Slider>& slider, Engine::Handle<Engine::UI::Text>& percent) {
     const Build::Hints buttonHints{
         .preferredWidth = POPUP_BUTTON_WIDTH, .preferredHeight = POPUP_BUTTON_HEIGHT, .flexibleWidth = 0};
-    const auto button = [&](const char* name, const char* term, void (BuyBookPopupZel::*action)()) {
-        return Build::Button{.name = name, .label = Term(term), .hints = buttonHints, .onClick = call(action)};
-    };
     Build::Panel progress{
         .name = "progress",
         .arrange = Build::Row{.spacing = 40, .fill = false},
@@ -824,14 +825,24 @@ Build::Panel BookPopupControls(const Kit& kit, const PopupCall& call, Engine::Ha
                                   .alignment = Engine::TextAnchor::MiddleCenter,
                                   .hints = {.preferredWidth = 330},
                                   .out = &percent},
-                     Icon(kit, "pause", kit.pause, call(&BuyBookPopupZel::PauseDownload)),
-                     Icon(kit, "remove", kit.close, call(&BuyBookPopupZel::RemoveFromDownloadQueue))}};
+                     Icon(kit, "pause", kit.pause, PopupAction(popup, &BuyBookPopupZel::PauseDownload)),
+                     Icon(kit, "remove", kit.close, PopupAction(popup, &BuyBookPopupZel::RemoveFromDownloadQueue))}};
     return Build::Panel{.name = "controls",
                         .arrange = Build::Row{.spacing = 50, .fill = false},
                         .hints = {.preferredHeight = POPUP_BUTTON_HEIGHT},
-                        .children = {button("download", "book_download", &BuyBookPopupZel::Download),
-                                     button("continue", "book_continue", &BuyBookPopupZel::Download),
-                                     button("read", "book_read", &BuyBookPopupZel::OpenBook), std::move(progress)}};
+                        .children = {Build::Button{.name = "download",
+                                                   .label = Term("book_download"),
+                                                   .hints = buttonHints,
+                                                   .onClick = PopupAction(popup, &BuyBookPopupZel::Download)},
+                                     Build::Button{.name = "continue",
+                                                   .label = Term("book_continue"),
+                                                   .hints = buttonHints,
+                                                   .onClick = PopupAction(popup, &BuyBookPopupZel::Download)},
+                                     Build::Button{.name = "read",
+                                                   .label = Term("book_read"),
+                                                   .hints = buttonHints,
+                                                   .onClick = PopupAction(popup, &BuyBookPopupZel::OpenBook)},
+                                     std::move(progress)}};
 }
 
 // The book-detail popup: title, the strip of screenshots with its dots, and the download's controls.
@@ -840,11 +851,6 @@ BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
     object.SetActive(false);
     auto& popup = object.AddBehaviour<BuyBookPopupZel>();
     const Engine::Handle<BuyBookPopupZel> self(&popup);
-    const PopupCall call = [self](void (BuyBookPopupZel::*action)()) -> std::function<void()> {
-        return [self, action] {
-            if (self) (self.Get()->*action)();
-        };
-    };
 
     AddPopupDimmer(popup, kit.skin);
 
@@ -869,7 +875,7 @@ BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
             Build::Panel{.name = "screen-dots",
                          .arrange = Build::Row{.spacing = 24, .fill = false},
                          .hints = {.preferredHeight = 50}},
-            BookPopupControls(kit, call, slider, percent),
+            BookPopupControls(kit, self, slider, percent),
         }}.Make(&object, kit.skin);
     auto& group = content.AddBehaviour<Engine::UI::CanvasGroup>();
     popup.content = Engine::Handle<Engine::UI::CanvasGroup>(&group);

@@ -181,10 +181,15 @@ TEST_F(ScrollWindows, ComingBackToThePageShowsTheTopWithTheThumbBesideIt) {
     assets.Load(page, [&] { again = true; });
     ASSERT_TRUE(RunUntil([&] { return again; }));
     EXPECT_EQ(Scroll(window), -4.0f);
-    const auto& copies = window.MaterialsClone();
-    ASSERT_TRUE(copies && copies->front());
-    EXPECT_TRUE(copies->front()->MainTexture()) << "the picture arrived";
-    EXPECT_EQ(copies->front()->GetVector(ScrollComponent::SCROLL_CLIP_RECT), glm::vec4(-4, -2, 4, 2));
+    const auto& clones = window.MaterialsClone();
+    if (!clones.has_value()) {
+        ADD_FAILURE() << "the window made its own materials";
+        return;
+    }
+    const std::vector<std::shared_ptr<Engine::Material>>& copies = *clones;
+    ASSERT_TRUE(!copies.empty() && copies.front());
+    EXPECT_TRUE(copies.front()->MainTexture()) << "the picture arrived";
+    EXPECT_EQ(copies.front()->GetVector(ScrollComponent::SCROLL_CLIP_RECT), glm::vec4(-4, -2, 4, 2));
 }
 
 TEST_F(ScrollWindows, AThumbBelongsToTheLayoutOfItsText) {

@@ -4,7 +4,8 @@
 # way back are answered, so that the shelf settles; from then on the live counts on the shelf (objects, textures,
 # meshes, materials, sounds, tweens) must be the same after every book left as before it was opened, and the app's
 # resident memory after the last round must be within 5% of that after the fifth (after the first, in a run of five
-# rounds or fewer).
+# rounds or fewer). Under AddressSanitizer, whose quarantine holds freed memory back up to its cap, only the live
+# counts are checked.
 # Prints one summary line on standard output.
 # Usage: book-rounds.sh DRIVE LOCAL_STORE SAMPLES [ROUNDS]; ROUNDS, else $STORYSHELF_ROUNDS, else 3.
 set -eu
@@ -103,5 +104,9 @@ finish
 
 echo "book rounds in the app: $rounds of $books; live $before after each; resident $early KiB after round" \
     "$reference, $late KiB after round $rounds"
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    echo "resident memory not bounded under AddressSanitizer"
+    exit 0
+fi
 awk -v early="$early" -v late="$late" 'BEGIN { exit !(late <= early * 1.05) }' ||
     { echo "resident memory grew by more than 5%"; exit 1; }

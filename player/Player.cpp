@@ -23,6 +23,7 @@
 #include "player/hud/Hint.h"
 #include "player/input/PhysicsRaycaster2D.h"
 #include "player/model/BaseAddon.h"
+#include "player/model/BookData.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -267,8 +268,7 @@ void Player::ShowFirstScene(const MapPtr& savedState, const DataTree::ArrayPtr<s
         }
         project->UpdatePages();
     };
-    int pageIndex =
-        state->Contains(CURRENT_PAGE_INDEX) ? HashtableExtensions::GetInt(*state, CURRENT_PAGE_INDEX, -1) : -1;
+    int pageIndex = BookData::Integer(*state, CURRENT_PAGE_INDEX, -1);
     const std::string name =
         savedState ? HashtableExtensions::Get<std::string>(*savedState, CURRENT_PAGE_NAME, std::string()) : "";
     if (project->IsAugmentedReality() && !arDefaultPainting) {

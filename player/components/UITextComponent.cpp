@@ -23,6 +23,7 @@
 #include "player/components/ScrollButtonComponent.h"
 #include "player/components/ScrollComponent.h"
 #include "player/components/ScrollMotion.h"
+#include "player/model/BookData.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
 #include "player/ui/FontUpdateTracker.h"
@@ -62,13 +63,6 @@ constexpr std::string_view BACKGROUND_TEXTURE = "Textures/ui_text_background";
 constexpr std::string_view SHADOW_SUFFIX = "_shadow";
 constexpr std::string_view BACKGROUND_SHADER = "BookPlayer/Default";
 constexpr std::string_view GLYPH_SHADER = "BookPlayer/Font";
-
-// A whole number of the data: ints, and floats truncated (JSON numbers are floats); anything else gives the default.
-int ReadInt(const Map& data, const char* key, int fallback) {
-    const Value* value = data.Find(key);
-    if (!value || !(value->If<std::int32_t>() || value->If<float>() || value->If<double>())) return fallback;
-    return HashtableExtensions::GetInt(data, key, fallback);
-}
 
 // A vector of the data, held as one or as a list of numbers; the default otherwise.
 template <int N>
@@ -167,15 +161,15 @@ void UITextComponent::ReadLayouts(const Map& data) {
     const auto capped = [](int value) { return Engine::Math::Clamp(value, 0, MAX_FONT_SIZE); };
     size = ReadVector<2>(data, "size", glm::vec2(0.0f));
     padding = ReadVector<4>(data, "padding", glm::vec4(0.0f)) * PADDING_UNIT;
-    fontSize = capped(ReadInt(data, "font_size", 0));
-    fontSizeMin = capped(ReadInt(data, "font_size_min", fontSize));
-    fontSizeMax = capped(ReadInt(data, "font_size_max", 50));
-    fontSizeStep = capped(ReadInt(data, "font_size_step", 2));
+    fontSize = capped(BookData::Integer(data, "font_size", 0));
+    fontSizeMin = capped(BookData::Integer(data, "font_size_min", fontSize));
+    fontSizeMax = capped(BookData::Integer(data, "font_size_max", 50));
+    fontSizeStep = capped(BookData::Integer(data, "font_size_step", 2));
     fontSize = Engine::Math::Clamp(fontSize, fontSizeMin, fontSizeMax);
-    expandFontSize = capped(ReadInt(data, "expand_font_size", fontSize));
-    expandFontSizeMin = capped(ReadInt(data, "expand_font_size_min", fontSizeMin));
-    expandFontSizeMax = capped(ReadInt(data, "expand_font_size_max", fontSizeMax));
-    expandFontSizeStep = capped(ReadInt(data, "expand_font_size_step", fontSizeStep));
+    expandFontSize = capped(BookData::Integer(data, "expand_font_size", fontSize));
+    expandFontSizeMin = capped(BookData::Integer(data, "expand_font_size_min", fontSizeMin));
+    expandFontSizeMax = capped(BookData::Integer(data, "expand_font_size_max", fontSizeMax));
+    expandFontSizeStep = capped(BookData::Integer(data, "expand_font_size_step", fontSizeStep));
     expandFontSize = Engine::Math::Clamp(expandFontSize, expandFontSizeMin, expandFontSizeMax);
     expandPadding = ReadVector<4>(data, "expand_padding", glm::vec4(0.0f)) * PADDING_UNIT;
     expandPosition = ReadVector<2>(data, "expand_position", glm::vec2(0.0f));

@@ -12,6 +12,7 @@
 #include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
+#include "support/LiveCounts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -405,25 +406,6 @@ protected:
     static constexpr double SWITCH_SECONDS = 30.0;
     static constexpr double UNLOAD_SECONDS = 60.0;
 
-    struct Live {
-        int objects = Engine::Object::LiveCount();
-        int textures = Engine::Texture::LiveCount();
-        int meshes = Engine::Mesh::LiveCount();
-        int materials = Engine::Material::LiveCount();
-        std::size_t clips = Engine::Runtime::Current().Audio().ClipCount();
-        int tweens = RunningTweens();
-        bool operator==(const Live&) const = default;
-
-        static int RunningTweens() {
-            int count = 0;
-            const auto& slots = Tween::GetTweens(count);
-            int running = 0;
-            for (int i = 0; i < count; ++i)
-                running += slots[static_cast<std::size_t>(i)] && !slots[static_cast<std::size_t>(i)]->stop ? 1 : 0;
-            return running;
-        }
-    };
-
     // What lives for the whole run, made before the counts are taken: the fixture's warm-up, and the glyph atlases
     // of the hint bubbles' and world texts' fonts.
     void WarmUpFonts() {
@@ -462,7 +444,7 @@ protected:
     // The book plays (its first page, then every page in turn) or fails its load; either way its unload ends and
     // the live counts return to what they were before it.
     void PlaysOrFailsAndLeavesNothing(DamagedBook& book, const fs::path& at) {
-        const Live before;
+        const Testing::LiveCounts before = Testing::LiveCounts::Now();
         SCOPED_TRACE(book.Damage());
         Player().locale = book.Chance(0.5f) ? "en" : "ru";
 
@@ -486,12 +468,8 @@ protected:
         ASSERT_TRUE(RunUntil([&unloaded] { return unloaded; }, UNLOAD_SECONDS)) << "the unload never ends";
         BookPlayer::Actions::ChangeLocaleAction::Locale.reset();
         Frames(90);
-        const Live after;
-        EXPECT_EQ(after, before) << "outlived the book: objects " << after.objects - before.objects << ", textures "
-                                 << after.textures - before.textures << ", meshes " << after.meshes - before.meshes
-                                 << ", materials " << after.materials - before.materials << ", clips "
-                                 << static_cast<long>(after.clips) - static_cast<long>(before.clips) << ", tweens "
-                                 << after.tweens - before.tweens;
+        const Testing::LiveCounts after = Testing::LiveCounts::Now();
+        EXPECT_EQ(after, before) << "outlived the book";
     }
 
     static fs::path Sample(const std::string& name) { return fs::path(STORYSHELF_BUILT_SAMPLES) / "books" / name; }

@@ -13,6 +13,7 @@
 #include "player/assets/AssetsManager.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
+#include "support/LiveCounts.h"
 #include "support/LoopbackServer.h"
 
 #include <fmt/format.h>
@@ -67,15 +68,6 @@ protected:
             ids.push_back(page->id);
         return ids;
     }
-
-    struct Live {
-        int objects = Engine::Object::LiveCount();
-        int textures = Engine::Texture::LiveCount();
-        int meshes = Engine::Mesh::LiveCount();
-        int materials = Engine::Material::LiveCount();
-        std::size_t clips = Engine::Runtime::Current().Audio().ClipCount();
-        bool operator==(const Live&) const = default;
-    };
 
     void Unload() {
         bool done = false;
@@ -132,7 +124,7 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
     const auto empty = Book(Description(R"({"id": 1, "type": "mainmenu", "actions": []})"), "empty");
     const auto broken = folder.Write("broken/out.data", "not a project at all");
     WarmUp();
-    const Live before;
+    const Testing::LiveCounts before = Testing::LiveCounts::Now();
     struct Case {
         std::filesystem::path path;
         Player::Error error;
@@ -149,9 +141,9 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
         EXPECT_EQ(outcome.error, std::optional(c.error));
         EXPECT_FALSE(Player().project);
         EXPECT_FALSE(Player().busy);
-        // Once the loading bar has faded out.
-        Frames(15);
-        EXPECT_EQ(Live(), before) << "a failed load leaves nothing behind";
+        // Once the loading bar has faded out, in half a second.
+        Frames(31);
+        EXPECT_EQ(Testing::LiveCounts::Now(), before) << "a failed load leaves nothing behind";
         ASSERT_TRUE(Load(good).completed);
         Unload();
     }
@@ -248,7 +240,7 @@ TEST_F(PlayerLoad, UnloadAtAnyFrameOfALoadOrASwitchReleasesEverything) {
     Book(ThreePages());
     server.ServeFolder("/books/", folder.Path());
     WarmUp();
-    const Live before;
+    const Testing::LiveCounts before = Testing::LiveCounts::Now();
     for (int frame = 0; frame < 120; frame += 7) {
         SCOPED_TRACE(frame);
         bool loaded = false;
@@ -259,7 +251,8 @@ TEST_F(PlayerLoad, UnloadAtAnyFrameOfALoadOrASwitchReleasesEverything) {
         Unload();
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(Player().project);
-        EXPECT_EQ(Live(), before);
+        Frames(31); // the loading bar fades out in half a second
+        EXPECT_EQ(Testing::LiveCounts::Now(), before);
     }
 }
 

@@ -15,8 +15,8 @@
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
 #include "player/audio/AudioManager.h"
+#include "player/model/BookData.h"
 #include "player/model/Scene.h"
-#include "player/popups/DataValues.h"
 #include "player/popups/Shuffle.h"
 #include "player/popups/jigsaw/Piece.h"
 
@@ -85,10 +85,10 @@ void Jigsaw::Create(Scene& popupScene, const std::shared_ptr<Engine::Texture>& p
         pieces.reserve(list->size());
         for (const DataTree::Value& value : *list) {
             const Map& entry = **value.If<DataTree::MapPtr>();
-            const std::int32_t duplicate = ReadInt(entry, "duplicate_index", 0);
+            const std::int32_t duplicate = BookData::Integer(entry, "duplicate_index", 0);
             const Map& shape =
                 duplicate < 0 ? entry : **(*list)[static_cast<std::size_t>(duplicate)].If<DataTree::MapPtr>();
-            const auto atlas = static_cast<std::size_t>(ReadInt(entry, "atlas", 0));
+            const auto atlas = static_cast<std::size_t>(BookData::Integer(entry, "atlas", 0));
             pieces.emplace_back(&MakePiece(entry, shape, atlasMaterials[atlas]));
         }
     }
@@ -105,11 +105,11 @@ Piece& Jigsaw::MakePiece(const Map& entry, const Map& shape, const std::shared_p
     auto& piece = object.AddBehaviour<Piece>();
     piece.SetMaterial(material);
     piece.jigsaw = this;
-    piece.x = ReadInt(entry, "x", 0);
-    piece.y = ReadInt(entry, "y", 0);
+    piece.x = BookData::Integer(entry, "x", 0);
+    piece.y = BookData::Integer(entry, "y", 0);
     piece.uv0 = ArrayOf<glm::vec2>(entry, "uv0");
-    piece.width = ReadInt(shape, "w", 0);
-    piece.height = ReadInt(shape, "h", 0);
+    piece.width = BookData::Integer(shape, "w", 0);
+    piece.height = BookData::Integer(shape, "h", 0);
     piece.vertices = ArrayOf<glm::vec3>(shape, "vertices");
     piece.uv1 = ArrayOf<glm::vec2>(shape, "uv1");
     piece.opaqueData = ArrayOf<std::uint8_t>(shape, "opaque_data");

@@ -10,8 +10,8 @@
 #include "foundation/data/codecs/BOR.h"
 #include "player/Player.h"
 #include "player/PopupCanvas.h"
+#include "player/model/BookData.h"
 #include "player/model/Scene.h"
-#include "player/popups/DataValues.h"
 #include "player/popups/PopupAssets.h"
 #include "player/popups/jigsaw/Jigsaw.h"
 #include "player/render/RenderOrder.h"
@@ -59,17 +59,17 @@ std::optional<std::string> PieceFault(const DataTree::List& pieces, std::size_t 
     for (const char* key : {"duplicate_index", "atlas", "x", "y"}) {
         if (!IntegerOrMissing(entry, key)) return std::string("has a \"") + key + "\" that is not a whole number";
     }
-    const std::int32_t atlas = ReadInt(entry, "atlas", 0);
+    const std::int32_t atlas = BookData::Integer(entry, "atlas", 0);
     if (atlas < 0 || atlas >= atlasCount)
         return "draws with atlas " + std::to_string(atlas) + " of " + std::to_string(atlasCount);
-    const std::int32_t duplicate = ReadInt(entry, "duplicate_index", 0);
+    const std::int32_t duplicate = BookData::Integer(entry, "duplicate_index", 0);
     if (duplicate >= static_cast<std::int32_t>(pieces.size()))
         return "takes its shape from entry " + std::to_string(duplicate) + " of " + std::to_string(pieces.size());
     const auto* source = duplicate < 0 ? table : pieces[static_cast<std::size_t>(duplicate)].If<DataTree::MapPtr>();
     if (!source || !*source) return "takes its shape from an entry that is not a table";
     const Map& shape = **source;
     if (!IntegerOrMissing(shape, "w") || !IntegerOrMissing(shape, "h")) return "has a size that is not whole numbers";
-    if (ReadInt(shape, "w", 0) <= 0 || ReadInt(shape, "h", 0) <= 0) return "has no size";
+    if (BookData::Integer(shape, "w", 0) <= 0 || BookData::Integer(shape, "h", 0) <= 0) return "has no size";
     const std::size_t vertices = CountOf(shape, "vertices", glm::vec3());
     if (vertices < QUAD) return "has " + std::to_string(vertices) + " vertices";
     if (CountOf(entry, "uv0", glm::vec2()) < vertices || CountOf(shape, "uv1", glm::vec2()) < vertices)
@@ -98,7 +98,7 @@ void JigsawPopup::Initialize() {
                                              });
     const auto picture = HashtableExtensions::Get<std::string>(scene, "image", std::string());
     RegisterAsset(*this, picture.empty() ? std::nullopt : std::optional(picture), &JigsawPopup::image);
-    const std::int32_t count = ReadInt(scene, "jigsaw_atlas_count", 0);
+    const std::int32_t count = BookData::Integer(scene, "jigsaw_atlas_count", 0);
     if (count < 0 || count > MAX_ATLASES) {
         Engine::Log::Warning("jigsaw {}: {} atlases cannot be loaded (0 to {})", jigsawType, count, MAX_ATLASES);
         return;
@@ -130,7 +130,7 @@ bool JigsawPopup::Playable() const {
         Engine::Log::Warning("jigsaw {}: \"atlas_count\" is not a whole number; no board is shown", jigsawType);
         return false;
     }
-    const std::int32_t atlasCount = ReadInt(*data, "atlas_count", 0);
+    const std::int32_t atlasCount = BookData::Integer(*data, "atlas_count", 0);
     if (atlasCount < 0 || atlasCount > static_cast<std::int32_t>(atlases.size())) {
         Engine::Log::Warning("jigsaw {}: the data asks for {} atlases and the scene loads {}; no board is shown",
                              jigsawType, atlasCount, atlases.size());
@@ -153,7 +153,7 @@ void JigsawPopup::PreparePlaying() {
     Jigsaw::Jigsaw* board = BoardOf(owner);
     if (!board || !Playable()) return;
     atlasMaterials.clear();
-    const auto count = static_cast<std::size_t>(ReadInt(*data, "atlas_count", 0));
+    const auto count = static_cast<std::size_t>(BookData::Integer(*data, "atlas_count", 0));
     for (std::size_t i = 0; i < count; ++i) {
         auto& material = atlasMaterials.emplace_back(Engine::Material::Create(board->shader));
         material->SetMainTexture(atlases[i]);

@@ -7,8 +7,8 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
 #include "player/PopupCanvas.h"
+#include "player/model/BookData.h"
 #include "player/model/Scene.h"
-#include "player/popups/DataValues.h"
 #include "player/popups/GameGrid.h"
 #include "player/popups/PopupAssets.h"
 #include "player/popups/matchgame/MatchGame.h"
@@ -93,7 +93,8 @@ void MatchGamePopup::PreparePlaying() {
     MatchGame::MatchGame* board = BoardOf(owner);
     if (!board || !owner->data) return;
     const DataTree::Map& data = *owner->data;
-    const auto grid = GameGrid::Checked("match pairs", ReadInt(data, "columns", 1), ReadInt(data, "rows", 1));
+    const auto grid =
+        GameGrid::Checked("match pairs", BookData::Integer(data, "columns", 1), BookData::Integer(data, "rows", 1));
     if (!grid) return;
     if (cards.empty()) {
         Engine::Log::Warning("match pairs: the scene deals no cards; no board is shown");
@@ -101,7 +102,7 @@ void MatchGamePopup::PreparePlaying() {
     }
     board->columns = grid->columns;
     board->rows = grid->rows;
-    board->padding = ReadInt(data, "padding", 1);
+    board->padding = BookData::Integer(data, "padding", 1);
     board->cardWidth = HashtableExtensions::GetFloat(data, "card_width", 0.0f);
     board->cardHeight = HashtableExtensions::GetFloat(data, "card_height", 0.0f);
     const std::string condition = HashtableExtensions::Get<std::string>(data, "win_condition", std::string("all"));

@@ -5,8 +5,8 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
 #include "player/PopupCanvas.h"
+#include "player/model/BookData.h"
 #include "player/model/Scene.h"
-#include "player/popups/DataValues.h"
 #include "player/popups/GameGrid.h"
 #include "player/popups/PopupAssets.h"
 #include "player/popups/maze/Maze.h"
@@ -39,7 +39,8 @@ void MazePopup::PreparePlaying() {
     Maze::Maze* board = BoardOf(owner);
     if (!board || !owner->data) return;
     const DataTree::Map& data = *owner->data;
-    const auto grid = GameGrid::Checked("maze", ReadInt(data, "columns", 0), ReadInt(data, "rows", 0));
+    const auto grid =
+        GameGrid::Checked("maze", BookData::Integer(data, "columns", 0), BookData::Integer(data, "rows", 0));
     if (!grid) {
         // Nothing of the scene may move on the board of another game.
         board->Clear();

@@ -7,8 +7,8 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "player/Player.h"
 #include "player/PopupCanvas.h"
+#include "player/model/BookData.h"
 #include "player/model/Scene.h"
-#include "player/popups/DataValues.h"
 #include "player/popups/GameGrid.h"
 #include "player/popups/PopupAssets.h"
 #include "player/popups/pipe/Pipe.h"
@@ -79,13 +79,15 @@ void PipePopup::PreparePlaying() {
     Pipe::Pipe* board = BoardOf(owner);
     if (!board || !owner->data) return;
     const DataTree::Map& data = *owner->data;
-    const auto grid = GameGrid::Checked("rotating tiles", ReadInt(data, "columns", 0), ReadInt(data, "rows", 0));
+    const auto grid =
+        GameGrid::Checked("rotating tiles", BookData::Integer(data, "columns", 0), BookData::Integer(data, "rows", 0));
     if (!grid) return;
     board->victoryAudio = victoryAudio;
     board->matchAudio = matchAudio;
     board->rotationAudio = rotationAudio;
-    board->Create(image, grid->columns, grid->rows, ReadInt(data, "width", 0), ReadInt(data, "height", 0),
-                  FixedTiles(data, *grid), [self = Engine::Handle<PipePopup>(this)] {
+    board->Create(image, grid->columns, grid->rows, BookData::Integer(data, "width", 0),
+                  BookData::Integer(data, "height", 0), FixedTiles(data, *grid),
+                  [self = Engine::Handle<PipePopup>(this)] {
                       if (PipePopup* popup = self.Get()) popup->PopupComplete();
                   });
     board->GetObject().SetActive(true);

@@ -12,6 +12,7 @@
 #include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
+#include "support/LiveCounts.h"
 
 #include <fmt/format.h>
 #include <functional>
@@ -380,25 +381,6 @@ private:
 
 class RandomGraphs : public Testing::ActionsFixture, public ::testing::WithParamInterface<std::uint32_t> {
 protected:
-    struct Live {
-        int objects = Engine::Object::LiveCount();
-        int textures = Engine::Texture::LiveCount();
-        int meshes = Engine::Mesh::LiveCount();
-        int materials = Engine::Material::LiveCount();
-        std::size_t clips = Engine::Runtime::Current().Audio().ClipCount();
-        int tweens = RunningTweens();
-        bool operator==(const Live&) const = default;
-
-        static int RunningTweens() {
-            int count = 0;
-            const auto& slots = Tween::GetTweens(count);
-            int running = 0;
-            for (int i = 0; i < count; ++i)
-                running += slots[static_cast<std::size_t>(i)] && !slots[static_cast<std::size_t>(i)]->stop ? 1 : 0;
-            return running;
-        }
-    };
-
     // One random thing a child, the book or the host might do.
     void Act(RandomBook& book) {
         const glm::vec2 screen(160, 120);
@@ -467,7 +449,7 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
         writing.GetObject().Destroy();
         Frames(1);
     }
-    const Live before;
+    const Testing::LiveCounts before = Testing::LiveCounts::Now();
     RandomBook book(GetParam());
     const auto folder = Book(book.Description());
     std::vector<std::string> handed;
@@ -498,12 +480,8 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     ASSERT_TRUE(RunUntil([&unloaded] { return unloaded; }, 60.0));
     BookPlayer::Actions::ChangeLocaleAction::Locale.reset();
     Frames(90);
-    const Live after;
-    EXPECT_EQ(after, before) << "outlived the book: objects " << after.objects - before.objects << ", textures "
-                             << after.textures - before.textures << ", meshes " << after.meshes - before.meshes
-                             << ", materials " << after.materials - before.materials << ", clips "
-                             << static_cast<long>(after.clips) - static_cast<long>(before.clips) << ", tweens "
-                             << after.tweens - before.tweens;
+    const Testing::LiveCounts after = Testing::LiveCounts::Now();
+    EXPECT_EQ(after, before) << "outlived the book";
     int alive = 0;
     for (const auto& action : made)
         alive += action.expired() ? 0 : 1;

@@ -1,58 +1,18 @@
-#include "HarnessScene.h"
-#include "PlayerTest.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/core/Object.h"
-#include "engine/input/Input.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/Texture.h"
-#include "engine/ui/RectTransform.h"
-#include "foundation/tween/Tween.h"
-#include "foundation/tween/TweenBase.h"
-#include "player/Player.h"
-#include "player/assets/AssetsManager.h"
+#include "HarnessFixture.h"
 #include "player/model/Project.h"
-#include "support/EngineFixture.h"
+#include "support/LiveCounts.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <limits>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// What the engine holds alive; a book left must give back all that it took.
-struct LiveCounts {
-    int objects = 0;
-    int textures = 0;
-    int meshes = 0;
-    int materials = 0;
-    int sounds = 0;
-    int tweens = 0;
-
-    static LiveCounts Now() {
-        int slots = 0;
-        const auto& tweens = Tween::GetTweens(slots);
-        const auto running = std::count_if(tweens.begin(), tweens.begin() + slots,
-                                           [](const auto& tween) { return tween && !tween->stop; });
-        return {static_cast<int>(Engine::Object::LiveCount()),    static_cast<int>(Engine::Texture::LiveCount()),
-                static_cast<int>(Engine::Mesh::LiveCount()),      static_cast<int>(Engine::Material::LiveCount()),
-                static_cast<int>(Engine::AudioClip::LiveCount()), static_cast<int>(running)};
-    }
-    bool operator==(const LiveCounts&) const = default;
-};
-
-void PrintTo(const LiveCounts& counts, std::ostream* out) {
-    *out << "objects " << counts.objects << ", textures " << counts.textures << ", meshes " << counts.meshes
-         << ", materials " << counts.materials << ", sounds " << counts.sounds << ", tweens " << counts.tweens;
-}
 
 // This process's resident memory in KiB, from the kernel's own account; 0 where it keeps none.
 long ResidentKiB() {
@@ -77,56 +37,21 @@ int Rounds() {
     return rounds > 0 ? rounds : SHORT_RUN;
 }
 
-class HarnessRounds : public Testing::EngineFixture {
+class HarnessRounds : public Testing::HarnessFixture {
 protected:
-    HarnessRounds() : EngineFixture({320, 240}) {}
+    HarnessRounds() : HarnessFixture({320, 240}) {}
 
-    void TearDown() override {
-        if (harness && harness->player && harness->player->assetsManager) harness->player->assetsManager->UnloadAll();
-    }
-
-    bool RunUntil(const std::function<bool()>& condition) {
-        constexpr int LIMIT = 60 * 60;
-        for (int frame = 0; frame < LIMIT; ++frame) {
-            if (condition()) return true;
-            Frames(1);
-        }
-        return condition();
-    }
-    bool Idle() const { return !harness->player->loading && !harness->player->busy; }
-    bool Shown(const Engine::Handle<Engine::Object>& object) const { return object && object->ActiveInHierarchy(); }
-    static Engine::Object* Find(const Engine::Object& under, const std::string& name) {
-        for (const auto& child : under.Children()) {
-            if (!child->ActiveInHierarchy()) continue;
-            if (child->Name() == name) return child.get();
-            if (Engine::Object* found = Find(*child, name)) return found;
-        }
-        return nullptr;
-    }
-    // A press and a release in the middle of the harness button of that name.
-    void Tap(const std::string& name) {
-        Engine::Object* object = Find(harness->GetObject(), name);
-        ASSERT_TRUE(object) << name;
-        const auto corners = Engine::UI::RectTransform::Of(*object).WorldCorners();
-        const glm::vec2 middle = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, middle});
-        Frames(1);
-        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, middle});
-        Frames(1);
-    }
     // The book opened by the start panel's button and closed by the in-book one, back at the start panel at rest;
     // what the engine held while the book was open goes to OPEN.
-    void ReadAndLeave(LiveCounts& open) {
+    void ReadAndLeave(Testing::LiveCounts& open) {
         Tap("open-book");
-        ASSERT_TRUE(RunUntil([&] { return harness->player->Loaded() && Idle() && Shown(harness->uiBook); }))
+        ASSERT_TRUE(RunUntil([&] { return Player().Loaded() && Idle() && Shown(harness->uiBook); }))
             << "the book did not open";
-        open = LiveCounts::Now();
+        open = Testing::LiveCounts::Now();
         Tap("close-book");
-        ASSERT_TRUE(RunUntil([&] { return !harness->player->project && Idle() && Shown(harness->uiGo); }))
+        ASSERT_TRUE(RunUntil([&] { return !Player().project && Idle() && Shown(harness->uiGo); }))
             << "the book did not close";
     }
-
-    PlayerTest::PlayerTest* harness = nullptr;
 };
 
 std::vector<std::filesystem::path> SampleBooks() {
@@ -148,12 +73,12 @@ TEST_F(HarnessRounds, EverySampleBookGivesBackWhatItTookRoundAfterRound) {
     ASSERT_FALSE(books.empty());
     harness = &PlayerTest::HarnessScene::Build(Runtime().Scenes().Active(), {books.front(), ""});
     Frames(2);
-    LiveCounts open;
+    Testing::LiveCounts open;
     for (const auto& book : books) {
         harness->packedBook = book;
         ReadAndLeave(open);
     }
-    const LiveCounts before = LiveCounts::Now();
+    const Testing::LiveCounts before = Testing::LiveCounts::Now();
 
     const int rounds = Rounds();
     const int reference = rounds > 5 ? 5 : 1;
@@ -165,7 +90,7 @@ TEST_F(HarnessRounds, EverySampleBookGivesBackWhatItTookRoundAfterRound) {
             ReadAndLeave(open);
             if (HasFatalFailure()) return;
             ASSERT_GT(open.objects, before.objects) << "the book took nothing from the engine";
-            ASSERT_EQ(LiveCounts::Now(), before);
+            ASSERT_EQ(Testing::LiveCounts::Now(), before);
         }
         if (round == reference) early = ResidentKiB();
     }

@@ -1,4 +1,5 @@
 #include "BookBuilder.h"
+#include "HarnessFixture.h"
 #include "HarnessScene.h"
 #include "PlayerTest.h"
 #include "engine/core/Object.h"
@@ -42,9 +43,9 @@ constexpr const char* BOOK = R"({
         {"id": 5, "type": "hud", "name": "hud", "actions": [], "nodes": [
             {"id": 50, "position": [0, 0, -10], "components": {"camera": {}}}]}]}})";
 
-class Harness : public Testing::EngineFixture {
+class Harness : public Testing::HarnessFixture {
 protected:
-    Harness() : EngineFixture({512, 384}) {}
+    Harness() : HarnessFixture({512, 384}) {}
 
     void Open(const std::filesystem::path& packed, std::string server = "") {
         harness = &PlayerTest::HarnessScene::Build(Runtime().Scenes().Active(), {packed, std::move(server)});
@@ -56,39 +57,6 @@ protected:
         EXPECT_TRUE(BookBuilder::Build(BOOK, folder.Path(), out, error)) << error;
         return out;
     }
-    void TearDown() override {
-        if (harness && harness->player && harness->player->assetsManager) harness->player->assetsManager->UnloadAll();
-    }
-
-    BookPlayer::Player& Player() { return *harness->player; }
-    bool Shown(const Engine::Handle<Engine::Object>& object) { return object && object->ActiveInHierarchy(); }
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int frame = 0; frame < 60 * 30; ++frame) {
-            if (condition()) return true;
-            Frames(1);
-        }
-        return condition();
-    }
-    bool Idle() { return !Player().loading && !Player().busy; }
-    // A tap in the middle of the active object of that name under the harness's screen.
-    void Tap(const std::string& name) {
-        Engine::Object* object = Find(harness->GetObject(), name);
-        ASSERT_TRUE(object) << name;
-        const auto corners = Engine::UI::RectTransform::Of(*object).WorldCorners();
-        const glm::vec2 middle = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, middle});
-        Frames(1);
-        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, middle});
-        Frames(1);
-    }
-    static Engine::Object* Find(const Engine::Object& under, const std::string& name) {
-        for (const auto& child : under.Children()) {
-            if (!child->ActiveInHierarchy()) continue;
-            if (child->Name() == name) return child.get();
-            if (Engine::Object* found = Find(*child, name)) return found;
-        }
-        return nullptr;
-    }
     std::vector<std::string> Entries() {
         std::vector<std::string> labels;
         for (const auto& child : harness->contentsWrapper->Children()) {
@@ -99,7 +67,6 @@ protected:
     }
 
     Testing::TempFolder folder;
-    PlayerTest::PlayerTest* harness = nullptr;
 };
 
 TEST_F(Harness, OpensThePackedBookListsItsScenesAndJumpsBetweenThem) {

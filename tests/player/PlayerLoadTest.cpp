@@ -197,6 +197,12 @@ TEST_F(PlayerLoad, TheReadingStateIsAdoptedOnlyForItsBookAndChoosesTheFirstPage)
     auto beyond = std::make_shared<DataTree::Map>(DataTree::Map{{"uuid", "colours"}, {"current-page-index", 9}});
     ASSERT_TRUE(Load(book, beyond).completed);
     EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
+    Unload();
+
+    // A saved state damaged on disk: an index that is not a number opens the first page too.
+    auto damaged = std::make_shared<DataTree::Map>(DataTree::Map{{"uuid", "colours"}, {"current-page-index", "two"}});
+    ASSERT_TRUE(Load(book, damaged).completed);
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 0);
 }
 
 TEST_F(PlayerLoad, NavigationKeepsTheReadPagesAndRefusesWhatHasNoTarget) {

@@ -175,13 +175,18 @@ void MeshComponent::CreateGeneralMesh(const Map& data) {
             owner && owner->data
                 ? HashtableExtensions::Get<glm::vec2>(*owner->data, "augmented_paint_size", glm::vec2(0.0f))
                 : glm::vec2(0.0f);
-        painted = PaintedCoordinates(*paint, sheet, uv1->view);
+        if (sheet.x > 0.0f && sheet.y > 0.0f)
+            painted = PaintedCoordinates(*paint, sheet, uv1->view);
+        else
+            Engine::Log::Warning("{}: \"augmented_paint\" in a scene without a paint sheet size; its coordinates "
+                                 "stay as they are",
+                                 GetObject().Name());
     }
 
     mesh = Engine::Mesh::Create();
     mesh->SetVertices(vertices->view);
     if (uv0) mesh->SetUV(0, uv0->view);
-    if (uv1) mesh->SetUV(1, paint ? std::span<const glm::vec2>(painted) : uv1->view);
+    if (uv1) mesh->SetUV(1, painted.empty() ? uv1->view : std::span<const glm::vec2>(painted));
     mesh->SetColors(GetColorsArray(vertices->size(), color));
     mesh->SetSubMeshCount(static_cast<int>(subMeshes->size()));
     for (std::size_t i = 0; i < subMeshes->size(); ++i)

@@ -90,6 +90,31 @@ TEST_F(Meshes, DataThatWouldReadPastTheVerticesBuildsNoMesh) {
     }
 }
 
+TEST_F(Meshes, ThePaintPlacementMapsTheSecondCoordinatesIntoTheScenesSheet) {
+    const std::string painted = std::string(SQUARE) + R"(, "uv1": [[0,0],[0,1],[1,1],[1,0]],
+        "augmented_paint": {"position": [10, 20], "size": [11, 21], "scale": [1, 1], "angle": 0}})";
+    const auto scene = [&](const char* sheet) {
+        return std::string(R"({"scenes": [{"id": 1, "type": "scene2d", )") + sheet +
+               R"("actions": [], "nodes": [{"id": 2, "components": {"mesh": )" + painted + "}}]}]}";
+    };
+    BookPlayer::Project& project = BuildProject(scene(R"("augmented_paint_size": [100, 200], )"));
+    const auto& uv = project.ReferencedNode(2)->meshComponent->GetMesh()->UV(1);
+    ASSERT_EQ(uv.size(), 4U);
+    EXPECT_NEAR(uv[0].x, 0.1f, 1e-5f);
+    EXPECT_NEAR(uv[0].y, 0.8f, 1e-5f);
+    EXPECT_NEAR(uv[2].x, 0.2f, 1e-5f);
+    EXPECT_NEAR(uv[2].y, 0.9f, 1e-5f);
+    Player().project->GetObject().Destroy();
+    Frames(1);
+
+    // Without the sheet's size there is nothing to map into: the coordinates stay, rather than turning infinite.
+    log.Expect("without a paint sheet size");
+    BookPlayer::Project& unsized = BuildProject(scene(""));
+    const auto& kept = unsized.ReferencedNode(2)->meshComponent->GetMesh()->UV(1);
+    ASSERT_EQ(kept.size(), 4U);
+    EXPECT_EQ(kept[2], glm::vec2(1, 1));
+}
+
 TEST_F(Meshes, OpacityColourAndTheBulkyKeysOfTheData) {
     MeshComponent& mesh = Make(std::string(SQUARE) + R"(, "color": "#10203000", "opacity": 1})");
     EXPECT_EQ(mesh.color, (Engine::Color32{0x10, 0x20, 0x30, 255})) << "alpha comes from the opacity";

@@ -4,14 +4,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-#include "engine/text/TextMesh.h"
 #include "foundation/data/Map.h"
 #include "foundation/data/codecs/BOR.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/hud/HUD.h"
-#include "player/hud/Hint.h"
 #include "support/LiveCounts.h"
 
 #include <algorithm>
@@ -406,27 +404,6 @@ protected:
     static constexpr double SWITCH_SECONDS = 30.0;
     static constexpr double UNLOAD_SECONDS = 60.0;
 
-    // What lives for the whole run, made before the counts are taken: the fixture's warm-up, and the glyph atlases
-    // of the hint bubbles' and world texts' fonts.
-    void WarmUpFonts() {
-        WarmUp();
-        for (BookPlayer::HUD* overlay : {Player().hud.Get(), Player().popupHud.Get()}) {
-            overlay->hint->Show(BookPlayer::Hint::Position::Top, "hi", 0.0f, nullptr);
-            Frames(2);
-            overlay->hint->Hide();
-            Frames(1);
-        }
-        for (const auto& font : Player().fonts) {
-            auto& writing = Engine::Object::Create("warm-up-text").AddBehaviour<Engine::TextMesh>();
-            writing.SetFont(font);
-            writing.SetText("hi");
-            writing.Refresh();
-            Frames(1);
-            writing.GetObject().Destroy();
-            Frames(1);
-        }
-    }
-
     // A child's few seconds with the page: taps and drags anywhere, and frames between them.
     void Play(DamagedBook& book) {
         const glm::vec2 screen(160, 120);
@@ -482,7 +459,7 @@ TEST_P(DamagedBooks, EachPlaysOrFailsItsLoadAndLeavesNothingBehind) {
     log.Allow("");
     const std::vector<fs::path> samples = SampleBooks();
     ASSERT_FALSE(samples.empty()) << "the sample library is built";
-    WarmUpFonts();
+    WarmUpEveryFont();
     const std::uint32_t seed = GetParam();
     DamagedBook book(seed, samples[seed % samples.size()], folder.Path() / "book");
     book.Describe(samples[seed % samples.size()].filename().string());
@@ -544,7 +521,7 @@ class KnownDamagedBooks : public DamagedBookFixture, public ::testing::WithParam
 
 TEST_P(KnownDamagedBooks, PlaysOrFailsItsLoadAndLeavesNothingBehind) {
     log.Allow("");
-    WarmUpFonts();
+    WarmUpEveryFont();
     const KnownDamage& known = GetParam();
     DamagedBook book(1, Sample(known.sample), folder.Path() / "book", known.sample + " damaged: " + known.name,
                      known.damage);

@@ -1,8 +1,12 @@
 #include "player/actions/ActionsFixture.h"
 
+#include "engine/core/Object.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/text/TextMesh.h"
 #include "player/components/CameraComponent.h"
+#include "player/hud/HUD.h"
+#include "player/hud/Hint.h"
 #include "player/switch/ScreenFadeEffect.h"
 
 #include <fmt/format.h>
@@ -97,6 +101,25 @@ void ActionsFixture::Drag(glm::vec2 from, glm::vec2 to, int steps) {
     for (int step = 1; step <= steps; ++step)
         MoveTo(from + (to - from) * (static_cast<float>(step) / static_cast<float>(steps)));
     Release(to);
+}
+
+void ActionsFixture::WarmUpEveryFont() {
+    WarmUp();
+    for (BookPlayer::HUD* overlay : {Player().hud.Get(), Player().popupHud.Get()}) {
+        overlay->hint->Show(BookPlayer::Hint::Position::Top, "hi", 0.0f, nullptr);
+        Frames(2);
+        overlay->hint->Hide();
+        Frames(1);
+    }
+    for (const auto& font : Player().fonts) {
+        auto& writing = Engine::Object::Create("warm-up-text").AddBehaviour<Engine::TextMesh>();
+        writing.SetFont(font);
+        writing.SetText("hi");
+        writing.Refresh();
+        Frames(1);
+        writing.GetObject().Destroy();
+        Frames(1);
+    }
 }
 
 } // namespace Testing

@@ -46,6 +46,10 @@ protected:
     static std::string Picture(int id, std::string_view name, glm::vec3 position, float size = 4.0f,
                                std::string_view extra = "");
 
+    // WarmUp, and the glyph atlases of every font of the player, which the hint bubbles and world texts of a book
+    // reach: made once before live counts are taken, they live with the fonts for the whole run.
+    void WarmUpEveryFont();
+
     // Builds, loads and settles the book; fails the test when it does not open.
     void Open(const std::string& scenes);
 

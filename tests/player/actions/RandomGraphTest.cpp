@@ -5,13 +5,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-#include "engine/text/TextMesh.h"
 #include "foundation/tween/Tweens.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/actions/ActionsFixture.h"
 #include "player/actions/navigation/ChangeLocaleAction.h"
 #include "player/hud/HUD.h"
-#include "player/hud/Hint.h"
 #include "support/LiveCounts.h"
 
 #include <fmt/format.h>
@@ -431,24 +429,7 @@ TEST_P(RandomGraphs, RandomGraphsRunWithoutFaultAndLeaveNothingBehind) {
     log.Allow("Not Implemented: ");
     log.Allow("refused");
     log.Allow("Invalid timing for animate action");
-    WarmUp();
-    // The fonts' glyph atlases live as long as the fonts, which the player keeps for the whole run: they are made
-    // here, for world texts and for the hint bubbles' texts.
-    for (BookPlayer::HUD* overlay : {Player().hud.Get(), Player().popupHud.Get()}) {
-        overlay->hint->Show(BookPlayer::Hint::Position::Top, "hi", 0.0f, nullptr);
-        Frames(2);
-        overlay->hint->Hide();
-        Frames(1);
-    }
-    for (const auto& font : Player().fonts) {
-        auto& writing = Engine::Object::Create("warm-up-text").AddBehaviour<Engine::TextMesh>();
-        writing.SetFont(font);
-        writing.SetText("hi");
-        writing.Refresh();
-        Frames(1);
-        writing.GetObject().Destroy();
-        Frames(1);
-    }
+    WarmUpEveryFont();
     const Testing::LiveCounts before = Testing::LiveCounts::Now();
     RandomBook book(GetParam());
     const auto folder = Book(book.Description());

@@ -338,9 +338,10 @@ int MeshComponent::VirtualRenderOrder() const {
     const float z = GetZ(GetTransform());
     const int index = hierarchyIndexOverride != -1 ? hierarchyIndexOverride : hierarchyIndex;
     const float depth = Engine::Math::Clamp01(z / DEPTH_RANGE + 0.5f);
-    const float key =
-        (static_cast<float>(renderOrder + shiftSortingOrder) + 1.0f - depth) * static_cast<float>(RENDER_ORDER_STEP);
-    return Engine::Math::ToInt(key) + index;
+    const float key = (static_cast<float>(renderOrder) + static_cast<float>(shiftSortingOrder) + 1.0f - depth) *
+                      static_cast<float>(RENDER_ORDER_STEP);
+    // A render order at the end of the range saturates the key rather than wrapping it round to the other end.
+    return Engine::Math::ToInt(static_cast<double>(Engine::Math::ToInt(key)) + index);
 }
 
 void MeshComponent::SetRendererSortingOrder(int order) {

@@ -502,6 +502,14 @@ std::function<void(DataTree::Map&)> NotAPopup(std::string_view scene) {
     };
 }
 
+// Every node under the map, at every depth, takes the value under the key.
+void SetOnEveryNode(DataTree::Map& under, const char* key, const DataTree::Value& value) {
+    for (std::size_t i = 0; DataTree::Map* node = Entry(under, "nodes", i); ++i) {
+        node->Set(key, value);
+        SetOnEveryNode(*node, key, value);
+    }
+}
+
 const std::vector<KnownDamage>& KnownDamages() {
     static const std::vector<KnownDamage> DAMAGES{
         // The scenes are searched by id for the pictures of the popup buttons.
@@ -513,6 +521,12 @@ const std::vector<KnownDamage>& KnownDamages() {
         {"PairsSceneNotAPopup", "hedgehog-garden", NotAPopup("pairs-game")},
         {"TilesSceneNotAPopup", "hedgehog-garden", NotAPopup("tiles-game")},
         {"MazeSceneNotAPopup", "hedgehog-garden", NotAPopup("maze-game")},
+        // A mesh's sort key is its render order in millions, plus its place in the hierarchy.
+        {"RenderOrderAtTheLimit", "little-cloud",
+         [](DataTree::Map& project) {
+             for (std::size_t i = 0; DataTree::Map* scene = Entry(project, "scenes", i); ++i)
+                 SetOnEveryNode(*scene, "render_order", std::numeric_limits<std::int32_t>::max());
+         }},
     };
     return DAMAGES;
 }

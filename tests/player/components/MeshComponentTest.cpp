@@ -11,6 +11,7 @@
 #include "player/model/Scene.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 using BookPlayer::Components::MeshComponent;
@@ -41,6 +42,14 @@ TEST_F(Meshes, TheSortKeyIsRenderOrderThenDepthThenHierarchy) {
     EXPECT_EQ(mesh.VirtualRenderOrder(), 3'000'007) << "nearer than the range: on top";
     mesh.hierarchyIndexOverride = 1;
     EXPECT_EQ(mesh.VirtualRenderOrder(), 3'000'001);
+
+    // Orders at the ends of the range saturate: the topmost stays on top, the lowest at the bottom.
+    mesh.renderOrder = std::numeric_limits<int>::max();
+    EXPECT_EQ(mesh.VirtualRenderOrder(), std::numeric_limits<int>::max());
+    mesh.shiftSortingOrder = std::numeric_limits<int>::max();
+    EXPECT_EQ(mesh.VirtualRenderOrder(), std::numeric_limits<int>::max());
+    mesh.renderOrder = mesh.shiftSortingOrder = std::numeric_limits<int>::min();
+    EXPECT_EQ(mesh.VirtualRenderOrder(), std::numeric_limits<int>::min() + 1);
 }
 
 TEST_F(Meshes, FormsOfTheMeshTable) {

@@ -42,6 +42,14 @@ def preprocessed(entry: dict) -> bytes | None:
     return run.stdout if run.returncode == 0 else None
 
 
+def remember(mark: Path) -> None:
+    """Writes the mark, or renews its time, so that it is kept; a mark that cannot be written only costs a check."""
+    try:
+        mark.touch()
+    except OSError:
+        pass
+
+
 def check(source: str, entry: dict | None, build: str, identity: bytes, marks: Path | None) -> tuple[str, str, str]:
     """Whether the source is "unchanged" since a clean check, "clean" or "failed", and what tidy said."""
     mark = None
@@ -51,13 +59,13 @@ def check(source: str, entry: dict | None, build: str, identity: bytes, marks: P
             key = hashlib.sha256(identity + entry.get("command", "").encode() + text).hexdigest()
             mark = marks / key
             if mark.exists():
-                mark.touch()
+                remember(mark)
                 return source, "unchanged", ""
     run = subprocess.run([TIDY, "-p", build, "--quiet", source], capture_output=True, text=True)
     if run.returncode != 0:
         return source, "failed", run.stdout + run.stderr
     if mark:
-        mark.touch()
+        remember(mark)
     return source, "clean", ""
 
 
@@ -76,7 +84,11 @@ def main() -> int:
     cache = os.environ.get("STORYSHELF_TIDY_CACHE", str(Path.home() / ".cache" / "storyshelf-tidy"))
     marks = Path(cache) if cache else None
     if marks:
-        marks.mkdir(parents=True, exist_ok=True)
+        try:
+            marks.mkdir(parents=True, exist_ok=True)
+        except OSError as error:
+            print(f"tidy: checking every source, as the marks cannot be kept in {marks}: {error}")
+            marks = None
     identity = tidy_identity(root)
 
     failed, skipped = [], 0
@@ -92,8 +104,11 @@ def main() -> int:
     if marks:
         stale = time.time() - KEEP_DAYS * 86400
         for mark in marks.iterdir():
-            if mark.stat().st_mtime < stale:
-                mark.unlink(missing_ok=True)
+            try:
+                if mark.stat().st_mtime < stale:
+                    mark.unlink()
+            except OSError:
+                pass
 
     if failed:
         lines = [line for _, output in sorted(failed) for line in findings(output)]

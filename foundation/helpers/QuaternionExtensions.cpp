@@ -8,14 +8,14 @@
 namespace {
 
 // Degrees to half-angle radians, as the tool computes them in 32-bit floats.
-constexpr float HalfAngle = 0.017453292f * 0.5f;
+constexpr float HALF_DEGREE = Engine::Math::DEG_TO_RAD * 0.5f;
 
 } // namespace
 
 glm::vec3 QuaternionExtensions::ThreeJs2TesselEuler(float x, float y, float z, RotSeq order) {
-    const float hx = x * HalfAngle;
-    const float hy = y * HalfAngle;
-    const float hz = z * HalfAngle;
+    const float hx = x * HALF_DEGREE;
+    const float hy = y * HALF_DEGREE;
+    const float hz = z * HALF_DEGREE;
     const float c1 = std::cos(hx);
     const float c2 = std::cos(hy);
     const float c3 = std::cos(hz);

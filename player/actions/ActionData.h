@@ -13,6 +13,10 @@
 // kind than the key wants reads as the default, never as an error.
 namespace BookPlayer::Actions::ActionData {
 
+// The authoring tool's radians, as this player's degrees: the factor the books were made with, in 32-bit floats
+// (one step of a float below the exact factor).
+inline constexpr float RADIANS_TO_DEGREES = 180.0f / 3.1415927f;
+
 // An int, float or double as a float.
 [[nodiscard]] inline float Number(const DataTree::Map& data, const DataTree::Key& key, float fallback) {
     return HashtableExtensions::GetFloat(data, key, fallback);

@@ -17,9 +17,6 @@
 namespace BookPlayer::Actions {
 namespace {
 
-// The authoring tool's radians, as this player's degrees: the factor the books were made with.
-constexpr float RADIANS_TO_DEGREES = 180.0f / 3.1415927f;
-
 enum class Measure {
     LocalX,
     LocalY,
@@ -61,7 +58,7 @@ void ConditionAction::Initialize(const DataTree::Map& data) {
     property = ActionData::Text(data, "property");
     radius = std::max(ActionData::Number(data, "radius", MIN_RADIUS), MIN_RADIUS);
     object2id = ActionData::Integer(data, "object2", -1);
-    if (property == "rotation") vectorValue *= RADIANS_TO_DEGREES;
+    if (property == "rotation") vectorValue *= ActionData::RADIANS_TO_DEGREES;
     if (property == "position") vectorValue.z = -vectorValue.z;
 }
 

@@ -17,7 +17,6 @@ namespace BookPlayer {
 namespace {
 
 constexpr float DEGREES_PER_RADIAN = 57.29578f;
-constexpr float RADIANS_PER_DEGREE = 0.017453292f;
 // How much of a drag step's turn becomes velocity, and how much of the velocity a step keeps.
 constexpr float FLICK_GAIN = -5.0f;
 constexpr float FLICK_KEEP = 0.8f;
@@ -87,7 +86,8 @@ void InfluenceRotator::OnDrag(Engine::PointerEventData& data) {
         float turned = previousAngle - hit;
         if (turned < 180.0f) turned += 360.0f;
         if (turned > 180.0f) turned -= 360.0f;
-        angularVelocity = turned * FLICK_GAIN * RADIANS_PER_DEGREE / (frame * 1000.0f) + angularVelocity * FLICK_KEEP;
+        angularVelocity =
+            turned * FLICK_GAIN * Engine::Math::DEG_TO_RAD / (frame * 1000.0f) + angularVelocity * FLICK_KEEP;
     }
     previousAngle = hit;
 }

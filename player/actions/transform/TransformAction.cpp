@@ -15,13 +15,6 @@
 #include <algorithm>
 
 namespace BookPlayer::Actions {
-namespace {
-
-// The authoring tool's radians, as this player's degrees: the factor the books were made with.
-constexpr float RADIANS_TO_DEGREES = 180.0f / 3.1415927f;
-
-} // namespace
-
 void TransformAction::Initialize(const DataTree::Map& data) {
     BaseAction::Initialize(data);
     transformType = ActionData::Text(data, "transform_type");
@@ -32,7 +25,7 @@ void TransformAction::Initialize(const DataTree::Map& data) {
     resetOnStop = ActionData::Flag(data, "reset_on_stop", false);
     easeType = EaseFromEntry(data);
     targetVector = ActionData::Vector(data, "target_vector", glm::vec3(0.0f));
-    if (transformType == "rotation") targetVector *= RADIANS_TO_DEGREES;
+    if (transformType == "rotation") targetVector *= ActionData::RADIANS_TO_DEGREES;
 }
 
 void TransformAction::Initialize(const BaseAction& original) {

@@ -1,5 +1,6 @@
 #include "player/popups/matchgame/Card.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/VertexHelper.h"
 #include "foundation/tween/Tweens.h"
@@ -13,7 +14,6 @@
 namespace BookPlayer::Popups::MatchGame {
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float HALF_TURN = 180.0f;
 constexpr float QUARTER_TURN = 90.0f;
 constexpr float FULL_TURN = 360.0f;
@@ -112,7 +112,7 @@ void Card::OnDisable() {
 void Card::OnPopulateMesh(Engine::UI::VertexHelper& vertices) {
     vertices.Clear();
     const Engine::UI::Rect& rect = Rect().GetRect();
-    const float radians = rotation_ * DEGREES_TO_RADIANS;
+    const float radians = rotation_ * Engine::Math::DEG_TO_RAD;
     const float cosine = std::cos(radians);
     const float sine = std::sin(radians);
     // Past edge-on the quad is seen from behind, which would show the picture mirrored; the face now in view is read

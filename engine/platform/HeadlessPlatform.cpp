@@ -137,6 +137,7 @@ DeviceInfo HeadlessPlatform::Device() const {
     info.operatingSystem = "Android OS 13 / API-33";
     info.uniqueId = "headless-" + std::to_string(settings_.seed);
     info.systemMemoryMb = 4096;
+    DescribeMachine(info, context_.get());
     return info;
 }
 

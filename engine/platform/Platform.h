@@ -17,6 +17,8 @@
 
 namespace Engine {
 
+class GlContext;
+
 enum class ScreenOrientation : std::uint8_t { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Auto };
 
 // The Android API level that the Linux build reports: Android 13.
@@ -31,6 +33,15 @@ struct DeviceInfo {
     std::string uniqueId;
     int systemMemoryMb = 0;
     float dpi = 160.0f;
+    // The kind of device, in the words device information uses.
+    std::string deviceType = "Handheld";
+    // What the system tells of its processors; empty and 0 where it does not say.
+    std::string processorType;
+    int processorCount = 0;
+    // The GL driver's renderer, vendor and version strings; empty before the window or context is made.
+    std::string graphicsName;
+    std::string graphicsVendor;
+    std::string graphicsVersion;
 };
 
 struct ScreenRect {
@@ -111,6 +122,8 @@ public:
     [[nodiscard]] Permissions& GetPermissions() { return permissions_; }
 
 protected:
+    // Adds what both forms read alike: the processors, and the driver of the context when there is one.
+    static void DescribeMachine(DeviceInfo& info, const GlContext* context);
     // Sleeps until the time, or hands the wait to the engine's FrameWait.
     void WaitUntil(std::chrono::steady_clock::time_point until) const;
 

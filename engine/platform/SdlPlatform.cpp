@@ -254,6 +254,7 @@ DeviceInfo SdlPlatform::Device() const {
     info.uniqueId = machine.empty() ? "linux-" + std::to_string(seed_)
                                     : "linux-" + std::to_string(std::hash<std::string>{}(machine));
     info.systemMemoryMb = SDL_GetSystemRAM();
+    DescribeMachine(info, context_.get());
     float dpi = 0.0f;
     if (context_ && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) info.dpi = dpi;
     return info;

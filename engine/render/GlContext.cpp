@@ -105,8 +105,14 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     std::unique_ptr<GlContext> made(new GlContext());
     made->window_ = window;
     made->context_ = context;
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    made->rendererName_ = renderer != nullptr ? renderer : "unknown";
+    const auto driverString = [](GLenum name) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(text != nullptr ? text : "");
+    };
+    made->rendererName_ = driverString(GL_RENDERER);
+    if (made->rendererName_.empty()) made->rendererName_ = "unknown";
+    made->vendorName_ = driverString(GL_VENDOR);
+    made->versionText_ = driverString(GL_VERSION);
     current = made.get();
     generation = ++lastGeneration;
     SetDefaultState();

@@ -43,8 +43,11 @@ public:
     void Flush();
     // The default framebuffer as it stands, RGBA: read it after the frame is drawn and before Present.
     [[nodiscard]] Image ReadScreen() const;
-    // The GL_RENDERER string, e.g. for logs.
+    // The GL_RENDERER string, e.g. for logs; "unknown" when the driver gives none.
     [[nodiscard]] const std::string& RendererName() const { return rendererName_; }
+    // The driver's GL_VENDOR and GL_VERSION strings; empty when it gives none.
+    [[nodiscard]] const std::string& VendorName() const { return vendorName_; }
+    [[nodiscard]] const std::string& VersionText() const { return versionText_; }
     // The SDL_Window, for the platform that reads its events.
     [[nodiscard]] void* NativeWindow() const { return window_; }
 
@@ -54,6 +57,8 @@ private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     std::string rendererName_;
+    std::string vendorName_;
+    std::string versionText_;
 };
 
 } // namespace Engine

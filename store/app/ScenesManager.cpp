@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Text.h"
 #include "foundation/data/Map.h"
 #include "foundation/helpers/TextExtensions.h"
 #include "foundation/prefs/Prefs.h"
@@ -482,12 +483,21 @@ void ScenesManager::OnServiceAlert(const ServiceAlert& alert) {
     }
     if (host) host->alertOpen = true;
     const std::string title = alert.titleTerm.empty() ? std::string() : Term(alert.titleTerm);
-    if (window == alertInfo.Get()) {
-        // The information alert has one text: the message, or the title when there is none.
-        window->Show(Term(alert.okTerm), {}, message.empty() ? title : message, nullptr, nullptr, nullptr);
-    } else {
-        window->Show(Term(alert.okTerm), {}, title, message, nullptr, nullptr, nullptr);
+    if (window == alertInfo.Get() && !message.empty()) {
+        // The information alert carries its message in the title text, as the controller's own alerts do, and a
+        // service's heading in the window title above it. The controller's alerts leave the window title as it
+        // was, so the heading goes with the alert that brought it.
+        window->Show(Term(alert.okTerm), {}, message, title, nullptr, nullptr, nullptr);
+        window->onClose = [closed, heading = window->lblWindowTitle] {
+            if (heading) heading->SetText({});
+            closed();
+        };
+        return;
     }
+    if (window == alertInfo.Get())
+        window->Show(Term(alert.okTerm), {}, title, nullptr, nullptr, nullptr);
+    else
+        window->Show(Term(alert.okTerm), {}, title, message, nullptr, nullptr, nullptr);
     window->onClose = closed;
 }
 

@@ -1,5 +1,6 @@
 #include "store/app/StoryshelfApp.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
@@ -13,6 +14,7 @@
 #include "store/app/scenes/WindowScreens.h"
 #include "store/app/shelf/BooksZel.h"
 #include "store/services/AssetsManager.h"
+#include "store/services/BooksDownloadManager.h"
 #include "store/services/StoreServices.h"
 #include "store/services/UserPreferences.h"
 
@@ -26,6 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Played when a book finishes downloading while the child is on the shelf.
+constexpr const char* DOWNLOAD_DONE_SOUND = "sounds/store/download-done.wav";
+
 void BuildStartup(Engine::Scene& /*scene*/, const StoryshelfApp::Settings& settings) {
     Engine::Runtime& runtime = Engine::Runtime::Current();
     StoreSettings store = settings.store;
@@ -38,6 +43,8 @@ void BuildStartup(Engine::Scene& /*scene*/, const StoryshelfApp::Settings& setti
     StoreServices::AddTo(services, store);
     if (AssetsManager* assets = AssetsManager::Instance())
         assets->streamingAssetsBooks = StoryshelfApp::PackedBooks(runtime);
+    if (BooksDownloadManager* queue = BooksDownloadManager::Instance())
+        queue->completeSound = runtime.Assets().Load<Engine::AudioClip>(DOWNLOAD_DONE_SOUND);
 
     // The windows take their texts when they are made, before the controller's first frame.
     Engine::Localization::Current().SetLanguageAndCode("Russian", UserPreferences::LANGUAGE, true);

@@ -86,20 +86,22 @@ void MetricEvents::SendDeviceInfo() {
     const glm::ivec2 screen = platform.ScreenSize();
     auto params = std::make_shared<DataTree::Map>();
     params->Set("operatingSystem", device.operatingSystem);
-    params->Set("deviceType", "Handheld");
+    params->Set("deviceType", device.deviceType);
     params->Set("deviceName", device.model);
     params->Set("deviceModel", device.model);
     params->Set("deviceUniqueIdentifier", device.uniqueId);
-    params->Set("graphicsDeviceID", 0);
-    params->Set("graphicsDeviceName", "");
     params->Set("graphicsDeviceType", GRAPHICS_TYPE);
-    params->Set("graphicsDeviceVendor", "");
-    params->Set("graphicsDeviceVendorID", 0);
-    params->Set("graphicsDeviceVersion", "");
-    params->Set("graphicsMemorySize", 0);
-    params->Set("processorType", "");
-    params->Set("processorCount", 0);
-    params->Set("systemMemorySize", device.systemMemoryMb);
+    // What the system does not tell is left out rather than sent as a made-up zero or empty text: a GL driver
+    // gives no device or vendor number and no memory size.
+    const auto setKnown = [&params](const char* key, const std::string& value) {
+        if (!value.empty()) params->Set(key, value);
+    };
+    setKnown("graphicsDeviceName", device.graphicsName);
+    setKnown("graphicsDeviceVendor", device.graphicsVendor);
+    setKnown("graphicsDeviceVersion", device.graphicsVersion);
+    setKnown("processorType", device.processorType);
+    if (device.processorCount > 0) params->Set("processorCount", device.processorCount);
+    if (device.systemMemoryMb > 0) params->Set("systemMemorySize", device.systemMemoryMb);
     params->Set("Screen", fmt::format("{}/{}", screen.x, screen.y));
     User().SendEvent("SystemInfo", params);
     prefs.Set(KEY_SYSTEM_INFO, true);

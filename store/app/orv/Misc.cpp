@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
+#include "store/services/UserPreferences.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -29,6 +30,10 @@ std::int32_t Misc::UnixTime(const DataTree::DateTime& date) {
     if (seconds > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     if (seconds < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(seconds);
+}
+
+std::int32_t Misc::UnixTimeNow() {
+    return UserPreferences::UnixTimeNow();
 }
 
 std::optional<Engine::Color32> Misc::HexToColor(std::string_view hex) {

@@ -20,6 +20,8 @@ public:
     // Whole seconds from 1970-01-01 00:00:00 to the date, as a clock reading with no time-zone conversion, cut toward
     // zero and saturated to 32 bits.
     [[nodiscard]] static std::int32_t UnixTime(const DataTree::DateTime& date);
+    // UnixTime of the device's local clock reading now.
+    [[nodiscard]] static std::int32_t UnixTimeNow();
     // The first six characters as red, green and blue bytes in hexadecimal, either case; alpha 255. None for text
     // that does not start with six hexadecimal digits.
     [[nodiscard]] static std::optional<Engine::Color32> HexToColor(std::string_view hex);

@@ -403,7 +403,7 @@ StartupWindows MakeStartupWindows(const Skin& skin) {
     Object& canvas = MakeCanvas(kit, "startup-windows", WINDOWS_SORTING_ORDER + 10);
     StartupWindows made;
     made.root = Engine::Handle<Object>(&canvas);
-    made.alertInfo = Engine::Handle<Orv::WindowAlert>(&MakeAlert(canvas, kit, "alert-info", HeadingText::None));
+    made.alertInfo = Engine::Handle<Orv::WindowAlert>(&MakeAlert(canvas, kit, "alert-info", HeadingText::WindowTitle));
     made.alertQuestion = Engine::Handle<Orv::WindowAlert>(&MakeAlert(canvas, kit, "alert-question", HeadingText::None));
     made.parentGate = Engine::Handle<Orv::ParentGate>(&MakeGate(canvas, kit));
     made.processingScreen = Engine::Handle<Misc::LoadingScreen>(&MakeWaitOverlay(canvas, kit));

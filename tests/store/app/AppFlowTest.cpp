@@ -1,6 +1,8 @@
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/EventSystem.h"
+#include "engine/localization/Localization.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Permissions.h"
@@ -178,12 +180,35 @@ TEST_F(AppFlow, DownloadsAStoreBookAndReadsIt) {
     const auto book = Book(REMOTE_BOOK);
     auto* assets = BookStore::AssetsManager::Instance();
     ASSERT_FALSE(assets->IsBookDownloaded(book));
-    BookStore::BooksDownloadManager::Instance()->DownloadBook(book);
-    ASSERT_TRUE(RunUntil([&] { return assets->IsBookDownloaded(book); }));
+    auto* queue = BookStore::BooksDownloadManager::Instance();
+    queue->DownloadBook(book);
+    ASSERT_TRUE(RunUntil([&] { return assets->IsBookDownloaded(book) && !queue->DownloadingBook(); }));
+    // On the shelf the finished download is heard.
+    const auto* chime = queue->GetObject().GetBehaviour<Engine::AudioSource>();
+    ASSERT_NE(chime, nullptr);
+    EXPECT_TRUE(chime->IsPlaying());
     Flow().SwitchToPlayer(book);
     ASSERT_TRUE(Reading());
     EXPECT_EQ(Flow().lastLoadError, "");
     EXPECT_EQ(Book(REMOTE_BOOK)->DownloadedVersion(), 1);
+}
+
+// The no-space alert of a download has its heading above its message; the controller's next alert, which has only
+// a message, shows no heading left over from it.
+TEST_F(AppFlow, ADownloadWithNoRoomSaysSoUnderAHeadingThatGoesWithIt) {
+    Start();
+    ASSERT_TRUE(InStore());
+    platform_->SetFreeSpace(1000);
+    BookStore::BooksDownloadManager::Instance()->DownloadBook(Book(REMOTE_BOOK));
+    auto* alert = Flow().alertInfo.Get();
+    ASSERT_TRUE(RunUntil([alert] { return alert->GetObject().ActiveSelf() && Idle(); }));
+    const auto term = [](const char* key) { return Engine::Localization::Current().GetTranslation(key); };
+    EXPECT_EQ(alert->lblWindowTitle->GetText(), term("error_error_text"));
+    EXPECT_EQ(alert->lblTitle->GetText(), term("alert_no_free_space_msg"));
+    EXPECT_EQ(alert->lblOk->GetText(), term("alert_btn_okay"));
+    alert->BtnOkClick();
+    ASSERT_TRUE(RunUntil([alert] { return !alert->GetObject().ActiveSelf(); }));
+    EXPECT_EQ(alert->lblWindowTitle->GetText(), "");
 }
 
 TEST_F(AppFlow, ABooksLinkReachesTheSystemBehindTheGateOnlyForWebMailAndStores) {

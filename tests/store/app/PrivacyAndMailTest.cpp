@@ -117,6 +117,8 @@ TEST_F(MiscTest, ColoursDaysAndTheNetwork) {
     EXPECT_EQ(Misc::GetDaysString(21, 40), "<size=40>21</size> дней");
 
     EXPECT_EQ(Misc::UnixTime(DataTree::DateTime::FromUnixSeconds(86'400)), 86'400);
+    Platform().SetUnixTime(1'700'000'000);
+    EXPECT_EQ(Misc::UnixTimeNow(), 1'700'000'000 + Platform().UtcOffset()) << "the local clock's reading";
     EXPECT_EQ(Misc::GetSDKInt(), Platform().Device().apiLevel);
     EXPECT_TRUE(Misc::InternetAvailable());
     Platform().SetReachable(false);

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/build/Build.h"
+#include "store/app/account/RegistrationViewButton.h"
 #include "store/app/buttons/ButtonSound.h"
 #include "store/app/buttons/CustomButton.h"
 #include "store/app/buttons/CustomButtonColor.h"
@@ -150,6 +151,20 @@ TEST_F(StoreButtonTest, CustomButtonColorColoursItsPartsWhilePressed) {
     button.SetImagesLerp(0.5F);
     EXPECT_NEAR(picture->Color().r, 0.75F, 1e-5F);
     EXPECT_NEAR(label->Color().g, 0.6F, 1e-5F);
+}
+
+// An account form's button may be a store button that colours itself rather than a toolkit button; a tap on it
+// still asks for its action.
+TEST_F(StoreButtonTest, AnAccountButtonTakesTheClickOfAColouringStoreButton) {
+    Engine::Object& object = MakeButton();
+    object.AddBehaviour<CustomButtonColor>();
+    auto& account = object.AddBehaviour<BookStore::RegistrationViewButton>();
+    account.type = BookStore::RegistrationView::ActionType::ShowLogin;
+    std::vector<BookStore::RegistrationView::ActionType> asked;
+    account.action = [&asked](BookStore::RegistrationView::ActionType type) { asked.push_back(type); };
+    Press("button");
+    Release("button");
+    EXPECT_EQ(asked, std::vector{BookStore::RegistrationView::ActionType::ShowLogin});
 }
 
 // Away from the store the tap plays at full volume, whatever the user's effects volume.

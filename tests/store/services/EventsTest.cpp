@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "engine/render/GlContext.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "store/services/AccountManager.h"
 #include "store/services/MetricEvents.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 using BookStore::AccountManager;
 using BookStore::UserPreferences;
@@ -158,6 +160,27 @@ TEST_F(EventsTest, MilestonesAreQueuedOncePerInstall) {
     EXPECT_EQ(Queued(),
               (std::vector<std::string>{"open", "app/first_start", "app/second_start", "app/second_start_in_day",
                                         "book/click_first", "book/click", "book/click", "SystemInfo"}));
+}
+
+TEST_F(EventsTest, TheDeviceInformationTellsWhatTheSystemKnowsAndLeavesOutWhatItDoesNot) {
+    User().metricEvents().SendDeviceInfo();
+    MapPtr params;
+    for (const auto& [key, event] : User().prefsToSync())
+        if (Name(**event.If<MapPtr>()) == "SystemInfo")
+            params = HashtableExtensions::Get<MapPtr>(**event.If<MapPtr>(), "params", MapPtr());
+    ASSERT_TRUE(params);
+    const auto text = [&params](const char* key) { return HashtableExtensions::Get<std::string>(*params, key, ""); };
+    const Engine::GlContext* gl = Engine::GlContext::Current();
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(text("graphicsDeviceName"), gl->RendererName());
+    EXPECT_EQ(text("graphicsDeviceVendor"), gl->VendorName());
+    EXPECT_NE(text("graphicsDeviceVersion").find("OpenGL ES"), std::string::npos) << text("graphicsDeviceVersion");
+    EXPECT_EQ(text("deviceType"), "Handheld");
+    EXPECT_GE(HashtableExtensions::Get<std::int32_t>(*params, "processorCount", 0), 1);
+    EXPECT_EQ(HashtableExtensions::Get<std::int32_t>(*params, "processorCount", 0),
+              static_cast<std::int32_t>(std::thread::hardware_concurrency()));
+    for (const char* unknown : {"graphicsDeviceID", "graphicsDeviceVendorID", "graphicsMemorySize"})
+        EXPECT_FALSE(params->Contains(unknown)) << unknown << " is not known on this device and must not be made up";
 }
 
 TEST_F(EventsTest, ASecondStartOnALaterDayIsNoSecondStartInTheDay) {

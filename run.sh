@@ -26,5 +26,8 @@ for _ in $(seq 100); do
 done
 STORYSHELF_SERVER=$(head -n1 "$address")
 export STORYSHELF_SERVER
+# The sample store's own policy page, and an address that goes nowhere, so that both settings buttons can be tried.
+export STORYSHELF_PRIVACY_URL=${STORYSHELF_PRIVACY_URL:-$STORYSHELF_SERVER/$STORYSHELF_STORE/privacy.html}
+export STORYSHELF_SUPPORT_MAIL=${STORYSHELF_SUPPORT_MAIL:-support@storyshelf.example}
 echo "run.sh: the sample store is at $STORYSHELF_SERVER/$STORYSHELF_STORE" >&2
 ./bin/storyshelf "$@"

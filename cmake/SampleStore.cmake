@@ -4,7 +4,7 @@
 # A book of the library is offered when it has a store record (SOURCE/books/KEY.json) and its built folder exists.
 # The folder gets the catalogue (data.bor) and its time stamp (data.time), covers, screenshots and thumbnails at
 # both resolutions, the avatar, the banners (SOURCE/banners.json: each one's picture at both resolutions) and one
-# archive a book. The books marked "packed" are also copied into the assets (files/KEY-ru), with the catalogue, the
+# archive a book, and a sample privacy policy page (privacy.html). The books marked "packed" are also copied into the assets (files/KEY-ru), with the catalogue, the
 # covers and the banners' pictures, for a start with no server.
 set(LANGUAGE ru)
 file(REMOVE_RECURSE ${STORE})
@@ -79,6 +79,7 @@ foreach(i RANGE ${last_banner})
 endforeach()
 list(JOIN banner_records "," banners)
 
+file(COPY_FILE ${SOURCE}/privacy.html ${STORE}/privacy.html)
 render(${SOURCE}/../../assets/store/owl-wave.svg ${STORE}/avatars/owl.png 256)
 render(${SOURCE}/../../assets/store/owl-wave.svg ${STORE}/avatars/owl@2x.png 512)
 set(catalogue "{\"locales\":{\"${LANGUAGE}\":{\"books\":[${records}],\"banners\":[${banners}]}},\"Profile\":{\"Avatars\":[{\"id\":\"owl\",\"title\":\"Совёнок\",\"image\":\"owl\",\"version\":1}]}}")

@@ -77,7 +77,7 @@ std::int32_t Platform::UtcOffset() const {
 }
 
 std::optional<std::uint64_t> Platform::FreeSpace(const std::filesystem::path& folder) const {
-    struct statvfs info {};
+    struct statvfs info{};
     if (statvfs(folder.c_str(), &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }

@@ -98,4 +98,13 @@ std::string ToUpper(std::string_view text) {
     return MapText(text, [](char32_t code) { return ToUpper(code); });
 }
 
+std::string SearchForm(std::string_view text) {
+    constexpr char32_t SMALL_IO = 0x0451; // ё
+    constexpr char32_t SMALL_IE = 0x0435; // е
+    return MapText(text, [](char32_t code) {
+        const char32_t lower = ToLower(code);
+        return lower == SMALL_IO ? SMALL_IE : lower;
+    });
+}
+
 } // namespace Engine

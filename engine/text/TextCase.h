@@ -12,5 +12,8 @@ char32_t ToLower(char32_t code);
 char32_t ToUpper(char32_t code);
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
+// The form two texts are compared in when a user searches: small letters, and ё as е, since Russian readers type е
+// for both.
+std::string SearchForm(std::string_view text);
 
 } // namespace Engine

@@ -97,11 +97,8 @@ void BooksDownloadManager::OnLink(const std::shared_ptr<LinkRequest>& request, c
             link = HashtableExtensions::Get<std::string>(*map, "link", std::string());
     }
     if (link.empty()) {
-        ShowAlert(ServiceAlert{ServiceAlert::Window::ConnectionError,
-                               "error_no_internet_connection_popup_btn",
-                               "error_error_text",
-                               {},
-                               reply});
+        // The alert only closes: its button says OK, not "retry".
+        ShowAlert(ServiceAlert{ServiceAlert::Window::ConnectionError, "alert_btn_okay", "error_error_text", {}, reply});
         End(book, false, false);
         return;
     }
@@ -135,7 +132,7 @@ void BooksDownloadManager::Begin(const Structure::BookPtr& book, const std::stri
         *ended = true;
         if (!self) return;
         ShowAlert(ServiceAlert{ServiceAlert::Window::ConnectionError,
-                               "error_no_internet_connection_popup_btn",
+                               "alert_btn_okay",
                                "error_no_internet_connection_popup_title",
                                "error_no_internet_connection_popup_text",
                                {}});

@@ -442,7 +442,13 @@ void LoopbackServer::ServeFolder(const std::string& prefix, std::filesystem::pat
         const auto path = folder / relative;
         if (!inside || !std::filesystem::is_regular_file(path))
             return HttpReply{404, "not found", "text/plain", {}, {}};
-        return HttpReply{200, {}, "application/octet-stream", {{"Accept-Ranges", "bytes"}}, path};
+        // A web page opens in the browser; everything else is bytes for the app.
+        const bool page = path.extension() == ".html";
+        return HttpReply{200,
+                         {},
+                         page ? "text/html; charset=utf-8" : "application/octet-stream",
+                         {{"Accept-Ranges", "bytes"}},
+                         path};
     });
 }
 

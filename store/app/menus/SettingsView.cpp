@@ -106,6 +106,10 @@ void SettingsView::OpenURL(const std::string& url) {
 }
 
 void SettingsView::PrivacyPolicyClicked() {
+    if (TextExtensions::Trim(_privacyOfPolicyLink).empty()) {
+        if (packedPolicyView) packedPolicyView->Show();
+        return;
+    }
     OpenURL(_privacyOfPolicyLink);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/input/InputLock.h"
+#include "store/app/orv/WindowBase.h"
 
 #include <functional>
 #include <glm/vec3.hpp>
@@ -35,9 +36,10 @@ public:
     Engine::Handle<Engine::UI::Toggle> useExternalStorageToggle;
     Engine::Handle<Engine::UI::Toggle> useAndroidNativeDownload;
     Engine::Handle<Engine::UI::Text> versionNumber;
-    // The privacy policy's address, a setting; empty opens nothing.
+    // The privacy policy's address, a setting; empty shows the policy packed with the app.
     std::string _privacyOfPolicyLink;
-    // The support's mail address, a setting; empty sends nothing.
+    Engine::Handle<Orv::WindowBase> packedPolicyView;
+    // The support's mail address, a setting; empty sends nothing, and the panel hides its button.
     std::string supportAddress;
     Engine::Handle<Engine::Object> blocker;
 

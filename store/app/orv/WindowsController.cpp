@@ -54,9 +54,17 @@ void WindowsController::ShowParenGate(ParentGate::Result result) {
 
 void WindowsController::ShowConnectionError(WindowAlert::Action actionOK, WindowAlert::Action actionCancel) {
     if (!instance || !instance->connetionError) return;
-    instance->connetionError->Show(
-        Translate("error_no_internet_connection_popup_btn"), {}, Translate("error_no_internet_connection_popup_title"),
-        Translate("error_no_internet_connection_popup_text"), std::move(actionOK), std::move(actionCancel), nullptr);
+    const char* okTerm = actionOK ? "error_no_internet_connection_popup_btn" : "alert_btn_okay";
+    instance->connetionError->Show(Translate(okTerm), {}, Translate("error_no_internet_connection_popup_title"),
+                                   Translate("error_no_internet_connection_popup_text"), std::move(actionOK),
+                                   std::move(actionCancel), nullptr);
+}
+
+void WindowsController::ShowConnectionNeeded(const std::string& messageTerm) {
+    if (!instance || !instance->connetionError) return;
+    instance->connetionError->Show(Translate("alert_btn_okay"), {},
+                                   Translate("error_no_internet_connection_popup_title"), Translate(messageTerm),
+                                   nullptr, nullptr, nullptr);
 }
 
 void WindowsController::ShowConnectionError2(const std::string& doneText, const std::string& messageText,

@@ -44,9 +44,12 @@ public:
     // "_" read as a space; the text itself when it is empty or no row matches.
     [[nodiscard]] std::string TranslateError(const std::string& text) const;
 
-    // These do nothing while no controller exists.
+    // These do nothing while no controller exists. A connection alert's button says "retry" only when its OK action
+    // tries again; one that only closes the alert says OK.
     static void ShowParenGate(ParentGate::Result result);
     static void ShowConnectionError(WindowAlert::Action actionOK, WindowAlert::Action actionCancel);
+    // The connection alert with a message of its own that says what needs the connection, and an OK button.
+    static void ShowConnectionNeeded(const std::string& messageTerm);
     static void ShowConnectionError2(const std::string& doneText, const std::string& messageText,
                                      WindowAlert::Action actionDone);
     static void ShowConnectionErrorWithFindText(WindowAlert::Action actionOK, WindowAlert::Action actionCancel,

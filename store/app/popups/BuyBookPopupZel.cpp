@@ -168,7 +168,7 @@ void BuyBookPopupZel::UpdateButtons() {
 
 bool BuyBookPopupZel::BeforeDownload() {
     if (!Orv::Misc::InternetAvailable()) {
-        Orv::WindowsController::ShowConnectionError(nullptr, nullptr);
+        Orv::WindowsController::ShowConnectionNeeded("text_screens_need_internet");
         return true;
     }
     const UserPreferences* user = UserPreferences::Instance();
@@ -178,7 +178,7 @@ bool BuyBookPopupZel::BeforeDownload() {
     if (!root) return true;
     root->MobileRegistr([self = Engine::Handle<BuyBookPopupZel>(this)](bool success) {
         if (!success) {
-            Orv::WindowsController::ShowConnectionError([] {}, [] {});
+            Orv::WindowsController::ShowConnectionError(nullptr, nullptr);
             return;
         }
         if (BooksZel* shelf = BooksZel::Instance()) shelf->RefreshBooks();

@@ -17,6 +17,7 @@
 #include "engine/ui/build/Build.h"
 #include "engine/ui/layout/ContentSizeFitter.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
+#include "foundation/helpers/TextExtensions.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/layout/SpringVerticalLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
@@ -791,6 +792,8 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
     view.blocker = Engine::Handle<Object>(&blocker);
     view._privacyOfPolicyLink = settings.windows.links.privacyPolicy;
     view.supportAddress = settings.windows.links.supportMail;
+    // A mail with nowhere to go is no button at all.
+    if (TextExtensions::Trim(view.supportAddress).empty()) content.FindChild("settings-mail")->SetActive(false);
     // Beyond the left edge of the widest screen, 20:9.
     view.showPosition = {0, -TOP_BAR / 2, 0};
     view.hidePosition = {-SETTINGS_HIDDEN_X, -TOP_BAR / 2, 0};
@@ -970,6 +973,7 @@ StoreScene MakeStoreScene(const Skin& skin, const StoreSceneSettings& settings) 
         Build::Make(nullptr, skin, Build::Screen{.name = "store-popups", .sortingOrder = POPUPS_SORTING_ORDER});
     BuyBookPopupZel& popup = MakeBookPopup(popups, *kit);
     made.windows = MakeStoreWindows(skin, settings.windows);
+    if (made.windows.privacy) settingsView.packedPolicyView = made.windows.privacy->_privacyPolicyView;
     RatePopup& ratePopup = MakeRatePopup(popups, skin, settings.windows.links.supportMail);
     LanguagePopup& languagePopup = MakeLanguagePopup(popups, skin);
     if (made.windows.controller) {

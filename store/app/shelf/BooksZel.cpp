@@ -187,11 +187,12 @@ void BooksZel::DeleteBooks() {
 void BooksZel::Search() {
     if (!searchField) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
-    const std::string needle = Engine::ToLower(TextExtensions::Trim(searchField->GetText()));
+    const std::string needle = Engine::SearchForm(TextExtensions::Trim(searchField->GetText()));
     for (const auto& item : listBooks) {
         if (!item) continue;
         const auto& book = item->bookData();
-        const bool match = needle.empty() || (book && Engine::ToLower(book->title).find(needle) != std::string::npos);
+        const bool match =
+            needle.empty() || (book && Engine::SearchForm(book->title).find(needle) != std::string::npos);
         item->GetObject().SetActive(match);
     }
 }

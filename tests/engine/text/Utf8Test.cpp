@@ -71,4 +71,11 @@ TEST(TextCase, LowerAndUpperCaseCyrillicAndLatinAndLeaveTheRest) {
     EXPECT_EQ(Engine::ToLower("A\xFF"), "a\xEF\xBF\xBD"); // invalid bytes become U+FFFD
 }
 
+TEST(TextCase, SearchFormFoldsCaseAndReadsYoAsYe) {
+    Testing::LogWatch log;
+    EXPECT_EQ(Engine::SearchForm("Ёжик"), "ежик");
+    EXPECT_EQ(Engine::SearchForm("ЕЖИК и ёлка"), "ежик и елка");
+    EXPECT_EQ(Engine::SearchForm("Ežiukas"), "ežiukas");
+}
+
 } // namespace

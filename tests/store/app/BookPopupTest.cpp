@@ -1,8 +1,10 @@
 #include "ShelfFixture.h"
 #include "engine/core/Object.h"
 #include "engine/input/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "store/app/menus/SettingsView.h"
+#include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowBase.h"
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookGlow.h"
@@ -74,6 +76,24 @@ TEST_F(BookPopupTest, DownloadPauseContinueAndOpen) {
     EXPECT_FALSE(badges->FindChild("badge-download")->ActiveSelf());
 }
 
+// Offline, the download button says what a download needs, and the alert's one button says OK: it only closes.
+TEST_F(BookPopupTest, OfflineTheDownloadSaysAConnectionIsNeeded) {
+    Serve({{.key = "cloud", .title = "Облачко"}});
+    StartAndWaitForShelf();
+    Tap("book-cloud");
+    ASSERT_TRUE(RunUntil([] { return InputOn() && Has(Open(), "book-popup"); }, 2));
+    Platform().SetReachable(false);
+    Tap("download");
+    ASSERT_TRUE(RunUntil([] { return InputOn() && Has(Open(), "connection-error"); }, 2));
+    const auto* alert = Engine::Object::Find("connection-error")->GetBehaviour<BookStore::Orv::WindowAlert>();
+    EXPECT_EQ(alert->lblTitle->GetText(), "Нет соединения");
+    EXPECT_EQ(alert->lblWindowTitle->GetText(), "Чтобы скачать книгу, подключитесь к интернету.");
+    EXPECT_EQ(alert->lblOk->GetText(), "Хорошо");
+    Tap("alert-ok");
+    ASSERT_TRUE(RunUntil([] { return InputOn() && !Has(Open(), "connection-error"); }, 2));
+    EXPECT_FALSE(BooksDownloadManager::Instance()->IsDownloadingBook(BookOf("cloud")));
+}
+
 // A tap on a book that is ready opens it at once; a book that was never tapped shows its present first.
 TEST_F(BookPopupTest, AReadyBookOpensAfterItsPresent) {
     Serve({{.key = "cloud", .title = "Облачко"}});
@@ -138,6 +158,36 @@ TEST_F(BookPopupTest, HidingKeepsOtherLocksAndAShowTurnsItRound) {
     EXPECT_FALSE(InputOn());
     overlay.Release();
     EXPECT_TRUE(InputOn());
+}
+
+// With no address set the policy is the one packed with the app, and there is no mail button to tap in vain.
+TEST_F(BookPopupTest, SettingsWithoutAddressesShowThePackedPolicyAndNoMail) {
+    Serve({{.key = "cloud", .title = "Облачко"}});
+    StartAndWaitForShelf();
+    Tap("settings");
+    PassGate();
+    ASSERT_TRUE(RunUntil([] { return Active("settings-panel"); }, 2));
+    Seconds(1);
+    ASSERT_TRUE(InputOn());
+    EXPECT_TRUE(Active("settings-privacy"));
+    EXPECT_FALSE(Active("settings-mail"));
+    // The panel's lower buttons lie below the fold: a finger draws the list up.
+    const glm::vec2 from = CentreOf("settings-delete");
+    Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, from});
+    for (int step = 1; step <= 20; ++step) {
+        Frames(1);
+        Platform().Inject(
+            Engine::PointerEvent{Engine::PointerEvent::Phase::Move, 0, from + glm::vec2(0, step * 20.0F)});
+    }
+    Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, from + glm::vec2(0, 400)});
+    Seconds(1);
+    Tap("settings-privacy");
+    Seconds(0.7F);
+    EXPECT_TRUE(Has(Open(), "policy-view"));
+    EXPECT_TRUE(Platform().OpenedUrls().empty());
+    Tap("policy-view-close");
+    Seconds(0.7F);
+    EXPECT_FALSE(Has(Open(), "policy-view"));
 }
 
 // The settings open only through the parental gate; in the delete mode a ticked book that is on the device goes.

@@ -98,10 +98,11 @@ TEST_F(ShelfTest, CoversArriveOnceAndShowOnTheShelf) {
     SaveShot("shelf-covers");
 }
 
-// The search keeps the books whose titles hold the trimmed text in any letter case, Cyrillic included.
+// The search keeps the books whose titles hold the trimmed text in any letter case, Cyrillic included, and reads ё
+// and е as one letter either way.
 TEST_F(ShelfTest, SearchFiltersByTitleInAnyCase) {
     Serve({{.key = "hedgehog", .title = "Ёжик в тумане"},
-           {.key = "tree", .title = "Ёлка"},
+           {.key = "tree", .title = "Елка"},
            {.key = "cloud", .title = "Little Cloud"}});
     StartAndWaitForShelf();
     const auto shown = [] {
@@ -114,6 +115,12 @@ TEST_F(ShelfTest, SearchFiltersByTitleInAnyCase) {
     field->SetText("  ЁЖИК ");
     Frames(1);
     EXPECT_EQ(shown(), std::vector<std::string>{"hedgehog"});
+    field->SetText("ежик");
+    Frames(1);
+    EXPECT_EQ(shown(), std::vector<std::string>{"hedgehog"});
+    field->SetText("ЁЛКА");
+    Frames(1);
+    EXPECT_EQ(shown(), std::vector<std::string>{"tree"});
     field->SetText("cLoUd");
     Frames(1);
     EXPECT_EQ(shown(), std::vector<std::string>{"cloud"});

@@ -171,7 +171,8 @@ TEST_F(QueueTest, AnUnknownBookGivesTheServersErrorAndNoFailedEvent) {
     Queue().DownloadBook(wolf);
     ASSERT_TRUE(RunUntil([&] { return !alerts.empty(); }));
     EXPECT_EQ(alerts[0].errorText, "book_not_found");
-    EXPECT_EQ(alerts[0].okTerm, "error_no_internet_connection_popup_btn");
+    // The alert only closes, so its button says OK rather than retry.
+    EXPECT_EQ(alerts[0].okTerm, "alert_btn_okay");
     EXPECT_FALSE(Queue().InDownloadQueue(wolf));
     EXPECT_TRUE(DownloadEvents("wolf").empty());
 }

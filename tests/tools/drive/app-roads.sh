@@ -137,6 +137,16 @@ expect shelf ["rain-song"]
 expect errors []
 EOF
 
+# A reader who types ё where the title has е, in any case, still finds the book.
+run search-yo <<'EOF'
+until screen "store" 60
+until idle true
+tap search-field
+type пЕсЁнка
+wait 1
+expect shelf ["rain-song"]
+EOF
+
 # Settings open only through the gate; its delete mode removes the ticked book, which then waits to be downloaded.
 begin delete
 say 'until screen "store" 60'

@@ -341,18 +341,6 @@ TEST_F(GlowActions, ALoopingGlowRestsBetweenRunsAndALapOfNoTimeComesOnceAFrame) 
     EXPECT_FLOAT_EQ(Glow("_Size"), BookPlayer::Components::GlowMeshComponent::HIDDEN_SIZE);
 }
 
-// A frame animation of ten frames on node 30, frame i a quad i units wide.
-std::string FlipBook(int id) {
-    std::string frames;
-    for (int i = 1; i <= 10; ++i) {
-        frames += fmt::format(R"({}{{"materials": [{{"key": "{}"}}], "vertices": [[0,0,0],[0,2,0],[{},2,0],[{},0,0]],
-            "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}})",
-                              i == 1 ? "" : ", ", i % 2 == 0 ? "red" : "blue", i, i);
-    }
-    return fmt::format(R"({{"id": {}, "name": "flip", "components": {{"frame_animation": {{"frames": [{}]}}}}}})", id,
-                       frames);
-}
-
 class AnimateActions : public AnimationActions {
 protected:
     int Shown() { return NodeOf(30).frameAnimationComponent->CurrentFrame() + 1; }
@@ -368,7 +356,7 @@ TEST_F(AnimateActions, ARangeIsSteppedThroughFrameByFrameOnceOrThereAndBack) {
         {{"type": "Animate", "id": 672, "object": 30, "from": 4, "to": 2, "random": true, "relations": [{}]}})",
                          Exits(900, {"Start", "Complete", "Stop"}), Exits(901, {"Start", "Complete"}),
                          Exits(902, {"Start", "Complete"})),
-             FlipBook(30));
+             FlipBook(30, "flip"));
     Watch(901, "pingpong");
     Watch(902, "random");
     Tap(ScreenOf(NodeOf(30).GetTransform().Position() + glm::vec3(0.5f, 1, 0)));
@@ -409,7 +397,7 @@ TEST_F(AnimateActions, ASequenceStepsOneFrameAStartAndLoopsOfNoTimeNeverSpin) {
         {"type": "Animate", "id": 682, "object": 30, "from": 1, "to": 3, "sequence": true, "pingpong": true},
         {"type": "Animate", "id": 683, "object": 30, "from": 5, "to": 5, "time": 0.1, "loop": true},
         {"type": "Animate", "id": 684, "object": 30, "from": 2, "to": 3, "loop": true, "interval": 0})",
-             FlipBook(30));
+             FlipBook(30, "flip"));
     const auto steps = [&](int action, int count) {
         std::vector<int> shown;
         for (int i = 0; i < count; ++i) {

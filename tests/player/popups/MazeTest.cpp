@@ -4,6 +4,7 @@
 #include "foundation/tween/Tween.h"
 #include "player/PopupCanvas.h"
 #include "player/components/FrameAnimationComponent.h"
+#include "player/components/ParticlesComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -302,7 +303,8 @@ TEST_F(MazeGame, ObstaclesBlockTriggersLetThroughAndTheHooksFireForSourcesAndCop
 }
 
 TEST_F(MazeGame, CopiesOfAnObstacleHaveItsChildrenAndItsFrames) {
-    // R, x: a pile of stones, drawn only by its child; T, t: a flag of two frames, purple then blue.
+    // R, x: a pile of stones, drawn only by its child stone, and dust under it too; T, t: a flag of two frames,
+    // purple then blue.
     const Layout rows{{"..T..t..", "H.R.x..O"}};
     std::string frames;
     for (const char* picture : {"enemy", "thing"}) {
@@ -312,7 +314,8 @@ TEST_F(MazeGame, CopiesOfAnObstacleHaveItsChildrenAndItsFrames) {
     }
     const std::string nodes = fmt::format(
         R"(, {{"id": 42, "name": "stones", "components": {{"maze_component": {{"type": "collision"}}}},
-               "nodes": [{{"id": 45, "name": "stone", "picture": "thing", "width": 3, "height": 3}}]}},
+               "nodes": [{{"id": 45, "name": "stone", "picture": "thing", "width": 3, "height": 3}},
+                         {{"id": 47, "name": "dust", "components": {{"particles": {{"rate": 20}}}}}}]}},
             {{"id": 46, "name": "flag", "components": {{"maze_component": {{"type": "collision"}},
                                                        "frame_animation": {{"frames": [{}]}}}}}})",
         frames);
@@ -327,7 +330,12 @@ TEST_F(MazeGame, CopiesOfAnObstacleHaveItsChildrenAndItsFrames) {
     MazeComponent* stones = cloneOf(42);
     MazeComponent* flag = cloneOf(46);
     ASSERT_TRUE(stones && flag);
-    ASSERT_EQ(stones->node->children.size(), 1U) << "the stone under the pile came along";
+    ASSERT_EQ(stones->node->children.size(), 2U) << "what lies under the pile came along";
+    const auto* stone = stones->node->children[0]->AsNode();
+    const auto* dust = stones->node->children[1]->AsNode();
+    ASSERT_TRUE(stone && dust);
+    EXPECT_TRUE(stone->meshComponent);
+    EXPECT_TRUE(dust->particlesComponent) << "with its components";
     const auto* flagFrames = flag->node->frameAnimationComponent.Get();
     ASSERT_TRUE(flagFrames);
     EXPECT_EQ(flagFrames->TotalFrames(), 2);
@@ -338,9 +346,9 @@ TEST_F(MazeGame, CopiesOfAnObstacleHaveItsChildrenAndItsFrames) {
         const glm::vec2 at = CellPixel(column, row);
         return shot.Pixel(static_cast<int>(at.x), static_cast<int>(at.y));
     };
-    for (const Engine::Color32 stone : {pixel(2, 0), pixel(4, 0)}) {
-        EXPECT_GT(stone.b, 150) << "a stone on each of the pile's cells";
-        EXPECT_LT(stone.r, 80);
+    for (const Engine::Color32 seen : {pixel(2, 0), pixel(4, 0)}) {
+        EXPECT_GT(seen.b, 150) << "a stone on each of the pile's cells";
+        EXPECT_LT(seen.r, 80);
     }
     EXPECT_GT(pixel(2, 1).r, 90) << "the flag itself still shows its first frame";
     EXPECT_LT(pixel(5, 1).r, 80) << "its copy shows the frame it was set to";

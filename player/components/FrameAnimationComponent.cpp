@@ -31,7 +31,7 @@ std::vector<T> Copy(const MeshData::Vectors<T>& vectors) {
 void FrameAnimationComponent::CreateMesh(const DataTree::MapPtr& data) {
     if (!data) return;
     const auto list = HashtableExtensions::Get<DataTree::ListPtr>(*data, "frames", nullptr);
-    // Copies made by the instantiate actions come through Initialize(original) and carry no frames.
+    // Copies made by the instantiate actions take their frames through Initialize(original) instead.
     if (!list) return;
     const std::string shader = GetShaderName(*data);
     frames_.reserve(list->size());
@@ -107,6 +107,14 @@ void FrameAnimationComponent::FillMesh(const Frame& frame) {
         mesh->SetIndices(frame.indices[i], static_cast<int>(i));
     mesh->RecalculateBounds();
     SetSubMeshes(frame.indices);
+}
+
+void FrameAnimationComponent::Initialize(const MeshComponent& original) {
+    if (const auto* animation = dynamic_cast<const FrameAnimationComponent*>(&original)) {
+        frames_ = animation->frames_;
+        defaultFrame_ = animation->defaultFrame_;
+    }
+    MeshComponent::Initialize(original);
 }
 
 void FrameAnimationComponent::SetCurrentFrame(int frame) {

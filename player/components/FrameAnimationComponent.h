@@ -29,6 +29,9 @@ public:
     [[nodiscard]] int CurrentFrame() const { return currentFrame_; }
     void SetCurrentFrame(int frame);
 
+    // A copy of another frame animation takes its frames too, so that it can be stepped like the original.
+    void Initialize(const MeshComponent& original) override;
+    using MeshComponent::Initialize;
     void Reset() override;
     void OnDestroy() override;
 

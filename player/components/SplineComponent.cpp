@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "foundation/data/HashtableExtensions.h"
+#include "player/model/BookData.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -10,22 +11,6 @@
 
 namespace BookPlayer::Components {
 namespace {
-
-// The control points of the data: a list of 3-vectors or a typed array of them. Entries of another kind are
-// skipped, so that one bad point does not lose the path.
-std::vector<glm::vec3> ReadControls(const DataTree::Map& data) {
-    std::vector<glm::vec3> controls;
-    const DataTree::Value* value = data.Find("points");
-    if (!value) return controls;
-    if (const auto* typed = value->If<DataTree::ArrayPtr<glm::vec3>>(); typed && *typed) return **typed;
-    const auto* list = value->If<DataTree::ListPtr>();
-    if (!list || !*list) return controls;
-    controls.reserve((*list)->size());
-    for (const DataTree::Value& entry : **list) {
-        if (const auto* point = entry.If<glm::vec3>()) controls.push_back(*point);
-    }
-    return controls;
-}
 
 // A non-negative index into n control points for any whole number, counted round the loop.
 std::size_t Wrapped(long long index, std::size_t n) {
@@ -46,7 +31,7 @@ void SplineComponent::Initialize(const DataTree::MapPtr& data) {
     totalLength = 0.0f;
     const DataTree::Map empty;
     const DataTree::Map& table = data ? *data : empty;
-    const std::vector<glm::vec3> controls = ReadControls(table);
+    const std::vector<glm::vec3> controls = BookData::Points(table, "points");
     const int smooth = Engine::Math::Clamp(Engine::Math::ToInt(HashtableExtensions::GetFloat(table, "smooth", 1.0f)),
                                            MIN_SMOOTH, MAX_SMOOTH);
     closed = HashtableExtensions::Get<bool>(table, "closed", false);

@@ -9,6 +9,7 @@
 #include "player/components/MeshComponent.h"
 #include "player/components/TimelineComponent.h"
 #include "player/misc/Math.h"
+#include "player/model/BookData.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
 
@@ -68,15 +69,11 @@ void TimelineControlsAction::FindControls(const Node& controls) {
     hasBar_ = false;
     if (const Node* bar = progressBar.Get(); bar && bar->data) {
         // A bar needs two ends; with fewer points the marker stays where it is.
-        const auto points = HashtableExtensions::Get<DataTree::ListPtr>(*bar->data, "points", nullptr);
-        if (points && points->size() >= 2) {
-            const auto* first = (*points)[0].If<glm::vec3>();
-            const auto* second = (*points)[1].If<glm::vec3>();
-            if (first && second) {
-                point0 = *first;
-                point1 = *second;
-                hasBar_ = true;
-            }
+        const std::vector<glm::vec3> points = BookData::Points(*bar->data, "points");
+        if (points.size() >= 2) {
+            point0 = points[0];
+            point1 = points[1];
+            hasBar_ = true;
         }
     }
     if (const Node* mask = ChildNamed(controls, "ProgressStateMask")) {

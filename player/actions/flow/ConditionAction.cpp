@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "player/actions/ActionData.h"
 #include "player/actions/flow/CounterAction.h"
+#include "player/components/FrameAnimationComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
@@ -119,9 +120,12 @@ void ConditionAction::CompareProperty() {
         if (other == book->references.end() || !other->second.object) return;
         return CompareFloat(glm::distance(transform.Position(), other->second.object->GetTransform().Position()));
     }
-    case Measure::CurrentFrame:
-        // Measured on frame animations only, which this player does not make: nothing to compare.
-        return;
+    case Measure::CurrentFrame: {
+        // Frame numbers count from 1 in book data.
+        const Components::FrameAnimationComponent* animation = node.frameAnimationComponent.Get();
+        if (!animation) return;
+        return CompareInt(animation->CurrentFrame() + 1);
+    }
     case Measure::Position:
         return CompareVector(transform.LocalPosition());
     case Measure::Scale: {

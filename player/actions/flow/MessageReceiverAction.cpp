@@ -19,13 +19,13 @@ void MessageReceiverAction::Start() {
 void MessageReceiverAction::Stop() {
     BaseAction::Stop();
     active = false;
-    Engine::Log::Info("Action with method {} set disabled! Stop", method.value_or(""));
+    Engine::Log::Warning("Action with method {} set disabled! Stop", method.value_or(""));
 }
 
 void MessageReceiverAction::ResetAction() {
     BaseAction::ResetAction();
     active = false;
-    Engine::Log::Info("Action with method {} set disable Resetd!", method.value_or(""));
+    Engine::Log::Warning("Action with method {} set disable Resetd!", method.value_or(""));
 }
 
 } // namespace BookPlayer::Actions

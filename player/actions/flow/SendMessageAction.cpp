@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "player/Player.h"
 #include "player/actions/ActionData.h"
+#include "player/components/TesselPrefabComponent.h"
 #include "player/model/Node.h"
 
 namespace BookPlayer::Actions {
@@ -17,7 +18,12 @@ void SendMessageAction::Start() {
     InvokeRelations("Start");
     Engine::Object* receiver = nullptr;
     if (Node* node = targetNode.Get()) {
-        receiver = &node->GetObject();
+        // A node that shows an object template passes the message to the template's object, when one is made.
+        if (const auto* prefab = dynamic_cast<const Components::TesselPrefabComponent*>(node->meshComponent.Get())) {
+            receiver = prefab->Instance();
+        } else {
+            receiver = &node->GetObject();
+        }
     } else if (Player* owner = player.Get()) {
         receiver = &owner->GetObject();
     }

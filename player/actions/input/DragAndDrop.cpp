@@ -113,23 +113,25 @@ void DragAndDrop::OnDrag(Engine::PointerEventData& data) {
     const std::optional<glm::vec3> pointed = PointerPosition(data);
     if (!owner || !action || !pointed) return;
     glm::vec3 wanted = *pointed;
-    if (area) {
-        const bool outside =
-            wanted.x < dragArea.x || wanted.x > dragArea.z || wanted.y < dragArea.y || wanted.y > dragArea.w;
-        if (outside) {
-            EndDrag();
-            return;
-        }
+    const bool outside =
+        area && (wanted.x < dragArea.x || wanted.x > dragArea.z || wanted.y < dragArea.y || wanted.y > dragArea.w);
+    if (outside) {
+        // The drop is judged where the node stands before this step; the node then comes to rest on the edge.
+        wanted.x = Engine::Math::Clamp(wanted.x, dragArea.x, dragArea.z);
+        wanted.y = Engine::Math::Clamp(wanted.y, dragArea.y, dragArea.w);
+        EndDrag();
+    } else {
+        action->InvokeRelations("OnDrag");
+        if (!dragging_) return;
     }
-    action->InvokeRelations("OnDrag");
-    // The delivery may have halted the action, and this behaviour with it.
-    if (!dragging_ || IsDestroying() || !node) return;
+    // The drop or the delivery may have halted the action, and this behaviour with it.
+    if (IsDestroying() || !node) return;
     if (spline) {
         FollowPath(wanted);
         return;
     }
     PutOnPlane(wanted, data);
-    owner->GetTransform().SetPosition(wanted);
+    node->GetTransform().SetPosition(wanted);
 }
 
 void DragAndDrop::PutOnPlane(glm::vec3& wanted, const Engine::PointerEventData& data) const {

@@ -1,6 +1,7 @@
 #include "player/actions/spawn/NodeCopy.h"
 
 #include "engine/core/Object.h"
+#include "player/components/FrameAnimationComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/components/ParticlesComponent.h"
 #include "player/components/TapZoneComponent.h"
@@ -24,6 +25,12 @@ void CopyMesh(Node& copy, const Node& source) {
         emitter.Initialize(*particles);
         copy.particlesComponent = &emitter;
         made = &emitter;
+    } else if (source.frameAnimationComponent) {
+        auto& animation = object.AddBehaviour<Components::FrameAnimationComponent>();
+        animation.node = &copy;
+        animation.Initialize(*original);
+        copy.frameAnimationComponent = &animation;
+        made = &animation;
     } else if (source.tapZoneComponent) {
         auto& zone = object.AddBehaviour<Components::TapZoneComponent>();
         zone.node = &copy;

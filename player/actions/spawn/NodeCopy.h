@@ -11,8 +11,8 @@ class Node;
 
 // Live copies of book nodes, as the spawning actions make them. A node's data has lost its bulky mesh keys once
 // the node is built, so a copy is not built from the mesh data again: it is built from the template's data without
-// components, and each node of the copy then takes a copy of its source's mesh, particles or tap-zone component.
-// The template's own data is left as it is.
+// components, and each node of the copy then takes a copy of its source's mesh, frame-animation, particles or tap-zone
+// component. The template's own data is left as it is.
 namespace BookPlayer::Actions::NodeCopy {
 
 // The node's data for a copy: its own keys, no components, and the same for every child node below it.

@@ -5,7 +5,7 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/BaseAction.h"
-#include "player/components/MeshComponent.h"
+#include "player/actions/spawn/NodeCopy.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
 #include "player/popups/Shuffle.h"
@@ -135,30 +135,19 @@ void MazeComponent::Spawn() {
     }
 }
 
-// A copy of the node with its mesh, as a node of its own under the same parent, removed at the scene's next reset.
-// Other components of the node are not copied: an obstacle or a target is seen through its mesh.
+// A copy of the node with its children and their pictures (meshes, frames, particles), as a node of its own under
+// the same parent, removed at the scene's next reset. The copy's own entity is made here rather than from data: it
+// shares this entity's map and stands where it is put, spawning nothing of its own.
 void MazeComponent::MakeClone(Cell at) {
     Node* source = node.Get();
     BaseBehaviour* parent = source ? source->parent.Get() : nullptr;
     Popups::Maze::Maze* board = maze.Get();
     if (!source || !parent || !board) return;
-    Engine::Object& object = Engine::Object::Create(source->GetObject().Name(), &parent->GetObject());
+    Node& copy = Actions::NodeCopy::Make(*parent, *source);
+    Engine::Object& object = copy.GetObject();
+    // Asleep while the entity is put together, so that it wakes knowing its board.
     object.SetActive(false);
     object.SetLayer(source->GetObject().Layer());
-    Node& copy = object.AddBehaviour<Node>();
-    copy.id = source->id;
-    copy.parent = parent;
-    copy.player = source->player;
-    copy.project = source->project;
-    copy.scene = source->scene;
-    copy.data = source->data;
-    if (const MeshComponent* mesh = source->meshComponent.Get()) {
-        auto& drawn = object.AddBehaviour<MeshComponent>();
-        drawn.node = &copy;
-        drawn.Initialize(*mesh);
-        copy.meshComponent = &drawn;
-        copy.components.emplace_back(&drawn);
-    }
     auto& entity = object.AddBehaviour<MazeComponent>();
     entity.node = &copy;
     entity.type = type;
@@ -167,13 +156,12 @@ void MazeComponent::MakeClone(Cell at) {
     entity.joystickControl = joystickControl;
     copy.mazeComponent = &entity;
     copy.components.emplace_back(&entity);
-    copy.Reset();
+    entity.Reset();
     object.SetActive(true);
     entity.map = map;
     entity.cloneOf = this;
     entity.SetPosition(static_cast<float>(at.x), static_cast<float>(at.y));
     copy.UpdateVisibility();
-    parent->instantiatedChildren.emplace_back(&copy);
     board->entities.emplace_back(&entity);
 }
 

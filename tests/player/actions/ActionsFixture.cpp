@@ -36,6 +36,18 @@ std::string ActionsFixture::Picture(int id, std::string_view name, glm::vec3 pos
                        id, name, position.x, position.y, position.z, size, size, extra.empty() ? "" : ", ", extra);
 }
 
+std::string ActionsFixture::FlipBook(int id, std::string_view name, glm::vec3 position) {
+    std::string frames;
+    for (int i = 1; i <= 10; ++i) {
+        frames += fmt::format(R"({}{{"materials": [{{"key": "{}"}}], "vertices": [[0,0,0],[0,2,0],[{},2,0],[{},0,0]],
+            "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}})",
+                              i == 1 ? "" : ", ", i % 2 == 0 ? "red" : "blue", i, i);
+    }
+    return fmt::format(R"({{"id": {}, "name": "{}", "position": [{}, {}, {}],
+                          "components": {{"frame_animation": {{"frames": [{}]}}}}}})",
+                       id, name, position.x, position.y, position.z, frames);
+}
+
 void ActionsFixture::Open(const std::string& scenes) {
     const LoadOutcome outcome = Load(Book(Description(scenes)));
     ASSERT_TRUE(outcome.completed) << "the book did not open";

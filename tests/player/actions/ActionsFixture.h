@@ -45,6 +45,9 @@ protected:
     // A picture node of the given size around its position.
     static std::string Picture(int id, std::string_view name, glm::vec3 position, float size = 4.0f,
                                std::string_view extra = "");
+    // A frame animation of ten frames, frame i (counted from 1) a quad i units wide and 2 high from the node's
+    // position rightwards and up, red on even frames and blue on odd ones.
+    static std::string FlipBook(int id, std::string_view name, glm::vec3 position = {0, 0, 0});
 
     // WarmUp, and the glyph atlases of every font of the player, which the hint bubbles and world texts of a book
     // reach: made once before live counts are taken, they live with the fonts for the whole run.

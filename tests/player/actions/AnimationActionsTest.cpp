@@ -48,6 +48,23 @@ protected:
         Open(Page(1, actions, nodes));
         Watch(900, "spy");
     }
+    // A timeline of 4 s that slides node 11 from x 0 to 8, and the controls of a timeline player: play, pause and stop
+    // buttons at the top, and a bar (node 44, with its points) at y -8 with its marker 47 on the progress handler 46.
+    static std::string TimelineTracks() {
+        return R"({"id": 3, "name": "show", "components": {"timeline": {"timeline": {"11":
+            {"position.x": [["Power0.easeNone", 0, 0], ["Power0.easeNone", 4, 8]]}}}}})";
+    }
+
+    static std::string TimelineControls(std::string_view barPoints) {
+        return fmt::format(
+            R"({{"id": 40, "name": "controls", "timeline_controls": true, "nodes": [
+            {}, {}, {}, {{"id": 44, "name": "ProgressBar", "position": [0, -8, 0]{}}},
+            {{"id": 45, "name": "ProgressStateMask", "nodes": [{}, {}]}}]}})",
+            Picture(41, "PlayButton", {-10, 8, 0}, 3), Picture(42, "PauseButton", {-10, 8, 0}, 3),
+            Picture(43, "StopButton", {-5, 8, 0}, 3), barPoints,
+            Picture(46, "ProgressHandler", {0, -8, 1}, 16, R"("height": 1.5)"),
+            Picture(47, "ProgressButton", {-8, -8, -1}, 2));
+    }
 };
 
 TEST_F(AnimationActions, ACameraGlidesAndZoomsToItsTargetThenCompletes) {
@@ -219,15 +236,8 @@ TEST_F(VectorTimelines, AnAnimationWithoutAFrameRatePlaysNothing) {
 }
 
 TEST_F(AnimationActions, ATimelinePlayerPlaysPausesStopsAndSeeksByItsMarker) {
-    const std::string tracks = R"({"id": 3, "name": "show", "components": {"timeline": {"timeline": {"11":
-        {"position.x": [["Power0.easeNone", 0, 0], ["Power0.easeNone", 4, 8]]}}}}})";
-    const std::string controls = fmt::format(
-        R"({{"id": 40, "name": "controls", "timeline_controls": true, "nodes": [
-        {}, {}, {}, {{"id": 44, "name": "ProgressBar", "position": [0, -8, 0], "points": [[-8, 0, 0], [8, 0, 0]]}},
-        {{"id": 45, "name": "ProgressStateMask", "nodes": [{}, {}]}}]}})",
-        Picture(41, "PlayButton", {-10, 8, 0}, 3), Picture(42, "PauseButton", {-10, 8, 0}, 3),
-        Picture(43, "StopButton", {-5, 8, 0}, 3), Picture(46, "ProgressHandler", {0, -8, 1}, 16, R"("height": 1.5)"),
-        Picture(47, "ProgressButton", {-8, -8, -1}, 2));
+    const std::string tracks = TimelineTracks();
+    const std::string controls = TimelineControls(R"(, "points": [[-8, 0, 0], [8, 0, 0]])");
     OpenPage(R"({"type": "TimeLinePlayer", "id": 640, "object": 3, "autostart": true})",
              tracks + ", " + Picture(11, "slider", {0, 4, 0}) + ", " + controls);
     EXPECT_TRUE(NodeOf(41).Visible());
@@ -254,6 +264,18 @@ TEST_F(AnimationActions, ATimelinePlayerPlaysPausesStopsAndSeeksByItsMarker) {
     Tap(ScreenOf({-5, 8, 0}));
     EXPECT_NEAR(At(47).x, -8.0f, 1e-3f) << "stopped: back to the start";
     EXPECT_EQ(NodeOf(3).GetObject().GetBehaviour<TimelineComponent>()->CurrentTime(), 0.0f);
+}
+
+TEST_F(AnimationActions, ATimelinePlayerTakesTheEndsOfItsBarFromATypedArrayOfPointsToo) {
+    OpenPage(R"({"type": "TimeLinePlayer", "id": 640, "object": 3})",
+             TimelineTracks() + ", " + Picture(11, "slider", {0, 4, 0}) + ", " + TimelineControls(""));
+    // Binary books carry the points as one typed array rather than a list of vectors.
+    NodeOf(44).data->Set("points", DataTree::MakeArray<glm::vec3>({{-4, 0, 0}, {4, 0, 0}}));
+    Get(640)->Start();
+    Tap(ScreenOf({-10, 8, 0}));
+    Frames(60);
+    EXPECT_NEAR(At(47).x, -4.0f + 2.0f, 0.5f) << "a quarter of the bar after a quarter of the time";
+    EXPECT_NEAR(At(47).y, -8.0f, 1e-3f);
 }
 
 // A glow mesh of 12 units round the middle of the page.
@@ -341,18 +363,6 @@ TEST_F(GlowActions, ALoopingGlowRestsBetweenRunsAndALapOfNoTimeComesOnceAFrame) 
     EXPECT_FLOAT_EQ(Glow("_Size"), BookPlayer::Components::GlowMeshComponent::HIDDEN_SIZE);
 }
 
-// A frame animation of ten frames on node 30, frame i a quad i units wide.
-std::string FlipBook(int id) {
-    std::string frames;
-    for (int i = 1; i <= 10; ++i) {
-        frames += fmt::format(R"({}{{"materials": [{{"key": "{}"}}], "vertices": [[0,0,0],[0,2,0],[{},2,0],[{},0,0]],
-            "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}})",
-                              i == 1 ? "" : ", ", i % 2 == 0 ? "red" : "blue", i, i);
-    }
-    return fmt::format(R"({{"id": {}, "name": "flip", "components": {{"frame_animation": {{"frames": [{}]}}}}}})", id,
-                       frames);
-}
-
 class AnimateActions : public AnimationActions {
 protected:
     int Shown() { return NodeOf(30).frameAnimationComponent->CurrentFrame() + 1; }
@@ -368,7 +378,7 @@ TEST_F(AnimateActions, ARangeIsSteppedThroughFrameByFrameOnceOrThereAndBack) {
         {{"type": "Animate", "id": 672, "object": 30, "from": 4, "to": 2, "random": true, "relations": [{}]}})",
                          Exits(900, {"Start", "Complete", "Stop"}), Exits(901, {"Start", "Complete"}),
                          Exits(902, {"Start", "Complete"})),
-             FlipBook(30));
+             FlipBook(30, "flip"));
     Watch(901, "pingpong");
     Watch(902, "random");
     Tap(ScreenOf(NodeOf(30).GetTransform().Position() + glm::vec3(0.5f, 1, 0)));
@@ -409,7 +419,7 @@ TEST_F(AnimateActions, ASequenceStepsOneFrameAStartAndLoopsOfNoTimeNeverSpin) {
         {"type": "Animate", "id": 682, "object": 30, "from": 1, "to": 3, "sequence": true, "pingpong": true},
         {"type": "Animate", "id": 683, "object": 30, "from": 5, "to": 5, "time": 0.1, "loop": true},
         {"type": "Animate", "id": 684, "object": 30, "from": 2, "to": 3, "loop": true, "interval": 0})",
-             FlipBook(30));
+             FlipBook(30, "flip"));
     const auto steps = [&](int action, int count) {
         std::vector<int> shown;
         for (int i = 0; i < count; ++i) {

@@ -99,12 +99,12 @@ TEST_F(DragActions, InsideAnAreaAMissedDropStaysAndLeavingTheAreaEndsTheDrag) {
     Pull({-4, -3, 0}, {2, -3, 0});
     EXPECT_EQ(Exits(), (Journal{"drag Start", "drag Abort"})) << "at once";
     EXPECT_NEAR(At(13).x, 2.0f, 0.3f) << "where it was dropped";
-    Pull({2, -3, 0}, {2, 9, 0});
+    Pull({2, -3, 0}, {2, 9.7f, 0});
     EXPECT_EQ(Exits(), (Journal{"drag Start", "drag Abort"}));
-    EXPECT_LE(At(13).y, 5.0f) << "the drag ended at the area's edge";
-    EXPECT_GT(At(13).y, 3.0f);
+    EXPECT_NEAR(At(13).y, 5.0f, 1e-3f) << "the drag ended on the area's edge";
+    EXPECT_NEAR(At(13).x, 2.0f, 0.3f);
     Frames(20);
-    EXPECT_LE(At(13).y, 5.0f) << "and nothing glides it anywhere";
+    EXPECT_NEAR(At(13).y, 5.0f, 1e-3f) << "and nothing glides it anywhere";
 }
 
 TEST_F(DragActions, AHaltedDragCompletesNothingAndLetsItsPicturesGo) {

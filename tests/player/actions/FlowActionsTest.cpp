@@ -6,6 +6,8 @@
 #include "player/actions/flow/CustomCompleteAction.h"
 #include "player/actions/flow/DispatcherAction.h"
 #include "player/actions/flow/RandomAction.h"
+#include "player/components/FrameAnimationComponent.h"
+#include "player/components/TesselPrefab.h"
 #include "player/popups/BasePopup.h"
 
 #include <algorithm>
@@ -129,6 +131,10 @@ TEST_F(FlowActions, ConditionsCompareCountersAndNodeProperties) {
         {R"("object": 11, "property": "rotation", "vector_value": [0, 0, 1.5707964])", {"Equal"}},
         {R"("object": 11, "property": "visible")", {"Equal"}},
         {R"("object": 13, "property": "visible")", {"Not_Equal"}},
+        {R"("object": 14, "property": "currentFrame", "int_value": 3)", {"Equal"}},
+        {R"("object": 14, "property": "currentFrame", "int_value": 5)", {"Not_Equal", "Less"}},
+        {R"("object": 14, "property": "currentFrame", "int_value": 2)", {"Not_Equal", "Greater"}},
+        {R"("object": 11, "property": "currentFrame", "int_value": 0)", {}},
         {R"("counter": 120, "int_value": 2)", {"Equal"}},
         {R"("counter": 120, "int_value": 3)", {"Not_Equal", "Less"}},
         {R"("counter": 120, "int_value": 1)", {"Not_Equal", "Greater"}},
@@ -142,8 +148,11 @@ TEST_F(FlowActions, ConditionsCompareCountersAndNodeProperties) {
     }
     Open(Page(1, actions,
               Picture(11, "measured", {2, 3, 4}, 4, R"("rotation": [0, 0, 90], "scale": [2, 3, 1])") + ", " +
-                  Picture(12, "other", {5, 7, 4}) + ", " + Picture(13, "hidden", {0, 0, 0}, 4, R"("visible": false)")));
+                  Picture(12, "other", {5, 7, 4}) + ", " + Picture(13, "hidden", {0, 0, 0}, 4, R"("visible": false)") +
+                  ", " + FlipBook(14, "flip")));
     Watch(900, "condition");
+    // The component counts frames from 0, the book from 1: this shows frame 3.
+    NodeOf(14).frameAnimationComponent->SetCurrentFrame(2);
     Get(120)->Start();
     Get(120)->Start();
     Take();
@@ -286,7 +295,37 @@ TEST_F(FlowActions, MessagesReachOnlyTheHandlersRegisteredForTheirName) {
     EXPECT_TRUE(Player().project->ReferencedNode(11)) << "a name no handler registered does nothing";
 }
 
+TEST_F(FlowActions, AMessageToANodeThatShowsAnObjectTemplateReachesTheObjectItMade) {
+    std::vector<std::string> atTemplate;
+    BookPlayer::TesselPrefabLibrary::Register("BookPlayer/TesselPrefabs/lamp",
+                                              [&atTemplate](Engine::Object& parent) -> Engine::Object& {
+                                                  Engine::Object& lamp = Engine::Object::Create("lamp", &parent);
+                                                  lamp.AddBehaviour<GlowListener>(atTemplate);
+                                                  return lamp;
+                                              });
+    Open(Page(1, R"({"type": "SendMessage", "id": 160, "object": 11, "method": "Glow", "argument": "gold",
+                     "relations": [{"action": 900, "in": "In", "out": "Complete"}]},
+                    {"type": "SendMessage", "id": 161, "object": 12, "method": "Glow", "argument": "silver",
+                     "relations": [{"action": 900, "in": "In", "out": "Complete"}]})",
+              R"({"id": 11, "name": "lamp-stand", "components": {"tessel_prefab": {"path": "lamp"}}},
+                 {"id": 12, "name": "empty-stand", "components": {"tessel_prefab": {"path": "nothing"}}})"));
+    Watch(900, "sent");
+    std::vector<std::string> atNode;
+    NodeOf(11).GetObject().AddBehaviour<GlowListener>(atNode);
+    NodeOf(12).GetObject().AddBehaviour<GlowListener>(atNode);
+    Get(160)->Start();
+    Get(161)->Start();
+    Frames(1);
+    EXPECT_EQ(atTemplate, (std::vector<std::string>{"gold"}));
+    EXPECT_TRUE(atNode.empty()) << "not the node's own object, whether or not its template made one";
+    EXPECT_EQ(Take(), (Journal{"sent In", "sent In"})) << "both complete";
+}
+
 TEST_F(FlowActions, TheHostCallsTheActiveReceiversOfThePageThenOfTheHud) {
+    // Each receiver is reset as its scene starts playing, and says so on the warning level, as it does when stopped.
+    log.Expect("Action with method hud set disable Resetd!");
+    log.Expect("Action with method hello set disable Resetd!");
+    log.Expect("Action with method hello set disable Resetd!");
     log.Expect("Action with method hud set active!");
     log.Expect("Action with method hello set active!");
     Open(Page(1, R"({"type": "ReceiverMessage", "id": 170, "method": "hello",
@@ -307,6 +346,8 @@ TEST_F(FlowActions, TheHostCallsTheActiveReceiversOfThePageThenOfTheHud) {
     EXPECT_TRUE(Player().CallMethod("hello"));
     EXPECT_TRUE(Player().CallMethod("hud"));
     EXPECT_EQ(Take(), (Journal{"page In", "hud In"}));
+    log.Expect("Action with method hello set disabled! Stop");
+    log.Expect("Action with method hud set disabled! Stop");
     Get(170)->Stop();
     Get(171)->Stop();
     EXPECT_FALSE(Player().CallMethod("hud"));

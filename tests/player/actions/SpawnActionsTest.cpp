@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderFixture.h"
 #include "engine/render/Renderer.h"
 #include "foundation/tween/Tweens.h"
 #include "player/actions/ActionsFixture.h"
@@ -7,6 +9,7 @@
 #include "player/actions/animation/TimelineAction.h"
 #include "player/actions/spawn/InstantiateAction.h"
 #include "player/actions/spawn/InstantiateGroupAction.h"
+#include "player/components/FrameAnimationComponent.h"
 #include "player/components/MeshComponent.h"
 
 #include <fmt/format.h>
@@ -183,6 +186,48 @@ TEST_F(SpawnActions, AGroupCopiesItsAnimationsWhileItsTimelineKeepsPlayingTheOri
     EXPECT_EQ(timeline->targetNode.Get(), &NodeOf(12)) << "the timeline plays the original";
     ASSERT_EQ(timeline->actions.size(), 1U);
     EXPECT_EQ(timeline->actions.front()->targetNode.Get(), &NodeOf(13));
+}
+
+TEST_F(SpawnActions, CopiesOfAFrameAnimationKeepItsFramesAndPlayThemToTheEnd) {
+    OpenPage(R"({"type": "Component", "id": 800, "actions": [
+                    {"type": "ComponentIn", "id": 801, "relations": [{"action": 802, "in": "Start", "out": "Start"}]},
+                    {"type": "Animate", "id": 802, "object": 11, "from": 1, "to": 4, "time": 0.1, "relations": [
+                        {"action": 900, "in": "Complete", "out": "Complete"}]}]},
+                {"type": "InstantiateGroup", "id": 700, "action": 800},
+                {"type": "Instantiate", "id": 710, "object": 11})",
+             FlipBook(11, "flip", {-12, -6, 0}));
+    auto group = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(700));
+    group->Start();
+    const auto listed =
+        group->groups.value_or(std::vector<std::shared_ptr<InstantiateGroupAction::InstantiateGroup>>{});
+    ASSERT_EQ(listed.size(), 1U);
+    BookPlayer::Node* grouped = listed.front()->nodes.front().Get();
+    ASSERT_TRUE(grouped && grouped->frameAnimationComponent);
+    EXPECT_EQ(grouped->frameAnimationComponent->TotalFrames(), 10);
+    Frames(30);
+    EXPECT_EQ(Take(), (Journal{"spy Complete"})) << "the copied animation ran its frames to the end";
+    EXPECT_EQ(grouped->frameAnimationComponent->CurrentFrame() + 1, 4);
+    EXPECT_EQ(NodeOf(11).frameAnimationComponent->CurrentFrame() + 1, 1) << "the original stood still";
+
+    auto spawner = std::dynamic_pointer_cast<InstantiateAction>(Get(710));
+    spawner->Start();
+    auto* copy = spawner->Instantiate({4, -6, 0});
+    ASSERT_TRUE(copy && copy->node->frameAnimationComponent);
+    BookPlayer::Components::FrameAnimationComponent& frames = *copy->node->frameAnimationComponent;
+    EXPECT_EQ(frames.TotalFrames(), 10);
+    EXPECT_EQ(frames.CurrentFrame(), 0) << "it starts on the template's first frame";
+    // Frame 1 is one unit wide and blue, frame 4 four units wide and red.
+    const auto seenAt = [this](glm::vec3 world, Engine::Color32 expected) {
+        Frames(1);
+        const auto shown = Runtime().GetGraphics()->ReadFrame();
+        const glm::vec2 pixel = ScreenOf(world);
+        return shown ? Testing::PixelNear(*shown, static_cast<int>(pixel.x), static_cast<int>(pixel.y), expected)
+                     : ::testing::AssertionFailure() << "no frame";
+    };
+    EXPECT_TRUE(seenAt({4.5f, -5, 0}, Testing::BLUE));
+    EXPECT_TRUE(seenAt({7, -5, 0}, Testing::BLACK));
+    frames.SetCurrentFrame(3);
+    EXPECT_TRUE(seenAt({7, -5, 0}, Testing::RED)) << "the copy shows the frame it is set to";
 }
 
 TEST_F(SpawnActions, SetParentMovesKeepingThePlaceAndRefusesALoop) {

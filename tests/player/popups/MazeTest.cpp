@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "foundation/tween/Tween.h"
 #include "player/PopupCanvas.h"
+#include "player/components/FrameAnimationComponent.h"
+#include "player/components/ParticlesComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -298,6 +300,59 @@ TEST_F(MazeGame, ObstaclesBlockTriggersLetThroughAndTheHooksFireForSourcesAndCop
     Frames(120);
     EXPECT_TRUE(At(Hero(), 4, 0)) << "the rock stops the hero on the cell before it";
     Release(CellPixel(6, 0));
+}
+
+TEST_F(MazeGame, CopiesOfAnObstacleHaveItsChildrenAndItsFrames) {
+    // R, x: a pile of stones, drawn only by its child stone, and dust under it too; T, t: a flag of two frames,
+    // purple then blue.
+    const Layout rows{{"..T..t..", "H.R.x..O"}};
+    std::string frames;
+    for (const char* picture : {"enemy", "thing"}) {
+        frames += fmt::format(R"({}{{"materials": [{{"key": "{}"}}], "vertices": [[-1.5,-1.5,0],[-1.5,1.5,0],
+            [1.5,1.5,0],[1.5,-1.5,0]], "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}})",
+                              frames.empty() ? "" : ", ", picture);
+    }
+    const std::string nodes = fmt::format(
+        R"(, {{"id": 42, "name": "stones", "components": {{"maze_component": {{"type": "collision"}}}},
+               "nodes": [{{"id": 45, "name": "stone", "picture": "thing", "width": 3, "height": 3}},
+                         {{"id": 47, "name": "dust", "components": {{"particles": {{"rate": 20}}}}}}]}},
+            {{"id": 46, "name": "flag", "components": {{"maze_component": {{"type": "collision"}},
+                                                       "frame_animation": {{"frames": [{}]}}}}}})",
+        frames);
+    LoadMaze(rows, nodes, fmt::format(R"(, "42": {}, "46": {})", rows.Cells("Rx"), rows.Cells("Tt")));
+    OpenPopup();
+    const auto cloneOf = [&](int id) -> MazeComponent* {
+        for (const auto& entity : Board().entities) {
+            if (entity && entity->cloneOf.Get() == &Entity(id)) return entity.Get();
+        }
+        return nullptr;
+    };
+    MazeComponent* stones = cloneOf(42);
+    MazeComponent* flag = cloneOf(46);
+    ASSERT_TRUE(stones && flag);
+    ASSERT_EQ(stones->node->children.size(), 2U) << "what lies under the pile came along";
+    const auto* stone = stones->node->children[0]->AsNode();
+    const auto* dust = stones->node->children[1]->AsNode();
+    ASSERT_TRUE(stone && dust);
+    EXPECT_TRUE(stone->meshComponent);
+    EXPECT_TRUE(dust->particlesComponent) << "with its components";
+    const auto* flagFrames = flag->node->frameAnimationComponent.Get();
+    ASSERT_TRUE(flagFrames);
+    EXPECT_EQ(flagFrames->TotalFrames(), 2);
+    flag->node->frameAnimationComponent->SetCurrentFrame(1);
+
+    const Engine::Image shot = Shot("maze-copies");
+    const auto pixel = [&](float column, float row) {
+        const glm::vec2 at = CellPixel(column, row);
+        return shot.Pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    for (const Engine::Color32 seen : {pixel(2, 0), pixel(4, 0)}) {
+        EXPECT_GT(seen.b, 150) << "a stone on each of the pile's cells";
+        EXPECT_LT(seen.r, 80);
+    }
+    EXPECT_GT(pixel(2, 1).r, 90) << "the flag itself still shows its first frame";
+    EXPECT_LT(pixel(5, 1).r, 80) << "its copy shows the frame it was set to";
+    EXPECT_GT(pixel(5, 1).b, 150);
 }
 
 TEST_F(MazeGame, AnEnemysTouchSendsTheHeroAndTheTrailBackAndAWinCanGoToTheHooks) {

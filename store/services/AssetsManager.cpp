@@ -120,6 +120,7 @@ void AssetsManager::Initialize() {
     fs::create_directories(cache, error);
     cachePath = cache.string();
     ResetDataPath();
+    ClearUnpackLeftovers();
     SetDownloadsInProgress(0);
     const StoreHost* host = StoreHost::Instance();
     url = host ? host->Url() + "/" + host->StoreName() : std::string();

@@ -61,6 +61,10 @@ public:
     static constexpr std::uint64_t PROBE_LAST_BYTE = 2048;
     // A remote file (catalogue, picture) larger than this is refused rather than held in memory.
     static constexpr std::size_t MAX_REMOTE_FILE = 64 * 1024 * 1024;
+    // The catalogue and its time stamp, fetched, packed or stored: larger ones are refused unread. A catalogue of
+    // every book of a large store is a few megabytes; a time stamp is one number.
+    static constexpr std::size_t MAX_CATALOGUE = 16 * 1024 * 1024;
+    static constexpr std::size_t MAX_TIME_STAMP = 256;
     // What one book's archive may hold, far beyond any real book (the largest are a few hundred megabytes): an
     // archive past these is a bomb, refused as a bad archive before anything is written.
     static constexpr Engine::ZipLimits BOOK_LIMITS{std::uint64_t{1} << 30, std::uint64_t{2} << 30, 65'536};
@@ -89,7 +93,8 @@ public:
     void Load(const std::string& path, int version, OnTexture onTexture, bool forceReload = false,
               bool ignoreStreamingPath = false);
     void LoadRemote(const std::string& path, OnFetched onComplete);
-    Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete);
+    // `limit` bounds the reply held in memory; a larger one fails the fetch.
+    Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit = MAX_REMOTE_FILE);
     Engine::Routine MakeServerRequest(std::shared_ptr<Engine::WebRequest> request, OnFetched onComplete);
     void GetCurrentTimestamp(const std::function<void(double)>& onTimestamp, const std::function<void()>& onFail);
     [[nodiscard]] static std::string EscapeURL(std::string_view text);

@@ -234,6 +234,8 @@ TEST_F(RemoteFilesTest, ACatalogueOrTimeStampLargerThanAnyRealOneIsRefusedUnread
     (*books->front().If<DataTree::MapPtr>())->Set("title", std::string(AssetsManager::MAX_CATALOGUE, 't'));
     const auto bytes = BOR::Encode(DataTree::Value(huge));
     ASSERT_TRUE(Data::Parse(bytes)) << "it would be taken if it were read";
+    const Testing::TempFolder nothingPacked;
+    Assets().streamingPath = nothingPacked.Path().string();
 
     WriteCatalogue(huge, "100");
     const auto fetched = Refresh();

@@ -37,7 +37,20 @@ std::string_view LogTypeName(LogType type) {
     return "?";
 }
 
-void Log::Write(LogType type, std::string_view text) {
+std::string Log::Cut(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    // Room for the mark; " [18446744073709551615 bytes cut]" is the longest it gets.
+    constexpr std::size_t MARK_ROOM = 34;
+    std::size_t keep = limit > MARK_ROOM ? limit - MARK_ROOM : 0;
+    // Never half a UTF-8 sequence: back off over continuation bytes.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0U) == 0x80U)
+        --keep;
+    return fmt::format("{} [{} bytes cut]", text.substr(0, keep), text.size() - keep);
+}
+
+void Log::Write(LogType type, std::string_view whole) {
+    const std::string line = whole.size() > MAX_LINE ? Cut(whole) : std::string();
+    const std::string_view text = whole.size() > MAX_LINE ? std::string_view(line) : whole;
     auto& state = State();
     bool onMain = false;
     {

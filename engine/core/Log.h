@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 
+#include <cstddef>
 #include <fmt/format.h>
 #include <string>
 #include <string_view>
@@ -18,9 +19,14 @@ struct LogMessage {
 };
 
 // The engine's log. Every line goes to standard error and to the listeners of Received. Lines written on other
-// threads reach the listeners on the main thread, at the next Flush (the engine flushes once per frame).
+// threads reach the listeners on the main thread, at the next Flush (the engine flushes once per frame). A line
+// longer than MAX_LINE bytes is cut there, so that a text from outside (a reply, a file) cannot make a huge line.
 class Log {
 public:
+    static constexpr std::size_t MAX_LINE = 2048;
+    // The text cut to at most `limit` bytes at a character boundary, with a mark of how much went.
+    [[nodiscard]] static std::string Cut(std::string_view text, std::size_t limit = MAX_LINE);
+
     static void Write(LogType type, std::string_view text);
 
     static void Info(std::string_view text) { Write(LogType::Info, text); }

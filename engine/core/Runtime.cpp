@@ -51,6 +51,7 @@ Runtime::Runtime(std::unique_ptr<Platform> platform)
     current = this;
     Log::SetMainThread();
     network_ = std::make_unique<Network>(NetworkSettingsFromEnvironment());
+    network_->SetClock([this] { return platform_->WallTime(); });
     audio_ = std::make_unique<AudioSystem>(platform_->WantsAudioDevice() ? AudioOutput::Device : AudioOutput::Clocked);
     if (GlContext::Current()) graphics_ = std::make_unique<Graphics>();
     resources_.RegisterLoader<Texture>(&Texture::Load, Texture::FileExtensions());

@@ -6,18 +6,41 @@
 
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace Engine {
 
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// How fast one transfer moves, in the network's clock: when it last moved, and what it had moved when its current
+// rate window began.
+struct Pace {
+    std::uint64_t moved = 0;
+    double lastMove = 0.0;
+    std::uint64_t movedAtWindow = 0;
+    double windowStart = 0.0;
+};
+
 struct Network::State {
     CurlLibrary library;
     CURLM* multi = nullptr;
     NetworkSettings settings;
+    Clock clock = &SteadySeconds;
+    struct Active {
+        std::weak_ptr<WebRequest> request;
+        Pace pace;
+    };
     // Every request in the transfer engine, by its easy handle. Weak: an owner that lets go detaches its request.
-    std::unordered_map<CURL*, std::weak_ptr<WebRequest>> active;
+    std::unordered_map<CURL*, Active> active;
     // Requests that ended outside a transfer (failed to start, aborted); their completion is raised by Poll.
     std::vector<std::weak_ptr<WebRequest>> announced;
     bool polling = false;
@@ -25,8 +48,34 @@ struct Network::State {
 
 namespace {
 
+double Seconds(std::chrono::milliseconds span) {
+    return static_cast<double>(span.count()) / 1000.0;
+}
+
 std::string TimeoutText(std::chrono::milliseconds limit) {
-    return fmt::format("Timeout was reached: no progress for {:.1f} s", static_cast<double>(limit.count()) / 1000.0);
+    return fmt::format("Timeout was reached: no progress for {:.1f} s", Seconds(limit));
+}
+
+std::string TooSlowText(const NetworkSettings::LowestRate& rate) {
+    return fmt::format("Timeout was reached: under {} bytes a second for {:.1f} s", rate.bytesPerSecond,
+                       Seconds(rate.window));
+}
+
+// Why the transfer is to end now, or nothing while it keeps its pace.
+std::optional<std::string> Stalled(Pace& pace, std::uint64_t moved, double now, const NetworkSettings& settings) {
+    if (moved != pace.moved) {
+        pace.moved = moved;
+        pace.lastMove = now;
+    }
+    if (now - pace.lastMove >= Seconds(settings.stallTimeout)) return TimeoutText(settings.stallTimeout);
+    const double window = Seconds(settings.lowestRate.window);
+    if (window <= 0.0 || now - pace.windowStart < window) return std::nullopt;
+    if (static_cast<double>(moved - pace.movedAtWindow) <
+        static_cast<double>(settings.lowestRate.bytesPerSecond) * window)
+        return TooSlowText(settings.lowestRate);
+    pace.windowStart = now;
+    pace.movedAtWindow = moved;
+    return std::nullopt;
 }
 
 } // namespace
@@ -38,9 +87,9 @@ Network::Network(NetworkSettings settings) : state_(std::make_shared<State>()) {
 
 Network::~Network() {
     auto& state = *state_;
-    for (auto& [easy, weak] : state.active) {
+    for (auto& [easy, active] : state.active) {
         curl_multi_remove_handle(state.multi, easy);
-        if (auto request = weak.lock()) {
+        if (auto request = active.request.lock()) {
             request->network_.reset();
             request->Fail("aborted");
         }
@@ -71,7 +120,7 @@ void Network::Poll() {
         const CURLcode code = message->data.result;
         auto found = state.active.find(easy);
         if (found == state.active.end()) continue;
-        auto request = found->second.lock();
+        auto request = found->second.request.lock();
         state.active.erase(found);
         curl_multi_remove_handle(state.multi, easy);
         if (!request) continue;
@@ -80,18 +129,19 @@ void Network::Poll() {
         ended.push_back(request);
     }
 
-    // A transfer that moved nothing for the stall limit ends here, whatever phase it is in (connecting, waiting
-    // for the reply, mid-body).
-    const auto now = std::chrono::steady_clock::now();
-    std::vector<std::shared_ptr<WebRequest>> stalled;
-    for (auto& [easy, weak] : state.active) {
-        auto request = weak.lock();
-        if (request && now - request->LastActivity() >= state.settings.stallTimeout)
-            stalled.push_back(std::move(request));
+    // A transfer that moved nothing for the stall limit, or too little over a rate window, ends here, whatever
+    // phase it is in (connecting, waiting for the reply, mid-body).
+    const double now = state.clock();
+    std::vector<std::pair<std::shared_ptr<WebRequest>, std::string>> stalled;
+    for (auto& [easy, active] : state.active) {
+        auto request = active.request.lock();
+        if (!request) continue;
+        if (auto why = Stalled(active.pace, request->BytesMoved(), now, state.settings))
+            stalled.emplace_back(std::move(request), std::move(*why));
     }
-    for (auto& request : stalled) {
+    for (auto& [request, why] : stalled) {
         Detach(state, *request);
-        request->Fail(TimeoutText(state.settings.stallTimeout));
+        request->Fail(std::move(why));
         ended.push_back(request);
     }
 
@@ -141,6 +191,10 @@ void Network::SetSettings(NetworkSettings settings) {
     state_->settings = std::move(settings);
 }
 
+void Network::SetClock(Clock clock) {
+    state_->clock = clock ? std::move(clock) : Clock(&SteadySeconds);
+}
+
 void Network::Start(const std::shared_ptr<WebRequest>& request) {
     auto& state = *state_;
     auto* easy = static_cast<CURL*>(request->EasyHandle());
@@ -149,7 +203,8 @@ void Network::Start(const std::shared_ptr<WebRequest>& request) {
         Announce(state, request);
         return;
     }
-    state.active.emplace(easy, request);
+    const double now = state.clock();
+    state.active.emplace(easy, State::Active{request, Pace{0, now, 0, now}});
     request->network_ = state_;
     // Connect and send now rather than at the next frame's poll: a request made in reply to another one (the next
     // chunk of a download) would otherwise lose up to a frame each time. This never waits for the network.

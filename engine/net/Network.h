@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace Engine {
@@ -14,6 +16,13 @@ struct NetworkSettings {
     std::filesystem::path caBundle;
     // A request that moves no byte, either way, for this long fails with a time-out.
     std::chrono::milliseconds stallTimeout{10'000};
+    // A request that moves fewer bytes than this rate over a whole window fails with a time-out too: a server that
+    // trickles a byte now and then would otherwise hold it for ever. Windows follow one another from the start of
+    // the transfer, so a transfer that turns slow fails within two windows.
+    struct LowestRate {
+        std::uint64_t bytesPerSecond = 1024;
+        std::chrono::milliseconds window{30'000};
+    } lowestRate;
 };
 
 // Runs every web request of the app on one multiplexed transfer engine, on the main thread. Poll advances the
@@ -43,6 +52,10 @@ public:
 
     [[nodiscard]] const NetworkSettings& Settings() const;
     void SetSettings(NetworkSettings settings);
+    // Monotonic seconds by which the time-outs are measured: the steady clock unless set (the engine sets the
+    // platform's wall clock, which a stepped test platform can move on without waiting).
+    using Clock = std::function<double()>;
+    void SetClock(Clock clock);
 
 private:
     friend class WebRequest;

@@ -53,7 +53,6 @@ struct WebRequest::Transfer {
     bool outputFailed = false;
     bool tooLarge = false;
     std::array<char, CURL_ERROR_SIZE> errorText{};
-    std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
@@ -149,6 +148,11 @@ void WebRequest::SetBodyLimit(std::size_t bytes, BodyOverflow overflow) {
     overflow_ = overflow;
 }
 
+void WebRequest::SetFollowRedirects(bool follow) {
+    if (sent_) return;
+    followRedirects_ = follow;
+}
+
 void WebRequest::Send(Network& network) {
     if (sent_) {
         Log::Error("WebRequest: a request was sent twice");
@@ -225,7 +229,7 @@ bool WebRequest::Prepare(std::string_view caBundle) {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorText.data());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, isFile_ ? FILE_PROTOCOLS : WEB_PROTOCOLS);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, WEB_PROTOCOLS);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, isFile_ ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, !isFile_ && followRedirects_ ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, NO_PROXY);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -323,15 +327,11 @@ void* WebRequest::EasyHandle() const {
     return transfer_ ? transfer_->easy : nullptr;
 }
 
-std::chrono::steady_clock::time_point WebRequest::LastActivity() const {
-    return transfer_ ? transfer_->lastActivity : std::chrono::steady_clock::now();
-}
-
 std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto& request = *static_cast<WebRequest*>(self);
     auto& transfer = *request.transfer_;
     const std::size_t length = size * count;
-    transfer.lastActivity = std::chrono::steady_clock::now();
+    request.moved_ += length;
 
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -367,7 +367,7 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
 std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto& request = *static_cast<WebRequest*>(self);
     const std::size_t length = size * count;
-    request.transfer_->lastActivity = std::chrono::steady_clock::now();
+    request.moved_ += length;
     const std::string_view line(data, length);
     if (line.starts_with("HTTP/")) {
         // A new reply begins (after a redirect or an interim status): only the final one's headers count.
@@ -383,10 +383,9 @@ int WebRequest::OnProgress(void* self, std::int64_t downloadTotal, std::int64_t 
     auto& request = *static_cast<WebRequest*>(self);
     if (downloadTotal > 0) request.download_.total = static_cast<std::uint64_t>(downloadTotal);
     if (uploadTotal > 0) request.upload_.total = static_cast<std::uint64_t>(uploadTotal);
-    if (static_cast<std::uint64_t>(uploaded) != request.upload_.bytes) {
-        request.upload_.bytes = static_cast<std::uint64_t>(uploaded);
-        request.transfer_->lastActivity = std::chrono::steady_clock::now();
-    }
+    const auto sent = static_cast<std::uint64_t>(uploaded);
+    if (sent > request.upload_.bytes) request.moved_ += sent - request.upload_.bytes;
+    request.upload_.bytes = sent;
     static_cast<void>(downloaded); // counted as it is delivered, in OnBody
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "engine/core/Event.h"
 #include "engine/net/Network.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -73,6 +72,9 @@ public:
     // Bounds the body held in memory, so that a server cannot make the app hold more than it asked for. Without a
     // limit the body may grow to any size.
     void SetBodyLimit(std::size_t bytes, BodyOverflow overflow = BodyOverflow::Fail);
+    // Whether a redirect is followed (the default). A request that is not to reach another host with its headers
+    // and body (an API call carrying keys) ends at the redirect instead, with its 3xx status, and fails.
+    void SetFollowRedirects(bool follow);
 
     // Starts the transfer on the network. A second call logs an error and does nothing.
     void Send(Network& network);
@@ -111,7 +113,8 @@ private:
     void Fail(std::string error);
     void ReleaseTransfer();
     [[nodiscard]] void* EasyHandle() const;
-    [[nodiscard]] std::chrono::steady_clock::time_point LastActivity() const;
+    // Bytes of headers and bodies moved either way so far: what the network watches for progress.
+    [[nodiscard]] std::uint64_t BytesMoved() const { return moved_; }
 
     // curl's callbacks; they only record, they never run user code.
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -131,6 +134,7 @@ private:
     std::optional<std::size_t> bodyLimit_;
     BodyOverflow overflow_ = BodyOverflow::Fail;
     bool truncated_ = false;
+    bool followRedirects_ = true;
 
     bool isFile_ = false;
     bool sent_ = false;
@@ -141,6 +145,7 @@ private:
     std::vector<std::uint8_t> body_;
     TransferProgress download_;
     TransferProgress upload_;
+    std::uint64_t moved_ = 0;
 
     // Live only while in flight; the network's state is weak because the network may go first.
     std::unique_ptr<Transfer> transfer_;

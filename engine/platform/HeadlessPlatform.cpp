@@ -90,7 +90,7 @@ void HeadlessPlatform::SetUnixTime(std::int64_t seconds) {
 }
 
 double HeadlessPlatform::WallTime() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - openedAt_).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - openedAt_).count() + wallAhead_;
 }
 
 std::optional<std::uint64_t> HeadlessPlatform::FreeSpace(const std::filesystem::path& folder) const {

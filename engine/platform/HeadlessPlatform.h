@@ -61,6 +61,9 @@ public:
     // Sends the app to the background for that many seconds, as a phone does: the next frame reports the pause, no
     // frame runs while it is away, and the frame after that, whose step includes the stay, reports the return.
     void StayInBackground(double seconds);
+    // Moves the wall clock on at once, as if that long had passed while the app kept running: the real-time waits
+    // and the network's time-outs see it, without a test waiting for it.
+    void AdvanceWallTime(double seconds) { wallAhead_ += seconds; }
     [[nodiscard]] const std::filesystem::path& Home() const { return home_; }
 
 private:
@@ -77,6 +80,7 @@ private:
     Stay stay_ = Stay::None;
     double staySeconds_ = 0.0;
     double background_ = 0.0;
+    double wallAhead_ = 0.0;
     std::chrono::steady_clock::time_point openedAt_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastFrame_ = openedAt_;
 };

@@ -130,6 +130,9 @@ Engine::Routine AccountManager::RunBatch(std::vector<std::string> method, std::v
     const auto batch = NumberedCalls(method, param);
     auto request = Engine::WebRequest::Create(Engine::WebRequest::Method::Post, url + BOR_SUFFIX);
     request->SetBody(BOR::Encode(Value(batch)), CONTENT_TYPE);
+    // The keys and the body go to the API's own host or nowhere: a redirect fails the call.
+    request->SetFollowRedirects(false);
+    request->SetBodyLimit(MAX_REPLY);
     request->SetHeader("X-AccessKey", mobile_access_key);
     request->SetHeader("X-Accept-Language", user.Language());
     if (withUser_key) request->SetHeader("X-UserKey", user.userKey());

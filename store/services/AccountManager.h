@@ -8,6 +8,7 @@
 #include "foundation/data/Value.h"
 #include "store/services/AppVersions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +36,9 @@ public:
     static constexpr const char* CONNECTION_ERROR = "connection_error";
     static constexpr std::int32_t ERROR_NEEDS_AUTHORISATION = -32005;
     static constexpr float TIMEOUT = 10.0f;
+    // A reply larger than this fails as a connection error instead of being held and decoded: the largest real
+    // replies (the state of every book of the store) are a few hundred kilobytes.
+    static constexpr std::size_t MAX_REPLY = 4 * 1024 * 1024;
     // The uploader's waits: between batches, and for the reply to one before it builds the next.
     static constexpr float SYNC_INTERVAL = 2.0f;
     static constexpr float SYNC_REPLY_WAIT = 15.0f;

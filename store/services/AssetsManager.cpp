@@ -41,14 +41,25 @@ std::string Ticks() {
     return std::to_string(TICKS_AT_1970 + Engine::Runtime::Current().GetPlatform().UnixTime() * TICKS_PER_SECOND);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
+// The file's bytes; nothing when it is missing or larger than the limit, which is logged.
+std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path, std::size_t limit) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return std::nullopt;
+    if (size > limit) {
+        Engine::Log::Warning("Cannot read {}: {} bytes, more than {}", path.string(), size, limit);
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
 }
 
-std::optional<std::string> ReadText(const fs::path& path) {
-    const auto bytes = ReadFile(path);
+std::optional<std::string> ReadText(const fs::path& path, std::size_t limit) {
+    const auto bytes = ReadFile(path, limit);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -120,6 +131,7 @@ void AssetsManager::Initialize() {
     fs::create_directories(cache, error);
     cachePath = cache.string();
     ResetDataPath();
+    ClearUnpackLeftovers();
     SetDownloadsInProgress(0);
     const StoreHost* host = StoreHost::Instance();
     url = host ? host->Url() + "/" + host->StoreName() : std::string();
@@ -185,17 +197,20 @@ Engine::Routine AssetsManager::LoadDataRoutine(OnCatalogue onUpdate) {
         co_return;
     }
     auto stamp = std::make_shared<std::shared_ptr<WebRequest>>();
-    co_await LoadRemoteCoroutine(url + "/" + TIME_STAMP_FILE + suffix,
-                                 [stamp](std::shared_ptr<WebRequest> done) { *stamp = std::move(done); });
+    co_await LoadRemoteCoroutine(
+        url + "/" + TIME_STAMP_FILE + suffix, [stamp](std::shared_ptr<WebRequest> done) { *stamp = std::move(done); },
+        MAX_TIME_STAMP);
     const fs::path stored = fs::path(dataPath) / TIME_STAMP_FILE;
-    if (!*stamp || !(*stamp)->Succeeded() || (*stamp)->Text() == ReadText(stored).value_or(std::string())) {
+    if (!*stamp || !(*stamp)->Succeeded() ||
+        (*stamp)->Text() == ReadText(stored, MAX_TIME_STAMP).value_or(std::string())) {
         LoadLocalData(std::move(onUpdate));
         co_return;
     }
     const std::string time((*stamp)->Text());
     auto catalogue = std::make_shared<std::shared_ptr<WebRequest>>();
-    co_await LoadRemoteCoroutine(url + "/" + CATALOGUE_FILE + suffix,
-                                 [catalogue](std::shared_ptr<WebRequest> done) { *catalogue = std::move(done); });
+    co_await LoadRemoteCoroutine(
+        url + "/" + CATALOGUE_FILE + suffix,
+        [catalogue](std::shared_ptr<WebRequest> done) { *catalogue = std::move(done); }, MAX_CATALOGUE);
     std::shared_ptr<Structure::Data> data;
     if (*catalogue && (*catalogue)->Succeeded()) data = Structure::Data::Parse((*catalogue)->Body());
     if (!data) {
@@ -213,7 +228,7 @@ void AssetsManager::LoadLocalData(OnCatalogue onUpdate) {
     const fs::path stored = fs::path(dataPath) / CATALOGUE_FILE;
     Engine::Log::Info("Catalogue: packed {}, stored {}", packed.string(), stored.string());
     if (fs::exists(stored)) {
-        const auto bytes = ReadFile(stored);
+        const auto bytes = ReadFile(stored, MAX_CATALOGUE);
         if (auto data = bytes ? Structure::Data::Parse(*bytes) : nullptr) {
             onUpdate(data, false);
             return;
@@ -230,7 +245,7 @@ void AssetsManager::LoadLocalData(OnCatalogue onUpdate) {
 
 void AssetsManager::LoadDataAndroid(const std::string& path, OnCatalogue onUpdate) {
     auto request = WebRequest::Get(WebRequest::FileUrl(path));
-    request->SetBodyLimit(MAX_REMOTE_FILE);
+    request->SetBodyLimit(MAX_CATALOGUE);
     StartRoutine(MakeServerRequest(request, [onUpdate = std::move(onUpdate)](const std::shared_ptr<WebRequest>& done) {
         std::shared_ptr<Structure::Data> data;
         if (done && done->Succeeded()) data = Structure::Data::Parse(done->Body());
@@ -248,7 +263,7 @@ void AssetsManager::LoadRemote(const std::string& path, OnFetched onComplete) {
     StartRoutine(LoadRemoteCoroutine(path, std::move(onComplete)));
 }
 
-Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched onComplete) {
+Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit) {
     std::string location = path;
     bool network = false;
     if (path.starts_with('/') || (path.size() > 1 && path[1] == ':')) {
@@ -261,7 +276,7 @@ Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched o
     }
     if (!network) {
         auto request = WebRequest::Get(location);
-        request->SetBodyLimit(MAX_REMOTE_FILE);
+        request->SetBodyLimit(limit);
         co_await MakeServerRequest(request, std::move(onComplete));
         co_return;
     }
@@ -279,7 +294,7 @@ Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched o
     std::shared_ptr<WebRequest> request;
     for (int attempt = 0; attempt < FETCH_ATTEMPTS; ++attempt) {
         request = WebRequest::Get(location);
-        request->SetBodyLimit(MAX_REMOTE_FILE);
+        request->SetBodyLimit(limit);
         request->Send(Engine::Runtime::Current().Net());
         co_await request;
         if (request->Succeeded()) break;
@@ -372,7 +387,7 @@ void AssetsManager::GetCurrentTimestamp(const std::function<void(double)>& onTim
         return;
     }
     auto request = WebRequest::Get(std::string(server) + "/timestamp?t=" + Ticks());
-    request->SetBodyLimit(MAX_REMOTE_FILE);
+    request->SetBodyLimit(MAX_TIME_STAMP);
     StartRoutine(MakeServerRequest(request, [onTimestamp, onFail](const std::shared_ptr<WebRequest>& done) {
         double seconds = 0.0;
         const std::string_view text = done ? done->Text() : std::string_view();

@@ -61,6 +61,13 @@ public:
     static constexpr std::uint64_t PROBE_LAST_BYTE = 2048;
     // A remote file (catalogue, picture) larger than this is refused rather than held in memory.
     static constexpr std::size_t MAX_REMOTE_FILE = 64 * 1024 * 1024;
+    // The catalogue and its time stamp, fetched, packed or stored: larger ones are refused unread. A catalogue of
+    // every book of a large store is a few megabytes; a time stamp is one number.
+    static constexpr std::size_t MAX_CATALOGUE = 16 * 1024 * 1024;
+    static constexpr std::size_t MAX_TIME_STAMP = 256;
+    // What one book's archive may hold, far beyond any real book (the largest are a few hundred megabytes): an
+    // archive past these is a bomb, refused as a bad archive before anything is written.
+    static constexpr Engine::ZipLimits BOOK_LIMITS{std::uint64_t{1} << 30, std::uint64_t{2} << 30, 65'536};
     // The transfer's share of a download's progress; unpacking has the rest.
     static constexpr float TRANSFER_SHARE = 0.9f;
     // The setting that names the outside time-stamp service.
@@ -86,7 +93,8 @@ public:
     void Load(const std::string& path, int version, OnTexture onTexture, bool forceReload = false,
               bool ignoreStreamingPath = false);
     void LoadRemote(const std::string& path, OnFetched onComplete);
-    Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete);
+    // `limit` bounds the reply held in memory; a larger one fails the fetch.
+    Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit = MAX_REMOTE_FILE);
     Engine::Routine MakeServerRequest(std::shared_ptr<Engine::WebRequest> request, OnFetched onComplete);
     void GetCurrentTimestamp(const std::function<void(double)>& onTimestamp, const std::function<void()>& onFail);
     [[nodiscard]] static std::string EscapeURL(std::string_view text);
@@ -167,6 +175,7 @@ private:
                                   std::function<void(const Engine::WebRequest&)> eachFrame);
     Engine::Routine UnzipCoroutine(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<Outcome> outcome);
     bool PrepareBookFolder(const Pipeline& pipeline);
+    void DropBadArchive(const Pipeline& pipeline, const Engine::ZipExtractor::Result& result);
     Engine::Routine LoadDataRoutine(OnCatalogue onUpdate);
     struct FetchRules {
         bool forceReload = false;
@@ -180,6 +189,10 @@ private:
     [[nodiscard]] static std::optional<std::filesystem::path> Inside(const std::filesystem::path& folder,
                                                                      std::string_view relative);
     [[nodiscard]] std::optional<std::uint64_t> FreeBytes() const;
+    // Removes the unpack folders that a killed unpacking left in the data folder.
+    void ClearUnpackLeftovers();
+    // Free space is known and holds this many bytes.
+    [[nodiscard]] bool HasRoomFor(std::uint64_t bytes) const;
 
     std::unique_ptr<Prefs::Data> prefs_;
     int _downloadsInProgress = 0;

@@ -31,6 +31,8 @@ using Engine::WebRequest;
 using Outcome = AssetsManager::Outcome;
 
 constexpr float BYTES_PER_MIB = 1048576.0f;
+// The unpack target of a book folder; book folders end in the language, so no book folder ends in this.
+constexpr std::string_view UNPACK_SUFFIX = "-tmp";
 constexpr int HTTP_PARTIAL_CONTENT = 206;
 
 struct FileClose {
@@ -222,6 +224,23 @@ std::optional<std::uint64_t> AssetsManager::FreeBytes() const {
     return Engine::Runtime::Current().GetPlatform().FreeSpace(dataPath);
 }
 
+void AssetsManager::ClearUnpackLeftovers() {
+    // What an unpacking or an update killed half way left behind; nothing unpacks yet when the service starts.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dataPath, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(UNPACK_SUFFIX) && entry.is_directory(error) && !unpacking_.contains(entry.path())) {
+            Engine::Log::Info("Download: clearing the unpacking left in {}", entry.path().string());
+            RemoveTree(entry.path());
+        }
+    }
+}
+
+bool AssetsManager::HasRoomFor(std::uint64_t bytes) const {
+    const auto free = FreeBytes();
+    return free && *free >= bytes;
+}
+
 bool AssetsManager::HasSpaceForBook(float delta) const {
     if (downloadingBookSize == -1.0f) return false;
     const auto free = FreeBytes();
@@ -263,7 +282,7 @@ void AssetsManager::DownloadBook(const Structure::BookPtr& book, const std::stri
     }
     pipeline->folder = folder;
     pipeline->archive = folder + ".zip";
-    pipeline->target = folder + "-tmp";
+    pipeline->target = folder + std::string(UNPACK_SUFFIX);
     pipeline->onProgress = std::move(onProgress);
     pipeline->onSuccess = std::move(onSuccess);
     pipeline->onFail = std::move(onFail);
@@ -367,7 +386,15 @@ Engine::Routine AssetsManager::DownloadZip(std::shared_ptr<Pipeline> pipeline) {
         end(*outcome);
         co_return;
     }
-    if (!HasSpaceForBook(1.0f)) {
+    // What the archive says it holds decides before a byte is unpacked: a bad or oversized archive goes, and one
+    // that would not fit waits for room without filling the disk first.
+    const Engine::ZipExtractor::Survey survey = Engine::ZipExtractor::Inspect(pipeline->archive, BOOK_LIMITS);
+    if (!survey.result.Ok()) {
+        DropBadArchive(*pipeline, survey.result);
+        end(Outcome::Failed);
+        co_return;
+    }
+    if (!HasSpaceForBook(1.0f) || !HasRoomFor(survey.bytes)) {
         outOfSpace();
         PrepareBookFolder(*pipeline);
         co_return;
@@ -476,9 +503,12 @@ Engine::Routine AssetsManager::UnzipCoroutine(std::shared_ptr<Pipeline> pipeline
     runtime.Pool().Submit([job, archive = pipeline->archive, &runtime, object = GetObject().Name()] {
         const std::string folder = job->target.string();
         // The pool is drained before the runtime goes, so the runtime outlives every job.
-        job->result = Engine::ZipExtractor::Extract(archive, job->target, [&](int percent) {
-            runtime.PostMessage(object, "UnzipProgressCallback", folder + "|" + std::to_string(percent));
-        });
+        job->result = Engine::ZipExtractor::Extract(
+            archive, job->target,
+            [&](int percent) {
+                runtime.PostMessage(object, "UnzipProgressCallback", folder + "|" + std::to_string(percent));
+            },
+            BOOK_LIMITS);
         job->failed = !job->result.Ok();
         job->done = true;
     });
@@ -508,16 +538,23 @@ Engine::Routine AssetsManager::UnzipCoroutine(std::shared_ptr<Pipeline> pipeline
         *outcome = Outcome::Completed;
         co_return;
     }
-    Engine::Log::Error("Unzip: {}", job->result.message);
-    RemoveTree(pipeline->target);
     if (job->result.failure == Engine::ZipExtractor::Failure::WriteFailed) {
         // The archive is sound; it stays for the next attempt.
+        Engine::Log::Error("Unzip: {}", job->result.message);
+        RemoveTree(pipeline->target);
         *outcome = Outcome::OutOfSpace;
         co_return;
     }
-    // A bad archive would fail every retry: it goes, and the next attempt fetches it anew.
-    fs::remove(pipeline->archive, error);
+    DropBadArchive(*pipeline, job->result);
     *outcome = Outcome::Failed;
+}
+
+void AssetsManager::DropBadArchive(const Pipeline& pipeline, const Engine::ZipExtractor::Result& result) {
+    // A bad archive would fail every retry: it goes with what it left, and the next attempt fetches it anew.
+    Engine::Log::Error("Unzip: {}", result.message);
+    RemoveTree(pipeline.target);
+    std::error_code error;
+    fs::remove(pipeline.archive, error);
 }
 
 void AssetsManager::Update() {

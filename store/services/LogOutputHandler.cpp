@@ -1,5 +1,6 @@
 #include "store/services/LogOutputHandler.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "store/services/AccountManager.h"
@@ -69,8 +70,9 @@ void LogOutputHandler::HandleLog(const std::string& logString, const std::string
     if (handling_ || !Forwards(type)) return;
     handling_ = true;
     auto params = std::make_shared<DataTree::Map>();
-    params->Set("Message", logString);
-    params->Set("Stack", stackTrace);
+    // The server gets a line no longer than the log keeps one, whoever handed it in.
+    params->Set("Message", Engine::Log::Cut(logString));
+    params->Set("Stack", Engine::Log::Cut(stackTrace));
     params->Set("Device_Model", Engine::Runtime::Current().GetPlatform().Device().model);
     auto line = std::make_shared<DataTree::Map>();
     line->Set("timestamp", BookStore::UserPreferences::UnixTimeNow());

@@ -30,6 +30,8 @@ namespace {
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr long CERTIFICATE_DAYS = 2;
 constexpr std::size_t SLICE_SIZE = 64 * 1024;
+// Between two bytes of a trickling reply.
+constexpr std::chrono::milliseconds TRICKLE_GAP{5};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -345,6 +347,10 @@ void LoopbackServer::Impl::Deliver(const HttpReply& reply, BodySource body, http
             }
             std::size_t end = std::min(source->length, offset + SLICE_SIZE);
             if ((fault == Fault::CutShort || fault == Fault::Stall) && offset < half) end = std::min(end, half);
+            if (fault == Fault::Trickle && Generation() == generation) {
+                std::this_thread::sleep_for(TRICKLE_GAP);
+                end = offset + 1;
+            }
             std::string slice(end - offset, '\0');
             if (source->file.empty()) {
                 slice.assign(source->bytes, offset, end - offset);

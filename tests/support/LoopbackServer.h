@@ -45,6 +45,8 @@ enum class Fault {
     Stall,    // sends the headers and half the body (nothing, for a reply without a body), then nothing more until
               // ReleaseStalls lets it finish or the server goes
     Corrupt,  // sends the whole reply with every byte of the body inverted, its length kept
+    Trickle,  // sends the headers, then the body one byte every few milliseconds until ReleaseStalls lets the rest
+              // go: a transfer that never stops moving and never gets anywhere
 };
 
 // An HTTP or HTTPS server on 127.0.0.1, for tests and the development tools. It answers on its own threads from

@@ -18,7 +18,50 @@ void Require(bool ok, zip_t* archive, const char* what) {
     throw std::runtime_error(std::string("test zip: ") + what + ": " + reason);
 }
 
+std::uint32_t Read32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8U) | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
+    return value;
+}
+
+std::uint16_t Read16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
+                                      (static_cast<unsigned char>(bytes.at(at + 1)) << 8U));
+}
+
+void Write32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFFU);
+}
+
 } // namespace
+
+void DeclareSize(const std::filesystem::path& path, const std::string& name, std::uint32_t size) {
+    constexpr std::uint32_t CENTRAL_SIGNATURE = 0x02014b50;
+    constexpr std::size_t CENTRAL_HEADER = 46;
+    constexpr std::size_t CENTRAL_SIZE_AT = 24;
+    constexpr std::size_t LOCAL_SIZE_AT = 22;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        bytes = std::move(all).str();
+    }
+    bool found = false;
+    for (std::size_t at = 0; at + CENTRAL_HEADER <= bytes.size(); ++at) {
+        if (Read32(bytes, at) != CENTRAL_SIGNATURE) continue;
+        const std::size_t nameLength = Read16(bytes, at + 28);
+        if (bytes.compare(at + CENTRAL_HEADER, nameLength, name) != 0 || nameLength != name.size()) continue;
+        Write32(bytes, at + CENTRAL_SIZE_AT, size);
+        Write32(bytes, Read32(bytes, at + 42) + LOCAL_SIZE_AT, size);
+        found = true;
+    }
+    if (!found) throw std::runtime_error("test zip: no entry " + name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries, bool compress) {
     int code = 0;

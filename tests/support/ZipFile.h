@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -16,6 +17,10 @@ struct ZipEntry {
 
 // Writes a zip archive of the entries, in order; stored without compression unless asked, so that sizes are known.
 void WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries, bool compress = false);
+
+// Rewrites the uncompressed size that the archive declares for the named entry, in its local and central headers,
+// leaving its data as it is: an archive that lies about what it holds.
+void DeclareSize(const std::filesystem::path& path, const std::string& name, std::uint32_t size);
 
 // Every regular file below the folder by its relative path, with its bytes; the form in which tests compare an
 // unpacked book with its archive.

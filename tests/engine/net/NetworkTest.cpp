@@ -129,6 +129,53 @@ TEST_F(NetworkTest, SilentServerFailsAfterTheStallTimeOut) {
     EXPECT_TRUE(again->Succeeded()) << again->Error();
 }
 
+TEST_F(NetworkTest, ATransferUnderTheLowestRateForAWholeWindowFailsThoughItNeverStops) {
+    // The network's clock moves a second at every poll; the trickle sends a byte every few milliseconds, so the
+    // transfer is never quiet for the stall limit.
+    double now = 0.0;
+    network.SetClock([&] { return now; });
+    network.SetSettings(NetworkSettings{{}, std::chrono::seconds(10), {1024, std::chrono::seconds(30)}});
+    auto runOnClock = [&](const std::shared_ptr<WebRequest>& request) {
+        request->Send(network);
+        return Testing::PollUntil(network, [&] {
+            now += 1.0;
+            return request->IsDone();
+        });
+    };
+    server.FailReply(1, Fault::Trickle);
+    auto trickled = WebRequest::Get(server.Url("/book"));
+    ASSERT_TRUE(runOnClock(trickled));
+    EXPECT_FALSE(trickled->Succeeded());
+    EXPECT_TRUE(Mentions(trickled->Error(), "under 1024 bytes a second for 30.0 s")) << trickled->Error();
+    EXPECT_GE(now, 30.0);
+    EXPECT_LE(now, 33.0);
+    EXPECT_GT(trickled->DownloadProgress().bytes, 0U) << "it was moving all along";
+    server.ReleaseStalls();
+
+    // At a sound pace the same clock lets the whole book through.
+    now = 0.0;
+    auto sound = WebRequest::Get(server.Url("/book"));
+    ASSERT_TRUE(runOnClock(sound));
+    EXPECT_TRUE(sound->Succeeded()) << sound->Error();
+    EXPECT_EQ(sound->Body().size(), BOOK_SIZE);
+}
+
+TEST_F(NetworkTest, ARequestToldNotToFollowRedirectsEndsAtTheRedirect) {
+    LoopbackServer elsewhere;
+    elsewhere.Route("POST", "/taken", [](const HttpRequest&) { return HttpReply{200, "taken", "text/plain", {}}; });
+    server.Route("POST", "/moved", [&](const HttpRequest&) {
+        return HttpReply{307, "", "text/plain", {{"Location", elsewhere.Url("/taken")}}};
+    });
+    for (const bool follow : {false, true}) {
+        auto request = WebRequest::Post(server.Url("/moved"), "password=secret", "text/plain");
+        request->SetFollowRedirects(follow);
+        ASSERT_TRUE(Run(network, request));
+        EXPECT_EQ(request->Succeeded(), follow) << request->Error();
+        EXPECT_EQ(request->StatusCode(), follow ? 200 : 307);
+        EXPECT_EQ(elsewhere.Requests().size(), follow ? 1U : 0U) << "the body reached the other host";
+    }
+}
+
 TEST_F(NetworkTest, BrokenRepliesFailWithAnErrorText) {
     LoopbackServer secure(LoopbackServer::Security::Https);
     secure.Route("GET", "/book", [this](const HttpRequest&) { return HttpReply{200, book, "application/zip", {}}; });

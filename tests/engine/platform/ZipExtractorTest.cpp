@@ -86,4 +86,74 @@ TEST_F(ZipExtractorTest, AFileThatCannotBeWrittenIsAWriteFailure) {
     EXPECT_EQ(result.failure, ZipExtractor::Failure::WriteFailed);
 }
 
+TEST_F(ZipExtractorTest, NamesThatNoFolderCanHoldAreMalformedAndNothingIsWritten) {
+    const std::string longName(256, 'n');
+    const std::vector<std::vector<ZipEntry>> malformed = {
+        {{"pics", "a file"}, {"pics/a.png", "p"}},
+        {{"pics/a.png", "p"}, {"pics", "a file"}},
+        {{"pages/1", "a file"}, {"pages/1/", ""}},
+        {{"good.txt", "g"}, {"pages/" + longName + ".png", "p"}},
+        {{"good.txt", "g"}, {std::string(520, 'd') + "/" + std::string(520, 'e'), "p"}},
+    };
+    for (const auto& entries : malformed) {
+        std::filesystem::remove_all(target);
+        const auto result = ZipExtractor::Extract(Archive(entries), target);
+        EXPECT_EQ(result.failure, ZipExtractor::Failure::Malformed) << result.message;
+        EXPECT_FALSE(std::filesystem::exists(target)) << result.message;
+        EXPECT_EQ(ZipExtractor::Inspect(folder.Path() / "book.zip").result.failure, ZipExtractor::Failure::Malformed);
+    }
+    // A name of exactly the longest length a folder takes is fine.
+    const auto fits = ZipExtractor::Extract(Archive({{"pages/" + std::string(255, 'n'), "p"}}), target);
+    EXPECT_TRUE(fits.Ok()) << fits.message;
+}
+
+TEST_F(ZipExtractorTest, WhatAnArchiveDeclaresIsHeldToTheLimitsBeforeAnythingIsWritten) {
+    const std::vector<ZipEntry> entries = {
+        {"out.data", std::string(3000, 'o')}, {"pages/", ""}, {"pages/1.png", std::string(5000, 'p')}};
+    const auto path = Archive(entries, true);
+    const ZipExtractor::Survey survey = ZipExtractor::Inspect(path);
+    ASSERT_TRUE(survey.result.Ok()) << survey.result.message;
+    EXPECT_EQ(survey.bytes, 8000U);
+    EXPECT_EQ(survey.entries, 3U);
+
+    struct Case {
+        ZipExtractor::Limits limits;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {{5000, 8000, 3}, true},
+        {{4999, 8000, 3}, false}, // one entry too large
+        {{5000, 7999, 3}, false}, // the whole too large
+        {{5000, 8000, 2}, false}, // too many entries
+    };
+    for (const auto& [limits, fits] : cases) {
+        std::filesystem::remove_all(target);
+        EXPECT_EQ(ZipExtractor::Inspect(path, limits).result.Ok(), fits);
+        const auto result = ZipExtractor::Extract(path, target, {}, limits);
+        EXPECT_EQ(result.Ok(), fits) << result.message;
+        if (fits) continue;
+        EXPECT_EQ(result.failure, ZipExtractor::Failure::TooLarge);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+
+    // Sizes near the top of the range do not wrap round when they are added up.
+    Testing::DeclareSize(path, "out.data", 0xFFFFFFF0U);
+    Testing::DeclareSize(path, "pages/1.png", 0xFFFFFFF0U);
+    EXPECT_EQ(ZipExtractor::Inspect(path, {UINT64_MAX, 0x100000000ULL, 10}).result.failure,
+              ZipExtractor::Failure::TooLarge);
+}
+
+TEST_F(ZipExtractorTest, AnEntryThatInflatesBeyondWhatItDeclaresIsCutOffThere) {
+    const auto path = Archive({{"out.data", "o"}, {"pages/1.png", std::string(2'000'000, 'z')}}, true);
+    Testing::DeclareSize(path, "pages/1.png", 1000);
+    const auto survey = ZipExtractor::Inspect(path);
+    ASSERT_TRUE(survey.result.Ok()) << "the lie shows only when it is inflated";
+    EXPECT_EQ(survey.bytes, 1001U);
+
+    const auto result = ZipExtractor::Extract(path, target);
+    EXPECT_EQ(result.failure, ZipExtractor::Failure::TooLarge) << result.message;
+    std::error_code error;
+    EXPECT_LE(std::filesystem::file_size(target / "pages/1.png", error), 1000U) << "no byte beyond the declared size";
+}
+
 } // namespace

@@ -189,6 +189,36 @@ TEST_F(DownloadTest, AChunkThatStopsComingFailsItsAttemptAndTheNextAttemptResume
     EXPECT_TRUE(Testing::SameTree(Testing::ReadTree(Assets().GetBookPath("bear")), Testing::TreeOf(entries)));
 }
 
+TEST_F(DownloadTest, AChunkThatTricklesIsAStallAndTheNextAttemptResumesAfterTheChunksOnDisk) {
+    // Size, probe, the first chunk, then the second chunk comes a byte at a time: never quiet for the stall limit,
+    // far under the lowest rate. The wall clock moves a second a frame, the trickle a byte every few milliseconds.
+    server.FailReply(4, Fault::Trickle);
+    const BookPtr bear = BookOf("bear");
+    Outcome outcome;
+    Download(bear, outcome);
+    ASSERT_TRUE(RunUntil([&] { return ArchiveRequests().size() >= 4; }));
+    int seconds = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        Platform().AdvanceWallTime(1.0);
+        ++seconds;
+        return ArchiveRequests().size() > 4;
+    }));
+    EXPECT_GE(seconds, 30);
+    EXPECT_LE(seconds, 33);
+    EXPECT_TRUE(std::ranges::any_of(log.Lines(), [](const Engine::LogMessage& line) {
+        return line.text.find("under 1024 bytes a second for 30.0 s") != std::string::npos;
+    })) << "it failed as too slow, not as quiet";
+    server.ReleaseStalls();
+    ASSERT_TRUE(RunUntil([&] { return outcome.Ends() > 0; }));
+    EXPECT_EQ(outcome.successes, 1);
+    const auto requests = ArchiveRequests();
+    ASSERT_EQ(requests.size(), 7U) << "size, probe, two chunks, then a new probe and the two chunks left";
+    EXPECT_TRUE(requests[3].target.ends_with("?index=1048576"));
+    EXPECT_EQ(requests[4].Header("Range"), "bytes=0-2048");
+    EXPECT_TRUE(requests[5].target.ends_with("?index=1048576")) << "the chunk on disk is kept";
+    EXPECT_TRUE(Testing::SameTree(Testing::ReadTree(Assets().GetBookPath(bear)), Testing::TreeOf(entries)));
+}
+
 // A server that answers the probe properly and every chunk in one wrong way.
 TEST_F(DownloadTest, OnlyANonEmpty206AtTheOffsetAskedForReachesTheArchive) {
     std::string served;

@@ -2,6 +2,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/codecs/BOR.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/structure/Data.h"
@@ -221,6 +222,47 @@ TEST_F(RemoteFilesTest, AStoredCatalogueThatDoesNotReadGivesWayToThePackedOneAnd
     const auto nothing = Refresh();
     EXPECT_EQ(nothing.data, nullptr);
     EXPECT_FALSE(nothing.updated);
+}
+
+TEST_F(RemoteFilesTest, ACatalogueOrTimeStampLargerThanAnyRealOneIsRefusedUnread) {
+    // A catalogue that parses but holds a title as large as a whole catalogue may be.
+    auto huge = Catalogue({"bear"});
+    const auto books = HashtableExtensions::Get<DataTree::ListPtr>(
+        *HashtableExtensions::Get<DataTree::MapPtr>(*HashtableExtensions::Get<DataTree::MapPtr>(*huge, "locales", {}),
+                                                    "ru", {}),
+        "books", {});
+    (*books->front().If<DataTree::MapPtr>())->Set("title", std::string(AssetsManager::MAX_CATALOGUE, 't'));
+    const auto bytes = BOR::Encode(DataTree::Value(huge));
+    ASSERT_TRUE(Data::Parse(bytes)) << "it would be taken if it were read";
+    const Testing::TempFolder nothingPacked;
+    Assets().streamingPath = nothingPacked.Path().string();
+
+    WriteCatalogue(huge, "100");
+    const auto fetched = Refresh();
+    EXPECT_FALSE(fetched.updated);
+    EXPECT_EQ(fetched.data, nullptr);
+    EXPECT_FALSE(fs::exists(Stored("data.bor")));
+    EXPECT_FALSE(fs::exists(Stored("data.time")));
+
+    // The same bytes stored on the device (written by an older build) are not read either.
+    fs::create_directories(Assets().dataPath);
+    {
+        std::ofstream stored(Stored("data.bor"), std::ios::binary);
+        stored.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ofstream(Stored("data.time")) << "100";
+    log.Expect("more than");
+    log.Expect("does not read");
+    EXPECT_EQ(Refresh().data, nullptr);
+    EXPECT_FALSE(fs::exists(Stored("data.bor")));
+
+    // A time stamp is one number: a long one is no time stamp, and no catalogue is fetched for it.
+    WriteCatalogue(Catalogue({"bear"}), std::string(AssetsManager::MAX_TIME_STAMP + 1, '7'));
+    const std::size_t before = RequestsFor("/tales/data.bor");
+    EXPECT_FALSE(Refresh().updated);
+    EXPECT_EQ(RequestsFor("/tales/data.bor"), before);
+    WriteCatalogue(Catalogue({"bear"}), std::string(AssetsManager::MAX_TIME_STAMP, '7'));
+    EXPECT_TRUE(Refresh().updated);
 }
 
 TEST_F(RemoteFilesTest, TheOutsideTimeStampIsANumberOrAFailure) {

@@ -129,6 +129,8 @@ TEST_F(FlowActions, ConditionsCompareCountersAndNodeProperties) {
         {R"("object": 11, "property": "rotation", "vector_value": [0, 0, 1.5707964])", {"Equal"}},
         {R"("object": 11, "property": "visible")", {"Equal"}},
         {R"("object": 13, "property": "visible")", {"Not_Equal"}},
+        {R"("object": 14, "property": "visible")", {"Equal"}},
+        {R"("object": 15, "property": "visible")", {"Not_Equal"}},
         {R"("counter": 120, "int_value": 2)", {"Equal"}},
         {R"("counter": 120, "int_value": 3)", {"Not_Equal", "Less"}},
         {R"("counter": 120, "int_value": 1)", {"Not_Equal", "Greater"}},
@@ -142,7 +144,9 @@ TEST_F(FlowActions, ConditionsCompareCountersAndNodeProperties) {
     }
     Open(Page(1, actions,
               Picture(11, "measured", {2, 3, 4}, 4, R"("rotation": [0, 0, 90], "scale": [2, 3, 1])") + ", " +
-                  Picture(12, "other", {5, 7, 4}) + ", " + Picture(13, "hidden", {0, 0, 0}, 4, R"("visible": false)")));
+                  Picture(12, "other", {5, 7, 4}) + ", " + Picture(13, "hidden", {0, 0, 0}, 4, R"("visible": false)") +
+                  R"(, {"id": 14, "name": "sparks", "components": {"particles": {"rate": 1}}},
+                  {"id": 15, "name": "hidden sparks", "visible": false, "components": {"particles": {"rate": 1}}})"));
     Watch(900, "condition");
     Get(120)->Start();
     Get(120)->Start();

@@ -1,10 +1,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/EventSystem.h"
-#include "engine/input/PointerEventData.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Permissions.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -14,9 +14,12 @@
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
 #include "player/components/ButtonComponent.h"
+#include "player/components/CameraComponent.h"
 #include "player/input/PhysicsRaycaster2D.h"
+#include "player/model/Scene.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowBase.h"
@@ -233,7 +236,7 @@ TEST_F(AppFlow, ClosingTheGateOfABooksSocialButtonGivesTheBookItsTapsBack) {
     ASSERT_TRUE(InStore());
     Flow().SwitchToPlayer(Book(PACKED_BOOK));
     ASSERT_TRUE(Reading());
-    // A button of the page the book opened on, made into a social link and clicked.
+    // A button of the page the book opened on, made into a social link.
     std::vector<BookPlayer::Components::ButtonComponent*> buttons;
     BookPlayer::Player::instance->GetObject().GetBehavioursInChildren(buttons);
     const auto shown = std::ranges::find_if(buttons, [](const auto* button) {
@@ -245,13 +248,16 @@ TEST_F(AppFlow, ClosingTheGateOfABooksSocialButtonGivesTheBookItsTapsBack) {
     BookPlayer::Components::ButtonComponent& social = **shown;
     social.type = BookPlayer::Components::ButtonComponent::Type::Social;
     social.url = "https://example.org/social";
+    const Engine::Camera* camera = social.GetScene()->sceneCamera->renderCamera.Get();
+    ASSERT_TRUE(camera);
+    const auto bounds = social.meshRenderer->WorldBounds();
+    ASSERT_TRUE(bounds);
+    const glm::vec2 onButton(camera->WorldToScreenPoint(bounds->center));
     auto* gate = Flow().parentGate.Get();
-    const auto click = [&social] {
-        Engine::PointerEventData data;
-        social.OnPointerClick(data);
-    };
+    // The loading screen fades out over the book first, and takes the taps until it has gone.
+    ASSERT_TRUE(RunUntil([] { return !Flow().loadingScreen->GetObject().ActiveInHierarchy(); }));
 
-    click();
+    TapAt(onButton);
     ASSERT_TRUE(RunUntil([gate] { return gate->GetObject().ActiveSelf() && Idle(); }));
     EXPECT_FALSE(BookPlayer::Misc::PhysicsRaycaster2D::touchesEnabled) << "the book waits for the gate";
     TapAt(CentreOf("gate-close"));
@@ -259,9 +265,9 @@ TEST_F(AppFlow, ClosingTheGateOfABooksSocialButtonGivesTheBookItsTapsBack) {
     EXPECT_TRUE(BookPlayer::Misc::PhysicsRaycaster2D::touchesEnabled);
     EXPECT_TRUE(Engine::Runtime::Current().GetPlatform().OpenedUrls().empty());
 
-    // Again, and through to the link.
-    click();
-    ASSERT_TRUE(RunUntil([gate] { return gate->GetObject().ActiveSelf() && Idle(); }));
+    // The book hears the next tap: the same button asks for the gate again, and the answer opens the link.
+    TapAt(onButton);
+    ASSERT_TRUE(RunUntil([gate] { return gate->GetObject().ActiveSelf() && Idle(); }, 600));
     for (const int digit : gate->rnd)
         TapAt(CentreOf("digit-" + std::to_string(digit)));
     ASSERT_TRUE(RunUntil([gate] { return !gate->GetObject().ActiveSelf() && Idle(); }, 600));

@@ -268,7 +268,8 @@ void PlayerScene::BuildScreenFlip(Player& player) {
 
     auto& sound = root.AddBehaviour<Engine::AudioSource>();
     sound.SetClip(Optional<Engine::AudioClip>(PAGE_SOUND));
-    sound.Voice().SetGroup(player.sceneAudioGroup);
+    // Not through the scene channel: the switch fades that channel out while the page curls, and the page sound
+    // is the switch's own, heard at the sound-effect volume.
     flip.flipSound = &sound;
 }
 

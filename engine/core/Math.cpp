@@ -1,6 +1,69 @@
 #include "engine/core/Math.h"
 
+#include <algorithm>
+
 namespace Engine::Math {
+
+namespace {
+
+// Axes shorter than this, relative to the longest (or to 1), count as collapsed; a collapsed axis is given this
+// length.
+constexpr float COLLAPSED_AXIS = 1e-6f;
+
+// A unit vector perpendicular to the unit vectors given (none, one or two of them).
+glm::vec3 Perpendicular(const glm::vec3* basis, int count) {
+    if (count == 2) return glm::normalize(glm::cross(basis[0], basis[1]));
+    if (count == 0) return {1.0f, 0.0f, 0.0f};
+    // Crossed with the world axis least along it, which cannot be parallel.
+    const glm::vec3 spread = glm::abs(basis[0]);
+    glm::vec3 other(0.0f);
+    if (spread.x <= spread.y && spread.x <= spread.z) {
+        other.x = 1.0f;
+    } else if (spread.y <= spread.z) {
+        other.y = 1.0f;
+    } else {
+        other.z = 1.0f;
+    }
+    return glm::normalize(glm::cross(basis[0], other));
+}
+
+} // namespace
+
+glm::mat3 InverseLinear(const glm::mat3& matrix) {
+    const float longest = std::max({glm::length(matrix[0]), glm::length(matrix[1]), glm::length(matrix[2]), 1.0f});
+    const float tolerance = COLLAPSED_AXIS * longest;
+    // The kept axes, made orthonormal; an axis with nothing left of its own is collapsed.
+    glm::vec3 basis[3];
+    int kept = 0;
+    bool collapsed[3] = {false, false, false};
+    for (int axis = 0; axis < 3; ++axis) {
+        glm::vec3 own = matrix[axis];
+        for (int i = 0; i < kept; ++i)
+            own -= glm::dot(own, basis[i]) * basis[i];
+        const float length = glm::length(own);
+        if (length > tolerance) {
+            basis[kept++] = own / length;
+        } else {
+            collapsed[axis] = true;
+        }
+    }
+    if (kept == 3) return glm::inverse(matrix);
+    glm::mat3 filled = matrix;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!collapsed[axis]) continue;
+        const glm::vec3 across = Perpendicular(basis, kept);
+        filled[axis] = across * tolerance;
+        basis[kept++] = across;
+    }
+    return glm::inverse(filled);
+}
+
+glm::mat4 InverseAffine(const glm::mat4& matrix) {
+    const glm::mat3 linear = InverseLinear(glm::mat3(matrix));
+    glm::mat4 inverse(linear);
+    inverse[3] = glm::vec4(-(linear * glm::vec3(matrix[3])), 1.0f);
+    return inverse;
+}
 
 float Wrap360(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);

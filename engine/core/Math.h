@@ -72,4 +72,11 @@ glm::quat FromEuler(glm::vec3 degrees);
 // The inverse of FromEuler, each angle in 0..360.
 glm::vec3 ToEuler(const glm::quat& rotation);
 
+// Inverses of a transform that survive a scale of zero on any axis. An axis that collapsed (or that lies in the
+// span of the others) is taken as a very short one perpendicular to the axes kept, as a scale shrinking toward
+// zero would leave it: a flat object still maps the points of its plane to its own x and y, a ray keeps its
+// parameter, and its extent across the flat axis shrinks to nothing. A regular matrix gets its plain inverse.
+glm::mat3 InverseLinear(const glm::mat3& matrix);
+glm::mat4 InverseAffine(const glm::mat4& matrix);
+
 } // namespace Engine::Math

@@ -87,8 +87,12 @@ glm::vec3 Transform::TransformPoint(glm::vec3 point) const {
     return glm::vec3(LocalToWorld() * glm::vec4(point, 1));
 }
 
+glm::mat4 Transform::WorldToLocal() const {
+    return Math::InverseAffine(LocalToWorld());
+}
+
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 point) const {
-    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(point, 1));
+    return glm::vec3(WorldToLocal() * glm::vec4(point, 1));
 }
 
 void Transform::MarkChanged() {

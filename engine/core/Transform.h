@@ -39,7 +39,7 @@ public:
     void SetEulerAngles(glm::vec3 degrees);
 
     [[nodiscard]] const glm::mat4& LocalToWorld() const;
-    [[nodiscard]] glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    [[nodiscard]] glm::mat4 WorldToLocal() const;
     [[nodiscard]] glm::vec3 TransformPoint(glm::vec3 point) const;
     [[nodiscard]] glm::vec3 InverseTransformPoint(glm::vec3 point) const;
     [[nodiscard]] glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }

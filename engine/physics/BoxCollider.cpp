@@ -17,7 +17,6 @@ Aabb BoxCollider::WorldBounds() const {
 
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
     const auto local = ToLocal(ray);
-    if (!local) return std::nullopt;
     const glm::vec3 low = center_ - size_ * 0.5f;
     const glm::vec3 high = center_ + size_ * 0.5f;
 
@@ -26,8 +25,8 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     float exit = std::numeric_limits<float>::infinity();
     int entryAxis = -1;
     for (int axis = 0; axis < 3; ++axis) {
-        const float origin = local->origin[axis];
-        const float direction = local->direction[axis];
+        const float origin = local.origin[axis];
+        const float direction = local.direction[axis];
         if (std::abs(direction) < PARALLEL_EPSILON) {
             if (origin < low[axis] || origin > high[axis]) return std::nullopt;
             continue;
@@ -45,8 +44,8 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     // An origin inside the box (entry behind it) is no hit: rays find surfaces that face them.
     if (entryAxis < 0 || entry < 0.0f || entry > maxDistance) return std::nullopt;
     glm::vec3 normal{0.0f};
-    normal[entryAxis] = local->direction[entryAxis] > 0.0f ? -1.0f : 1.0f;
-    return MakeHit(ray, *local, entry, normal);
+    normal[entryAxis] = local.direction[entryAxis] > 0.0f ? -1.0f : 1.0f;
+    return MakeHit(ray, local, entry, normal);
 }
 
 } // namespace Engine

@@ -41,14 +41,14 @@ public:
 
 protected:
     // The ray in the object's local space: the same parameter t reaches the same point as on the world ray, so
-    // local hit parameters are world distances. False when the transform is degenerate (a zero scale).
+    // local hit parameters are world distances. A transform flattened to nothing along an axis keeps its plane.
     struct LocalRay {
         glm::vec3 origin;
         glm::vec3 direction;
         glm::mat4 toWorld;
         bool mirrored; // the transform turns the winding of triangles around
     };
-    [[nodiscard]] std::optional<LocalRay> ToLocal(const Ray& ray) const;
+    [[nodiscard]] LocalRay ToLocal(const Ray& ray) const;
     // A hit from local results: t along the ray and a local normal.
     [[nodiscard]] RaycastHit MakeHit(const Ray& ray, const LocalRay& local, float t, glm::vec3 localNormal) const;
 

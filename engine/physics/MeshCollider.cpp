@@ -69,24 +69,24 @@ Aabb MeshCollider::WorldBounds() const {
 
 std::optional<RaycastHit> MeshCollider::Raycast(const Ray& ray, float maxDistance) const {
     const auto local = ToLocal(ray);
-    if (!local || !RayMeetsBox(local->origin, local->direction, localBounds_, maxDistance)) return std::nullopt;
+    if (!RayMeetsBox(local.origin, local.direction, localBounds_, maxDistance)) return std::nullopt;
     // Front faces give a positive determinant below; a mirroring transform turns that around.
-    const float facing = local->mirrored ? -1.0f : 1.0f;
+    const float facing = local.mirrored ? -1.0f : 1.0f;
     float nearest = maxDistance;
     std::optional<std::size_t> nearestTriangle;
     for (std::size_t first = 0; first + 2 < indices_.size(); first += 3) {
         const glm::vec3 a = positions_[indices_[first]];
         const glm::vec3 edge1 = positions_[indices_[first + 1]] - a;
         const glm::vec3 edge2 = positions_[indices_[first + 2]] - a;
-        const glm::vec3 p = glm::cross(local->direction, edge2);
+        const glm::vec3 p = glm::cross(local.direction, edge2);
         const float determinant = glm::dot(edge1, p) * facing;
         if (determinant <= EDGE_ON_EPSILON) continue; // from behind, or edge-on
         const float inverse = facing / determinant;
-        const glm::vec3 s = local->origin - a;
+        const glm::vec3 s = local.origin - a;
         const float u = glm::dot(s, p) * inverse;
         if (u < 0.0f || u > 1.0f) continue;
         const glm::vec3 q = glm::cross(s, edge1);
-        const float v = glm::dot(local->direction, q) * inverse;
+        const float v = glm::dot(local.direction, q) * inverse;
         if (v < 0.0f || u + v > 1.0f) continue;
         const float t = glm::dot(edge2, q) * inverse;
         if (t >= 0.0f && t <= nearest) {
@@ -100,7 +100,7 @@ std::optional<RaycastHit> MeshCollider::Raycast(const Ray& ray, float maxDistanc
     // Clockwise seen from the front makes this cross product point out of the front.
     const glm::vec3 normal =
         glm::cross(positions_[indices_[first + 1]] - a, positions_[indices_[first + 2]] - a) * facing;
-    return MakeHit(ray, *local, nearest, normal);
+    return MakeHit(ray, local, nearest, normal);
 }
 
 } // namespace Engine

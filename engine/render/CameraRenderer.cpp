@@ -1,5 +1,6 @@
 #include "engine/render/CameraRenderer.h"
 
+#include "engine/core/Math.h"
 #include "engine/render/DepthTexture.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlContext.h"
@@ -364,7 +365,7 @@ void CameraRenderer::DrawMerged(std::span<const DrawItem> items, std::size_t fro
         }
         // Positions and normals into world space; the rest as it is.
         const auto base = static_cast<std::uint32_t>(streamVertices_.size());
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        const glm::mat3 normalMatrix = glm::transpose(Math::InverseLinear(glm::mat3(item.model)));
         const auto& positions = mesh.Vertices();
         const auto& normals = mesh.Normals();
         const auto& uv0 = mesh.UV(0);

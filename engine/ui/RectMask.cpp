@@ -1,5 +1,6 @@
 #include "engine/ui/RectMask.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/Graphic.h"
@@ -67,7 +68,7 @@ void RectMask::Refresh(std::uint64_t pass) {
     lastRect_ = rect;
     lastParent_ = parent;
     lastParentVersion_ = parentVersion;
-    worldToLocal_ = glm::inverse(toWorld);
+    worldToLocal_ = Math::InverseAffine(toWorld);
     clipRect_ = Bounds(rect);
     if (parent != nullptr) {
         // The outer clip's corners in this mask's space; their bounding box cuts this rectangle.

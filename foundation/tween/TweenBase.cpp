@@ -1,5 +1,6 @@
 #include "foundation/tween/TweenBase.h"
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "foundation/tween/Ease.h"
@@ -205,6 +206,11 @@ std::shared_ptr<Tween::Base> Tween::Base::Ease(EaseFunction function) {
 
 std::shared_ptr<Tween::Base> Tween::Base::Ease(EaseType type) {
     ease = Tween::GetEaseFunction(type);
+    return shared_from_this();
+}
+
+std::shared_ptr<Tween::Base> Tween::Base::Ease(const Engine::AnimationCurve& curve) {
+    ease = [curve](float progress) { return curve.Evaluate(progress); };
     return shared_from_this();
 }
 

@@ -11,6 +11,10 @@
 #include <typeinfo>
 #include <vector>
 
+namespace Engine {
+struct AnimationCurve;
+}
+
 // A tween: turns the time elapsed since it began into a progress from 0 to 1, shapes it with an ease function and
 // applies it. Made unstarted by a factory of Tween, configured by chain setters, then started; it may be started
 // again once stopped. Subclasses say what is applied.
@@ -77,6 +81,9 @@ public:
     std::shared_ptr<Base> Target(TweenTarget newTarget);
     std::shared_ptr<Base> Ease(EaseFunction function);
     std::shared_ptr<Base> Ease(EaseType type);
+    // The progress read through a curve of the engine's animations, taken at the progress; the tween keeps its
+    // own copy of the curve.
+    std::shared_ptr<Base> Ease(const Engine::AnimationCurve& curve);
     std::shared_ptr<Base> SetLoop(bool value);
     std::shared_ptr<Base> SetPingPong(bool value);
     std::shared_ptr<Base> Loop();

@@ -219,7 +219,7 @@ void ButtonComponent::SetActive(bool value) {
     if (value == active_) return;
     active_ = value;
     if (value && !activeMesh) return;
-    Engine::MeshRenderer* renderer = meshRenderer.Get();
+    Engine::MeshRenderer* renderer = GetMeshRenderer();
     if (!renderer || !normalMesh) return;
     mesh = value ? activeMesh : normalMesh;
     renderer->SetMesh(mesh);
@@ -249,7 +249,7 @@ void ButtonComponent::SetMask(const glm::vec4& maskRect) {
     }
     MeshComponent::SetMask(maskRect);
     // The copies go on the renderer for the look that shows.
-    if (Engine::MeshRenderer* renderer = meshRenderer.Get(); renderer && active_ && activeMesh && activeMaterialsClone)
+    if (Engine::MeshRenderer* renderer = GetMeshRenderer(); renderer && active_ && activeMesh && activeMaterialsClone)
         renderer->SetMaterials(*activeMaterialsClone);
 }
 

@@ -133,7 +133,7 @@ void FrameAnimationComponent::SetCurrentFrame(int frame) {
         mask = materialsClone->front()->GetVector(MASK_RECT);
     materials = shown.materials;
     materialsClone.reset();
-    if (Engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetMaterials(shown.materials);
+    if (Engine::MeshRenderer* renderer = GetMeshRenderer()) renderer->SetMaterials(shown.materials);
     if (mask) SetMask(*mask);
 }
 

@@ -309,6 +309,10 @@ void MeshComponent::CreateRenderer(const MapPtr& /*data*/) {
     meshRenderer = &renderer;
 }
 
+void MeshComponent::ShowRenderer(bool shown) {
+    if (Engine::Renderer* renderer = meshRenderer.Get()) renderer->SetEnabled(shown);
+}
+
 void MeshComponent::OnTexture(const std::shared_ptr<Engine::Material>& material, int index) {
     if (material && material->MainTexture()) TextureLoaded(material, index);
     if (!materialsClone || index < 0 || static_cast<std::size_t>(index) >= materialsClone->size()) return;
@@ -318,7 +322,7 @@ void MeshComponent::OnTexture(const std::shared_ptr<Engine::Material>& material,
 }
 
 void MeshComponent::PutMaterialsOnRenderer() {
-    Engine::MeshRenderer* renderer = meshRenderer.Get();
+    Engine::MeshRenderer* renderer = GetMeshRenderer();
     if (!renderer) return;
     if (materialsClone) {
         renderer->SetMaterials(*materialsClone);
@@ -345,7 +349,7 @@ int MeshComponent::VirtualRenderOrder() const {
 }
 
 void MeshComponent::SetRendererSortingOrder(int order) {
-    if (Engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetSortingOrder(order);
+    if (Engine::Renderer* renderer = meshRenderer.Get()) renderer->SetSortingOrder(order);
     rendererSortingOrder_ = order;
 }
 
@@ -361,9 +365,9 @@ float MeshComponent::GetZ(const Engine::Transform& transform) {
 void MeshComponent::UpdateVisibility(bool visibleInTree, float opacity) {
     const bool effective = visibleInTree && opacity != 0.0f;
     visible = effective;
-    if (Engine::MeshRenderer* renderer = meshRenderer.Get()) {
+    if (meshRenderer) {
         rendererEnabled = effective;
-        renderer->SetEnabled(effective && internalVisible);
+        ShowRenderer(effective && internalVisible);
     }
     UpdateColliderState(effective && colliderReferenceCount_ > 0);
     if (!mesh) return;
@@ -376,7 +380,7 @@ void MeshComponent::UpdateVisibility(bool visibleInTree, float opacity) {
 void MeshComponent::SetVisible(bool value) {
     if (value == internalVisible) return;
     internalVisible = value;
-    if (Engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetEnabled(rendererEnabled && internalVisible);
+    if (meshRenderer) ShowRenderer(rendererEnabled && internalVisible);
     UpdateColliderState(rendererEnabled && internalVisible && colliderReferenceCount_ > 0);
 }
 
@@ -390,8 +394,11 @@ void MeshComponent::SetDefaultOpacity(float value) {
 
 bool MeshComponent::VisibleInHierarchy() const {
     const Node* owner = node.Get();
-    const Engine::MeshRenderer* renderer = meshRenderer.Get();
-    return owner && owner->visible && renderer && renderer->Enabled();
+    return owner && owner->visible && meshRenderer && RendererShown();
+}
+
+Engine::MeshRenderer* MeshComponent::GetMeshRenderer() const {
+    return dynamic_cast<Engine::MeshRenderer*>(meshRenderer.Get());
 }
 
 Engine::MeshCollider* MeshComponent::GetCollider() const {
@@ -402,8 +409,7 @@ void MeshComponent::SetColliderReferenceCount(int count) {
     if (count == colliderReferenceCount_) return;
     colliderReferenceCount_ = std::max(count, 0);
     const Node* owner = node.Get();
-    const Engine::MeshRenderer* renderer = meshRenderer.Get();
-    const bool wanted = colliderReferenceCount_ > 0 && (!renderer || renderer->Enabled()) && owner && owner->visible &&
+    const bool wanted = colliderReferenceCount_ > 0 && (!meshRenderer || RendererShown()) && owner && owner->visible &&
                         owner->opacity != 0.0f && visible;
     UpdateColliderState(wanted);
 }

@@ -21,6 +21,7 @@ class Material;
 class Mesh;
 class MeshCollider;
 class MeshRenderer;
+class Renderer;
 class Transform;
 } // namespace Engine
 
@@ -39,7 +40,9 @@ public:
     static constexpr int RENDER_ORDER_STEP = 1'000'000;
 
     float initialOpacity = 1.0f;
-    Engine::Handle<Engine::MeshRenderer> meshRenderer;
+    // What draws the component: a mesh renderer, or what a variant draws with instead (a particle system). Hiding
+    // the node hides it; none while the component draws nothing.
+    Engine::Handle<Engine::Renderer> meshRenderer;
     Engine::Handle<Engine::MeshCollider> meshCollider;
     std::shared_ptr<Engine::Mesh> mesh;
     // The colour written into every vertex; its alpha is the effective opacity.
@@ -94,6 +97,8 @@ public:
     // Clamped to 0..1; shown at the next visibility update.
     void SetDefaultOpacity(float value);
     [[nodiscard]] bool VisibleInHierarchy() const;
+    // The renderer when it draws the mesh itself; none for variants that draw otherwise.
+    [[nodiscard]] Engine::MeshRenderer* GetMeshRenderer() const;
     [[nodiscard]] Engine::MeshCollider* GetCollider() const;
     [[nodiscard]] const std::shared_ptr<Engine::Mesh>& GetMesh() const { return mesh; }
     [[nodiscard]] int ColliderReferenceCount() const { return colliderReferenceCount_; }
@@ -128,6 +133,8 @@ public:
 protected:
     // Variants draw the mesh their own way (particles, for one) and build another default mesh.
     virtual void CreateRenderer(const DataTree::MapPtr& data);
+    // Shows or hides the renderer; a variant whose renderer must go on running while hidden overrides it.
+    virtual void ShowRenderer(bool shown);
     virtual void CreateCollider();
     void CreateColliderMesh();
     [[nodiscard]] virtual std::string GetShaderName(const DataTree::Map& data) const;
@@ -147,6 +154,8 @@ private:
     void CreateQuad(const DataTree::Map& data);
     void OnTexture(const std::shared_ptr<Engine::Material>& material, int index);
     void PutMaterialsOnRenderer();
+    // What the renderer was last told: the node tree shows the mesh and nothing hid it.
+    [[nodiscard]] bool RendererShown() const { return rendererEnabled && internalVisible; }
     void ApplyLayer();
     // The collider is made on first need and enabled exactly while wanted.
     void UpdateColliderState(bool wanted);

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -14,6 +15,8 @@
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
+#include "player/book3d/Book.h"
+#include "player/book3d/CameraControl.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
@@ -133,6 +136,7 @@ void ParticlesComponent::CreateRenderer(const MapPtr& data) {
     system->SetParticleMesh(mesh);
     system->SetMaterial(ShownMaterial());
     system->SetSortingOrder(RendererSortingOrder());
+    meshRenderer = system;
     Configure(*data);
 }
 
@@ -276,6 +280,7 @@ void ParticlesComponent::Initialize(const MeshComponent& original) {
         system->SetMaterial(theirs->GetMaterial());
         system->Settings() = theirs->Settings();
         system->SetSortingOrder(RendererSortingOrder());
+        meshRenderer = system;
     }
     prewarm = source->prewarm;
     drift = source->drift;
@@ -317,13 +322,7 @@ std::shared_ptr<Engine::Material> ParticlesComponent::ShownMaterial() const {
     return chosen && !chosen->empty() ? chosen->front() : nullptr;
 }
 
-void ParticlesComponent::SetRendererSortingOrder(int order) {
-    MeshComponent::SetRendererSortingOrder(order);
-    if (Engine::ParticleSystem* system = particleSystem.Get()) system->SetSortingOrder(order);
-}
-
-void ParticlesComponent::UpdateVisibility(bool visibleInTree, float opacity) {
-    MeshComponent::UpdateVisibility(visibleInTree, opacity);
+void ParticlesComponent::ShowRenderer(bool /*shown*/) {
     // Hidden particles go on moving; only their drawing stops.
     if (Engine::ParticleSystem* system = particleSystem.Get()) system->SetMaterial(ShownMaterial());
 }
@@ -424,8 +423,14 @@ float ParticlesComponent::Pick(float low, float high) {
 }
 
 const Engine::Transform* ParticlesComponent::BookCamera() const {
-    // The 3D book brings its camera; pages shown without it face the default camera.
-    return nullptr;
+    const Scene* ownScene = GetScene();
+    const Node* owner = node.Get();
+    const Player* host = owner ? owner->player.Get() : nullptr;
+    if (!host || !ownScene || ownScene->IsPaused()) return nullptr;
+    const FlipBook::Book* book = host->flipBook.Get();
+    const FlipBook::CameraControl* control = book ? book->cameraControl.Get() : nullptr;
+    const Engine::Camera* camera = control ? control->rayCamera.Get() : nullptr;
+    return camera ? &camera->GetTransform() : nullptr;
 }
 
 void ParticlesComponent::TurnToCamera(const Engine::Transform& camera) {

@@ -83,9 +83,6 @@ public:
     // A continuous system that asked for prewarm starts with a grown cloud.
     void PrewarmIfNeeded();
 
-    void SetRendererSortingOrder(int order) override;
-    void UpdateVisibility(bool visibleInTree, float opacity) override;
-
     void Awake() override;
     void LateUpdate() override;
     void FixedUpdate() override;
@@ -94,6 +91,7 @@ public:
 
 protected:
     void CreateRenderer(const DataTree::MapPtr& data) override;
+    void ShowRenderer(bool shown) override;
     [[nodiscard]] std::string GetShaderName(const DataTree::Map& data) const override;
     void CreateMesh(const DataTree::MapPtr& data) override;
 

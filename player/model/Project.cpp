@@ -8,6 +8,7 @@
 #include "player/actions/BaseAction.h"
 #include "player/assets/AssetsManager.h"
 #include "player/book3d/Book.h"
+#include "player/components/PagesPanelComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Scene.h"
 
@@ -147,6 +148,11 @@ void Project::UpdatePages() {
     }
     if (!owner) return;
     if (FlipBook::Book* book = owner->flipBook.Get()) book->UpdatePages();
+    // A panel that is open now would keep showing the thumbnails of the old page list.
+    std::vector<Components::PagesPanelComponent*> panels;
+    owner->GetObject().GetBehavioursInChildren(panels, true);
+    for (Components::PagesPanelComponent* panel : panels)
+        panel->updateRequired = true;
     owner->UpdateHudState();
     if (owner->state) {
         auto ids = std::make_shared<DataTree::Array<std::int32_t>>();

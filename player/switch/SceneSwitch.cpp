@@ -264,9 +264,11 @@ void SceneSwitch::ActivateNew(const std::shared_ptr<Change>& change) {
         Prepare(*next);
         if (effect && effect->ObjectsRevealingRequired()) ObjectsReveal::PrepareRevealing(*next);
         PointBookCamera(next);
-        InvokeChangeSceneActions(next);
     }
+    // The player takes the new scene first and sets the HUD for it, so that what a scene-change action does to
+    // the HUD stays.
     if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
+    InvokeChangeSceneActions(change->newScene.Get());
     const Engine::Handle<SceneSwitch> self(this);
     if (!effect) {
         Finish(change);

@@ -209,7 +209,7 @@ void ColoringAction::DrawStroke(glm::vec2 from, glm::vec2 to) {
     const Engine::Camera* camera = strokeCamera_.Get();
     Components::MeshComponent* component = node ? node->meshComponent.Get() : nullptr;
     const Engine::Mesh* mesh = component ? component->mesh.get() : nullptr;
-    const Engine::MeshRenderer* renderer = component ? component->meshRenderer.Get() : nullptr;
+    const Engine::MeshRenderer* renderer = component ? component->GetMeshRenderer() : nullptr;
     if (!(radius >= 1.0f) || !camera || !mesh || !renderer || !layers_) return;
     const DataTree::Color32 chosen = SetColorAction::selectedColor;
     const BrushStroke stroke{from, to, radius, SetBrushAction::Hardness(),

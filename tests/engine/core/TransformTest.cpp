@@ -2,6 +2,7 @@
 #include "engine/core/Object.h"
 #include "support/EngineFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using Engine::Object;
@@ -73,6 +74,27 @@ TEST_F(Transforms, ChangedMarkFollowsAncestors) {
     child.GetTransform().SetLocalPosition({1, 0, 0});
     EXPECT_TRUE(grandchild.GetTransform().HasChanged());
     ExpectNear(grandchild.GetTransform().Position(), {1, 1, 0});
+}
+
+TEST_F(Transforms, AFlattenedParentStillTakesPointsIntoItsPlane) {
+    Object& flat = Object::Create("flat");
+    flat.GetTransform().SetPosition({1, 2, 3});
+    flat.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    for (const glm::vec3 scale : {glm::vec3(2, 2, 0), glm::vec3(0, 2, 2), glm::vec3(0, 0, 2), glm::vec3(0)}) {
+        SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        flat.GetTransform().SetLocalScale(scale);
+        const glm::vec3 local =
+            flat.GetTransform().InverseTransformPoint(flat.GetTransform().TransformPoint({1, 1, 1}));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_TRUE(std::isfinite(local[axis]));
+            if (scale[axis] != 0) EXPECT_NEAR(local[axis], 1.0f, 1e-4f) << "axis " << axis;
+        }
+        // A child placed anywhere the flat parent reaches stays there.
+        const glm::vec3 reached = flat.GetTransform().TransformPoint({1, 1, 1});
+        Object& child = Object::Create("child", &flat);
+        child.GetTransform().SetPosition(reached);
+        EXPECT_LT(glm::distance(child.GetTransform().Position(), reached), 1e-4f);
+    }
 }
 
 TEST(MathRules, RoundingSignLerpClampAndConversions) {

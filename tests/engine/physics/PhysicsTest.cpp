@@ -41,6 +41,10 @@ TEST_F(PhysicsCasts, RayHitsTheNearFaceOfABoxThroughItsTransform) {
         // Turned 45 degrees about y, the box shows an edge: the nearest point is sqrt(2) nearer than its centre.
         {"turned", {0, 0, 5}, {0, 45, 0}, {1, 1, 1}, {{0, 0, 0}, Forward}, 100, 5 - std::sqrt(2.0f), {}},
         {"from the side", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {{-10, 0, 5}, {1, 0, 0}}, 100, 9, {-1, 0, 0}},
+        // Flattened to nothing along an axis, the box is still hit in its plane.
+        {"flat in depth", {0, 0, 5}, {0, 0, 0}, {1, 1, 0}, {{0.5f, 0.5f, 0}, Forward}, 100, 5, {0, 0, -1}},
+        {"flat in depth, beside it", {0, 0, 5}, {0, 0, 0}, {1, 1, 0}, {{1.5f, 0, 0}, Forward}, 100, -1, {}},
+        {"flat in width", {0, 0, 5}, {0, 90, 0}, {0, 1, 1}, {{0, 0, 0}, Forward}, 100, 5, {0, 0, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,6 +68,23 @@ TEST_F(GraphicHits, HitsFollowRotationAndScale) {
     EXPECT_EQ(Tap({60, 40}), none);
 }
 
+TEST_F(GraphicHits, AGraphicFlattenedAlongAnAxisIsStillHitInItsPlane) {
+    // A window scaled to nothing in depth, and a button on it: taps reach the button where it shows.
+    auto& window = Target("window", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {80, 80}});
+    Target("button", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {20, 0}, {20, 20}}, &window.GetObject());
+    window.GetTransform().SetLocalScale({1, 1, 0});
+    Frames(1);
+    EXPECT_EQ(Tap({70, 50}), std::vector<std::string>{"button"});
+    EXPECT_EQ(Tap({30, 50}), std::vector<std::string>{"window"});
+    EXPECT_EQ(Tap({95, 50}), none);
+
+    // Flat across, it is a line down the middle: taps beside it meet nothing.
+    window.GetTransform().SetLocalScale({0, 1, 1});
+    Frames(1);
+    EXPECT_EQ(Tap({70, 50}), none);
+    EXPECT_EQ(Tap({52, 50}), none);
+}
+
 TEST_F(GraphicHits, TheGraphicOnTopTakesTheHitUnlessItLetsPointersThrough) {
     Target("below", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {40, 40}});
     auto& above = Target("above", {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {10, 0}, {40, 40}});

@@ -3,12 +3,14 @@
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/layout/AnimatedHorizontalOrVerticalLayoutGroup.h"
 #include "foundation/layout/SpringFollow.h"
+#include "foundation/layout/SpringHorizontalLayoutGroup.h"
 #include "foundation/layout/SpringVerticalLayoutGroup.h"
 #include "foundation/scroll/ScrollScene.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using Engine::Object;
@@ -107,6 +109,46 @@ TEST_F(LayoutGroups, ASpringStepMovesFasterNearThePressPoint) {
     child.SetAnchoredPosition({0, 0});
     SpringFollow::Follow(child, {100, 0}, 0, 2.0F, false, false, 1.0F / 60.0F);
     EXPECT_EQ(child.AnchoredPosition().x, 100.0F);
+}
+
+// Each spring group fits its own length, along its axis, to what its children ask for, and leaves the other alone.
+class SpringFits : public LayoutGroups {
+protected:
+    template <typename Group>
+    void ExpectFitAlongTheAxis(RectTransform::Axis axis) {
+        Object& holder = MakeGroupObject({{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {300, 200}});
+        auto& group = holder.AddBehaviour<Group>();
+        group.SetChildForceExpandWidth(false);
+        group.SetChildForceExpandHeight(false);
+        for (int i = 0; i < 3; ++i) {
+            Object& item = Object::Create("item", &holder);
+            auto& element = item.AddBehaviour<Engine::UI::LayoutElement>();
+            element.SetPreferredWidth(40);
+            element.SetPreferredHeight(30);
+        }
+        if constexpr (std::is_same_v<Group, SpringVerticalLayoutGroup>) {
+            group.SetVerticalFit(SpringFollow::FitMode::PreferredSize);
+        } else {
+            group.SetHorizontalFit(SpringFollow::FitMode::PreferredSize);
+        }
+        Frames(2);
+        const glm::vec2 size = RectTransform::Of(holder).GetRect().Size();
+        if (axis == RectTransform::Axis::Horizontal) {
+            EXPECT_FLOAT_EQ(size.x, 120.0F) << "three children side by side";
+            EXPECT_FLOAT_EQ(size.y, 200.0F) << "left alone";
+        } else {
+            EXPECT_FLOAT_EQ(size.y, 90.0F) << "three children one below the other";
+            EXPECT_FLOAT_EQ(size.x, 300.0F) << "left alone";
+        }
+    }
+};
+
+TEST_F(SpringFits, ARowFitsItsWidth) {
+    ExpectFitAlongTheAxis<SpringHorizontalLayoutGroup>(RectTransform::Axis::Horizontal);
+}
+
+TEST_F(SpringFits, AColumnFitsItsHeight) {
+    ExpectFitAlongTheAxis<SpringVerticalLayoutGroup>(RectTransform::Axis::Vertical);
 }
 
 // A list whose rows lie in a spring column that follows the list's content.

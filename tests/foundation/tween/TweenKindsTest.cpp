@@ -1,3 +1,4 @@
+#include "engine/animation/AnimationClip.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/tween/Tweens.h"
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 using Engine::Object;
@@ -25,6 +27,18 @@ TEST_F(TweenKinds, AValueWithNoRangeRisesLinearlyFromZeroToOne) {
     EXPECT_FLOAT_EQ(values[1], 0.0f);
     for (std::size_t i = 2; i + 1 < values.size(); ++i)
         EXPECT_NEAR(values[i] - values[i - 1], 1.0f / 60.0f, 1e-4f) << "step " << i;
+}
+
+TEST_F(TweenKinds, AnAnimationCurveShapesTheProgress) {
+    Engine::AnimationCurve tent{{{0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 0.0f}}};
+    float applied = -1.0f;
+    auto tween = Tween::Value(1.0f, 0.0f)->OnUpdate([&](float value) { applied = value; });
+    tween->Ease(tent);
+    tent.keys.clear(); // the tween holds a copy
+    for (const auto [progress, value] : {std::pair{0.0f, 0.0f}, {0.25f, 1.0f}, {0.5f, 2.0f}, {0.9f, 0.4f}}) {
+        tween->SetProgress(progress);
+        EXPECT_FLOAT_EQ(applied, value) << "at " << progress;
+    }
 }
 
 TEST_F(TweenKinds, AMoveLeavesTheAxesItWasNotGivenToOtherCode) {

@@ -135,6 +135,8 @@ TEST_F(FlowActions, ConditionsCompareCountersAndNodeProperties) {
         {R"("object": 14, "property": "currentFrame", "int_value": 5)", {"Not_Equal", "Less"}},
         {R"("object": 14, "property": "currentFrame", "int_value": 2)", {"Not_Equal", "Greater"}},
         {R"("object": 11, "property": "currentFrame", "int_value": 0)", {}},
+        {R"("object": 15, "property": "visible")", {"Equal"}},
+        {R"("object": 16, "property": "visible")", {"Not_Equal"}},
         {R"("counter": 120, "int_value": 2)", {"Equal"}},
         {R"("counter": 120, "int_value": 3)", {"Not_Equal", "Less"}},
         {R"("counter": 120, "int_value": 1)", {"Not_Equal", "Greater"}},
@@ -149,7 +151,9 @@ TEST_F(FlowActions, ConditionsCompareCountersAndNodeProperties) {
     Open(Page(1, actions,
               Picture(11, "measured", {2, 3, 4}, 4, R"("rotation": [0, 0, 90], "scale": [2, 3, 1])") + ", " +
                   Picture(12, "other", {5, 7, 4}) + ", " + Picture(13, "hidden", {0, 0, 0}, 4, R"("visible": false)") +
-                  ", " + FlipBook(14, "flip")));
+                  ", " + FlipBook(14, "flip") +
+                  R"(, {"id": 15, "name": "sparks", "components": {"particles": {"rate": 1}}},
+                  {"id": 16, "name": "hidden sparks", "visible": false, "components": {"particles": {"rate": 1}}})"));
     Watch(900, "condition");
     // The component counts frames from 0, the book from 1: this shows frame 3.
     NodeOf(14).frameAnimationComponent->SetCurrentFrame(2);

@@ -42,8 +42,10 @@ std::string Button(int id, const char* position, const std::string& keys, const 
         position, nodeExtra, keys, Look("red"), Look("green"));
 }
 
-// Three pages, each cleared to its own colour, and a HUD holding the given nodes; `pageNodes` go on the first page.
-std::string HudBook(const std::string& hudNodes, const std::string& pageNodes = "", const char* firstPage = "") {
+// Three pages, each cleared to its own colour, and a HUD holding the given nodes and actions; `pageNodes` go on the
+// first page.
+std::string HudBook(const std::string& hudNodes, const std::string& pageNodes = "", const char* firstPage = "",
+                    const std::string& hudActions = "") {
     constexpr const char* PAGE = R"({{"id": {}, "type": "scene2d", {} "actions": [], "nodes": [
         {{"id": {}, "position": [0, 0, -10], "components": {{"camera": {{"background": "{}"}}}}}} {}]}})";
     return fmt::format(R"({{
@@ -53,11 +55,11 @@ std::string HudBook(const std::string& hudNodes, const std::string& pageNodes = 
         "project": {{"uuid": "buttons", "scenes": [{}, {}, {},
             {{"id": 5, "type": "contents", "actions": [], "nodes": [
                 {{"id": 50, "position": [0, 0, -10], "components": {{"camera": {{"background": "#ffffff"}}}}}}]}},
-            {{"id": 4, "type": "hud", "actions": [], "nodes": [
+            {{"id": 4, "type": "hud", "actions": [{}], "nodes": [
                 {{"id": 40, "position": [0, 0, -10], "components": {{"camera": {{}}}}}}, {}]}}]}}}})",
                        fmt::format(PAGE, 1, firstPage, 10, "#000040", pageNodes),
                        fmt::format(PAGE, 2, "", 20, "#000080", ""), fmt::format(PAGE, 3, "", 30, "#0000c0", ""),
-                       hudNodes);
+                       hudActions, hudNodes);
 }
 
 // Scene units to screen pixels on a 128 x 96 screen, whose camera shows 29 units of height.
@@ -153,6 +155,21 @@ TEST_F(Buttons, NextAndPreviousTurnPagesAndThePressedLookShowsWhileHeld) {
     Drag({10, -8}, {0, 5});
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Page(), 0);
+}
+
+TEST_F(Buttons, AHudActionThatShowsNextOnTheLastPageKeepsItShown) {
+    // Arriving at the last page, the HUD's own action brings Next back, which the HUD hides there by itself.
+    OpenBook(HudBook(Button(41, "[10, -8, 0]", R"("ui_type": "NEXT",)"), "", "",
+                     R"({"type": "SceneAction", "id": 400, "autostart": true, "scene": 5,
+                         "relations": [{"action": 401, "in": "Start", "out": "Start"}]},
+                        {"type": "HideShow", "id": 401, "action_type": "show", "time": 0, "objects": [41]})"));
+    Player().SwitchToPage(3);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Page(), 3);
+    ASSERT_TRUE(Player().IsLastPage());
+    EXPECT_TRUE(NodeOf(41).Visible());
+    Frames(70);
+    EXPECT_EQ(Seen({10, -8}), Testing::RED) << "and it shows";
 }
 
 TEST_F(Buttons, ASoundSwitchShowsItsTagsAndSwitchesThemTogether) {

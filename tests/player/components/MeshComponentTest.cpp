@@ -174,10 +174,10 @@ TEST_F(Meshes, MasksTouchOnlyClippedMeshesAndPopupsDrawOnTheirLayer) {
     const auto clone = clones.front();
     EXPECT_TRUE(clone->IsKeywordEnabled("MASK"));
     EXPECT_FALSE(pooled->IsKeywordEnabled("MASK")) << "the pooled material stays as it is";
-    EXPECT_EQ(clipped.meshRenderer->Materials().front(), clone);
+    EXPECT_EQ(clipped.GetMeshRenderer()->Materials().front(), clone);
     clipped.Reset();
     EXPECT_FALSE(clipped.materialsClone);
-    EXPECT_EQ(clipped.meshRenderer->Materials().front(), pooled);
+    EXPECT_EQ(clipped.GetMeshRenderer()->Materials().front(), pooled);
     Player().project->GetObject().Destroy();
     Frames(1);
 }

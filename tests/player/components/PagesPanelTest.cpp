@@ -142,6 +142,16 @@ TEST_F(PagesPanel, AHiddenPageLeavesNoGap) {
     EXPECT_EQ(Item(2).GetTransform().LocalPosition(), glm::vec3(8, 0, 0));
 }
 
+TEST_F(PagesPanel, AnOpenPanelFollowsAChangeOfThePageList) {
+    Open(PanelBook(3, ROW));
+    ASSERT_TRUE(Item(1).GetObject().ActiveSelf());
+    Player().project->scenes[1]->isEnabled = false;
+    Player().project->UpdatePages();
+    Frames(1);
+    EXPECT_FALSE(Item(1).GetObject().ActiveSelf());
+    EXPECT_EQ(Item(2).GetTransform().LocalPosition(), glm::vec3(8, 0, 0));
+}
+
 TEST_F(PagesPanel, ARowStretchesHalfAsFarPastItsEndAndComesBack) {
     Open(PanelBook(8, R"({"image": "frame", "size": [4, 3], "step": [2, 0]})"));
     // Eight thumbnails 6 units apart, 38.7 units seen: the strip scrolls by 2 + 48 - 38.7.

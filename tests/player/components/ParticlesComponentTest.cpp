@@ -3,17 +3,23 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/Shader.h"
+#include "player/Player.h"
 #include "player/PlayerFixture.h"
+#include "player/book3d/Book3DFixture.h"
+#include "player/book3d/CameraControl.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 
+#include <cmath>
 #include <fmt/format.h>
+#include <glm/gtx/quaternion.hpp>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -295,6 +301,43 @@ TEST_F(Particles, TheDefaultParticleDrawsAndAHiddenNodeHidesIt) {
     particles->node->SetVisible(false);
     glow.Play(0, nullptr);
     EXPECT_TRUE(particles->node->Visible()) << "a play shows its node";
+}
+
+class ParticlesInTheBook : public Testing::Book3DFixture {};
+
+TEST_F(ParticlesInTheBook, ParticlesOfAThreeDimensionalPageFaceTheBooksCamera) {
+    Open(Description({PopUpPage(1, 0, R"({"id": 3, "name": "sparks", "position": [0, 2, 0],
+        "components": {"particles": {"rate": 4, "life_time": [5, 5]}}})")},
+                     1));
+    ParticlesComponent& sparks = *Player().project->ReferencedNode(3)->particlesComponent;
+    sparks.Play(0, nullptr);
+    Frames(2);
+    const Engine::Transform& camera = Camera().rayCamera->GetTransform();
+    const glm::quat turn = camera.Rotation();
+    ASSERT_GT(std::abs(glm::angle(turn)), 0.1f) << "the camera looks down at the book, not along z";
+    EXPECT_EQ(sparks.prevQuaternion, turn);
+    const auto& vertices = sparks.GetMesh()->Vertices();
+    ASSERT_EQ(vertices.size(), 4U);
+    const glm::vec3 corner =
+        turn * glm::vec3(-ParticlesComponent::DEFAULT_HALF_SIZE, -ParticlesComponent::DEFAULT_HALF_SIZE, 0.0f);
+    EXPECT_LT(glm::distance(vertices[0], corner), 1e-4f) << "the particle shape turned with the camera";
+
+    std::vector<Engine::Particle> live(static_cast<std::size_t>(sparks.particleSystem->ParticleCount()));
+    sparks.particleSystem->GetParticles(live);
+    ASSERT_FALSE(live.empty());
+    const glm::vec3 toward = glm::normalize(sparks.GetTransform().Position() - camera.Position());
+    for (const auto& particle : live)
+        EXPECT_LT(glm::distance(particle.axis, toward), 1e-4f);
+}
+
+TEST_F(Particles, AShownParticleNodeIsVisibleInTheTreeAndAHiddenOneIsNot) {
+    ParticlesComponent& sparks = Show(R"({"rate": 1})");
+    EXPECT_TRUE(sparks.VisibleInHierarchy());
+    sparks.node->SetVisible(false);
+    EXPECT_FALSE(sparks.VisibleInHierarchy());
+    sparks.node->SetVisible(true);
+    sparks.node->SetOpacity(0.0f);
+    EXPECT_FALSE(sparks.VisibleInHierarchy());
 }
 
 } // namespace

@@ -1,10 +1,17 @@
+#include "player/ui/ScreenFlip.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "player/Player.h"
 #include "player/PlayerFixture.h"
+#include "player/audio/AudioManager.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 #include "player/ui/PageFlip.h"
@@ -70,6 +77,35 @@ TEST_F(ScreenFlipping, AForwardTurnCurlsTheOldPageAwayAndABackwardOneBringsItBac
         Frames(2);
         EXPECT_TRUE(Testing::PixelNear(Frame(), 128, 96, to));
     }
+}
+
+TEST_F(ScreenFlipping, ThePageSoundPlaysAtTheSoundEffectVolumeWhileTheSceneFadesOut) {
+    ASSERT_TRUE(Load(Book(fmt::format(R"({{"pictures": {{
+            "red": {{"color": "#ff0000", "width": 2, "height": 2, "format": "png"}}}},
+        "project": {{"uuid": "curl", "scenes": [{}, {}]}}}})",
+                                      Page(1, "red"), Page(2, "red"))))
+                    .completed);
+    ASSERT_TRUE(Settle());
+    Player().audioManager->SetSoundFXVolume(0.5f);
+    BookPlayer::UI::ScreenFlip* flip = nullptr;
+    for (const auto& root : Player().GetObject().GetScene().RootObjects()) {
+        if (!flip) flip = root->GetBehaviourInChildren<BookPlayer::UI::ScreenFlip>(true);
+    }
+    ASSERT_TRUE(flip && flip->flipSound);
+    const Engine::AudioVoice& voice = flip->flipSound->Voice();
+    Engine::AudioMixer& mixer = *Player().audioMixer;
+    // What the voice reaches the output with: its own volume through every group above it.
+    const auto heard = [&] {
+        const Engine::AudioGroup* group = voice.Group();
+        return voice.Volume() * (group ? group->ChainGain() : mixer.Master().ChainGain());
+    };
+    Player().SwitchToPage(1);
+    ASSERT_TRUE(RunUntil([&] { return voice.IsPlaying(); }));
+    EXPECT_NEAR(heard(), 0.5f, 1e-3f);
+    Frames(20);
+    ASSERT_LT(mixer.GetFloat("sceneVolume").value_or(0.0f), -10.0f) << "the scene channel is fading out";
+    ASSERT_TRUE(voice.IsPlaying());
+    EXPECT_NEAR(heard(), 0.5f, 1e-3f);
 }
 
 class PageFlips : public Testing::PlayerFixture {

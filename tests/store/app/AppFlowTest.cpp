@@ -6,14 +6,22 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Permissions.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/data/Map.h"
 #include "foundation/data/codecs/BOR.h"
 #include "local-store/LocalStore.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
+#include "player/components/ButtonComponent.h"
+#include "player/components/CameraComponent.h"
+#include "player/input/PhysicsRaycaster2D.h"
+#include "player/model/Scene.h"
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
+#include "store/app/loading/LoadingScreen.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowBase.h"
@@ -34,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +137,20 @@ protected:
             const auto* player = BookPlayer::Player::instance.Get();
             return Flow().currentBook && player && player->Loaded() && Idle();
         });
+    }
+    void TapAt(glm::vec2 point) {
+        platform_->Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, point});
+        runtime_->Step();
+        platform_->Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, point});
+        runtime_->Step();
+    }
+    // The centre of a store element, on its overlay canvas, in screen pixels.
+    static glm::vec2 CentreOf(const std::string& name) {
+        Engine::Object* object = Engine::Object::Find(name);
+        EXPECT_NE(object, nullptr) << name;
+        if (!object) return {-1, -1};
+        const auto corners = Engine::UI::RectTransform::Of(*object).WorldCorners();
+        return glm::vec2(corners[0] + corners[2]) * 0.5F;
     }
     static int Awake() { return BookStore::AssetsManager::Instance()->DownloadsInProgress(); }
 
@@ -231,6 +254,50 @@ TEST_F(AppFlow, ABooksLinkReachesTheSystemBehindTheGateOnlyForWebMailAndStores) 
     const auto& opened = Engine::Runtime::Current().GetPlatform().OpenedUrls();
     ASSERT_EQ(opened.size(), 1U);
     EXPECT_EQ(opened[0], "https://example.org/page");
+}
+
+TEST_F(AppFlow, ClosingTheGateOfABooksSocialButtonGivesTheBookItsTapsBack) {
+    Start();
+    ASSERT_TRUE(InStore());
+    Flow().SwitchToPlayer(Book(PACKED_BOOK));
+    ASSERT_TRUE(Reading());
+    // A button of the page the book opened on, made into a social link.
+    std::vector<BookPlayer::Components::ButtonComponent*> buttons;
+    BookPlayer::Player::instance->GetObject().GetBehavioursInChildren(buttons);
+    const auto shown = std::ranges::find_if(buttons, [](const auto* button) {
+        const auto* renderer = button->meshRenderer.Get();
+        return renderer && renderer->IsActiveAndEnabled() && button->GetScene() &&
+               button->GetScene() == BookPlayer::Player::instance->GetCurrentScene();
+    });
+    ASSERT_NE(shown, buttons.end());
+    BookPlayer::Components::ButtonComponent& social = **shown;
+    social.type = BookPlayer::Components::ButtonComponent::Type::Social;
+    social.url = "https://example.org/social";
+    const Engine::Camera* camera = social.GetScene()->sceneCamera->renderCamera.Get();
+    ASSERT_TRUE(camera);
+    const auto bounds = social.meshRenderer->WorldBounds();
+    ASSERT_TRUE(bounds);
+    const glm::vec2 onButton(camera->WorldToScreenPoint(bounds->center));
+    auto* gate = Flow().parentGate.Get();
+    // The loading screen fades out over the book first, and takes the taps until it has gone.
+    ASSERT_TRUE(RunUntil([] { return !Flow().loadingScreen->GetObject().ActiveInHierarchy(); }));
+
+    TapAt(onButton);
+    ASSERT_TRUE(RunUntil([gate] { return gate->GetObject().ActiveSelf() && Idle(); }));
+    EXPECT_FALSE(BookPlayer::Misc::PhysicsRaycaster2D::touchesEnabled) << "the book waits for the gate";
+    TapAt(CentreOf("gate-close"));
+    ASSERT_TRUE(RunUntil([gate] { return !gate->GetObject().ActiveSelf() && Idle(); }, 600));
+    EXPECT_TRUE(BookPlayer::Misc::PhysicsRaycaster2D::touchesEnabled);
+    EXPECT_TRUE(Engine::Runtime::Current().GetPlatform().OpenedUrls().empty());
+
+    // The book hears the next tap: the same button asks for the gate again, and the answer opens the link.
+    TapAt(onButton);
+    ASSERT_TRUE(RunUntil([gate] { return gate->GetObject().ActiveSelf() && Idle(); }, 600));
+    for (const int digit : gate->rnd)
+        TapAt(CentreOf("digit-" + std::to_string(digit)));
+    ASSERT_TRUE(RunUntil([gate] { return !gate->GetObject().ActiveSelf() && Idle(); }, 600));
+    EXPECT_TRUE(BookPlayer::Misc::PhysicsRaycaster2D::touchesEnabled);
+    EXPECT_EQ(Engine::Runtime::Current().GetPlatform().OpenedUrls(), std::vector<std::string>{social.url});
 }
 
 TEST_F(AppFlow, OpensTheStoreOfflineFromThePackedCatalogue) {

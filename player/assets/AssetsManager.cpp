@@ -62,9 +62,23 @@ const std::array<AssetsManager::AssetType, 9>& AssetsManager::AssetTypes() {
     return MOBILE_TYPES;
 }
 
+bool AssetsManager::IsLocalPath(std::string_view file) {
+    return !file.empty() && (file[0] == '/' || (file.size() > 1 && file[1] == ':'));
+}
+
 std::string AssetsManager::Location(const std::string& file) {
-    const bool localPath = !file.empty() && (file[0] == '/' || (file.size() > 1 && file[1] == ':'));
-    return localPath ? Engine::WebRequest::FileUrl(file) : file;
+    return IsLocalPath(file) ? Engine::WebRequest::FileUrl(file) : file;
+}
+
+std::optional<std::string> AssetsManager::FilePath(std::string_view filename) const {
+    if (!IsLocalPath(path)) return path + "/" + std::string(filename);
+    // A link inside the book may point anywhere on the device: what it leads to must be inside the folder too.
+    const auto inside = Engine::ResolveInside(path, filename);
+    if (!inside) {
+        Engine::Log::Warning("Ignoring the file '{}' of {}: it leads out of the book folder", filename, path);
+        return std::nullopt;
+    }
+    return inside->string();
 }
 
 int AssetsManager::GetScope(const Engine::Behaviour& requester) {
@@ -91,20 +105,29 @@ void AssetsManager::Initialize(std::string folder, std::function<void(MapPtr)> o
 }
 
 Engine::Routine AssetsManager::ReadProject(std::function<void(MapPtr)> onData, Completion onError) {
-    const std::string location = Location(path + std::string(PROJECT_FILE));
     Engine::Network& network = Engine::Runtime::Current().Net();
+    const std::string plainName(PROJECT_FILE.substr(1));
+    // A project file that leads out of the folder counts as missing; with both missing the book fails its load.
+    const auto compressedPath = FilePath(plainName + std::string(COMPRESSED_SUFFIX));
+    const auto plainPath = FilePath(plainName);
     std::optional<Bytes> bytes;
-    auto compressed = Engine::WebRequest::Get(location + std::string(COMPRESSED_SUFFIX));
-    compressed->Send(network);
-    while (!compressed->IsDone()) {
-        co_await Engine::EndOfFrame{};
-        ShowReadProgress(*compressed);
+    std::shared_ptr<Engine::WebRequest> compressed;
+    if (compressedPath) {
+        compressed = Engine::WebRequest::Get(Location(*compressedPath));
+        compressed->SetBodyLimit(LZF::MAX_OUTPUT);
+        compressed->Send(network);
+        while (!compressed->IsDone()) {
+            co_await Engine::EndOfFrame{};
+            ShowReadProgress(*compressed);
+        }
     }
-    if (compressed->Succeeded()) {
+    if (compressed && compressed->Succeeded()) {
         bytes = LZF::Decompress(compressed->Body());
         if (!bytes) Engine::Log::Warning("The project file {} does not decompress", compressed->Url());
-    } else {
-        auto plain = Engine::WebRequest::Get(location);
+    } else if (plainPath) {
+        auto plain = Engine::WebRequest::Get(Location(*plainPath));
+        // The plain project is held to what the packed one may unpack to.
+        plain->SetBodyLimit(LZF::MAX_OUTPUT);
         plain->Send(network);
         while (!plain->IsDone()) {
             co_await Engine::EndOfFrame{};
@@ -385,8 +408,10 @@ void AssetsManager::Acquire(const std::shared_ptr<Resource>& resource, Batch& ba
         return;
     }
     if (file->loaded) return;
+    const auto where = FilePath(file->filename);
+    if (!where) return;
     if (file->type == Type::ExternalAudio) {
-        StartSound(*file);
+        StartSound(*file, *where);
         return;
     }
     file->loaded = false;
@@ -396,17 +421,17 @@ void AssetsManager::Acquire(const std::shared_ptr<Resource>& resource, Batch& ba
     file->timeout = 0.0f;
     file->pendingAcquisitions = file == resource ? 1 : 0;
     if (file->type == Type::ExternalImage) {
-        StartPicture(*file);
+        StartPicture(*file, *where);
     } else {
-        file->path = Location(path + "/" + file->filename);
+        file->path = Location(*where);
     }
     requesting_.push_back(file);
     batch.waiting.push_back(file);
 }
 
-void AssetsManager::StartPicture(Resource& resource) {
+void AssetsManager::StartPicture(Resource& resource, const std::string& file) {
     // The image loader reads folders and locations alike, so the path goes to it as it is.
-    resource.path = path + "/" + resource.filename;
+    resource.path = file;
     ImageLoader* loader = imageLoader.Get();
     if (!loader) {
         resource.loading = false;
@@ -418,8 +443,8 @@ void AssetsManager::StartPicture(Resource& resource) {
     resource.textureLoader->Load();
 }
 
-void AssetsManager::StartSound(Resource& resource) {
-    resource.path = path + "/" + resource.filename;
+void AssetsManager::StartSound(Resource& resource, const std::string& file) {
+    resource.path = file;
     auto decoder = std::make_shared<OpusAudioClip>(resource.path);
     if (!decoder->audioClip()) {
         Engine::Log::Warning("The sound {} does not open", resource.path);
@@ -477,8 +502,11 @@ void AssetsManager::LoadMember(Resource& member) {
     }
     switch (member.type) {
     case Type::Image:
-    case Type::ExternalImage:
         if (auto image = Engine::Image::Decode(*bytes)) member.texture = Engine::Texture::FromImage(*image);
+        break;
+    case Type::ExternalImage:
+        // As the same file beside the project would arrive: the image loader's picture.
+        member.texture = ImageLoader::TextureFromWebp(*bytes);
         break;
     case Type::Audio:
     case Type::ExternalAudio: {
@@ -522,6 +550,7 @@ void AssetsManager::StartRequests() {
 
 void AssetsManager::Send(Resource& resource) {
     resource.www = Engine::WebRequest::Get(resource.path);
+    resource.www->SetBodyLimit(MAX_FILE_BYTES);
     resource.www->Send(Engine::Runtime::Current().Net());
 }
 

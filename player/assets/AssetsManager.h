@@ -7,6 +7,7 @@
 #include "foundation/loaders/ImageLoader.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,6 +60,9 @@ public:
     // Restarts of a failing request before it is given up.
     static constexpr int MAX_RETRIES = 4;
     static constexpr std::string_view BUNDLE_MEMBER_PREFIX = "assets/files/";
+    // The largest file of a book that is read into memory, a bundle included (it is held whole): what a packed
+    // project may unpack to, far above any real picture, sound or bundle.
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
 
     struct Resource;
     struct Bundle {
@@ -158,6 +162,10 @@ public:
 
     // A local path (from "/" or a drive letter) as a file location; a web address as it is.
     [[nodiscard]] static std::string Location(const std::string& file);
+    [[nodiscard]] static bool IsLocalPath(std::string_view file);
+    // The path of a file of the book: in a local folder with its links followed, else joined to the folder's
+    // location. None, with a warning, when a link takes it out of a local folder.
+    [[nodiscard]] std::optional<std::string> FilePath(std::string_view filename) const;
 
     void SetResourceTag(std::string_view key, std::string tag);
     [[nodiscard]] bool HasResource(std::string_view key);
@@ -212,8 +220,8 @@ private:
     void FinishBatch(Batch& batch);
     void StartRequests();
     void Send(Resource& resource);
-    void StartPicture(Resource& resource);
-    void StartSound(Resource& resource);
+    void StartPicture(Resource& resource, const std::string& file);
+    void StartSound(Resource& resource, const std::string& file);
     void AdvancePicture(Resource& resource);
     void Advance(Resource& resource);
     void Arrived(Resource& resource);

@@ -118,6 +118,26 @@ TEST_F(PlayerLoad, TheCompressedProjectIsReadFirstAndThePlainOneWhenItIsMissing)
     EXPECT_EQ(projectReads, (std::vector<std::string>{"/books/both/out.datalzf"}));
 }
 
+TEST_F(PlayerLoad, WebpPicturesInABundleDrawAsTheFilesWould) {
+    // Every WebP picture of the book is a member of its bundle; an alpha-only marker in a key changes nothing.
+    const auto book = Book(R"({"pictures": {
+            "blue": {"color": "#0000ff", "width": 4, "height": 4, "format": "webp"},
+            "shade-A8-": {"color": "#00ff00", "width": 4, "height": 4, "format": "webp"}},
+        "bundles": {"pack": ["blue.webp", "shade-A8-.webp"]},
+        "project": {"uuid": "bundled", "converter_version": 2, "scenes": [)" +
+                           Page(1, "blue") + "," + Page(2, "shade-A8-") + "]}}");
+    ASSERT_FALSE(std::filesystem::exists(book / "blue.webp"));
+    ASSERT_TRUE(Load(book).completed);
+    Frames(40);
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::BLUE));
+    bool switched = false;
+    Player().SwitchToPage(1, [&] { switched = true; });
+    ASSERT_TRUE(RunUntil([&] { return switched; }));
+    ASSERT_TRUE(Settle());
+    Frames(40);
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::GREEN));
+}
+
 TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
     const auto good = Book(ThreePages(), "good");
     const auto future = Book(Description(Page(1, "red"), R"("converter_version": 3,)"), "future");

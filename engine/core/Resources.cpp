@@ -24,7 +24,7 @@ bool IsContainedPath(std::string_view relative) {
 std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& folder, std::string_view relative) {
     if (!IsContainedPath(relative)) return std::nullopt;
     std::error_code error;
-    const std::filesystem::path root = std::filesystem::canonical(folder, error);
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, error);
     if (error) return std::nullopt;
     std::filesystem::path target = std::filesystem::weakly_canonical(root / std::filesystem::path(relative), error);
     if (error) return std::nullopt;

@@ -107,6 +107,9 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     made->context_ = context;
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     made->rendererName_ = renderer != nullptr ? renderer : "unknown";
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    made->maxTextureSize_ = maxTexture;
     current = made.get();
     generation = ++lastGeneration;
     SetDefaultState();

@@ -43,6 +43,8 @@ public:
     void Flush();
     // The default framebuffer as it stands, RGBA: read it after the frame is drawn and before Present.
     [[nodiscard]] Image ReadScreen() const;
+    // The largest side of a texture that the driver takes (GL_MAX_TEXTURE_SIZE).
+    [[nodiscard]] int MaxTextureSize() const { return maxTextureSize_; }
     // The GL_RENDERER string, e.g. for logs.
     [[nodiscard]] const std::string& RendererName() const { return rendererName_; }
     // The SDL_Window, for the platform that reads its events.
@@ -54,6 +56,7 @@ private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     std::string rendererName_;
+    int maxTextureSize_ = 0;
 };
 
 } // namespace Engine

@@ -98,6 +98,7 @@ int AssetsManager::GetScope(const Engine::Behaviour& requester) {
 
 void AssetsManager::Initialize(std::string folder, std::function<void(MapPtr)> onData, Completion onError) {
     StopAllRoutines();
+    overBudget_ = false;
     path = std::move(folder);
     data = nullptr;
     readingProject_ = true;
@@ -460,6 +461,7 @@ void AssetsManager::AdvancePicture(Resource& resource) {
     ImageLoader::Texture& entry = *resource.textureLoader;
     if (entry.IsReady()) {
         resource.texture = entry.GetTextureFromWebp();
+        if (resource.texture && !Admit(resource)) entry.Unload();
         resource.loaded = true;
         resource.loading = false;
         const int acquisitions = std::exchange(resource.pendingAcquisitions, 0);
@@ -502,11 +504,13 @@ void AssetsManager::LoadMember(Resource& member) {
     }
     switch (member.type) {
     case Type::Image:
-        if (auto image = Engine::Image::Decode(*bytes)) member.texture = Engine::Texture::FromImage(*image);
+        if (auto image = Engine::Image::Decode(*bytes)) member.texture = Engine::Texture::FromImage(std::move(*image));
+        if (member.texture && !Admit(member)) return;
         break;
     case Type::ExternalImage:
         // As the same file beside the project would arrive: the image loader's picture.
         member.texture = ImageLoader::TextureFromWebp(*bytes);
+        if (member.texture && !Admit(member)) return;
         break;
     case Type::Audio:
     case Type::ExternalAudio: {
@@ -638,9 +642,10 @@ void AssetsManager::Keep(Resource& resource, const Engine::WebRequest& request) 
         return;
     case Type::Image:
         if (auto image = Engine::Image::Decode(body, &why)) {
-            resource.texture = Engine::Texture::FromImage(*image);
+            resource.texture = Engine::Texture::FromImage(std::move(*image));
             // Kept on the GPU only.
             if (resource.texture) resource.texture->Apply(false);
+            if (resource.texture && !Admit(resource)) return;
         }
         break;
     case Type::Audio: {
@@ -687,6 +692,35 @@ void AssetsManager::Release(const std::shared_ptr<Resource>& resource) {
     Free(*resource);
 }
 
+std::size_t AssetsManager::PictureBudget() {
+    const int reported =
+        Engine::Runtime::Exists() ? Engine::Runtime::Current().GetPlatform().Device().systemMemoryMb : 0;
+    const auto deviceMb = static_cast<std::size_t>(reported > 0 ? reported : ASSUMED_DEVICE_MB);
+    return (deviceMb << 20) / PICTURE_MEMORY_SHARE;
+}
+
+bool AssetsManager::Admit(Resource& resource) {
+    Forget(resource);
+    const Engine::Texture& texture = *resource.texture;
+    const std::size_t bytes = static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) *
+                              (texture.Format() == Engine::TextureFormat::Alpha8 ? 1U : 4U);
+    const std::size_t budget = PictureBudget();
+    if (pictureBytes_ + bytes > budget) {
+        Engine::Log::Warning("The picture {} ({}x{}) does not fit the book's memory: {} of {} MB are taken",
+                             resource.filename, texture.Width(), texture.Height(), pictureBytes_ >> 20, budget >> 20);
+        resource.texture = nullptr;
+        overBudget_ = true;
+        return false;
+    }
+    pictureBytes_ += bytes;
+    resource.textureBytes = bytes;
+    return true;
+}
+
+void AssetsManager::Forget(Resource& resource) {
+    pictureBytes_ -= std::min(pictureBytes_, std::exchange(resource.textureBytes, 0));
+}
+
 void AssetsManager::Free(Resource& resource) {
     if (resource.textureLoader) {
         resource.textureLoader->Unload();
@@ -698,6 +732,7 @@ void AssetsManager::Free(Resource& resource) {
         resource.assetBundle = nullptr;
         for (const auto& [key, other] : resources_) {
             if (other->bundle && other->bundle->resource.get() == &resource && !other->Empty()) {
+                Forget(*other);
                 other->texture = nullptr;
                 other->clip = nullptr;
                 other->data = nullptr;
@@ -708,6 +743,7 @@ void AssetsManager::Free(Resource& resource) {
             }
         }
     }
+    Forget(resource);
     resource.texture = nullptr;
     resource.clip = nullptr;
     resource.data = nullptr;
@@ -761,6 +797,8 @@ void AssetsManager::UnloadAll() {
     files_.clear();
     data = nullptr;
     path.clear();
+    pictureBytes_ = 0;
+    overBudget_ = false;
     MemoryCleanup();
 }
 

@@ -225,28 +225,43 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
     assetsManager->Load(made, [self, savedState, activeScenes, onComplete, onFail] {
         Player* owner = self.Get();
         if (!owner || !owner->project) return;
-        owner->assetsManager->Load(owner->project->hudScene.Get(),
-                                   [self, savedState, activeScenes, onComplete, onFail] {
-                                       Player* again = self.Get();
-                                       if (!again || !again->project) return;
-                                       again->StartHud();
-                                       // The HUD's actions may have chosen scenes that leave the book nothing to show.
-                                       if (again->project->pages.empty() && !again->project->mainMenuScene) {
-                                           again->busy = false;
-                                           again->Unload([onFail] {
-                                               if (onFail) onFail(Error::InvalidProject);
-                                           });
-                                           return;
-                                       }
-                                       again->data = again->project->data;
-                                       again->loaded_ = true;
-                                       // Cleared first, so that the first switch is not refused as overlapping the
-                                       // load.
-                                       again->busy = false;
-                                       again->ShowFirstScene(savedState, activeScenes, onComplete);
-                                       again->assetsManager->MemoryCleanup();
-                                   });
+        owner->assetsManager->Load(
+            owner->project->hudScene.Get(), [self, savedState, activeScenes, onComplete, onFail] {
+                Player* again = self.Get();
+                if (!again || !again->project) return;
+                again->StartHud();
+                // The HUD's actions may have chosen scenes that leave the book nothing to show.
+                if (again->project->pages.empty() && !again->project->mainMenuScene) {
+                    again->busy = false;
+                    again->Unload([onFail] {
+                        if (onFail) onFail(Error::InvalidProject);
+                    });
+                    return;
+                }
+                again->data = again->project->data;
+                again->loaded_ = true;
+                // Cleared first, so that the first switch is not refused as overlapping the
+                // load.
+                again->busy = false;
+                again->ShowFirstScene(savedState, activeScenes, again->FailWhenOverBudget(onComplete, onFail));
+                again->assetsManager->MemoryCleanup();
+            });
     });
+}
+
+Player::Completion Player::FailWhenOverBudget(Completion onComplete, Failure onFail) {
+    // A book whose first scene does not fit the device's memory fails rather than showing pages without pictures.
+    return [self = Engine::Handle<Player>(this), onComplete = std::move(onComplete), onFail = std::move(onFail)] {
+        Player* owner = self.Get();
+        if (!owner || !owner->assetsManager || !owner->assetsManager->OverBudget()) {
+            if (onComplete) onComplete();
+            return;
+        }
+        Engine::Log::Warning("The book {} does not fit the device's memory", owner->path);
+        owner->Unload([onFail] {
+            if (onFail) onFail(Error::FailedToLoad);
+        });
+    };
 }
 
 void Player::StartHud() {

@@ -157,6 +157,8 @@ private:
     void OnProjectData(const DataTree::MapPtr& table, const Completion& onComplete, const Failure& onFail,
                        const DataTree::MapPtr& savedState);
     void StartHud();
+    // The load's completion, turned into a FailedToLoad when a picture of the book did not fit its memory budget.
+    Completion FailWhenOverBudget(Completion onComplete, Failure onFail);
     void ShowFirstScene(const DataTree::MapPtr& savedState, const DataTree::ArrayPtr<std::int32_t>& activeScenes,
                         const Completion& onComplete);
     void ReloadInLocale(Scene& target, int pageIndex, const Completion& onComplete);

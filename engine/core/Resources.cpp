@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,19 @@ bool IsContainedPath(std::string_view relative) {
         if (part == "..") return false;
     }
     return true;
+}
+
+std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& folder, std::string_view relative) {
+    if (!IsContainedPath(relative)) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, error);
+    if (error) return std::nullopt;
+    std::filesystem::path target = std::filesystem::weakly_canonical(root / std::filesystem::path(relative), error);
+    if (error) return std::nullopt;
+    // Compared by components, so that a sibling folder whose name starts with the folder's is not inside it.
+    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (rootEnd != root.end() || targetAt == target.end()) return std::nullopt;
+    return target;
 }
 
 std::filesystem::path Resources::DefaultRoot() {

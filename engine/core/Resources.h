@@ -77,5 +77,9 @@ private:
 
 // Whether a relative name from data stays inside its folder: no root, no "..", compared by path components.
 bool IsContainedPath(std::string_view relative);
+// Where a contained name leads inside the folder once every symbolic link on the way is followed; none when the
+// name is not contained or a link takes it out of the folder (the folder itself may be reached through links).
+// A missing file, or folder, resolves to where it would be.
+std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& folder, std::string_view relative);
 
 } // namespace Engine

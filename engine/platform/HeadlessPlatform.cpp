@@ -136,7 +136,7 @@ DeviceInfo HeadlessPlatform::Device() const {
     info.model = "Storyshelf headless tablet";
     info.operatingSystem = "Android OS 13 / API-33";
     info.uniqueId = "headless-" + std::to_string(settings_.seed);
-    info.systemMemoryMb = 4096;
+    info.systemMemoryMb = settings_.systemMemoryMb;
     DescribeMachine(info, context_.get());
     return info;
 }

@@ -23,6 +23,7 @@ public:
         std::int32_t utcOffset = 0;
         std::filesystem::path home; // empty: a new temporary folder
         bool graphics = true;       // an offscreen GL context of the screen's size
+        int systemMemoryMb = 4096;  // what the device reports, as a tablet of that much memory would
     };
 
     explicit HeadlessPlatform(Settings settings);
@@ -38,6 +39,8 @@ public:
     [[nodiscard]] std::int32_t UtcOffset() const override { return settings_.utcOffset; }
     // Moves the calendar, as a device whose clock is set would; the stepped clock runs on from there.
     void SetUnixTime(std::int64_t seconds);
+    // Stands in for a device of that much memory from here on.
+    void SetSystemMemory(int megabytes) { settings_.systemMemoryMb = megabytes; }
     void PollEvents(std::vector<InputEvent>& events) override;
     void Present() override;
     [[nodiscard]] glm::ivec2 ScreenSize() const override { return settings_.screenSize; }

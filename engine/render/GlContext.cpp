@@ -113,6 +113,9 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     if (made->rendererName_.empty()) made->rendererName_ = "unknown";
     made->vendorName_ = driverString(GL_VENDOR);
     made->versionText_ = driverString(GL_VERSION);
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    made->maxTextureSize_ = maxTexture;
     current = made.get();
     generation = ++lastGeneration;
     SetDefaultState();

@@ -43,6 +43,8 @@ public:
     void Flush();
     // The default framebuffer as it stands, RGBA: read it after the frame is drawn and before Present.
     [[nodiscard]] Image ReadScreen() const;
+    // The largest side of a texture that the driver takes (GL_MAX_TEXTURE_SIZE).
+    [[nodiscard]] int MaxTextureSize() const { return maxTextureSize_; }
     // The GL_RENDERER string, e.g. for logs; "unknown" when the driver gives none.
     [[nodiscard]] const std::string& RendererName() const { return rendererName_; }
     // The driver's GL_VENDOR and GL_VERSION strings; empty when it gives none.
@@ -59,6 +61,7 @@ private:
     std::string rendererName_;
     std::string vendorName_;
     std::string versionText_;
+    int maxTextureSize_ = 0;
 };
 
 } // namespace Engine

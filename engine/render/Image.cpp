@@ -1,5 +1,8 @@
 #include "engine/render/Image.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <png.h>
@@ -45,7 +48,7 @@ struct JpegHandle {
 } // namespace
 
 Image::Image(int width, int height, int channels) {
-    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE ||
+    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE || std::int64_t{width} * height > MAX_PIXELS ||
         (channels != 1 && channels != 3 && channels != 4)) {
         return;
     }
@@ -53,6 +56,38 @@ Image::Image(int width, int height, int channels) {
     height_ = height;
     channels_ = channels;
     pixels_.assign(static_cast<std::size_t>(width) * height * channels, 0);
+}
+
+Image Image::Reduced(int maxSide) const {
+    const int longer = std::max(width_, height_);
+    if (maxSide < 1 || longer <= maxSide) return *this;
+    const double scale = static_cast<double>(maxSide) / longer;
+    const int width = std::clamp(static_cast<int>(std::lround(width_ * scale)), 1, maxSide);
+    const int height = std::clamp(static_cast<int>(std::lround(height_ * scale)), 1, maxSide);
+    Image reduced(width, height, channels_);
+    const auto channels = static_cast<std::size_t>(channels_);
+    for (int y = 0; y < height; ++y) {
+        // The source rows and columns that the pixel covers, at least one of each.
+        const int top = static_cast<int>(std::int64_t{y} * height_ / height);
+        const int bottom = std::max(top + 1, static_cast<int>(std::int64_t{y + 1} * height_ / height));
+        for (int x = 0; x < width; ++x) {
+            const int left = static_cast<int>(std::int64_t{x} * width_ / width);
+            const int right = std::max(left + 1, static_cast<int>(std::int64_t{x + 1} * width_ / width));
+            std::array<std::uint64_t, 4> sums{};
+            for (int sy = top; sy < bottom; ++sy) {
+                const std::uint8_t* row = &pixels_[(static_cast<std::size_t>(sy) * width_ + left) * channels];
+                for (int sx = 0; sx < right - left; ++sx) {
+                    for (std::size_t c = 0; c < channels; ++c)
+                        sums[c] += row[static_cast<std::size_t>(sx) * channels + c];
+                }
+            }
+            const auto count = static_cast<std::uint64_t>(bottom - top) * static_cast<std::uint64_t>(right - left);
+            std::uint8_t* out = &reduced.pixels_[(static_cast<std::size_t>(y) * width + x) * channels];
+            for (std::size_t c = 0; c < channels; ++c)
+                out[c] = static_cast<std::uint8_t>((sums[c] + count / 2) / count);
+        }
+    }
+    return reduced;
 }
 
 Color32 Image::Pixel(int x, int y) const {

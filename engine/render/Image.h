@@ -15,12 +15,14 @@ namespace Engine {
 // bottom left as on the screen and in textures. Decoding flips the top-down rows of the files.
 class Image {
 public:
-    // Larger pictures are refused before anything is allocated for them.
-    static constexpr int MAX_SIDE = 16384;
+    // Larger pictures are refused before anything is allocated for them. A side may exceed what the GPU takes
+    // (see Texture::MaxSide), as long as the pixels are within bounds: such a picture is reduced to fit.
+    static constexpr int MAX_SIDE = 65536;
     static constexpr std::int64_t MAX_PIXELS = std::int64_t{8192} * 8192;
 
     Image() = default;
-    // All bytes zero. Sizes outside 0..MAX_SIDE or channel counts other than 1, 3 and 4 make an empty image.
+    // All bytes zero. Sizes outside 0..MAX_SIDE, more than MAX_PIXELS or channel counts other than 1, 3 and 4 make
+    // an empty image.
     Image(int width, int height, int channels);
 
     [[nodiscard]] int Width() const { return width_; }
@@ -36,6 +38,9 @@ public:
     [[nodiscard]] Color32 Pixel(int x, int y) const;
     void SetPixel(int x, int y, Color32 color);
     [[nodiscard]] Image ToRgba() const;
+    // The picture scaled down, each pixel the average of those it covers, so that neither side exceeds maxSide;
+    // the aspect is kept and no side falls below one pixel. A picture that fits is copied as it is.
+    [[nodiscard]] Image Reduced(int maxSide) const;
 
     // Undecodable, truncated or oversized input gives nothing, and the reason in `why` when given.
     static std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string* why = nullptr);

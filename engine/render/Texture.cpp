@@ -21,8 +21,14 @@ std::size_t BytesPerTexel(TextureFormat format) {
 } // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
-    : width_(std::clamp(width, 0, Image::MAX_SIDE)), height_(std::clamp(height, 0, Image::MAX_SIDE)), format_(format) {
+    : width_(std::clamp(width, 0, MaxSide())), height_(std::clamp(height, 0, MaxSide())), format_(format) {
     ++liveTextures;
+}
+
+int Texture::MaxSide() {
+    const GlContext* context = GlContext::Current();
+    const int driver = context ? context->MaxTextureSize() : 0;
+    return std::min(driver > 0 ? driver : NO_CONTEXT_SIDE, Image::MAX_SIDE);
 }
 
 Texture::~Texture() {
@@ -36,6 +42,7 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
     if (image.Empty()) return nullptr;
+    if (std::max(image.Width(), image.Height()) > MaxSide()) return FromImage(image.Reduced(MaxSide()));
     auto texture =
         Create(image.Width(), image.Height(), image.Channels() == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);
     texture->SetPixels(image);
@@ -44,6 +51,7 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
 
 std::shared_ptr<Texture> Texture::FromImage(Image&& image) {
     if (image.Empty()) return nullptr;
+    if (std::max(image.Width(), image.Height()) > MaxSide()) return FromImage(image.Reduced(MaxSide()));
     if (image.Channels() != 4 && image.Channels() != 1) return FromImage(static_cast<const Image&>(image));
     auto texture =
         Create(image.Width(), image.Height(), image.Channels() == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);

@@ -36,8 +36,14 @@ public:
     Texture& operator=(const Texture&) = delete;
     virtual ~Texture();
 
+    // The largest side a texture may have: what the current context's driver takes, else NO_CONTEXT_SIDE. Larger
+    // sizes are clamped to it.
+    [[nodiscard]] static int MaxSide();
+    static constexpr int NO_CONTEXT_SIDE = 16384;
+
     static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::Rgba8);
-    // One channel becomes Alpha8, three or four RGBA8. Nothing for an empty image.
+    // One channel becomes Alpha8, three or four RGBA8; a picture larger than MaxSide is reduced to fit. Nothing for
+    // an empty image.
     static std::shared_ptr<Texture> FromImage(const Image& image);
     // The same, taking the image's pixels without a copy when they are already in the texture's layout.
     static std::shared_ptr<Texture> FromImage(Image&& image);

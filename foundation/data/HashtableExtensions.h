@@ -30,7 +30,9 @@ public:
         const DataTree::Value* value = Present(data, key);
         if (!value) return Result<T>{};
         if (const T* held = value->If<T>()) return *held;
-        throw InvalidCast(CastMessage(key, *value, "another kind"));
+        // Named by the kind a value of T has, so that a refusal says what was expected.
+        throw InvalidCast(
+            CastMessage(key, *value, std::string(DataTree::KindName(DataTree::Value(T{}).GetKind())).c_str()));
     }
 
     // The value when it is of exactly kind T, else the default.

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::string_view DOWNLOAD_SUFFIX = "web";
+// No picture file is larger; a larger one is refused before it is read.
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{256} << 20;
 
 ImageLoader::TextureFormat FormatClass(Engine::TextureFormat format) {
     switch (format) {
@@ -131,6 +133,7 @@ void ImageLoader::Texture::Load() {
         return;
     }
     www = Engine::WebRequest::Get(path);
+    www->SetBodyLimit(MAX_FILE_BYTES);
     www->Send(Engine::Runtime::Current().Net());
 }
 
@@ -200,20 +203,26 @@ std::shared_ptr<Engine::Texture> ImageLoader::Texture::GetTextureFromWebp() {
     const std::string source = flags->prepared && IsRegularFile(preparedPath) ? preparedPath.string() : path;
     const auto bytes = ReadSource(source);
     if (!bytes || bytes->empty()) return nullptr;
+    texture = TextureFromWebp(*bytes);
+    return texture;
+}
+
+std::shared_ptr<Engine::Texture> ImageLoader::TextureFromWebp(std::span<const std::uint8_t> bytes) {
     Error error = Error::Success;
-    auto image = DecodeWebp(*bytes, error);
+    auto image = DecodeWebp(bytes, error);
     if (!image) {
         Engine::Log::Error("GetTextureFromWebp error: {}", ErrorName(error));
         return nullptr;
     }
-    texture = Engine::Texture::FromImage(std::move(*image));
-    texture->Apply(false);
-    return texture;
+    auto made = Engine::Texture::FromImage(std::move(*image));
+    if (made) made->Apply(false);
+    return made;
 }
 
 std::optional<std::vector<std::uint8_t>> ImageLoader::Texture::ReadSource(const std::string& source) const {
     if (source.find("://") != std::string::npos) {
         const auto request = Engine::WebRequest::Get(source);
+        request->SetBodyLimit(MAX_FILE_BYTES);
         if (!request->SendAndWait()) {
             Engine::Log::Error("LoadFileWithWebRequestForAndroid error: {}", request->Error());
             return std::nullopt;
@@ -222,6 +231,11 @@ std::optional<std::vector<std::uint8_t>> ImageLoader::Texture::ReadSource(const 
     }
     if (!IsRegularFile(source)) {
         Engine::Log::Error("\t !File.Exists: {}", source);
+        return std::nullopt;
+    }
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(source, sizeError); sizeError || size > MAX_FILE_BYTES) {
+        Engine::Log::Error("ImageLoader: {} is too large to be a picture", source);
         return std::nullopt;
     }
     std::ifstream file(source, std::ios::binary);

@@ -55,6 +55,10 @@ public:
 
     // The picture as RGBA with its rows bottom-up, or nothing with the reason.
     static std::optional<Engine::Image> DecodeWebp(std::span<const std::uint8_t> bytes, Error& error);
+    // The picture as an entry makes it, whatever format its key asks for: in colour, kept on the GPU only. None,
+    // with an error line, when the bytes do not decode. Pictures that are no file of their own (a bundle's
+    // member) are made here too, so that they look as the file would.
+    static std::shared_ptr<Engine::Texture> TextureFromWebp(std::span<const std::uint8_t> bytes);
     [[nodiscard]] static std::string_view ErrorName(Error error);
 
     void OnDestroy() override;

@@ -62,9 +62,23 @@ const std::array<AssetsManager::AssetType, 9>& AssetsManager::AssetTypes() {
     return MOBILE_TYPES;
 }
 
+bool AssetsManager::IsLocalPath(std::string_view file) {
+    return !file.empty() && (file[0] == '/' || (file.size() > 1 && file[1] == ':'));
+}
+
 std::string AssetsManager::Location(const std::string& file) {
-    const bool localPath = !file.empty() && (file[0] == '/' || (file.size() > 1 && file[1] == ':'));
-    return localPath ? Engine::WebRequest::FileUrl(file) : file;
+    return IsLocalPath(file) ? Engine::WebRequest::FileUrl(file) : file;
+}
+
+std::optional<std::string> AssetsManager::FilePath(std::string_view filename) const {
+    if (!IsLocalPath(path)) return path + "/" + std::string(filename);
+    // A link inside the book may point anywhere on the device: what it leads to must be inside the folder too.
+    const auto inside = Engine::ResolveInside(path, filename);
+    if (!inside) {
+        Engine::Log::Warning("Ignoring the file '{}' of {}: it leads out of the book folder", filename, path);
+        return std::nullopt;
+    }
+    return inside->string();
 }
 
 int AssetsManager::GetScope(const Engine::Behaviour& requester) {
@@ -84,6 +98,7 @@ int AssetsManager::GetScope(const Engine::Behaviour& requester) {
 
 void AssetsManager::Initialize(std::string folder, std::function<void(MapPtr)> onData, Completion onError) {
     StopAllRoutines();
+    overBudget_ = false;
     path = std::move(folder);
     data = nullptr;
     readingProject_ = true;
@@ -91,20 +106,29 @@ void AssetsManager::Initialize(std::string folder, std::function<void(MapPtr)> o
 }
 
 Engine::Routine AssetsManager::ReadProject(std::function<void(MapPtr)> onData, Completion onError) {
-    const std::string location = Location(path + std::string(PROJECT_FILE));
     Engine::Network& network = Engine::Runtime::Current().Net();
+    const std::string plainName(PROJECT_FILE.substr(1));
+    // A project file that leads out of the folder counts as missing; with both missing the book fails its load.
+    const auto compressedPath = FilePath(plainName + std::string(COMPRESSED_SUFFIX));
+    const auto plainPath = FilePath(plainName);
     std::optional<Bytes> bytes;
-    auto compressed = Engine::WebRequest::Get(location + std::string(COMPRESSED_SUFFIX));
-    compressed->Send(network);
-    while (!compressed->IsDone()) {
-        co_await Engine::EndOfFrame{};
-        ShowReadProgress(*compressed);
+    std::shared_ptr<Engine::WebRequest> compressed;
+    if (compressedPath) {
+        compressed = Engine::WebRequest::Get(Location(*compressedPath));
+        compressed->SetBodyLimit(LZF::MAX_OUTPUT);
+        compressed->Send(network);
+        while (!compressed->IsDone()) {
+            co_await Engine::EndOfFrame{};
+            ShowReadProgress(*compressed);
+        }
     }
-    if (compressed->Succeeded()) {
+    if (compressed && compressed->Succeeded()) {
         bytes = LZF::Decompress(compressed->Body());
         if (!bytes) Engine::Log::Warning("The project file {} does not decompress", compressed->Url());
-    } else {
-        auto plain = Engine::WebRequest::Get(location);
+    } else if (plainPath) {
+        auto plain = Engine::WebRequest::Get(Location(*plainPath));
+        // The plain project is held to what the packed one may unpack to.
+        plain->SetBodyLimit(LZF::MAX_OUTPUT);
         plain->Send(network);
         while (!plain->IsDone()) {
             co_await Engine::EndOfFrame{};
@@ -385,8 +409,10 @@ void AssetsManager::Acquire(const std::shared_ptr<Resource>& resource, Batch& ba
         return;
     }
     if (file->loaded) return;
+    const auto where = FilePath(file->filename);
+    if (!where) return;
     if (file->type == Type::ExternalAudio) {
-        StartSound(*file);
+        StartSound(*file, *where);
         return;
     }
     file->loaded = false;
@@ -396,17 +422,17 @@ void AssetsManager::Acquire(const std::shared_ptr<Resource>& resource, Batch& ba
     file->timeout = 0.0f;
     file->pendingAcquisitions = file == resource ? 1 : 0;
     if (file->type == Type::ExternalImage) {
-        StartPicture(*file);
+        StartPicture(*file, *where);
     } else {
-        file->path = Location(path + "/" + file->filename);
+        file->path = Location(*where);
     }
     requesting_.push_back(file);
     batch.waiting.push_back(file);
 }
 
-void AssetsManager::StartPicture(Resource& resource) {
+void AssetsManager::StartPicture(Resource& resource, const std::string& file) {
     // The image loader reads folders and locations alike, so the path goes to it as it is.
-    resource.path = path + "/" + resource.filename;
+    resource.path = file;
     ImageLoader* loader = imageLoader.Get();
     if (!loader) {
         resource.loading = false;
@@ -418,8 +444,8 @@ void AssetsManager::StartPicture(Resource& resource) {
     resource.textureLoader->Load();
 }
 
-void AssetsManager::StartSound(Resource& resource) {
-    resource.path = path + "/" + resource.filename;
+void AssetsManager::StartSound(Resource& resource, const std::string& file) {
+    resource.path = file;
     auto decoder = std::make_shared<OpusAudioClip>(resource.path);
     if (!decoder->audioClip()) {
         Engine::Log::Warning("The sound {} does not open", resource.path);
@@ -435,6 +461,7 @@ void AssetsManager::AdvancePicture(Resource& resource) {
     ImageLoader::Texture& entry = *resource.textureLoader;
     if (entry.IsReady()) {
         resource.texture = entry.GetTextureFromWebp();
+        if (resource.texture && !Admit(resource)) entry.Unload();
         resource.loaded = true;
         resource.loading = false;
         const int acquisitions = std::exchange(resource.pendingAcquisitions, 0);
@@ -477,8 +504,13 @@ void AssetsManager::LoadMember(Resource& member) {
     }
     switch (member.type) {
     case Type::Image:
+        if (auto image = Engine::Image::Decode(*bytes)) member.texture = Engine::Texture::FromImage(std::move(*image));
+        if (member.texture && !Admit(member)) return;
+        break;
     case Type::ExternalImage:
-        if (auto image = Engine::Image::Decode(*bytes)) member.texture = Engine::Texture::FromImage(*image);
+        // As the same file beside the project would arrive: the image loader's picture.
+        member.texture = ImageLoader::TextureFromWebp(*bytes);
+        if (member.texture && !Admit(member)) return;
         break;
     case Type::Audio:
     case Type::ExternalAudio: {
@@ -522,6 +554,7 @@ void AssetsManager::StartRequests() {
 
 void AssetsManager::Send(Resource& resource) {
     resource.www = Engine::WebRequest::Get(resource.path);
+    resource.www->SetBodyLimit(MAX_FILE_BYTES);
     resource.www->Send(Engine::Runtime::Current().Net());
 }
 
@@ -609,9 +642,10 @@ void AssetsManager::Keep(Resource& resource, const Engine::WebRequest& request) 
         return;
     case Type::Image:
         if (auto image = Engine::Image::Decode(body, &why)) {
-            resource.texture = Engine::Texture::FromImage(*image);
+            resource.texture = Engine::Texture::FromImage(std::move(*image));
             // Kept on the GPU only.
             if (resource.texture) resource.texture->Apply(false);
+            if (resource.texture && !Admit(resource)) return;
         }
         break;
     case Type::Audio: {
@@ -658,6 +692,35 @@ void AssetsManager::Release(const std::shared_ptr<Resource>& resource) {
     Free(*resource);
 }
 
+std::size_t AssetsManager::PictureBudget() {
+    const int reported =
+        Engine::Runtime::Exists() ? Engine::Runtime::Current().GetPlatform().Device().systemMemoryMb : 0;
+    const auto deviceMb = static_cast<std::size_t>(reported > 0 ? reported : ASSUMED_DEVICE_MB);
+    return (deviceMb << 20) / PICTURE_MEMORY_SHARE;
+}
+
+bool AssetsManager::Admit(Resource& resource) {
+    Forget(resource);
+    const Engine::Texture& texture = *resource.texture;
+    const std::size_t bytes = static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) *
+                              (texture.Format() == Engine::TextureFormat::Alpha8 ? 1U : 4U);
+    const std::size_t budget = PictureBudget();
+    if (pictureBytes_ + bytes > budget) {
+        Engine::Log::Warning("The picture {} ({}x{}) does not fit the book's memory: {} of {} MB are taken",
+                             resource.filename, texture.Width(), texture.Height(), pictureBytes_ >> 20, budget >> 20);
+        resource.texture = nullptr;
+        overBudget_ = true;
+        return false;
+    }
+    pictureBytes_ += bytes;
+    resource.textureBytes = bytes;
+    return true;
+}
+
+void AssetsManager::Forget(Resource& resource) {
+    pictureBytes_ -= std::min(pictureBytes_, std::exchange(resource.textureBytes, 0));
+}
+
 void AssetsManager::Free(Resource& resource) {
     if (resource.textureLoader) {
         resource.textureLoader->Unload();
@@ -669,6 +732,7 @@ void AssetsManager::Free(Resource& resource) {
         resource.assetBundle = nullptr;
         for (const auto& [key, other] : resources_) {
             if (other->bundle && other->bundle->resource.get() == &resource && !other->Empty()) {
+                Forget(*other);
                 other->texture = nullptr;
                 other->clip = nullptr;
                 other->data = nullptr;
@@ -679,6 +743,7 @@ void AssetsManager::Free(Resource& resource) {
             }
         }
     }
+    Forget(resource);
     resource.texture = nullptr;
     resource.clip = nullptr;
     resource.data = nullptr;
@@ -732,6 +797,8 @@ void AssetsManager::UnloadAll() {
     files_.clear();
     data = nullptr;
     path.clear();
+    pictureBytes_ = 0;
+    overBudget_ = false;
     MemoryCleanup();
 }
 

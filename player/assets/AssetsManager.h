@@ -7,6 +7,7 @@
 #include "foundation/loaders/ImageLoader.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,6 +60,13 @@ public:
     // Restarts of a failing request before it is given up.
     static constexpr int MAX_RETRIES = 4;
     static constexpr std::string_view BUNDLE_MEMBER_PREFIX = "assets/files/";
+    // The largest file of a book that is read into memory, a bundle included (it is held whole): what a packed
+    // project may unpack to, far above any real picture, sound or bundle.
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
+    // A book's decoded pictures may take this share of the device's memory: a quarter, 512 MB on a tablet of
+    // 2 GB, which holds that beside the system and the app itself. A device that does not say counts as 2 GB.
+    static constexpr int PICTURE_MEMORY_SHARE = 4;
+    static constexpr int ASSUMED_DEVICE_MB = 2048;
 
     struct Resource;
     struct Bundle {
@@ -93,6 +101,8 @@ public:
         float previousProgress = -1.0f;
         // Acquisitions asked for while the file loads, counted when it arrives.
         int pendingAcquisitions = 0;
+        // What the texture counts against the pictures' budget.
+        std::size_t textureBytes = 0;
 
         [[nodiscard]] bool Empty() const { return !texture && !clip && !data && !objectData; }
     };
@@ -133,6 +143,11 @@ public:
     Engine::Handle<ImageLoader> imageLoader;
 
     [[nodiscard]] bool Loading() const { return readingProject_ || runningBatches_ > 0; }
+    // Bytes the book's decoded pictures may take on this device, and what they take now.
+    [[nodiscard]] static std::size_t PictureBudget();
+    [[nodiscard]] std::size_t PictureBytes() const { return pictureBytes_; }
+    // A picture has been refused since the book began to load, because it did not fit the budget.
+    [[nodiscard]] bool OverBudget() const { return overBudget_; }
 
     // Reads "out.datalzf", else "out.data", from the folder (a local path or a location), and calls exactly one of
     // the two: the project map, or the failure when no map could be read.
@@ -158,6 +173,10 @@ public:
 
     // A local path (from "/" or a drive letter) as a file location; a web address as it is.
     [[nodiscard]] static std::string Location(const std::string& file);
+    [[nodiscard]] static bool IsLocalPath(std::string_view file);
+    // The path of a file of the book: in a local folder with its links followed, else joined to the folder's
+    // location. None, with a warning, when a link takes it out of a local folder.
+    [[nodiscard]] std::optional<std::string> FilePath(std::string_view filename) const;
 
     void SetResourceTag(std::string_view key, std::string tag);
     [[nodiscard]] bool HasResource(std::string_view key);
@@ -212,14 +231,19 @@ private:
     void FinishBatch(Batch& batch);
     void StartRequests();
     void Send(Resource& resource);
-    void StartPicture(Resource& resource);
-    void StartSound(Resource& resource);
+    void StartPicture(Resource& resource, const std::string& file);
+    void StartSound(Resource& resource, const std::string& file);
     void AdvancePicture(Resource& resource);
     void Advance(Resource& resource);
     void Arrived(Resource& resource);
     void Failed(Resource& resource);
     void Keep(Resource& resource, const Engine::WebRequest& request);
     void LoadMember(Resource& member);
+
+    // Counts a texture that just arrived against the budget; one that does not fit is dropped with a warning and
+    // false.
+    bool Admit(Resource& resource);
+    void Forget(Resource& resource);
 
     void Release(const std::shared_ptr<Resource>& resource);
     void Free(Resource& resource);
@@ -244,6 +268,8 @@ private:
     // Records whose requests the frame's pass drives.
     std::vector<std::shared_ptr<Resource>> requesting_;
     bool readingProject_ = false;
+    std::size_t pictureBytes_ = 0;
+    bool overBudget_ = false;
     int runningBatches_ = 0;
 };
 

@@ -118,11 +118,84 @@ TEST_F(PlayerLoad, TheCompressedProjectIsReadFirstAndThePlainOneWhenItIsMissing)
     EXPECT_EQ(projectReads, (std::vector<std::string>{"/books/both/out.datalzf"}));
 }
 
+TEST_F(PlayerLoad, WebpPicturesInABundleDrawAsTheFilesWould) {
+    // Every WebP picture of the book is a member of its bundle; an alpha-only marker in a key changes nothing.
+    const auto book = Book(R"({"pictures": {
+            "blue": {"color": "#0000ff", "width": 4, "height": 4, "format": "webp"},
+            "shade-A8-": {"color": "#00ff00", "width": 4, "height": 4, "format": "webp"}},
+        "bundles": {"pack": ["blue.webp", "shade-A8-.webp"]},
+        "project": {"uuid": "bundled", "converter_version": 2, "scenes": [)" +
+                           Page(1, "blue") + "," + Page(2, "shade-A8-") + "]}}");
+    ASSERT_FALSE(std::filesystem::exists(book / "blue.webp"));
+    ASSERT_TRUE(Load(book).completed);
+    Frames(40);
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::BLUE));
+    bool switched = false;
+    Player().SwitchToPage(1, [&] { switched = true; });
+    ASSERT_TRUE(RunUntil([&] { return switched; }));
+    ASSERT_TRUE(Settle());
+    Frames(40);
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::GREEN));
+}
+
+TEST_F(PlayerLoad, APictureLargerThanTheLargestTextureIsReducedOnLoad) {
+    const int most = Engine::Texture::MaxSide();
+    const auto book = Book(fmt::format(R"({{"pictures": {{
+            "wide": {{"color": "#ff0000", "width": {}, "height": 8, "format": "png"}}}},
+        "project": {{"uuid": "wide", "scenes": [{}]}}}})",
+                                       most + 16, Page(1, "wide")));
+    ASSERT_TRUE(Load(book).completed);
+    const auto wide = Player().assetsManager->FindResource("wide");
+    ASSERT_TRUE(wide && wide->texture);
+    EXPECT_EQ(wide->texture->Width(), most);
+    EXPECT_EQ(wide->texture->Height(), 8);
+    Frames(40);
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::RED));
+}
+
+TEST_F(PlayerLoad, ABookWhosePicturesDoNotFitTheDevicesMemoryFailsItsLoad) {
+    // Three pictures of 16 MB each on the first page, and a page more of them.
+    const auto book = Book(R"({"pictures": {
+            "one": {"color": "#ff0000", "width": 2048, "height": 2048, "format": "png"},
+            "two": {"color": "#00ff00", "width": 2048, "height": 2048, "format": "webp"},
+            "three": {"color": "#0000ff", "width": 2048, "height": 2048, "format": "png"}},
+        "bundles": {"pack": ["three.png"]},
+        "project": {"uuid": "heavy", "scenes": [{"id": 1, "type": "scene2d", "actions": [], "nodes": [
+            {"id": 10, "position": [0, 0, -10], "components": {"camera": {}}},
+            {"id": 11, "picture": "one", "width": 100, "height": 100},
+            {"id": 12, "picture": "two", "width": 50, "height": 50},
+            {"id": 13, "picture": "three", "width": 20, "height": 20}]}]}})");
+    WarmUp();
+    const Testing::LiveCounts before = Testing::LiveCounts::Now();
+    // A quarter of 128 MB holds two of them.
+    Platform().SetSystemMemory(128);
+    EXPECT_EQ(BookPlayer::AssetsManager::PictureBudget(), std::size_t{32} << 20);
+    log.Expect("does not fit the book's memory: 32 of 32 MB are taken");
+    log.Expect("does not fit the device's memory");
+    EXPECT_EQ(Load(book).error, std::optional(Player::Error::FailedToLoad));
+    EXPECT_FALSE(Player().project);
+    Frames(31);
+    EXPECT_EQ(Testing::LiveCounts::Now(), before) << "a failed load leaves nothing behind";
+    EXPECT_EQ(Player().assetsManager->PictureBytes(), 0U);
+
+    // A tablet of 2 GB holds them all.
+    Platform().SetSystemMemory(2048);
+    ASSERT_TRUE(Load(book).completed);
+    EXPECT_EQ(Player().assetsManager->PictureBytes(), std::size_t{48} << 20);
+    Frames(40);
+    EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::BLUE));
+    Unload();
+    EXPECT_EQ(Player().assetsManager->PictureBytes(), 0U);
+}
+
 TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
     const auto good = Book(ThreePages(), "good");
     const auto future = Book(Description(Page(1, "red"), R"("converter_version": 3,)"), "future");
     const auto empty = Book(Description(R"({"id": 1, "type": "mainmenu", "actions": []})"), "empty");
     const auto broken = folder.Write("broken/out.data", "not a project at all");
+    // Past what a packed project may unpack to; sparse, so that it costs no disk.
+    const auto oversized = folder.Write("oversized/out.data", "");
+    std::filesystem::resize_file(oversized, BookPlayer::AssetsManager::MAX_FILE_BYTES + 1);
     WarmUp();
     const Testing::LiveCounts before = Testing::LiveCounts::Now();
     struct Case {
@@ -132,6 +205,7 @@ TEST_F(PlayerLoad, EveryLoadErrorReachesTheHostAndTheNextLoadSucceeds) {
     const Case cases[] = {
         {folder.Path() / "missing", Player::Error::FailedToLoad},
         {broken.parent_path(), Player::Error::FailedToLoad},
+        {oversized.parent_path(), Player::Error::FailedToLoad},
         {future, Player::Error::UnsupportedVersion},
         {empty, Player::Error::InvalidProject},
     };

@@ -1,5 +1,6 @@
 #include "store/services/structure/Book.h"
 
+#include "engine/core/Log.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "store/services/AccountManager.h"
 #include "store/services/UserPreferences.h"
@@ -15,6 +16,19 @@ using DataTree::ListPtr;
 using DataTree::Value;
 
 constexpr float MAX_READ_PROGRESS = 1.0f;
+
+// The screenshots a book record keeps paths for. The detail popup makes one picture cell per screenshot, so a count
+// from the catalogue sizes both path arrays and the popup's cells: far more than any store page shows, and small
+// enough that a record of a thousand books costs little.
+constexpr int MAX_SCREENS = 50;
+
+int ScreensCount(const DataTree::Map& map, const std::string& key) {
+    const std::int32_t count = HashtableExtensions::Get<std::int32_t>(map, "screens_count");
+    if (count >= 0 && count <= MAX_SCREENS) return count;
+    const int kept = std::clamp(count, 0, MAX_SCREENS);
+    Engine::Log::Warning("Catalogue: the book \"{}\" has \"screens_count\" {}; {} are kept", key, count, kept);
+    return kept;
+}
 
 struct TypeName {
     const char* text;
@@ -62,7 +76,7 @@ std::shared_ptr<Book> Book::FromMap(const DataTree::Map& map) {
     book->description = Text(map, "description");
     book->author = Text(map, "author");
     book->keywords = Text(map, "keywords");
-    book->screensCount = HashtableExtensions::Get<std::int32_t>(map, "screens_count");
+    book->screensCount = ScreensCount(map, book->key);
     book->imagesVersion = HashtableExtensions::Get<std::int32_t>(map, "images_version");
     book->version = HashtableExtensions::Get<std::int32_t>(map, "version");
     book->is_webp = HashtableExtensions::Get<bool>(map, "is_webp", false);
@@ -74,6 +88,8 @@ std::shared_ptr<Book> Book::FromMap(const DataTree::Map& map) {
     book->type = type ? TypeFrom(*type, false) : Type::Undefined;
     const std::string lang = UserPreferences::LANGUAGE;
     const std::string& retina = Data::RetinaSuffix();
+    book->screens.reserve(static_cast<std::size_t>(book->screensCount));
+    book->screensLite.reserve(static_cast<std::size_t>(book->screensCount));
     for (int i = 0; i < book->screensCount; ++i) {
         book->screens.push_back(fmt::format("/screens/{}/{}-{}{}.jpg", lang, book->key, i, retina));
         book->screensLite.push_back(fmt::format("/screens/{}/thumb-{}-{}{}.jpg", lang, book->key, i, retina));

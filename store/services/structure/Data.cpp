@@ -1,11 +1,13 @@
 #include "store/services/structure/Data.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeService.h"
 #include "engine/platform/Platform.h"
 #include "foundation/data/HashtableExtensions.h"
 #include "foundation/data/codecs/BOR.h"
 #include "store/services/UserPreferences.h"
+#include "store/services/structure/Records.h"
 
 #include <algorithm>
 
@@ -23,16 +25,19 @@ struct RetinaSuffixOfRun {
     std::string suffix;
 };
 
+// The catalogue of the file; throws InvalidCast naming the language, record and field that make it malformed.
 std::shared_ptr<Data> Build(const DataTree::Map& file) {
     const auto locales = HashtableExtensions::Get<DataTree::MapPtr>(file, "locales", nullptr);
-    if (!locales) return nullptr;
+    if (!locales) throw InvalidCast("\"locales\" is missing or not a map");
     auto data = std::make_shared<Data>();
     for (const auto& [code, value] : *locales) {
         const auto* language = value.If<DataTree::MapPtr>();
-        if (!code.IsString() || !language || !*language) return nullptr;
-        data->languages[*code.String()] = Language::FromMap(**language);
+        if (!code.IsString()) throw InvalidCast("a key of \"locales\" is not a text");
+        const std::string where = "language \"" + *code.String() + "\"";
+        if (!language || !*language) throw InvalidCast(where + " is not a map");
+        data->languages[*code.String()] = InRecord(where, [&] { return Language::FromMap(**language); });
     }
-    data->profile = Profile::FromValue(file.Find("Profile"));
+    data->profile = InRecord("\"Profile\"", [&] { return Profile::FromValue(file.Find("Profile")); });
     return data;
 }
 
@@ -41,14 +46,17 @@ std::shared_ptr<Data> Build(const DataTree::Map& file) {
 std::shared_ptr<Data> Data::Parse(std::span<const std::uint8_t> bytes) {
     const DataTree::Decoded decoded = BOR::Decode(bytes);
     const auto* file = decoded.value.If<DataTree::MapPtr>();
-    if (!decoded.Ok() || !file || !*file) return nullptr;
+    if (!decoded.Ok() || !file || !*file) {
+        Engine::Log::Warning("Catalogue refused: {}", decoded.Ok() ? "it is not a map" : decoded.Reason());
+        return nullptr;
+    }
     std::shared_ptr<Data> data;
     try {
         data = Build(**file);
-    } catch (const InvalidCast&) {
+    } catch (const InvalidCast& error) {
+        Engine::Log::Warning("Catalogue refused: {}", error.what());
         return nullptr;
     }
-    if (!data) return nullptr;
     if (UserPreferences* user = UserPreferences::Instance()) user->SetFirsTimeBooksLoaded(true);
     return data;
 }

@@ -4,28 +4,13 @@
 #include "store/services/Preferences.h"
 #include "store/services/UserPreferences.h"
 #include "store/services/structure/Data.h"
+#include "store/services/structure/Records.h"
 
 namespace BookStore::Structure {
 namespace {
 
 std::string Text(const DataTree::Map& map, const char* key) {
     return HashtableExtensions::Get<std::string>(map, key).value_or(std::string());
-}
-
-// Each element of the list under the key, made by T::FromMap; none when the key is absent. An element that is no
-// map throws, as a malformed catalogue.
-template <typename T>
-std::optional<std::vector<std::shared_ptr<T>>> ReadList(const DataTree::Map& map, const char* key) {
-    const auto list = HashtableExtensions::Get<DataTree::ListPtr>(map, key);
-    if (!list) return std::nullopt;
-    std::vector<std::shared_ptr<T>> records;
-    records.reserve(list->size());
-    for (const auto& element : *list) {
-        const auto* entry = element.If<DataTree::MapPtr>();
-        if (!entry || !*entry) throw InvalidCast(std::string("an element of \"") + key + "\" is not a map");
-        records.push_back(T::FromMap(**entry));
-    }
-    return records;
 }
 
 } // namespace
@@ -97,10 +82,10 @@ std::shared_ptr<Profile> Profile::FromValue(const DataTree::Value* section) {
     auto profile = std::make_shared<Profile>();
     const auto* map = section ? section->If<DataTree::MapPtr>() : nullptr;
     if (!map || !*map) return profile;
-    profile->levels = ReadList<Level>(**map, "Levels");
-    profile->tasks = ReadList<Task>(**map, "Tasks");
-    profile->avatars = ReadList<Avatar>(**map, "Avatars");
-    profile->trophies = ReadList<Trophy>(**map, "Trophy");
+    profile->levels = ReadRecords<Level>(**map, "Levels");
+    profile->tasks = ReadRecords<Task>(**map, "Tasks");
+    profile->avatars = ReadRecords<Avatar>(**map, "Avatars");
+    profile->trophies = ReadRecords<Trophy>(**map, "Trophy");
     return profile;
 }
 

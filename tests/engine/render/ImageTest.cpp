@@ -114,6 +114,32 @@ TEST(Image, BadInputGivesNothingAndAReason) {
     EXPECT_FALSE(Image::Decode(jpegStart, &why));
 }
 
+TEST(Image, AReducedPictureAveragesThePixelsEachOneCovers) {
+    const Image quadrants = Quadrants(4);
+    const Image quarter = quadrants.Reduced(2);
+    ASSERT_EQ(quarter.Width(), 2);
+    ASSERT_EQ(quarter.Height(), 2);
+    EXPECT_EQ(quarter.Pixel(0, 0), Testing::RED);
+    EXPECT_EQ(quarter.Pixel(1, 0), Testing::GREEN);
+    EXPECT_EQ(quarter.Pixel(0, 1), Testing::BLUE);
+    EXPECT_EQ(quarter.Pixel(1, 1), (Color32{255, 255, 255, 128}));
+    EXPECT_EQ(quadrants.Reduced(16).Width(), 16) << "a picture that fits stays as it is";
+
+    // Columns of nothing and of full coverage in turn: every pixel of the reduced picture covers one of each.
+    Image stripes(600, 4, 1);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 600; ++x)
+            stripes.SetPixel(x, y, Color32{255, 255, 255, static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 255)});
+    }
+    const Image narrow = stripes.Reduced(300);
+    ASSERT_EQ(narrow.Width(), 300);
+    ASSERT_EQ(narrow.Height(), 2);
+    EXPECT_EQ(narrow.Channels(), 1);
+    for (int x = 0; x < 300; x += 37)
+        EXPECT_EQ(narrow.Pixel(x, 1).a, 128) << x;
+    EXPECT_EQ(Image(1000, 2, 4).Reduced(10).Height(), 1) << "no side falls below a pixel";
+}
+
 TEST(Image, SavePngWritesAFileThatLoads) {
     Testing::LogWatch watch;
     const auto path = std::filesystem::path(testing::TempDir()) / "image-save-test.png";

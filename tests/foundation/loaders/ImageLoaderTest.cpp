@@ -174,6 +174,9 @@ TEST_F(ImageLoaderTest, AFailedDownloadLogsOnceAndReportsFailure) {
 }
 
 TEST_F(ImageLoaderTest, BadSourcesGiveNoTextureAndOneErrorLine) {
+    // Larger than any picture; sparse, so that it costs no disk, and refused before it is read.
+    const auto huge = files.Write("huge.webp", "");
+    std::filesystem::resize_file(huge, (std::uintmax_t{256} << 20) + 1);
     struct Case {
         const char* key;
         std::string path;
@@ -182,6 +185,7 @@ TEST_F(ImageLoaderTest, BadSourcesGiveNoTextureAndOneErrorLine) {
     const Case cases[] = {
         {"missing", (files.Path() / "none.webp").string(), "\t !File.Exists: "},
         {"broken", (files.Path() / "broken.webp").string(), "GetTextureFromWebp error: InvalidHeader"},
+        {"huge", huge.string(), "is too large to be a picture"},
         {"packaged", Engine::WebRequest::FileUrl(files.Path() / "none.webp"),
          "LoadFileWithWebRequestForAndroid error: "},
     };

@@ -295,4 +295,45 @@ TEST_F(AssetsLoader, NamesThatLeaveTheBookFolderAreIgnored) {
     EXPECT_TRUE(Assets().HasResource("ok"));
 }
 
+TEST_F(AssetsLoader, LinksThatLeadOutOfTheBookFolderAreNotFollowed) {
+    namespace fs = std::filesystem;
+    const auto outside = Book(LIBRARY, "outside");
+    const auto book = Book(R"({"pictures": {"ok": {"color": "#ff0000", "width": 2, "height": 2, "format": "png"}},
+        "project": {"uuid": "links", "files": ["ok.png", "alias.png", "stolen.png", "photo.webp", "voice.opus"],
+        "scenes": [{"id": 1, "type": "scene2d", "actions": []}]}})",
+                           "linked");
+    fs::create_symlink("ok.png", book / "alias.png");
+    fs::create_symlink("../outside/a.png", book / "stolen.png");
+    fs::create_symlink(outside / "photo.webp", book / "photo.webp");
+    fs::create_symlink(outside / "voice.opus", book / "voice.opus");
+    Open(book.string());
+    const Scene& scene = SceneAt(0);
+    Received& r = received;
+    std::shared_ptr<Engine::Texture> alias;
+    int stolen = 0;
+    Assets().Register<Engine::Texture>(scene, "alias", [&alias](const auto& texture) { alias = texture; });
+    Assets().Register<Engine::Texture>(scene, "stolen", [&stolen](const auto&) { ++stolen; });
+    Assets().Register<Engine::Texture>(scene, "photo", [&r](const auto& texture) { r.photo = texture; });
+    Assets().Register<Engine::AudioClip>(scene, "voice", [&r](const auto& clip) { r.voice = clip; });
+    for (const char* name : {"stolen.png", "photo.webp", "voice.opus"})
+        log.Expect(std::string("Ignoring the file '") + name + "'");
+    LoadScene(scene);
+    ASSERT_TRUE(alias) << "a link that stays inside the folder is followed";
+    EXPECT_EQ(alias->Width(), 2);
+    EXPECT_EQ(stolen, 0);
+    EXPECT_FALSE(r.photo);
+    EXPECT_FALSE(r.voice);
+    Player().Unload(nullptr);
+    ASSERT_TRUE(RunUntil([this] { return !Player().project && !Player().busy; }));
+
+    // A project file that leads out of the folder is not read; the folder itself may be a link.
+    const fs::path borrowed = folder.Path() / "borrowed";
+    fs::create_directory(borrowed);
+    fs::create_symlink(outside / "out.datalzf", borrowed / "out.datalzf");
+    log.Expect("Ignoring the file 'out.datalzf'");
+    EXPECT_EQ(Load(borrowed).error, std::optional(BookPlayer::Player::Error::FailedToLoad));
+    fs::create_directory_symlink(outside, folder.Path() / "alias-of-outside");
+    EXPECT_TRUE(Load(folder.Path() / "alias-of-outside").completed);
+}
+
 } // namespace

@@ -46,17 +46,33 @@ protected:
     UserPreferences& User() { return *UserPreferences::Instance(); }
 };
 
-TEST_F(CatalogueTest, AnyMalformedPartRefusesTheWholeFile) {
-    const std::vector<std::pair<std::string, MapPtr>> malformed = {
-        {"a language that is a list", MapOf({{"locales", MapOf({{"ru", MakeList({})}})}})},
-        {"no locales", MapOf({{"books", MakeList({})}})},
-        {"a book that is no map", FileOf(MapOf({{"books", MakeList({"bear"})}}))},
-        {"a title that is a number", FileOf(MapOf({{"books", MakeList({MapOf({{"key", "bear"}, {"title", 5}})})}}))},
-        {"a version that is a text", FileOf(MapOf({{"books", MakeList({MapOf({{"key", "b"}, {"version", "2"}})})}}))},
-        {"a collection that is no map", FileOf(MapOf({{"collections", MakeList({7})}}))},
+TEST_F(CatalogueTest, AnyMalformedPartRefusesTheWholeFileWithTheRecordAndFieldNamed) {
+    auto floatVersion = BookMap("fox");
+    floatVersion->Set("version", 3.0f);
+    struct Case {
+        const char* what;
+        MapPtr file;
+        const char* logged;
     };
-    for (const auto& [why, file] : malformed)
-        EXPECT_EQ(Parse(file), nullptr) << why;
+    const Case malformed[] = {
+        {"a language that is a list", MapOf({{"locales", MapOf({{"ru", MakeList({})}})}}), "language \"ru\" is not"},
+        {"no locales", MapOf({{"books", MakeList({})}}), "\"locales\" is missing"},
+        {"a book that is no map", FileOf(MapOf({{"books", MakeList({"bear"})}})), "\"books\" element 0 is not a map"},
+        {"a title that is a number", FileOf(MapOf({{"books", MakeList({MapOf({{"key", "bear"}, {"title", 5}})})}})),
+         "\"books\" element 0 (key \"bear\"): \"title\" holds int, not string"},
+        {"a whole number stored as a float", FileOf(MapOf({{"books", MakeList({BookMap("bear"), floatVersion})}})),
+         "language \"ru\": \"books\" element 1 (key \"fox\"): \"version\""},
+        {"a collection that is no map", FileOf(MapOf({{"collections", MakeList({7})}})), "\"collections\" element 0"},
+        {"an avatar's version as a text",
+         MapOf({{"locales", std::make_shared<DataTree::Map>()},
+                {"Profile", MapOf({{"Avatars", MakeList({MapOf({{"id", "cat"}, {"version", "2"}})})}})}}),
+         "\"Profile\": \"Avatars\" element 0 (id \"cat\"): \"version\""},
+    };
+    for (const Case& c : malformed) {
+        log.Expect(c.logged);
+        EXPECT_EQ(Parse(c.file), nullptr) << c.what;
+    }
+    log.Expect("Catalogue refused:");
     EXPECT_EQ(Data::Parse(std::vector<uint8_t>{1, 2, 3}), nullptr);
     EXPECT_FALSE(User().FirsTimeBooksLoaded()) << "only a catalogue read counts";
 
@@ -118,6 +134,26 @@ TEST_F(CatalogueTest, PathsOfPicturesFollowTheLanguageAndTheSuffix) {
               (std::vector<std::string>{"/screens/ru/bear-0.jpg", "/screens/ru/bear-1.jpg", "/screens/ru/bear-2.jpg"}));
     EXPECT_EQ(bear.screensLite.back(), "/screens/ru/thumb-bear-2.jpg");
     EXPECT_EQ(bear.CoverPath(), "/covers/ru/bear.jpg");
+}
+
+TEST_F(CatalogueTest, AScreenshotCountOutOfBoundsIsClampedAndTheRestStands) {
+    auto huge = BookMap("bear");
+    huge->Set("screens_count", 10'000'000);
+    auto negative = BookMap("fox");
+    negative->Set("screens_count", -4);
+    auto fine = BookMap("owl");
+    fine->Set("screens_count", 2);
+    log.Expect("\"bear\" has \"screens_count\" 10000000; 50 are kept");
+    log.Expect("\"fox\" has \"screens_count\" -4; 0 are kept");
+    const auto data = Parse(FileOf(MapOf({{"books", MakeList({huge, negative, fine})}})));
+    ASSERT_TRUE(data);
+    const auto& books = data->languages.at("ru")->booksCache;
+    EXPECT_EQ(books.at("bear")->screensCount, 50);
+    EXPECT_EQ(books.at("bear")->screens.size(), 50U);
+    EXPECT_EQ(books.at("bear")->screens.capacity(), 50U) << "sized by the bound, not by the catalogue";
+    EXPECT_EQ(books.at("fox")->screensCount, 0);
+    EXPECT_TRUE(books.at("fox")->screensLite.empty());
+    EXPECT_EQ(books.at("owl")->screens.size(), 2U);
 }
 
 TEST(RetinaSuffix, IsChosenOnceARunByTheLongerSide) {

@@ -37,7 +37,7 @@ protected:
         for (const auto& [name, bytes] : Testing::TreeOf(entries))
             expectedSizes[name] = bytes.size();
         // A step that fails may write any of these, depending on which one it was.
-        for (const char* fragment : {"getWebAssetSize", "Unzip", "Download:", "cannot"})
+        for (const char* fragment : {"getWebAssetSize", "Unzip", "Download:", "cannot", "Catalogue refused"})
             log.Allow(fragment);
     }
 

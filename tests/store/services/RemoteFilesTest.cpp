@@ -185,6 +185,7 @@ TEST_F(RemoteFilesTest, BytesThatDoNotParseAreNeverStored) {
     ASSERT_TRUE(Refresh().updated);
     storeFolder.Write("data.bor", "garbage");
     storeFolder.Write("data.time", "300");
+    log.Expect("Catalogue refused");
     const auto garbage = Refresh();
     EXPECT_FALSE(garbage.updated);
     EXPECT_EQ(Keys(garbage), std::vector<std::string>{"bear"}) << "the stored catalogue serves";
@@ -203,6 +204,7 @@ TEST_F(RemoteFilesTest, AStoredCatalogueThatDoesNotReadGivesWayToThePackedOneAnd
     fs::create_directories(Assets().dataPath);
     std::ofstream(Stored("data.bor")) << "damaged";
     std::ofstream(Stored("data.time")) << "100";
+    log.Expect("Catalogue refused");
     log.Expect("does not read");
     const auto local = Refresh();
     EXPECT_FALSE(local.updated);

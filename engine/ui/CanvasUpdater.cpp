@@ -150,9 +150,11 @@ void CanvasUpdater::RunGraphics() {
             graphic->queued_ = false;
             if (!graphic->IsActiveAndEnabled()) continue;
             const bool vertices = graphic->verticesDirty_ || graphic->alphaDirty_;
+            const bool colors = graphic->colorDirty_ && !vertices;
             const bool material = graphic->materialDirty_;
-            if (!vertices && !material) continue;
+            if (!vertices && !colors && !material) continue;
             if (vertices) ++counts_.meshes;
+            if (colors) ++counts_.colors;
             if (material) ++counts_.materials;
             graphic->Rebuild(scratch_);
         }

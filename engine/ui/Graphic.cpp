@@ -55,7 +55,12 @@ Graphic::~Graphic() = default;
 void Graphic::SetColor(Engine::Color color) {
     if (color == color_) return;
     color_ = color;
-    SetVerticesDirty();
+    if (!ColorsAreColor()) {
+        SetVerticesDirty();
+        return;
+    }
+    colorDirty_ = true;
+    Queue();
 }
 
 void Graphic::SetMaskable(bool maskable) {
@@ -225,10 +230,16 @@ void Graphic::Rebuild(VertexHelper& scratch) {
         scratch.FillMesh(*mesh_);
         const auto colors = scratch.Colors();
         builtColors_.assign(colors.begin(), colors.end());
+    } else if (colorDirty_) {
+        // Every vertex took the colour: the geometry stands, only the colours change.
+        std::ranges::fill(builtColors_, Color32::From(color_));
     }
     // Group alpha and the tint go into the vertex colours, so that graphics of different alphas still batch.
     const Engine::Color multiplier{tint_.r, tint_.g, tint_.b, tint_.a * inheritedAlpha_};
-    if (multiplier != Engine::Color{1.0F, 1.0F, 1.0F, 1.0F} || (alphaDirty_ && !verticesDirty_)) {
+    const bool recolored = (alphaDirty_ || colorDirty_) && !verticesDirty_;
+    if (multiplier == Engine::Color{1.0F, 1.0F, 1.0F, 1.0F}) {
+        if (recolored) mesh_->SetColors(builtColors_);
+    } else {
         const auto scale = [](std::uint8_t channel, float factor) {
             return static_cast<std::uint8_t>(
                 std::lround(std::clamp(static_cast<float>(channel) * factor, 0.0F, 255.0F)));
@@ -243,6 +254,7 @@ void Graphic::Rebuild(VertexHelper& scratch) {
         mesh_->SetColors(alphaColors_);
     }
     verticesDirty_ = false;
+    colorDirty_ = false;
     alphaDirty_ = false;
     if (materialDirty_) RebuildMaterial();
 }

@@ -271,15 +271,20 @@ void Graphic::RebuildMaterial() {
     if (!base) {
         renderMaterial_.reset();
         renderedBase_ = nullptr;
+        clips_ = false;
         return;
     }
     renderMaterial_ = std::make_shared<Material>(*base);
     renderedBase_ = base.get();
     renderedBaseVersion_ = base->Version();
     renderMaterial_->SetMainTexture(MainTexture());
+    clips_ = false;
     if (maskable_ && mask_) {
         renderMaterial_->EnableKeyword(CLIP_KEYWORD);
         ApplyClip();
+        // A shader that ignores the clip draws the graphic whole, wherever it lies.
+        const auto& shader = renderMaterial_->GetShader();
+        clips_ = shader && shader->HasProperty(CLIP_RECT);
     }
 }
 
@@ -301,6 +306,11 @@ void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, flo
         ApplyClip();
     }
     if (!renderMaterial_) return;
+    // Wholly clipped away: nothing of it would reach the screen.
+    if (const RectMask* mask = mask_.Get();
+        clips_ && mask &&
+        RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), mesh_->GetBounds(), mask->ClipRect()))
+        return;
     items.push_back(
         DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder, distance});
 }

@@ -30,7 +30,8 @@ class VertexHelper;
 // and the clipping of the mask above it. The mesh is rebuilt in the layout phase, and only after SetVerticesDirty:
 // the rectangle or what it shows changed. A new colour, tint or enclosing canvas group's alpha only rewrites the
 // mesh's colours, for a graphic whose vertex colours are all its colour (see ColorsAreColor). The object gets a
-// RectTransform when it has none. A graphic under a RectMask is clipped by it unless it is not maskable.
+// RectTransform when it has none. A graphic under a RectMask is clipped by it unless it is not maskable; one that
+// the clip would hide whole is left out of the drawing.
 class Graphic : public Behaviour, public RectTransformListener {
 public:
     Graphic() = default;
@@ -151,6 +152,8 @@ private:
     bool alphaDirty_ = true;
     bool materialDirty_ = true;
     bool queued_ = false;
+    // The render material clips to the mask, so a graphic wholly outside it can be left out of the drawing.
+    bool clips_ = false;
 };
 
 } // namespace Engine::UI

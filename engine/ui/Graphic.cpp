@@ -55,7 +55,7 @@ Graphic::~Graphic() = default;
 void Graphic::SetColor(Engine::Color color) {
     if (color == color_) return;
     color_ = color;
-    if (!ColorsAreColor()) {
+    if (!ColorsAreColor() || !uniformColors_) {
         SetVerticesDirty();
         return;
     }
@@ -230,6 +230,8 @@ void Graphic::Rebuild(VertexHelper& scratch) {
         scratch.FillMesh(*mesh_);
         const auto colors = scratch.Colors();
         builtColors_.assign(colors.begin(), colors.end());
+        const Color32 own = Color32::From(color_);
+        uniformColors_ = std::ranges::all_of(builtColors_, [own](Color32 color) { return color == own; });
     } else if (colorDirty_) {
         // Every vertex took the colour: the geometry stands, only the colours change.
         std::ranges::fill(builtColors_, Color32::From(color_));

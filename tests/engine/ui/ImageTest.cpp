@@ -183,6 +183,13 @@ TEST_F(Images, ANewColourRecoloursTheMeshAndDrawsAsAFreshBuildWould) {
             EXPECT_TRUE(PixelNear(frame, at.x, at.y, expected, 0)) << at.x << ", " << at.y;
         }
     }
+
+    // The group's alpha, too, only recolours.
+    const auto before = updater.Rebuilds();
+    group.SetAlpha(0.8F);
+    Frames(1);
+    EXPECT_EQ(updater.Rebuilds().meshes, before.meshes);
+    EXPECT_EQ(updater.Rebuilds().colors, before.colors + 2);
 }
 
 } // namespace

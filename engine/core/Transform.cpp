@@ -3,10 +3,24 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine {
+namespace {
+
+// Shared by every transform of the process, so that no two changes anywhere carry the same stamp.
+std::uint64_t NextStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+Transform::Transform(Object& owner) : owner_(&owner), stamp_(NextStamp()) {
+}
 
 Transform* Transform::Parent() const {
     Object* parent = owner_->Parent();
@@ -72,13 +86,23 @@ void Transform::SetEulerAngles(glm::vec3 degrees) {
     SetRotation(Math::FromEuler(degrees));
 }
 
+std::uint64_t Transform::WorldStamp() const {
+    std::uint64_t stamp = stamp_;
+    for (const Transform* at = Parent(); at != nullptr; at = at->Parent())
+        stamp = std::max(stamp, at->stamp_);
+    return stamp;
+}
+
 const glm::mat4& Transform::LocalToWorld() const {
-    if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        const Transform* parent = Parent();
-        localToWorld_ = parent ? parent->LocalToWorld() * local : local;
-        worldDirty_ = false;
+    const Transform* parent = Parent();
+    // The parent's matrix is brought up to date first; its stamp then holds for the whole chain above.
+    const glm::mat4* parentWorld = parent ? &parent->LocalToWorld() : nullptr;
+    const std::uint64_t stamp = parent ? std::max(stamp_, parent->worldStamp_) : stamp_;
+    if (stamp != worldStamp_) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1.0f), localScale_);
+        localToWorld_ = parentWorld ? *parentWorld * local : local;
+        worldStamp_ = stamp;
     }
     return localToWorld_;
 }
@@ -96,10 +120,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 point) const {
 }
 
 void Transform::MarkChanged() {
-    hasChanged_ = true;
-    worldDirty_ = true;
-    for (const auto& child : owner_->Children())
-        child->GetTransform().MarkChanged();
+    stamp_ = NextStamp();
 }
 
 } // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -8,10 +9,11 @@ namespace Engine {
 class Object;
 
 // Position, rotation and scale of an object relative to its parent. The world matrix is computed on demand and
-// cached; changing a transform marks it and all of its descendants changed.
+// cached. A change stamps only the transform itself; its descendants see it through their ancestors' stamps when
+// they are next read, so that moving a parent of many costs the same as moving a leaf.
 class Transform {
 public:
-    explicit Transform(Object& owner) : owner_(&owner) {}
+    explicit Transform(Object& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -47,8 +49,11 @@ public:
     [[nodiscard]] glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 
     // Set whenever this transform or an ancestor changes; cleared only by its reader.
-    [[nodiscard]] bool HasChanged() const { return hasChanged_; }
-    void SetHasChanged(bool changed) { hasChanged_ = changed; }
+    [[nodiscard]] bool HasChanged() const { return seenStamp_ < WorldStamp(); }
+    void SetHasChanged(bool changed) { seenStamp_ = changed ? 0 : WorldStamp(); }
+    // Rises whenever this transform or an ancestor changes, and never repeats a value, so that a reader can keep
+    // what it derived from the world pose until the stamp moves on. Costs a walk up to the root.
+    [[nodiscard]] std::uint64_t WorldStamp() const;
 
     // Called by the owner when it moves to another parent.
     void MarkChanged();
@@ -60,9 +65,12 @@ private:
     glm::vec3 localScale_{1.0f};
     glm::vec3 eulerHint_{0.0f};
     bool eulerHintValid_ = false;
+    // The stamp of this transform's own last change.
+    std::uint64_t stamp_;
+    // WorldStamp() as of the cached world matrix, and as of the last SetHasChanged(false).
+    mutable std::uint64_t worldStamp_ = 0;
+    std::uint64_t seenStamp_ = 0;
     mutable glm::mat4 localToWorld_{1.0f};
-    mutable bool worldDirty_ = true;
-    bool hasChanged_ = true;
 };
 
 } // namespace Engine

@@ -83,7 +83,8 @@ void Mesh::SetUV(int channel, std::span<const glm::vec2> uv) {
 
 void Mesh::SetColors(std::span<const Color32> colors) {
     colors_.assign(colors.begin(), colors.end());
-    Changed();
+    // Colours cannot make a sub-mesh drawable or not: a recolour skips the index check.
+    dirty_ = true;
 }
 
 void Mesh::SetSubMeshCount(int count) {

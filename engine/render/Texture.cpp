@@ -204,15 +204,24 @@ unsigned Texture::GlTexture() {
         }
         if (samplingPending_) ApplySampling();
     }
+    if (!readable_ && !pixels_.empty()) DropPixels();
     return texture_;
 }
 
+void Texture::DropPixels() {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+}
+
+void Texture::SetReadable(bool readable) {
+    readable_ = readable;
+    // Pixels still waiting for their upload stay until it.
+    if (!readable_ && !pixelsPending_ && texture_ != 0) DropPixels();
+}
+
 void Texture::Apply(bool keepReadable) {
+    readable_ = keepReadable;
     GlTexture();
-    if (!keepReadable && texture_ != 0) {
-        pixels_.clear();
-        pixels_.shrink_to_fit();
-    }
 }
 
 std::optional<Image> Texture::ReadPixels() {

@@ -28,7 +28,8 @@ enum class WrapMode { Clamp, Repeat };
 
 // A two-dimensional texture, shared by whoever draws it; its GL texture goes with the last owner. Rows run from
 // the bottom up: texel (0, 0) is sampled at uv (0, 0), the bottom left. Pixels set on the CPU are uploaded by
-// Apply, or by the first draw that needs them.
+// Apply, or by the first draw that needs them; after that upload the CPU copy is dropped unless the texture is
+// readable, so that a picture is held once, by the GPU.
 class Texture {
 public:
     Texture(int width, int height, TextureFormat format = TextureFormat::Rgba8);
@@ -70,10 +71,14 @@ public:
     bool SetPixels(std::vector<std::uint8_t>&& pixels);
     // Any image of the texture's size; converted to the texture's format.
     bool SetPixels(const Image& image);
-    // Uploads pending pixels. Without keepReadable the CPU copy is dropped after the upload.
+    // Whether the CPU copy outlives uploads: for a texture whose texels are changed in place or read back on the
+    // CPU. Off by default. A texture that is not readable has no pixels to give a new context, and is blank there.
+    [[nodiscard]] bool Readable() const { return readable_; }
+    void SetReadable(bool readable);
+    // Uploads pending pixels, and sets Readable to keepReadable.
     void Apply(bool keepReadable = true);
-    // The CPU copy, bottom row first, to change in place; empty once Apply has dropped it. Changes reach the GPU
-    // only for the texels that MarkChanged names.
+    // The CPU copy, bottom row first, to change in place; empty once an upload has dropped it. Changes reach the
+    // GPU only for the texels that MarkChanged names.
     [[nodiscard]] std::span<std::uint8_t> EditablePixels() { return pixels_; }
     // The rectangle of texels changed through EditablePixels, clamped to the texture; the next upload sends only
     // it, merged with the rectangles marked before, so that a small change costs a small upload.
@@ -92,6 +97,7 @@ protected:
     void EnsureAllocated();
     void ApplySampling();
     void UploadChanged();
+    void DropPixels();
 
 private:
     int width_;
@@ -100,6 +106,7 @@ private:
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Clamp;
     std::vector<std::uint8_t> pixels_;
+    bool readable_ = false;
     bool pixelsPending_ = false;
     bool samplingPending_ = true;
     // Texels to upload, from min (inclusive) to max (exclusive); empty when min is not below max.

@@ -149,10 +149,12 @@ void CanvasUpdater::RunGraphics() {
             if (graphic == nullptr) continue;
             graphic->queued_ = false;
             if (!graphic->IsActiveAndEnabled()) continue;
-            const bool vertices = graphic->verticesDirty_ || graphic->alphaDirty_;
+            const bool vertices = graphic->verticesDirty_;
+            const bool colors = (graphic->colorDirty_ || graphic->alphaDirty_) && !vertices;
             const bool material = graphic->materialDirty_;
-            if (!vertices && !material) continue;
+            if (!vertices && !colors && !material) continue;
             if (vertices) ++counts_.meshes;
+            if (colors) ++counts_.colors;
             if (material) ++counts_.materials;
             graphic->Rebuild(scratch_);
         }

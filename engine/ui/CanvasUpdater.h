@@ -52,6 +52,8 @@ public:
     struct Counts {
         std::uint64_t layouts = 0;
         std::uint64_t meshes = 0;
+        // Meshes whose colours alone were rewritten: a new colour, tint or group alpha.
+        std::uint64_t colors = 0;
         std::uint64_t materials = 0;
     };
 

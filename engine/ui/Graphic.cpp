@@ -55,7 +55,12 @@ Graphic::~Graphic() = default;
 void Graphic::SetColor(Engine::Color color) {
     if (color == color_) return;
     color_ = color;
-    SetVerticesDirty();
+    if (!ColorsAreColor() || !uniformColors_) {
+        SetVerticesDirty();
+        return;
+    }
+    colorDirty_ = true;
+    Queue();
 }
 
 void Graphic::SetMaskable(bool maskable) {
@@ -225,10 +230,18 @@ void Graphic::Rebuild(VertexHelper& scratch) {
         scratch.FillMesh(*mesh_);
         const auto colors = scratch.Colors();
         builtColors_.assign(colors.begin(), colors.end());
+        const Color32 own = Color32::From(color_);
+        uniformColors_ = std::ranges::all_of(builtColors_, [own](Color32 color) { return color == own; });
+    } else if (colorDirty_) {
+        // Every vertex took the colour: the geometry stands, only the colours change.
+        std::ranges::fill(builtColors_, Color32::From(color_));
     }
     // Group alpha and the tint go into the vertex colours, so that graphics of different alphas still batch.
     const Engine::Color multiplier{tint_.r, tint_.g, tint_.b, tint_.a * inheritedAlpha_};
-    if (multiplier != Engine::Color{1.0F, 1.0F, 1.0F, 1.0F} || (alphaDirty_ && !verticesDirty_)) {
+    const bool recolored = (alphaDirty_ || colorDirty_) && !verticesDirty_;
+    if (multiplier == Engine::Color{1.0F, 1.0F, 1.0F, 1.0F}) {
+        if (recolored) mesh_->SetColors(builtColors_);
+    } else {
         const auto scale = [](std::uint8_t channel, float factor) {
             return static_cast<std::uint8_t>(
                 std::lround(std::clamp(static_cast<float>(channel) * factor, 0.0F, 255.0F)));
@@ -243,6 +256,7 @@ void Graphic::Rebuild(VertexHelper& scratch) {
         mesh_->SetColors(alphaColors_);
     }
     verticesDirty_ = false;
+    colorDirty_ = false;
     alphaDirty_ = false;
     if (materialDirty_) RebuildMaterial();
 }
@@ -259,15 +273,20 @@ void Graphic::RebuildMaterial() {
     if (!base) {
         renderMaterial_.reset();
         renderedBase_ = nullptr;
+        clips_ = false;
         return;
     }
     renderMaterial_ = std::make_shared<Material>(*base);
     renderedBase_ = base.get();
     renderedBaseVersion_ = base->Version();
     renderMaterial_->SetMainTexture(MainTexture());
+    clips_ = false;
     if (maskable_ && mask_) {
         renderMaterial_->EnableKeyword(CLIP_KEYWORD);
         ApplyClip();
+        // A shader that ignores the clip draws the graphic whole, wherever it lies.
+        const auto& shader = renderMaterial_->GetShader();
+        clips_ = shader && shader->HasProperty(CLIP_RECT);
     }
 }
 
@@ -289,6 +308,11 @@ void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, flo
         ApplyClip();
     }
     if (!renderMaterial_) return;
+    // Wholly clipped away: nothing of it would reach the screen.
+    if (const RectMask* mask = mask_.Get();
+        clips_ && mask &&
+        RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), mesh_->GetBounds(), mask->ClipRect()))
+        return;
     items.push_back(
         DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder, distance});
 }

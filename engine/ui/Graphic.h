@@ -28,8 +28,10 @@ class VertexHelper;
 // Something a canvas draws: it fills a mesh of its own in its rectangle's local space through a VertexHelper, and
 // draws it with a copy of its material (the default UI material when none is set) that carries its main texture
 // and the clipping of the mask above it. The mesh is rebuilt in the layout phase, and only after SetVerticesDirty:
-// the rectangle, the colour or an enclosing canvas group's alpha changed. The object gets a RectTransform when it
-// has none. A graphic under a RectMask is clipped by it unless it is not maskable.
+// the rectangle or what it shows changed. A tint or an enclosing canvas group's alpha only rewrites the mesh's
+// colours, and so does a new colour for a graphic whose vertex colours are all its colour (see ColorsAreColor). The
+// object gets a RectTransform when it has none. A graphic under a RectMask is clipped by it unless it is not maskable;
+// one that the clip would hide whole is left out of the drawing.
 class Graphic : public Behaviour, public RectTransformListener {
 public:
     Graphic() = default;
@@ -97,6 +99,9 @@ public:
 protected:
     // Fills the mesh. The default is the rectangle in the graphic's colour.
     virtual void OnPopulateMesh(VertexHelper& vertices);
+    // True when every vertex colour that OnPopulateMesh makes is Color() and nothing else in it depends on the
+    // colour: then a new colour recolours the mesh without filling it again.
+    [[nodiscard]] virtual bool ColorsAreColor() const { return false; }
 
 private:
     friend class Canvas;
@@ -143,9 +148,14 @@ private:
     bool fadeUnscaled_ = false;
     int depth_ = -1;
     bool verticesDirty_ = true;
+    bool colorDirty_ = false;
+    // Every vertex of the last build took Color(): with ColorsAreColor, a recolour stands for a rebuild.
+    bool uniformColors_ = false;
     bool alphaDirty_ = true;
     bool materialDirty_ = true;
     bool queued_ = false;
+    // The render material clips to the mask, so a graphic wholly outside it can be left out of the drawing.
+    bool clips_ = false;
 };
 
 } // namespace Engine::UI

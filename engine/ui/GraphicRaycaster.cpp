@@ -7,6 +7,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
 
 namespace Engine::UI {
 namespace {
@@ -18,6 +21,10 @@ Ray OverlayRay(glm::vec2 pixel) {
 
 bool Inside(const glm::vec4& rect, glm::vec2 point) {
     return point.x >= rect.x && point.y >= rect.y && point.x <= rect.x + rect.z && point.y <= rect.y + rect.w;
+}
+
+Bounds BoundsOf(const Rect& rect) {
+    return {glm::vec3(rect.Min() + rect.Max(), 0.0F) * 0.5F, glm::vec3(rect.Size(), 0.0F) * 0.5F};
 }
 
 } // namespace
@@ -35,7 +42,20 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
         const Camera* camera = EventCamera();
         if (camera == nullptr || !camera->IsActiveAndEnabled() || !Inside(camera->PixelRect(), data.position)) return;
     }
+    maskSpaces_.clear();
     RaycastOwner(canvas->DrawOwner(), data, results);
+}
+
+bool GraphicRaycaster::OutsideMask(const Graphic& graphic, const RectMask& mask) {
+    auto found = std::ranges::find(maskSpaces_, &mask, &std::pair<const RectMask*, glm::mat4>::first);
+    if (found == maskSpaces_.end()) {
+        maskSpaces_.emplace_back(&mask, mask.GetTransform().WorldToLocal());
+        found = std::prev(maskSpaces_.end());
+    }
+    const Rect& maskRect = RectTransform::Of(mask.GetObject()).GetRect();
+    const glm::vec4 clip(maskRect.Min(), maskRect.Max());
+    return RectMask::Excludes(found->second * graphic.GetTransform().LocalToWorld(), BoundsOf(graphic.Rect().GetRect()),
+                              clip);
 }
 
 void GraphicRaycaster::RaycastOwner(Canvas& owner, const PointerEventData& data, std::vector<RaycastResult>& results) {
@@ -43,10 +63,12 @@ void GraphicRaycaster::RaycastOwner(Canvas& owner, const PointerEventData& data,
     const Ray ray = camera ? camera->ScreenPointToRay(data.position) : OverlayRay(data.position);
     for (Graphic* graphic : owner.DrawOrder()) {
         if (!graphic->RaycastTarget() || graphic->Depth() < 0) continue;
+        const RectMask* mask = graphic->Mask();
+        if (mask != nullptr && OutsideMask(*graphic, *mask)) continue;
         glm::vec3 point{0.0F};
         float distance = 0.0F;
         if (!graphic->HitTest(ray, point, distance)) continue;
-        if (const RectMask* mask = graphic->Mask(); mask && !mask->Contains(point)) continue;
+        if (mask != nullptr && !mask->Contains(point)) continue;
         if (!CanvasGroup::AllowsRaycasts(graphic->GetObject())) continue;
         RaycastResult result;
         result.object = &graphic->GetObject();

@@ -65,6 +65,7 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vertices) override;
+    [[nodiscard]] bool ColorsAreColor() const override { return true; }
 
 private:
     [[nodiscard]] UI::Rect DrawingRect() const;

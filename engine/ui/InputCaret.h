@@ -19,6 +19,7 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vertices) override;
+    [[nodiscard]] bool ColorsAreColor() const override { return true; }
 
 private:
     Handle<InputField> field_;

@@ -28,6 +28,7 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vertices) override;
+    [[nodiscard]] bool ColorsAreColor() const override { return true; }
 
 private:
     std::shared_ptr<Texture> texture_;

@@ -14,7 +14,7 @@
 namespace Engine::UI {
 namespace {
 
-glm::vec4 Bounds(const Rect& rect) {
+glm::vec4 EdgesOf(const Rect& rect) {
     return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
 }
 
@@ -25,6 +25,19 @@ RectMask* RectMask::ParentMask() const {
         if (auto* mask = at->GetBehaviour<RectMask>(); mask && mask->IsActiveAndEnabled()) return mask;
     }
     return nullptr;
+}
+
+bool RectMask::Excludes(const glm::mat4& toMask, const Bounds& box, glm::vec4 rect) {
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 sign((corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F,
+                             (corner & 4) != 0 ? 1.0F : -1.0F);
+        const glm::vec2 at(toMask * glm::vec4(box.center + (sign * box.extents), 1.0F));
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    return high.x < rect.x || high.y < rect.y || low.x > rect.z || low.y > rect.w;
 }
 
 bool RectMask::Contains(const glm::vec3& worldPoint) const {
@@ -69,7 +82,7 @@ void RectMask::Refresh(std::uint64_t pass) {
     lastParent_ = parent;
     lastParentVersion_ = parentVersion;
     worldToLocal_ = Math::InverseAffine(toWorld);
-    clipRect_ = Bounds(rect);
+    clipRect_ = EdgesOf(rect);
     if (parent != nullptr) {
         // The outer clip's corners in this mask's space; their bounding box cuts this rectangle.
         const glm::vec4 outer = parent->clipRect_;

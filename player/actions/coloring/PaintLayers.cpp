@@ -42,6 +42,8 @@ std::shared_ptr<Engine::Texture> PaintLayers::For(const std::shared_ptr<Engine::
     // Half the picture's size, and never less than a texel: a picture of one texel still has paint.
     auto paint = Engine::Texture::Create(std::max(picture->Width() / 2, 1), std::max(picture->Height() / 2, 1));
     paint->SetFilter(Engine::FilterMode::Point);
+    // The brush paints into the CPU copy.
+    paint->SetReadable(true);
     Whiten(*paint);
     layers_.push_back(Layer{picture, paint});
     return paint;

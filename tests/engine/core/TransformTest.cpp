@@ -97,6 +97,33 @@ TEST_F(Transforms, AFlattenedParentStillTakesPointsIntoItsPlane) {
     }
 }
 
+TEST_F(Transforms, AWorldStampMovesWithAnyAncestorAndOnlyThen) {
+    Object& root = Object::Create("root");
+    Object& parent = Object::Create("parent", &root);
+    Object& leaf = Object::Create("leaf", &parent);
+    Object& aside = Object::Create("aside");
+    const Engine::Transform& pose = leaf.GetTransform();
+    ExpectNear(pose.Position(), {0, 0, 0});
+    auto stamp = pose.WorldStamp();
+    aside.GetTransform().SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(pose.WorldStamp(), stamp) << "a change elsewhere";
+
+    // Each change above rises the stamp, and the cached world matrix follows.
+    for (Object* mover : {&root, &parent, &leaf}) {
+        mover->GetTransform().SetLocalPosition(mover->GetTransform().LocalPosition() + glm::vec3(1, 0, 0));
+        EXPECT_GT(pose.WorldStamp(), stamp) << mover->Name();
+        stamp = pose.WorldStamp();
+    }
+    ExpectNear(pose.Position(), {3, 0, 0});
+    // Moved under another parent, keeping its local pose.
+    leaf.SetParent(&aside, false);
+    EXPECT_GT(pose.WorldStamp(), stamp);
+    ExpectNear(pose.Position(), {6, 0, 0});
+    root.GetTransform().SetLocalScale({2, 2, 2});
+    ExpectNear(pose.Position(), {6, 0, 0});
+    ExpectNear(parent.GetTransform().Position(), {3, 0, 0});
+}
+
 TEST(MathRules, RoundingSignLerpClampAndConversions) {
     EXPECT_EQ(Math::RoundToInt(0.5f), 0);
     EXPECT_EQ(Math::RoundToInt(1.5f), 2);

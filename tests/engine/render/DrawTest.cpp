@@ -233,6 +233,48 @@ TEST_F(RenderTest, TextureOriginIsBottomLeftAndAlphaTexturesTint) {
     EXPECT_TRUE(PixelNear(maskBack, 0, 0, {255, 255, 255, 0}, 0));
 }
 
+TEST_F(RenderTest, ATextureDropsItsCpuCopyOnceDrawnUnlessItIsReadable) {
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto quad = Quad(-1, -1, 1, 1, 1);
+    const auto draw = [&](const std::shared_ptr<Engine::Texture>& texture) {
+        auto material = Unlit();
+        material->SetMainTexture(texture);
+        const Engine::DrawItem items[] = {Item(quad, material)};
+        renderer->Render(Ortho(), items);
+        return Screen();
+    };
+    auto plain = Engine::Texture::Create(2, 2);
+    plain->SetFilter(Engine::FilterMode::Point);
+    ASSERT_TRUE(plain->SetPixels(texels));
+    EXPECT_EQ(plain->EditablePixels().size(), sizeof(texels)) << "kept until the upload";
+    auto screen = draw(plain);
+    EXPECT_TRUE(plain->EditablePixels().empty());
+    EXPECT_TRUE(PixelNear(screen, LOW, LOW, RED));
+    EXPECT_TRUE(PixelNear(screen, HIGH, HIGH, WHITE));
+    // New pixels are uploaded and dropped in their turn.
+    const std::uint8_t green[] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    ASSERT_TRUE(plain->SetPixels(green));
+    EXPECT_TRUE(PixelNear(draw(plain), HIGH, HIGH, GREEN));
+    EXPECT_TRUE(plain->EditablePixels().empty());
+
+    // A readable one keeps its copy, so that a change in place reaches the GPU; made plain, it lets go.
+    auto paint = Engine::Texture::Create(2, 2);
+    paint->SetFilter(Engine::FilterMode::Point);
+    paint->SetReadable(true);
+    ASSERT_TRUE(paint->SetPixels(texels));
+    draw(paint);
+    ASSERT_EQ(paint->EditablePixels().size(), sizeof(texels));
+    paint->EditablePixels()[0] = 0;
+    paint->EditablePixels()[2] = 255;
+    paint->MarkChanged(0, 0, 1, 1);
+    screen = draw(paint);
+    EXPECT_TRUE(PixelNear(screen, LOW, LOW, BLUE));
+    EXPECT_TRUE(PixelNear(screen, HIGH, LOW, GREEN));
+    paint->SetReadable(false);
+    EXPECT_TRUE(paint->EditablePixels().empty());
+    EXPECT_TRUE(PixelNear(draw(paint), LOW, LOW, BLUE));
+}
+
 TEST_F(RenderTest, TextureScaleOffsetAndRepeat) {
     auto texture = Engine::Texture::Create(2, 1);
     const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255};

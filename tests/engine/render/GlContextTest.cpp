@@ -18,9 +18,10 @@ TEST(GlContextLife, IsMadeAgainAfterItWentAndDrawsEachTime) {
         EXPECT_EQ(context->Height(), 16);
         EXPECT_NE(context->RendererName(), "unknown");
 
-        // A texture that outlived the first context is filled again from its pixels in the second.
+        // A readable texture that outlived the first context is filled again from its pixels in the second.
         if (!survivor) {
             survivor = Engine::Texture::Create(1, 1);
+            survivor->SetReadable(true);
             const std::uint8_t texel[] = {10, 20, 30, 40};
             survivor->SetPixels(texel);
         }

@@ -173,12 +173,14 @@ TEST_F(Canvases, MeshesAreRebuiltOnlyForWhatChanged) {
     EXPECT_EQ(updater.Rebuilds().meshes, settled.meshes);
     EXPECT_EQ(updater.Rebuilds().materials, settled.materials);
 
-    // A colour, set twice in a frame, rebuilds one mesh once; moving an image rebuilds nothing.
+    // A colour, set twice in a frame, recolours one mesh once without filling it again; moving an image
+    // rebuilds nothing.
     images[1]->SetColor(Testing::RED_COLOR);
     images[1]->SetColor(Testing::GREEN_COLOR);
     images[2]->Rect().SetAnchoredPosition({45, 30});
     auto frame = Frame();
-    EXPECT_EQ(updater.Rebuilds().meshes, settled.meshes + 1);
+    EXPECT_EQ(updater.Rebuilds().meshes, settled.meshes);
+    EXPECT_EQ(updater.Rebuilds().colors, settled.colors + 1);
     EXPECT_TRUE(PixelNear(frame, 25, 5, GREEN));
     EXPECT_TRUE(PixelNear(frame, 50, 35, {255, 255, 255, 255}));
 
@@ -186,7 +188,7 @@ TEST_F(Canvases, MeshesAreRebuiltOnlyForWhatChanged) {
     images[3]->Rect().SetSizeDelta({30, 30});
     images[3]->Rect().SetAnchoredPosition({0, 0});
     Frames(1);
-    EXPECT_EQ(updater.Rebuilds().meshes, settled.meshes + 2);
+    EXPECT_EQ(updater.Rebuilds().meshes, settled.meshes + 1);
     EXPECT_TRUE(PixelNear(Frame(), 5, 5, {255, 255, 255, 255}));
     images[0]->SetColor(Testing::BLUE_COLOR);
     images[0]->GetObject().SetSiblingIndex(3);

@@ -139,4 +139,32 @@ TEST_F(GraphicHits, CameraCanvasesAreHitThroughTheirCamera) {
     EXPECT_EQ(Tap({80, 50}), none);
 }
 
+TEST_F(GraphicHits, AScrolledListIsHitOnlyWhereItShowsThroughItsMask) {
+    // Rows 12 high every 14 units in a content inside a mask of 40 (pixels 30 to 70): the first crosses the top
+    // edge, the fourth the bottom one, the last two lie wholly below.
+    auto& maskObject = Object::Create("mask", &canvas->GetObject());
+    Engine::UI::RectTransform::Of(maskObject).SetSizeDelta({40, 40});
+    maskObject.AddBehaviour<Engine::UI::RectMask>();
+    auto& content = Object::Create("content", &maskObject);
+    for (int i = 0; i < 6; ++i) {
+        const float y = 18.0F - (14.0F * static_cast<float>(i));
+        Target("row" + std::to_string(i), {{0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, y}, {30, 12}}, &content);
+    }
+    Frames(1);
+    EXPECT_EQ(Tap({50, 66}), std::vector<std::string>{"row0"});
+    EXPECT_EQ(Tap({50, 72}), none) << "the first row, past the mask's edge";
+    EXPECT_EQ(Tap({50, 31}), std::vector<std::string>{"row3"});
+    EXPECT_EQ(Tap({50, 12}), none) << "a row wholly below the mask";
+
+    // Scrolled up by two rows, hits follow without a frame in between.
+    content.GetTransform().SetLocalPosition({0, 28, 0});
+    EXPECT_EQ(Tap({50, 40}), std::vector<std::string>{"row4"});
+    EXPECT_EQ(Tap({50, 68}), std::vector<std::string>{"row2"});
+    // Turned a quarter about the mask's centre, the rows stand upright across it.
+    content.GetTransform().SetLocalPosition({0, 0, 0});
+    content.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    EXPECT_EQ(Tap({50 - 4, 50}), std::vector<std::string>{"row1"});
+    EXPECT_EQ(Tap({50 + 38, 50}), none);
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "UiFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
 
@@ -139,6 +141,55 @@ TEST_F(Images, RawImagesShowTheirRectangleOfTheTexture) {
 
     raw.SetNativeSize();
     EXPECT_EQ(raw.Rect().GetRect().Size(), glm::vec2(1, 1));
+}
+
+TEST_F(Images, ANewColourRecoloursTheMeshAndDrawsAsAFreshBuildWould) {
+    // A sliced panel that pulses by its colour, beside a twin that is built afresh in each colour; both under a
+    // half-transparent group and a tint, so that every multiplier of the vertex colours takes part.
+    auto texture = MakeTexture(16, [](int x, int y) {
+        return x < 4 || y < 4 ? Engine::Color32{200, 100, 50, 255} : Engine::Color32{60, 120, 240, 255};
+    });
+    auto sprite = Engine::UI::Sprite::Create(texture, {.border = {4, 4, 4, 4}});
+    auto& group = canvas->GetObject().AddBehaviour<Engine::UI::CanvasGroup>();
+    group.SetAlpha(0.5F);
+    const auto panel = [&](float x) -> Image& {
+        Image& image =
+            MakeImage(canvas->GetObject(), {{0, 0.5F}, {0, 0.5F}, {0, 0.5F}, {x, 0}, {28, 40}}, Testing::WHITE_COLOR);
+        image.SetSprite(sprite);
+        image.SetType(ImageType::Sliced);
+        image.CrossFadeColor({1, 0.5F, 1, 1}, 0, true, true);
+        return image;
+    };
+    Image& pulsing = panel(2);
+    Image& twin = panel(34);
+    Frames(2);
+    auto& updater = Engine::UI::CanvasUpdater::Current();
+
+    const Engine::Color colours[] = {{1, 0, 0, 1}, {0.3F, 0.7F, 0.9F, 0.6F}, {0, 0, 0, 1}, {1, 1, 1, 0.25F}};
+    for (const Engine::Color colour : colours) {
+        SCOPED_TRACE(testing::Message() << colour.r << " " << colour.g << " " << colour.b << " " << colour.a);
+        const auto before = updater.Rebuilds();
+        pulsing.SetColor(colour);
+        Frames(1);
+        EXPECT_EQ(updater.Rebuilds().meshes, before.meshes);
+        EXPECT_EQ(updater.Rebuilds().colors, before.colors + 1);
+        twin.SetColor(colour);
+        twin.SetVerticesDirty();
+        const auto frame = Frame();
+        if (colour.r > 0.0F) EXPECT_GT(frame.Pixel(16, 32).r, 0);
+        // Border (lower left) and centre of each: the same pixels, exactly.
+        for (const glm::ivec2 at : {glm::ivec2(3, 13), glm::ivec2(16, 32)}) {
+            const Engine::Color32 expected = frame.Pixel(at.x + 32, at.y);
+            EXPECT_TRUE(PixelNear(frame, at.x, at.y, expected, 0)) << at.x << ", " << at.y;
+        }
+    }
+
+    // The group's alpha, too, only recolours.
+    const auto before = updater.Rebuilds();
+    group.SetAlpha(0.8F);
+    Frames(1);
+    EXPECT_EQ(updater.Rebuilds().meshes, before.meshes);
+    EXPECT_EQ(updater.Rebuilds().colors, before.colors + 2);
 }
 
 } // namespace

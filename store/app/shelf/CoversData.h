@@ -33,8 +33,9 @@ public:
 
     // A picture of this many pixels or fewer on a side is no cover.
     static constexpr int MIN_COVER_SIDE = 10;
-    // Eight covers of 1024 x 768 beside those shown: a row that comes back soon after it went finds its covers.
-    static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{24} << 20U;
+    // Four covers of 1024 x 768 beyond those shown: most of a row that comes back soon after it went finds its
+    // covers, and the others come again from the remote-file cache on the device.
+    static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{12} << 20U;
 
     [[nodiscard]] static ::BookStore::BookStore* Store();
 

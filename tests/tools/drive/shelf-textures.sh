@@ -1,7 +1,7 @@
 #!/bin/sh
 # A shelf of 300 books with covers of 1024 x 768, dragged by the pointer from its top to its bottom and back, in the
 # whole app under drive. Only the rows near the view hold covers, and the cover cache keeps at most its budget of
-# the others (eight of this size): at the top, at the bottom and back at the top the cache holds no more covers than
+# the others (four of this size): at the top, at the bottom and back at the top the cache holds no more covers than
 # the rows in view and one row on either side show, and the budget; and no other texture comes or goes.
 # Prints one summary line on standard output.
 # Usage: shelf-textures.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
@@ -11,7 +11,7 @@ localstore=$2
 storebuilder=$3
 samples=$4
 books=300
-budget=8
+budget=4
 work=$(mktemp -d)
 . "$(dirname "$0")/road-kit.sh"
 trap 'stop_all; rm -rf "$work"' EXIT

@@ -88,8 +88,9 @@ public:
     void RefreshImage();
     void CoverAnimate();
     void CheckGlow();
-    // The shelf tells the item where it stands: in view its glow runs, near the view it asks for its cover (once
-    // while the request runs), and far from it the cover goes back to the cache and a late cover is not shown.
+    // The shelf tells the item where it stands: in view its glow runs, and near the view it asks for its cover (once
+    // while the request runs). Before the item goes or is bound to another book, its cover goes back to the cache,
+    // and a cover that arrives after that is not shown.
     void SetInView(bool inView);
     void WantCover();
     void ReleaseCover();

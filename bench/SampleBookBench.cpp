@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "AppWorld.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -36,8 +37,6 @@ namespace fs = std::filesystem;
 
 constexpr int DEFAULT_FRAMES = 60;
 constexpr int SETTLE_FRAMES = 30;
-// A load, a page turn or the start that has not ended after this many frames counts as failed.
-constexpr int LIMIT_FRAMES = 60 * 60;
 constexpr glm::ivec2 DEFAULT_SCREEN{1024, 768};
 const fs::path SAMPLES = STORYSHELF_SAMPLE_BOOKS;
 
@@ -55,83 +54,12 @@ glm::ivec2 Screen() {
     return DEFAULT_SCREEN;
 }
 
-double ThreadMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-// One frame's CPU time in its two parts, timed from the hooks that run last in the layout and render phases.
-struct FrameTimer {
-    double start = 0.0;
-    double layoutEnd = 0.0;
-    double renderEnd = 0.0;
-
-    void Hook(Engine::Runtime& runtime) {
-        runtime.Phase(Engine::FramePhase::Layout).Add([this] { layoutEnd = ThreadMilliseconds(); });
-        runtime.Phase(Engine::FramePhase::Render).Add([this] { renderEnd = ThreadMilliseconds(); });
-    }
-};
-
-struct Figures {
-    double frames = 0.0;
-    double total = 0.0;
-    double update = 0.0;
-    double render = 0.0;
-    double worst = 0.0;
-
-    void Add(const FrameTimer& timer, double end) {
-        const double whole = end - timer.start;
-        frames += 1.0;
-        total += whole;
-        update += timer.layoutEnd - timer.start;
-        render += timer.renderEnd - timer.layoutEnd;
-        worst = std::max(worst, whole);
-    }
-    [[nodiscard]] double Mean() const { return frames > 0.0 ? total / frames : 0.0; }
-};
-
-struct World {
-    std::unique_ptr<Engine::Runtime> runtime;
-    FrameTimer timer;
-
-    World() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(Engine::Resources::DefaultRoot());
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = Screen();
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
-        timer.Hook(*runtime);
-    }
-
-    // Runs one frame, and adds its times to the figures when given.
-    void Frame(Figures* figures = nullptr) {
-        timer.start = ThreadMilliseconds();
-        runtime->Step();
-        const double end = ThreadMilliseconds();
-        glFinish();
-        if (figures) figures->Add(timer, end);
-    }
-
-    template <typename Condition>
-    bool RunUntil(Condition done, Figures* figures = nullptr) {
-        for (int i = 0; i < LIMIT_FRAMES; ++i) {
-            if (done()) return true;
-            Frame(figures);
-        }
-        return done();
-    }
-};
-
 // Every page of one sample book: turned to, settled (for fewer frames in a short run), then timed at rest. The counters
 // give the heaviest page at rest and the mean and worst frame of the turns.
 void SampleBookPages(benchmark::State& state, const std::string& key) {
     const int timedFrames = TimedFrames();
     while (state.KeepRunning()) {
-        World world;
+        Bench::AppWorld world(Screen());
         if (!world.runtime) {
             state.SkipWithError("no GL context");
             return;
@@ -149,8 +77,8 @@ void SampleBookPages(benchmark::State& state, const std::string& key) {
             return !player.loading && !player.busy && !(player.assetsManager && player.assetsManager->Loading());
         };
         const int pages = static_cast<int>(player.project->pages.size());
-        Figures turns;
-        Figures heaviest;
+        Bench::Figures turns;
+        Bench::Figures heaviest;
         int heaviestPage = -1;
         std::uint64_t allocations = 0;
         double restFrames = 0.0;
@@ -163,7 +91,7 @@ void SampleBookPages(benchmark::State& state, const std::string& key) {
             }
             for (int i = 0; i < std::min(SETTLE_FRAMES, timedFrames); ++i)
                 world.Frame();
-            Figures rest;
+            Bench::Figures rest;
             const auto allocationsBefore = Bench::AllocationCount();
             for (int i = 0; i < timedFrames; ++i)
                 world.Frame(&rest);
@@ -195,15 +123,15 @@ void BM_AppStart(benchmark::State& state) {
         setenv("XDG_DATA_HOME", (home.Path() / "data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (home.Path() / "cache").c_str(), 1);
         unsetenv("STORYSHELF_SERVER");
-        World world;
+        Bench::AppWorld world(Screen());
         if (!world.runtime) {
             state.SkipWithError("no GL context");
             return;
         }
-        Figures start;
-        const double before = ThreadMilliseconds();
+        Bench::Figures start;
+        const double before = Bench::ThreadMilliseconds();
         BookStore::StoryshelfApp::Start(*world.runtime, BookStore::StoryshelfApp::Settings::FromEnvironment());
-        const double setUp = ThreadMilliseconds() - before;
+        const double setUp = Bench::ThreadMilliseconds() - before;
         const bool shown = world.RunUntil(
             [] {
                 const BookStore::ScenesManager* flow = BookStore::ScenesManager::Instance();

@@ -19,6 +19,9 @@
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowBase.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/shelf/BookStore.h"
+#include "store/app/shelf/BooksZel.h"
+#include "store/app/shelf/CoversData.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
@@ -43,6 +46,11 @@ bool BookShown() {
     const ScenesManager* flow = ScenesManager::Instance();
     const BookPlayer::Player* player = BookPlayer::Player::instance.Get();
     return flow && flow->currentBook && player && player->Loaded();
+}
+
+const BookStore::BooksZel* ShownShelf() {
+    const BookStore::BooksZel* shelf = BookStore::BooksZel::Instance();
+    return shelf && shelf->GetObject().ActiveInHierarchy() ? shelf : nullptr;
 }
 
 std::string Screen() {
@@ -136,13 +144,27 @@ void ProvideState(DriveState& state) {
         const BookPlayer::Player* player = BookPlayer::Player::instance.Get();
         return nlohmann::json(BookShown() && player ? player->GetCurrentPageIndex() : -1);
     });
+    // The books that the shelf shows, built near the view or not.
     state.Provide("shelf", [] {
         std::vector<std::string> keys;
-        for (const auto& book : CatalogueBooks()) {
-            const Engine::Object* item = book ? Engine::Object::Find("book-" + book->key) : nullptr;
-            if (item && item->ActiveInHierarchy()) keys.push_back(book->key);
-        }
+        const BookStore::BooksZel* shelf = ShownShelf();
+        if (shelf)
+            for (const auto& book : shelf->ShownBooks())
+                if (book) keys.push_back(book->key);
         return nlohmann::json(keys);
+    });
+    // The covers that the store's cover cache holds; null without a store.
+    state.Provide("covers", [] {
+        const BookStore::BookStore* store = BookStore::BookStore::Instance();
+        const auto* covers = store ? store->coversData.Get() : nullptr;
+        return covers ? nlohmann::json(covers->CachedCount()) : nlohmann::json(nullptr);
+    });
+    // The shelf's rows in view, first and last, and how many it has; null without a shelf on screen.
+    state.Provide("shelfRows", [] {
+        const BookStore::BooksZel* shelf = ShownShelf();
+        if (!shelf) return nlohmann::json(nullptr);
+        const BookStore::BooksZel::Rows rows = shelf->VisibleRows();
+        return nlohmann::json{{"first", rows.first}, {"last", rows.last}, {"count", shelf->RowCount()}};
     });
     state.Provide("downloaded", [] {
         std::vector<std::string> keys;

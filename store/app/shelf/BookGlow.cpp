@@ -45,8 +45,30 @@ void BookGlow::SetPause(bool pause) {
     }
 }
 
+void BookGlow::SetInView(bool value) {
+    if (value == inView) return;
+    inView = value;
+    for (const auto& running : {tweenDelay, tweenGlow}) {
+        if (!running) continue;
+        if (inView) {
+            running->Unpause();
+        } else {
+            running->Pause();
+        }
+    }
+    if (particle) particle->SetActive(inView);
+    if (!inView) return;
+    if (particlesWanted) StartAnimatingParticles();
+    if (glowWanted) StartGlow(0);
+}
+
 void BookGlow::StartGlow(float delay) {
     if (!glowImage) return;
+    if (!inView) {
+        glowWanted = true;
+        return;
+    }
+    glowWanted = false;
     Show(presentImage, true);
     if (glowColor == OPAQUE_BLACK) glowColor = glowImage->Color();
     if (glowColor == CLEAR_BLACK) return;
@@ -74,6 +96,7 @@ void BookGlow::StartGlow(float delay) {
 }
 
 void BookGlow::StopGlow() {
+    glowWanted = false;
     if (tweenDelay) tweenDelay->Stop();
     if (tweenGlow) tweenGlow->Stop();
     tweenDelay = nullptr;
@@ -83,11 +106,14 @@ void BookGlow::StopGlow() {
 }
 
 void BookGlow::StartAnimatingParticles() {
+    particlesWanted = !inView;
+    if (!inView) return;
     if (!particle && particlePrefab) particle = Engine::Handle<Engine::Object>(&particlePrefab(GetObject()));
     if (particle) particle->SetActive(true);
 }
 
 void BookGlow::StopAnimatingParticles() {
+    particlesWanted = false;
     if (!particle) return;
     particle->SetActive(false);
     particle->Destroy();

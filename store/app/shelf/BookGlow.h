@@ -42,6 +42,10 @@ public:
     // Opaque black takes the glow picture's own colour at the next start; clear black shows no glow.
     void SetGlowColor(Engine::Color color) { glowColor = color; }
     void SetParticleSortingOrder(int order);
+    // Out of view the pulse and the sparkles hold where they are, and nothing of the glow is made or changed;
+    // back in view they go on from there. A glow started out of view begins when it comes into view.
+    void SetInView(bool inView);
+    [[nodiscard]] bool InView() const { return inView; }
 
     [[nodiscard]] bool IsAnimating() const { return isAnimating; }
     [[nodiscard]] bool IsPaused() const { return isPaused; }
@@ -59,6 +63,10 @@ private:
     std::shared_ptr<Tween::Base> tweenDelay;
     bool isAnimating = false;
     bool isPaused = false;
+    bool inView = true;
+    // Asked for while out of view, and begun when the glow comes into view.
+    bool glowWanted = false;
+    bool particlesWanted = false;
 };
 
 } // namespace BookStore::UI

@@ -74,9 +74,14 @@ void BookZel::SetBookData(const Structure::BookPtr& book) {
         return;
     }
     if (_bookData && _bookData->key == book->key) return;
+    // The present of the book that was bound opens nothing of the new one.
+    if (presentDelay) presentDelay->Stop();
+    presentDelay = nullptr;
+    if (presentAnimator) presentAnimator->SetActive(false);
     Unsubscribe();
     _bookData = book;
     Clear();
+    coverAsked = false;
     Subscribe();
     const BooksDownloadManager* queue = BooksDownloadManager::Instance();
     const bool queued = queue && queue->InDownloadQueue(book);
@@ -171,16 +176,39 @@ void BookZel::OnObserverStatus(int status) {
 void BookZel::LoadData() {
     if (ShowsCover() || !_bookData) return;
     SetAlphas(0);
+    coverWanted = true;
+    // A request still running serves this one too.
+    if (coverAsked) return;
     const BookStore* root = BookStore::Instance();
     if (!root || !root->coversData) return;
+    coverAsked = true;
     root->coversData->LoadImage(
         _bookData->CoverPath(), _bookData->imagesVersion,
-        [self = Engine::Handle<BookZel>(this)](const std::shared_ptr<Engine::Texture>& texture) {
-            if (self) self->OnCover(texture);
+        [self = Engine::Handle<BookZel>(this), key = _bookData->key](const std::shared_ptr<Engine::Texture>& texture) {
+            // The cover of a book that the item no longer shows is not its own.
+            if (self && self->_bookData && self->_bookData->key == key) self->OnCover(texture);
         });
 }
 
+void BookZel::WantCover() {
+    if (bookItemType == BookItemType::Book) LoadData();
+}
+
+void BookZel::ReleaseCover() {
+    coverWanted = false;
+    if (!ShowsCover()) return;
+    DropCover();
+    const BookStore* root = BookStore::Instance();
+    if (root && root->coversData) root->coversData->Trim();
+}
+
+void BookZel::SetInView(bool inView) {
+    if (bookGlow) bookGlow->SetInView(inView);
+}
+
 void BookZel::OnCover(const std::shared_ptr<Engine::Texture>& texture) {
+    coverAsked = false;
+    if (!coverWanted) return;
     if (!destroyed || !texture || (coverImage && coverImage->GetTexture())) return;
     Engine::Log::Info("--Cover texture width: " + std::to_string(texture->Width()) +
                       ", height: " + std::to_string(texture->Height()));
@@ -226,14 +254,18 @@ void BookZel::RefreshImage() {
 
 void BookZel::Clear() {
     if (destroyed) return;
+    DropCover();
+    OnChecked.Clear();
+    OnLikeChanged.Clear();
+}
+
+void BookZel::DropCover() {
     if (tween) tween->Stop();
     tween = nullptr;
     destroyed = true;
     if (coverImage) coverImage->SetTexture(nullptr);
     if (coverGroup) coverGroup->GetObject().SetActive(false);
     SetAlphas(0);
-    OnChecked.Clear();
-    OnLikeChanged.Clear();
 }
 
 void BookZel::CheckGlow() {
@@ -258,11 +290,12 @@ void BookZel::OpenBook() {
     }
     if (freeSound) BehaviourExtensions::PlaySound(*this, freeSound, 1);
     Show(presentAnimator, true);
-    Tween::Delay(PRESENT_TIME, [self = Engine::Handle<BookZel>(this)] {
-        if (!self) return;
-        Show(self->presentAnimator, false);
-        self->OpenBookRun();
-    })->Start(this);
+    presentDelay = Tween::Delay(PRESENT_TIME, [self = Engine::Handle<BookZel>(this)] {
+                       if (!self) return;
+                       self->presentDelay = nullptr;
+                       Show(self->presentAnimator, false);
+                       self->OpenBookRun();
+                   })->Start(this);
 }
 
 void BookZel::OpenBookRun() {

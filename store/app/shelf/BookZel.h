@@ -88,6 +88,12 @@ public:
     void RefreshImage();
     void CoverAnimate();
     void CheckGlow();
+    // The shelf tells the item where it stands: in view its glow runs, and near the view it asks for its cover (once
+    // while the request runs). Before the item goes or is bound to another book, its cover goes back to the cache,
+    // and a cover that arrives after that is not shown.
+    void SetInView(bool inView);
+    void WantCover();
+    void ReleaseCover();
     void OpenBook();
     void OpenBookRun();
     void DeleteBook();
@@ -101,6 +107,8 @@ private:
     void OnCover(const std::shared_ptr<Engine::Texture>& texture);
     void OnObserverStatus(int status);
     void SetAlphas(float alpha);
+    // Takes the cover off the item, as before it came.
+    void DropCover();
     [[nodiscard]] bool ShowsCover() const;
     void Subscribe();
     void Unsubscribe();
@@ -109,7 +117,12 @@ private:
     Structure::BookPtr _bookData;
     bool deleteMode = false;
     bool destroyed = true;
+    // Whether a cover that arrives now is shown, and whether a request for it runs.
+    bool coverWanted = true;
+    bool coverAsked = false;
     std::shared_ptr<Tween::Base> tween;
+    // The wait of the present before the book opens, or null.
+    std::shared_ptr<Tween::Base> presentDelay;
     BookItemType bookItemType = BookItemType::Book;
     Engine::Connection progressConnection_;
     Engine::Connection likeConnection_;

@@ -12,19 +12,23 @@
 #include "engine/ui/layout/Layout.h"
 #include "foundation/helpers/TextExtensions.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
+#include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/tween/Tweens.h"
 #include "store/app/menus/SettingsView.h"
 #include "store/app/menus/TopMenu.h"
 #include "store/app/orv/Misc.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/app/popups/BasePopupZel.h"
+#include "store/app/shelf/BookGlow.h"
 #include "store/app/shelf/BookStore.h"
 #include "store/app/shelf/BookZel.h"
+#include "store/services/BooksDownloadManager.h"
 #include "store/services/UserPreferences.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -85,35 +89,214 @@ void BooksZel::CreateBooks() {
     if (!language) return;
     const std::optional<std::vector<Structure::BookPtr>>& books = language->books;
     if (!books) return;
-    Engine::Object& grid = booksGridLayout->GetObject();
-    listBooks.reserve(books->size());
-    for (const Structure::BookPtr& book : *books) {
-        BookZel& item = BookZel::CreateBook(bookPrefab, book, grid);
-        // Scripts and tests find a book by this name.
-        item.GetObject().SetName("book-" + book->key);
-        if (item.coverImage) item.coverImage->GetObject().SetName("cover-image-" + book->key);
-        if (item.checkBox) item.checkBox->GetObject().SetName("delete-" + book->key);
-        item.LoadData();
-        item.UpdateLabel();
-        item.SetEnableObserver(false);
-        listBooks.emplace_back(&item);
-    }
-    if (LiveChildren(grid) % BOOKS_PER_ROW == 0) CreateEmpty();
-    MakeRows(LiveChildren(grid) / BOOKS_PER_ROW + 1);
-    MakeOwl();
-    // The new items take their cells at once; later changes (a search) glide.
-    Engine::UI::Layout::Rebuild(Engine::UI::RectTransform::Of(grid));
+    books_ = *books;
+    shownBooks_ = books_;
+    const auto cells = static_cast<int>(books_.size());
+    if (cells % BOOKS_PER_ROW == 0) CreateEmpty();
+    hasEndCell_ = static_cast<bool>(endCell_);
+    rowCount_ = ((cells + (hasEndCell_ ? 1 : 0)) / BOOKS_PER_ROW) + 1;
+    UpdateVisibility();
     booksGridLayout->SetAnimate(true);
-    for (const auto& item : listBooks)
-        if (item) item->CheckGlow();
 }
 
-void BooksZel::MakeRows(int rows) {
-    if (!shelvesContainer || !shelvesContainerTop) return;
-    for (int row = 0; row < rows; ++row) {
-        if (shelfPrefab) Reset(shelfPrefab(*shelvesContainer));
-        if (shelfPrefabTop) Reset(shelfPrefabTop(*shelvesContainerTop));
+float BooksZel::RowPitch() const {
+    return booksGridLayout ? booksGridLayout->CellSize().y + booksGridLayout->Spacing().y : 0;
+}
+
+BooksZel::Rows BooksZel::VisibleRows() const {
+    if (!booksGridLayout || !booksScrool || rowCount_ == 0) return {};
+    const auto& grid = Engine::UI::RectTransform::Of(booksGridLayout->GetObject());
+    float minY = 0;
+    float maxY = 0;
+    bool first = true;
+    for (const glm::vec3& corner : Engine::UI::RectTransform::Of(booksScrool->GetObject()).WorldCorners()) {
+        const float y = grid.GetTransform().InverseTransformPoint(corner).y;
+        minY = first ? y : std::min(minY, y);
+        maxY = first ? y : std::max(maxY, y);
+        first = false;
     }
+    const float cell = booksGridLayout->CellSize().y;
+    const float pitch = RowPitch();
+    if (pitch <= 0) return {};
+    // The first row's top, in the grid's space; row r's top lies r pitches below it.
+    const float top = grid.GetRect().Max().y - modePadding_;
+    const int from = static_cast<int>(std::floor((top - cell - maxY) / pitch)) + 1;
+    const int to = static_cast<int>(std::ceil((top - minY) / pitch)) - 1;
+    return {std::max(from, 0), std::min(to, rowCount_ - 1)};
+}
+
+std::vector<Engine::Handle<BookZel>> BooksZel::ItemsInRows(Rows rows) const {
+    std::vector<Engine::Handle<BookZel>> found;
+    const int firstCell = built_.first * BOOKS_PER_ROW;
+    for (std::size_t i = 0; i < listBooks.size(); ++i) {
+        const int row = (firstCell + static_cast<int>(i)) / BOOKS_PER_ROW;
+        if (rows.Holds(row)) found.push_back(listBooks[i]);
+    }
+    return found;
+}
+
+void BooksZel::LateUpdate() {
+    UpdateVisibility();
+}
+
+void BooksZel::UpdateVisibility() {
+    const Rows viewed = VisibleRows();
+    if (viewed == viewed_ && !visibilityDirty_) return;
+    viewed_ = viewed;
+    visibilityDirty_ = false;
+    Rows near{};
+    if (viewed.first <= viewed.last)
+        near = {std::max(viewed.first - ROWS_AROUND_VIEW, 0), std::min(viewed.last + ROWS_AROUND_VIEW, rowCount_ - 1)};
+    if (near != built_) Build(near);
+    // In view the glow runs; near it the cover is asked for, so that it is there as the row comes in.
+    const int firstCell = built_.first * BOOKS_PER_ROW;
+    for (std::size_t i = 0; i < listBooks.size(); ++i) {
+        const auto& item = listBooks[i];
+        if (!item) continue;
+        item->SetInView(viewed.Holds((firstCell + static_cast<int>(i)) / BOOKS_PER_ROW));
+        item->WantCover();
+    }
+}
+
+void BooksZel::Build(Rows rows) {
+    built_ = rows;
+    BuildRows(rows);
+    PlaceOwl(rows);
+    BuildItems(rows);
+    if (!booksGridLayout) return;
+    if (glide_) return;
+    // The cells take their places at once: a row that comes in does not glide there.
+    const bool animate = booksGridLayout->Animate();
+    booksGridLayout->SetAnimate(false);
+    Engine::UI::Layout::Rebuild(Engine::UI::RectTransform::Of(booksGridLayout->GetObject()));
+    booksGridLayout->SetAnimate(animate);
+}
+
+void BooksZel::BuildRows(Rows rows) {
+    const int count = std::max(rows.last - rows.first + 1, 0);
+    SetRowCount(shelvesContainer, count, shelfPrefab);
+    SetRowCount(shelvesContainerTop, count, shelfPrefabTop);
+    // Paddings stand for the rows that are not built.
+    const float pitch = RowPitch();
+    const float above = count > 0 ? static_cast<float>(rows.first) * pitch : 0;
+    const float below = count > 0 ? static_cast<float>(rowCount_ - 1 - rows.last) * pitch : 0;
+    const auto pad = [&](Engine::UI::LayoutGroup* group, bool withBelow) {
+        if (!group) return;
+        Engine::UI::RectOffset offset = group->Padding();
+        offset.top = modePadding_ + above;
+        if (withBelow) offset.bottom = below;
+        group->SetPadding(offset);
+    };
+    pad(shelvesVertical.Get(), true);
+    pad(shelvesTopVertical.Get(), true);
+    pad(booksGridLayout.Get(), false);
+}
+
+void BooksZel::SetRowCount(const Engine::Handle<Engine::Object>& layer, int rows, const Prefab& prefab) {
+    if (!layer || !prefab) return;
+    while (LiveChildren(*layer) > rows) {
+        const auto& children = layer->Children();
+        const auto last =
+            std::find_if(children.rbegin(), children.rend(), [](const auto& child) { return !child->IsDestroying(); });
+        Remove(**last);
+    }
+    while (LiveChildren(*layer) < rows)
+        Reset(prefab(*layer));
+}
+
+void BooksZel::PlaceOwl(Rows rows) {
+    const bool lastRowBuilt = rowCount_ > 0 && rows.Holds(rowCount_ - 1);
+    Engine::Object* lastRow = nullptr;
+    if (shelvesContainerTop)
+        for (const auto& row : shelvesContainerTop->Children())
+            if (!row->IsDestroying()) lastRow = row.get();
+    if (owl && (!lastRowBuilt || owl->Parent() != lastRow)) {
+        Remove(*owl);
+        owl = {};
+    }
+    if (lastRowBuilt && !owl) MakeOwl();
+}
+
+void BooksZel::BuildItems(Rows rows) {
+    const auto shown = static_cast<int>(shownBooks_.size());
+    const int from = rows.first <= rows.last ? std::min(rows.first * BOOKS_PER_ROW, shown) : 0;
+    const int to = rows.first <= rows.last ? std::min((rows.last + 1) * BOOKS_PER_ROW, shown) : 0;
+    // Items whose books stay keep them; the others are bound to the books that come.
+    std::vector<Engine::Handle<BookZel>> items(static_cast<std::size_t>(to - from));
+    std::vector<Engine::Handle<BookZel>> free;
+    for (const auto& item : listBooks) {
+        if (!item) continue;
+        const auto& book = item->bookData();
+        const auto at =
+            book ? std::find(shownBooks_.begin() + from, shownBooks_.begin() + to, book) : shownBooks_.begin() + to;
+        const auto slot = static_cast<std::size_t>(at - (shownBooks_.begin() + from));
+        if (at != shownBooks_.begin() + to && !items[slot]) {
+            items[slot] = item;
+        } else {
+            free.push_back(item);
+        }
+    }
+    Engine::Object& grid = booksGridLayout->GetObject();
+    for (std::size_t slot = 0; slot < items.size(); ++slot) {
+        if (items[slot]) continue;
+        const Structure::BookPtr& book = shownBooks_[static_cast<std::size_t>(from) + slot];
+        if (free.empty()) {
+            BookZel& made = BookZel::CreateBook(bookPrefab, book, grid);
+            items[slot] = Engine::Handle<BookZel>(&made);
+            Bind(made, book);
+            made.UpdateLabel();
+            made.SetEnableObserver(false);
+        } else {
+            items[slot] = free.back();
+            free.pop_back();
+            Bind(*items[slot], book);
+        }
+    }
+    for (const auto& item : free) {
+        KeepTick(*item);
+        item->ReleaseCover();
+        Remove(item->GetObject());
+    }
+    listBooks = std::move(items);
+    for (std::size_t i = 0; i < listBooks.size(); ++i)
+        listBooks[i]->GetObject().SetSiblingIndex(i);
+    if (endCell_) {
+        const bool endBuilt = hasEndCell_ && rows.first <= rows.last && shown >= rows.first * BOOKS_PER_ROW &&
+                              shown < (rows.last + 1) * BOOKS_PER_ROW;
+        endCell_->SetActive(endBuilt);
+        endCell_->SetSiblingIndex(listBooks.size());
+    }
+}
+
+void BooksZel::KeepTick(const BookZel& item) {
+    const auto& book = item.bookData();
+    if (book && item.checkBox && item.checkBox->IsOn() && item.checkBox->GetObject().ActiveInHierarchy())
+        ticked_.push_back(book->key);
+}
+
+void BooksZel::Bind(BookZel& item, const Structure::BookPtr& book) {
+    if (item.bookData() != book) {
+        KeepTick(item);
+        item.ReleaseCover();
+        item.SetBookData(book);
+        item.UpdateLabel();
+        // A glow that runs goes on for the new book when that one glows too.
+        if (item.bookGlow && book->IsClicked()) item.bookGlow->StopAll();
+    }
+    // Scripts and tests find a book by this name.
+    item.GetObject().SetName("book-" + book->key);
+    if (item.coverImage) item.coverImage->GetObject().SetName("cover-image-" + book->key);
+    if (item.checkBox) item.checkBox->GetObject().SetName("delete-" + book->key);
+    // Out of view until the shelf says otherwise: its glow holds, and it asks for its cover when near.
+    item.SetInView(false);
+    // Whether the tick box shows depends on the book: the mode is set again for it.
+    if (item.DeleteMode()) item.SetDeleteMode(false);
+    item.SetDeleteMode(deleteMode);
+    if (const auto ticked = std::ranges::find(ticked_, book->key); ticked != ticked_.end()) {
+        ticked_.erase(ticked);
+        if (item.checkBox) item.checkBox->SetIsOnWithoutNotify(true);
+    }
+    item.CheckGlow();
 }
 
 void BooksZel::MakeOwl() {
@@ -129,7 +312,11 @@ void BooksZel::MakeOwl() {
 }
 
 void BooksZel::CreateEmpty() {
-    if (owlEmptyGo && booksGridLayout) Reset(owlEmptyGo(booksGridLayout->GetObject()));
+    if (owlEmptyGo && booksGridLayout) {
+        Engine::Object& cell = owlEmptyGo(booksGridLayout->GetObject());
+        Reset(cell);
+        endCell_ = Engine::Handle<Engine::Object>(&cell);
+    }
 }
 
 void BooksZel::ClearBooksShelf() {
@@ -138,9 +325,19 @@ void BooksZel::ClearBooksShelf() {
     if (owl) Remove(*owl);
     owl = {};
     listBooks.clear();
+    books_.clear();
+    shownBooks_.clear();
+    ticked_.clear();
+    endCell_ = {};
+    hasEndCell_ = false;
+    rowCount_ = 0;
+    built_ = {};
+    viewed_ = {};
+    visibilityDirty_ = true;
     RemoveChildren(shelvesContainer);
     if (booksGridLayout) RemoveChildren(Engine::Handle<Engine::Object>(&booksGridLayout->GetObject()));
     RemoveChildren(shelvesContainerTop);
+    BuildRows({});
 }
 
 void BooksZel::RefreshBooks(bool /*delayedDestroy*/, const std::function<void()>& /*onComplete*/) {
@@ -160,6 +357,7 @@ void BooksZel::SetDeleteMode(bool value) {
         if (topMenu) topMenu->Show();
         if (deleteMenu) deleteMenu->Hide();
     }
+    if (!value) ticked_.clear();
     for (const auto& item : listBooks)
         if (item) item->SetDeleteMode(value);
     if (deleteText) deleteText->GetObject().SetActive(value);
@@ -167,20 +365,20 @@ void BooksZel::SetDeleteMode(bool value) {
 }
 
 void BooksZel::SetTopPadding(float padding) {
-    const auto pad = [padding](Engine::UI::LayoutGroup* group) {
-        if (!group) return;
-        Engine::UI::RectOffset offset = group->Padding();
-        offset.top = padding;
-        group->SetPadding(offset);
-    };
-    pad(shelvesVertical.Get());
-    pad(shelvesTopVertical.Get());
-    pad(booksGridLayout.Get());
+    modePadding_ = padding;
+    BuildRows(built_);
+    visibilityDirty_ = true;
 }
 
 void BooksZel::DeleteBooks() {
     for (const auto& item : listBooks)
         if (item) item->DeleteBook();
+    // Books ticked before their items went.
+    if (BooksDownloadManager* queue = BooksDownloadManager::Instance())
+        for (const std::string& key : ticked_) {
+            const auto book = std::ranges::find_if(books_, [&key](const auto& each) { return each->key == key; });
+            if (book != books_.end()) queue->DeleteBook(*book);
+        }
     SetDeleteMode(false);
 }
 
@@ -188,13 +386,16 @@ void BooksZel::Search() {
     if (!searchField) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
     const std::string needle = Engine::SearchForm(TextExtensions::Trim(searchField->GetText()));
-    for (const auto& item : listBooks) {
-        if (!item) continue;
-        const auto& book = item->bookData();
-        const bool match =
-            needle.empty() || (book && Engine::SearchForm(book->title).find(needle) != std::string::npos);
-        item->GetObject().SetActive(match);
-    }
+    shownBooks_.clear();
+    for (const auto& book : books_)
+        if (needle.empty() || (book && Engine::SearchForm(book->title).find(needle) != std::string::npos))
+            shownBooks_.push_back(book);
+    // The rows near the view are bound again at once, and their items glide to their new cells.
+    visibilityDirty_ = true;
+    built_ = {-1, -2};
+    glide_ = true;
+    UpdateVisibility();
+    glide_ = false;
 }
 
 void BooksZel::ShowSettings(bool useParentGate) {

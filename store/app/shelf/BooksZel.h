@@ -5,9 +5,11 @@
 #include "engine/core/Handle.h"
 #include "foundation/tween/TweenBase.h"
 #include "store/app/shelf/Prefab.h"
+#include "store/services/structure/Book.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -30,8 +32,12 @@ class TopMenu;
 
 // The shelf: the catalogue's books of the current language as book items in a grid of five a row, over wooden
 // rows drawn in two layers (the back of each row behind the books, its front lip before them), with the owl on the
-// last row. It filters the items by the search text, switches the delete mode with its top bars, and opens the
+// last row. It filters the books by the search text, switches the delete mode with its top bars, and opens the
 // settings panel. Single instance while it exists.
+// Only the rows in view and those next to them are built, so that what the shelf costs follows the screen and not
+// the catalogue: paddings stand in for the rows above and below, and as the view moves, the items of rows that go
+// far are bound to the books of rows that come near. What belongs to a book rather than its item (the tick of the
+// delete mode, the glow of a book never tapped) goes with the book.
 class BooksZel final : public Engine::Behaviour {
 public:
     static constexpr int BOOKS_PER_ROW = 5;
@@ -42,6 +48,9 @@ public:
     // Where the owl stands on the last row's front layer, in canvas units.
     static constexpr float OWL_X = 1000;
     static constexpr float OWL_Y = 20;
+    // Rows of books built beyond those in view, above and below: their covers are asked for before they come in.
+    // Rows farther off are given back, their items bound to the books of the rows that come near.
+    static constexpr int ROWS_AROUND_VIEW = 1;
 
     [[nodiscard]] static BooksZel* Instance() { return instance.Get(); }
 
@@ -66,7 +75,7 @@ public:
 
     // The owl of the last build, or none.
     Engine::Handle<Engine::Object> owl;
-    // The items in catalogue order.
+    // The items of the rows built, in catalogue order.
     std::vector<Engine::Handle<BookZel>> listBooks;
 
     void Preload();
@@ -79,7 +88,7 @@ public:
     void SetDeleteMode(bool value);
     // Deletes the books of the ticked items, then leaves the delete mode.
     void DeleteBooks();
-    // Shows the items whose titles hold the search text, in any letter case.
+    // Shows the books whose titles hold the search text, in any letter case.
     void Search();
     void ShowSettings(bool useParentGate);
     void HideSettings();
@@ -89,19 +98,69 @@ public:
     void ClearBooksShelf();
     void CreateEmpty();
 
+    // The books that the search leaves, in catalogue order, built or not.
+    [[nodiscard]] const std::vector<Structure::BookPtr>& ShownBooks() const { return shownBooks_; }
+
+    // Rows of the shelf, first and last; none when first is past last.
+    struct Rows {
+        int first = 0;
+        int last = -1;
+        friend bool operator==(const Rows&, const Rows&) = default;
+        [[nodiscard]] bool Holds(int row) const { return row >= first && row <= last; }
+    };
+    // Those that lie in the shelf's view, and those built.
+    [[nodiscard]] Rows VisibleRows() const;
+    [[nodiscard]] Rows BuiltRows() const { return built_; }
+    [[nodiscard]] int RowCount() const { return rowCount_; }
+    // The items that stand in those rows.
+    [[nodiscard]] std::vector<Engine::Handle<BookZel>> ItemsInRows(Rows rows) const;
+    // Builds the rows that came near the view and tells the items where they stand (glow, cover) when the rows in
+    // view changed. Runs every frame; its cost follows the rows near the view, not the catalogue.
+    void UpdateVisibility();
+
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnPause(bool paused) override;
     void OnFocus(bool focused) override;
 
 private:
-    void MakeRows(int rows);
+    void SetRowCount(const Engine::Handle<Engine::Object>& layer, int rows, const Prefab& prefab);
     void MakeOwl();
     void SetTopPadding(float padding);
     void RememberConnection();
     void RefreshIfReconnected();
 
+    // The steps of building the rows near the view: the rows' two layers and the paddings that stand for the rest,
+    // the owl on the last row, and the items and the end cell in the grid's cells of those rows.
+    void Build(Rows rows);
+    void BuildRows(Rows rows);
+    void PlaceOwl(Rows rows);
+    void BuildItems(Rows rows);
+    // Binds an item to a book as a new one would be: its cover, labels, delete mode, tick and glow.
+    void Bind(BookZel& item, const Structure::BookPtr& book);
+    // Keeps the tick of an item's book when the item goes or is bound to another book.
+    void KeepTick(const BookZel& item);
+    [[nodiscard]] float RowPitch() const;
+
     Engine::Handle<BookStore> bookStore;
+    // The language's books, and those of them that the search leaves.
+    std::vector<Structure::BookPtr> books_;
+    std::vector<Structure::BookPtr> shownBooks_;
+    Engine::Handle<Engine::Object> endCell_;
+    bool hasEndCell_ = false;
+    // Rows of the shelf, set by the build: the books and the end cell of the whole catalogue, five a row, and one.
+    int rowCount_ = 0;
+    // The rows built, and the rows in view when the items were last told.
+    Rows built_;
+    Rows viewed_;
+    bool visibilityDirty_ = true;
+    // Whether the next build lets the grid glide its items to their cells, as after a search.
+    bool glide_ = false;
+    // The delete mode's room above the rows.
+    float modePadding_ = 0;
+    // Keys of the books ticked in the delete mode whose items have gone since.
+    std::vector<std::string> ticked_;
     std::shared_ptr<Tween::Base> tweenOnLangChange;
     bool deleteMode = false;
     bool hasConnection = true;

@@ -27,15 +27,29 @@ std::string CoversData::LoadPath(const std::string& path) {
     return load;
 }
 
+std::size_t CoversData::BytesOf(const Engine::Texture& texture) {
+    const std::size_t texel = texture.Format() == Engine::TextureFormat::Alpha8 ? 1 : 4;
+    return static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * texel;
+}
+
+void CoversData::Touch(const Entry& entry) const {
+    recent.splice(recent.begin(), recent, entry.used);
+}
+
 std::shared_ptr<Engine::Texture> CoversData::GetTexture2D(const std::string& path, int version) const {
     const auto found = dict.find(Key(path, version));
-    return found == dict.end() ? nullptr : found->second;
+    if (found == dict.end()) return nullptr;
+    Touch(found->second);
+    return found->second.texture;
 }
 
 void CoversData::LoadImage(const std::string& path, int version, Callback callback) {
     const std::string key = Key(path, version);
-    if (const auto found = dict.find(key); found != dict.end() && found->second) {
-        if (callback) callback(found->second);
+    if (const auto found = dict.find(key); found != dict.end() && found->second.texture) {
+        Touch(found->second);
+        // Held here, so that a trim that the callback sets off cannot take it from under the call.
+        const std::shared_ptr<Engine::Texture> texture = found->second.texture;
+        if (callback) callback(texture);
         return;
     }
     const bool loading = callbacks.contains(key);
@@ -51,6 +65,7 @@ void CoversData::LoadTexture(const std::string& path, int version, const std::st
     Engine::Log::Info("Cover image path: " + path);
     AssetsManager* assets = AssetsManager::Instance();
     if (!assets) return;
+    ++loadsStarted_;
     const Engine::Handle<CoversData> self(this);
     assets->Load(path, version, AssetsManager::OnTexture([self, key](const std::shared_ptr<Engine::Texture>& texture) {
                      if (self) self->OnLoaded(key, texture);
@@ -61,7 +76,12 @@ void CoversData::LoadTexture(const std::string& path, int version, const std::st
 void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture) {
     if (destroyed || !texture || texture->Width() <= MIN_COVER_SIDE || texture->Height() <= MIN_COVER_SIDE) return;
     texture->SetWrap(Engine::WrapMode::Clamp);
-    dict.try_emplace(key, texture);
+    if (!dict.contains(key)) {
+        recent.push_front(key);
+        const std::size_t bytes = BytesOf(*texture);
+        dict.emplace(key, Entry{.texture = texture, .bytes = bytes, .used = recent.begin()});
+        cachedBytes_ += bytes;
+    }
     const auto waiting = callbacks.find(key);
     if (waiting == callbacks.end()) return;
     // Taken out first: a callback may ask for the same cover again, which the cache now answers.
@@ -69,10 +89,26 @@ void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::
     callbacks.erase(waiting);
     for (const Callback& callback : served)
         if (callback) callback(texture);
+    // After the waiters took it: the new cover is the most recent and one of theirs, so others go first.
+    Trim();
+}
+
+void CoversData::Trim() {
+    for (auto at = recent.end(); at != recent.begin() && cachedBytes_ > budgetBytes;) {
+        --at;
+        const auto found = dict.find(*at);
+        // Shown by an item while the cache's own reference is not the only one.
+        if (found->second.texture.use_count() > 1) continue;
+        cachedBytes_ -= found->second.bytes;
+        dict.erase(found);
+        at = recent.erase(at);
+    }
 }
 
 void CoversData::Clear() {
     dict.clear();
+    recent.clear();
+    cachedBytes_ = 0;
 }
 
 std::shared_ptr<Engine::Texture> CoversData::LoadPNG(const std::string& filePath) {

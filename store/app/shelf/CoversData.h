@@ -2,7 +2,10 @@
 
 #include "engine/core/Behaviour.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,21 +22,28 @@ class BookStore;
 namespace BookStore::Orv {
 
 // The store scene's cover cache: each cover is loaded once, in its "@2x" form, through the store's remote files,
-// and handed to every item that waits for it, in the order they asked. Covers stay until the cache goes with the
-// store scene. A cover that fails, or is too small to be one, leaves its waiters waiting and is not asked again
-// while the cache lives.
+// and handed to every item that waits for it, in the order they asked. A cover that fails, or is too small to be
+// one, leaves its waiters waiting and is not asked again while the cache lives.
+// Covers are kept under a byte budget: when the covers held exceed it, those that no item shows any more go, the
+// least recently asked for first. A cover on screen is never taken away, so the budget may be passed while more
+// covers show than it holds.
 class CoversData final : public Engine::Behaviour {
 public:
     using Callback = std::function<void(const std::shared_ptr<Engine::Texture>& texture)>;
 
     // A picture of this many pixels or fewer on a side is no cover.
     static constexpr int MIN_COVER_SIDE = 10;
+    // Four covers of 1024 x 768 beyond those shown: most of a row that comes back soon after it went finds its
+    // covers, and the others come again from the remote-file cache on the device.
+    static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{12} << 20U;
 
     [[nodiscard]] static ::BookStore::BookStore* Store();
 
     [[nodiscard]] static std::string Key(const std::string& path, int version);
     // The path asked of the server: "@2x" before ".jpg" unless the path already names that form.
     [[nodiscard]] static std::string LoadPath(const std::string& path);
+    // What a texture's pixels take, on the GPU and in a CPU copy alike.
+    [[nodiscard]] static std::size_t BytesOf(const Engine::Texture& texture);
 
     [[nodiscard]] std::shared_ptr<Engine::Texture> GetTexture2D(const std::string& path, int version) const;
     void LoadImage(const std::string& path, int version, Callback callback);
@@ -42,16 +52,38 @@ public:
     // A picture file decoded into a new texture; none when it is missing or does not decode.
     [[nodiscard]] static std::shared_ptr<Engine::Texture> LoadPNG(const std::string& filePath);
 
+    // Lets go of the covers that no item shows, oldest first, while the cache holds more than its budget. An item
+    // that lets go of its cover calls it.
+    void Trim();
+
     void OnDestroy() override;
 
+    // Bytes the cache may keep of covers that no item shows.
+    std::size_t budgetBytes = DEFAULT_BUDGET_BYTES;
+
     [[nodiscard]] std::size_t CachedCount() const { return dict.size(); }
+    [[nodiscard]] std::size_t CachedBytes() const { return cachedBytes_; }
+    // Covers loaded since the cache was made, a cover loaded again after it went counting again.
+    [[nodiscard]] int LoadsStarted() const { return loadsStarted_; }
 
 private:
+    struct Entry {
+        std::shared_ptr<Engine::Texture> texture;
+        std::size_t bytes = 0;
+        // Its place in `recent`.
+        std::list<std::string>::iterator used;
+    };
+
     void OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture);
+    void Touch(const Entry& entry) const;
 
     bool destroyed = false;
-    std::map<std::string, std::shared_ptr<Engine::Texture>> dict;
+    std::map<std::string, Entry> dict;
     std::map<std::string, std::vector<Callback>> callbacks;
+    // Cache keys, the most recently asked for at the front.
+    mutable std::list<std::string> recent;
+    std::size_t cachedBytes_ = 0;
+    int loadsStarted_ = 0;
 };
 
 } // namespace BookStore::Orv

@@ -10,6 +10,11 @@
 namespace BookStore::UI {
 
 void Sparkle::OnEnable() {
+    // Shown again: the stars go on from where they stopped.
+    if (tween) {
+        tween->Unpause();
+        return;
+    }
     Step(0);
     tween = Tween::Value(period, 0)
                 ->From(0)
@@ -22,6 +27,10 @@ void Sparkle::OnEnable() {
 }
 
 void Sparkle::OnDisable() {
+    if (tween) tween->Pause();
+}
+
+void Sparkle::OnDestroy() {
     if (tween) tween->Stop();
     tween = nullptr;
 }

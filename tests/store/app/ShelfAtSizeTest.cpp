@@ -1,0 +1,186 @@
+#include "ShelfFixture.h"
+#include "engine/core/Object.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "foundation/scroll/CustomScrollRect.h"
+#include "store/app/shelf/BookGlow.h"
+#include "store/app/shelf/BookStore.h"
+#include "store/app/shelf/BookZel.h"
+#include "store/app/shelf/BooksZel.h"
+#include "store/app/shelf/CoversData.h"
+#include "store/services/AssetsManager.h"
+#include "store/services/BooksDownloadManager.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+// A shelf of more books than the screen holds: what it builds, shows and keeps follows the rows in view.
+namespace Testing {
+namespace {
+
+using BookStore::BooksZel;
+
+std::vector<ShelfBook> Books(int count) {
+    std::vector<ShelfBook> books;
+    books.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        books.push_back({.key = "b" + std::to_string(i), .title = "Книга " + std::to_string(i)});
+    return books;
+}
+
+BookStore::BookZel* Item(const std::string& key) {
+    Engine::Object* object = Engine::Object::Find("book-" + key);
+    return object && !object->IsDestroying() ? object->GetBehaviour<BookStore::BookZel>() : nullptr;
+}
+
+class ShelfAtSizeTest : public ShelfFixture {
+protected:
+    BooksZel& Shelf() { return *scene.shelf; }
+    CustomScrollRect& Scroll() { return *scene.shelf->booksScrool; }
+
+    // The shelf's content moved up by this many canvas units from the top.
+    void ScrollBy(float units) {
+        Engine::UI::RectTransform& content = *Scroll().Content();
+        content.SetAnchoredPosition({content.AnchoredPosition().x, units});
+        Scroll().StopMovement();
+        Frames(2);
+    }
+    // Down the shelf, a row at a time, until the row in view first is `row`.
+    void ScrollUntilFirstRow(int row) {
+        for (int step = 0; step < 2000 && Shelf().VisibleRows().first < row; ++step)
+            ScrollBy(Scroll().Content()->AnchoredPosition().y + 20);
+    }
+    // Every book in the rows built shows its cover.
+    bool CoversShown() {
+        return RunUntil([this] {
+            for (const auto& item : Shelf().listBooks)
+                if (item && item->Destroyed()) return false;
+            return true;
+        });
+    }
+    static float GlowAlpha(const std::string& key) { return Item(key)->bookGlow->glowImage->Color().a; }
+    // The scale of the first sparkle round the book's glow.
+    static float SparkleScale(const std::string& key) {
+        Engine::Object* sparkles = Item(key)->bookGlow->GetObject().FindChild("sparkles");
+        return sparkles ? sparkles->Children().front()->GetTransform().LocalScale().x : -1;
+    }
+};
+
+// Glows and sparkles of books out of view hold still, and go on from where they were when the books come back.
+TEST_F(ShelfAtSizeTest, GlowsOutOfViewHoldAndGoOnWhereTheyWere) {
+    Serve(Books(40));
+    StartAndWaitForShelf();
+    Seconds(0.4F);
+    ASSERT_EQ(Shelf().VisibleRows().first, 0);
+    ScrollUntilFirstRow(1);
+    // The first row is out of view and still built.
+    ASSERT_TRUE(Shelf().BuiltRows().Holds(0));
+    ASSERT_NE(Item("b0"), nullptr);
+    EXPECT_FALSE(Item("b0")->bookGlow->InView());
+    const float heldGlow = GlowAlpha("b0");
+    const float heldSparkle = SparkleScale("b0");
+    const std::string seen = "b" + std::to_string(Shelf().VisibleRows().first * BooksZel::BOOKS_PER_ROW);
+    const float seenGlow = GlowAlpha(seen);
+    Seconds(0.3F);
+    EXPECT_EQ(GlowAlpha("b0"), heldGlow);
+    EXPECT_FALSE(Item("b0")->bookGlow->GetObject().FindChild("sparkles")->ActiveSelf());
+    EXPECT_NE(GlowAlpha(seen), seenGlow) << "a glow in view pulses on";
+
+    ScrollBy(0);
+    ASSERT_TRUE(Item("b0")->bookGlow->InView());
+    // One frame on from where it stood: the pulse swells by at most 0.5 of alpha a second.
+    EXPECT_NEAR(GlowAlpha("b0"), heldGlow, 0.5F * 3 / 60);
+    EXPECT_NEAR(SparkleScale("b0"), heldSparkle, 0.05F);
+    EXPECT_NE(GlowAlpha("b0"), heldGlow);
+}
+
+// Covers are asked for as their rows come near the view, and those that no book near the view shows go, least
+// recently used first, once the cache holds more than its budget.
+TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
+    Serve(Books(60));
+    StartAndWaitForShelf();
+    ASSERT_TRUE(CoversShown());
+    auto& covers = *BookStore::BookStore::Instance()->coversData;
+    const auto built = static_cast<int>(Shelf().listBooks.size());
+    EXPECT_LT(built, 60);
+    EXPECT_EQ(covers.LoadsStarted(), built);
+    const int otherTextures = Engine::Texture::LiveCount() - built;
+    constexpr int KEPT = 2;
+    covers.budgetBytes = KEPT * 64 * 48 * 4;
+
+    for (const float position : {0.5F, 0.0F, 1.0F}) {
+        SCOPED_TRACE(position);
+        Scroll().SetVerticalNormalizedPosition(position);
+        Frames(2);
+        ASSERT_TRUE(CoversShown());
+        const auto shown = static_cast<int>(Shelf().listBooks.size());
+        EXPECT_LE(covers.CachedCount(), static_cast<std::size_t>(shown + KEPT));
+        EXPECT_LE(covers.CachedBytes(), static_cast<std::size_t>(shown + KEPT) * 64 * 48 * 4);
+        EXPECT_LE(Engine::Texture::LiveCount(), otherTextures + shown + KEPT);
+    }
+    // Back at the top, the first row's covers had gone and came again.
+    EXPECT_GT(covers.LoadsStarted(), 60);
+    EXPECT_TRUE(Item("b0") && !Item("b0")->Destroyed());
+}
+
+// Only the rows near the view are built; the bottom of a long shelf has its last book and the owl, the search finds a
+// book far down, and a book ticked in the delete mode is deleted after its item went.
+TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) {
+    Serve(Books(300));
+    StartAndWaitForShelf();
+    Register();
+    BookStore::BooksDownloadManager::Instance()->DownloadBook(Item("b0")->bookData());
+    ASSERT_TRUE(
+        RunUntil([] { return BookStore::AssetsManager::Instance()->IsBookDownloaded(Item("b0")->bookData()); }, 20));
+    const int rows = Shelf().VisibleRows().last - Shelf().VisibleRows().first + 1;
+    const auto limit = static_cast<std::size_t>((rows + 2 * BooksZel::ROWS_AROUND_VIEW) * BooksZel::BOOKS_PER_ROW);
+    EXPECT_LE(Shelf().listBooks.size(), limit);
+    Shelf().SetDeleteMode(true);
+    Frames(2);
+    const float height = Scroll().Content()->GetRect().height;
+    EXPECT_GT(height, 60 * 700) << "the content is as tall as all its rows";
+    const int objects = Engine::Object::LiveCount();
+    Tap("delete-b0");
+    ASSERT_TRUE(Item("b0")->checkBox->IsOn());
+
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(2);
+    EXPECT_EQ(Item("b0"), nullptr);
+    EXPECT_TRUE(Active("book-b299"));
+    ASSERT_TRUE(Shelf().owl);
+    EXPECT_EQ(Shelf().owl->Parent(), Shelf().shelvesContainerTop->Children().back().get());
+    EXPECT_LE(Shelf().listBooks.size(), limit);
+    EXPECT_EQ(Scroll().Content()->GetRect().height, height);
+    EXPECT_LE(Engine::Object::LiveCount(), objects + 60) << "the owl and the last rows, no more";
+
+    // Back at the top the tick is there again; deleted from the bottom, the book goes all the same.
+    Scroll().SetVerticalNormalizedPosition(1);
+    Frames(2);
+    ASSERT_NE(Item("b0"), nullptr);
+    EXPECT_TRUE(Item("b0")->checkBox->IsOn());
+    const auto book = Item("b0")->bookData();
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(2);
+    Shelf().DeleteBooks();
+    Frames(2);
+    EXPECT_FALSE(BookStore::AssetsManager::Instance()->HasDownloadedContent(book));
+
+    Scroll().SetVerticalNormalizedPosition(1);
+    Frames(2);
+    Shelf().searchField->SetText("книга 299");
+    Frames(2);
+    ASSERT_TRUE(Active("book-b299"));
+    EXPECT_FALSE(Active("book-b0"));
+    EXPECT_EQ(Shelf().ShownBooks().size(), 1U);
+    EXPECT_EQ(Shelf().listBooks.size(), 1U);
+    Shelf().searchField->SetText("");
+    Frames(2);
+    EXPECT_TRUE(Active("book-b0"));
+    EXPECT_EQ(Shelf().ShownBooks().size(), 300U);
+}
+
+} // namespace
+} // namespace Testing

@@ -1,0 +1,109 @@
+#!/bin/sh
+# A shelf of 300 books with covers of 1024 x 768, dragged by the pointer from its top to its bottom and back, in the
+# whole app under drive. Only the rows near the view hold covers, and the cover cache keeps at most its budget of
+# the others (four of this size): at the top, at the bottom and back at the top the cache holds no more covers than
+# the rows in view and one row on either side show, and the budget; and no other texture comes or goes.
+# Prints one summary line on standard output.
+# Usage: shelf-textures.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
+set -eu
+drive=$1
+localstore=$2
+storebuilder=$3
+samples=$4
+books=300
+budget=4
+work=$(mktemp -d)
+. "$(dirname "$0")/road-kit.sh"
+trap 'stop_all; rm -rf "$work"' EXIT
+
+# The catalogue of the store, and every cover a link to one sample picture of 1024 x 768.
+store="$work/store"
+mkdir -p "$store/covers/ru"
+{
+    printf '{"locales":{"ru":{"books":['
+    i=0
+    while [ "$i" -lt "$books" ]; do
+        [ "$i" -gt 0 ] && printf ','
+        printf '{"key":"shelf%d","title":"Книга %d","version":1,"images_version":1,' "$i" "$i"
+        printf '"type":"2d_book","platforms":["android","ios"]}'
+        ln "$samples/store/covers/ru/little-cloud@2x.jpg" "$store/covers/ru/shelf$i@2x.jpg"
+        i=$((i + 1))
+    done
+    printf ']}}}'
+} >"$work/catalogue.json"
+"$storebuilder" catalogue <"$work/catalogue.json" >"$store/data.bor"
+echo 1 >"$store/data.time"
+
+export STORYSHELF_STORE=shelf STORYSHELF_ACCESS_KEY=Hs5Qn7Tv2Rb9Xc4m
+serve "$store"
+size=640x400
+home="$work/home"
+mkdir -p "$home"
+
+textures() {
+    look
+    printf '%s\n' "$state" | sed -n 's/.*"textures":\([0-9]*\).*/\1/p'
+}
+covers() {
+    value covers
+}
+# Checks that the cache holds no more covers than the rows near the view show and the budget, and sets $other to
+# the live textures beside the covers.
+check() { # WHERE
+    held=$(covers)
+    shown=$((($(row last) - $(row first) + 3) * 5))
+    [ "$held" -le $((shown + budget)) ] || fail "$1: the cache holds $held covers, more than $shown and $budget"
+    other=$(($(textures) - held))
+}
+row() { # first|last|count: of the shelf's rows in view
+    look
+    printf '%s\n' "$state" | sed -n "s/.*\"shelfRows\":{[^}]*\"$1\":\([0-9-]*\).*/\1/p"
+}
+# Drags the shelf up (to see the rows below) or down until the row in view is the given one.
+drag_until() { # up|down ROW
+    for _ in $(seq 200); do
+        if [ "$1" = up ]; then
+            [ "$(row last)" -ge "$2" ] && return
+            say 'drag 0.5 0.85 0.5 0.25 0.3'
+        else
+            [ "$(row first)" -le "$2" ] && return
+            say 'drag 0.5 0.25 0.5 0.85 0.3'
+        fi
+        say 'wait 0.1'
+    done
+    fail "the shelf did not reach row $2"
+}
+# The covers of the rows in view have come.
+settle_covers() {
+    say 'wait 1.5'
+}
+
+begin shelf
+say 'until screen "store" 60'
+say 'until idle true'
+say 'tap privacy-accept'
+say 'until windows []'
+say 'until idle true'
+settle_covers
+rows=$(row count)
+[ "$rows" -gt 50 ] || fail "the shelf has $rows rows"
+check "at the top"
+top=$other
+first=$(covers)
+
+drag_until up $((rows - 1))
+settle_covers
+check "at the bottom"
+bottom=$other
+say 'expect idle true'
+drag_until down 0
+settle_covers
+check "back at the top"
+back=$other
+[ "$bottom" = "$top" ] && [ "$back" = "$top" ] ||
+    fail "beside the covers $top textures at the top, $bottom at the bottom, $back back at the top"
+last=$(covers)
+finish
+
+echo "shelf of $books books: $first covers held at the top, $last after the way to the bottom and back;" \
+    "$top other textures throughout"

@@ -96,9 +96,8 @@ Hint::Place Hint::Fit(Position where) const {
     const float centre = (corners[0].x + corners[2].x) * 0.5f;
     std::vector<Engine::UI::Rect> obstacles;
     for (const Engine::UI::Rect& pixels : keepClear()) {
-        obstacles.push_back(Engine::UI::Rect::FromMinMax(
-            (pixels.Min() - glm::vec2(centre, corners[1].y)) / scale,
-            (pixels.Max() - glm::vec2(centre, corners[1].y)) / scale));
+        obstacles.push_back(Engine::UI::Rect::FromMinMax((pixels.Min() - glm::vec2(centre, corners[1].y)) / scale,
+                                                         (pixels.Max() - glm::vec2(centre, corners[1].y)) / scale));
     }
     const float narrowest = std::min(place.width, area.height * NARROWEST);
     // Each pass moves the bubble past at least one obstacle, so there are at most as many passes as obstacles.
@@ -107,8 +106,8 @@ Hint::Place Hint::Fit(Position where) const {
         float past = place.top;
         bool blocked = false;
         for (const Engine::UI::Rect& obstacle : obstacles) {
-            const bool apart = obstacle.Max().y + CLEARANCE <= place.top - height ||
-                               obstacle.Min().y - CLEARANCE >= place.top;
+            const bool apart =
+                obstacle.Max().y + CLEARANCE <= place.top - height || obstacle.Min().y - CLEARANCE >= place.top;
             if (apart) continue;
             const float room = obstacle.Min().x > 0.0f   ? obstacle.Min().x - CLEARANCE
                                : obstacle.Max().x < 0.0f ? -obstacle.Max().x - CLEARANCE

@@ -103,7 +103,8 @@ void KaraokeComponent::LateUpdate() {
     if (playing != isPlaying_) {
         isPlaying_ = playing;
         if (!playing) {
-            ClearHighlight();
+            // A read word is no longer marked once the voice has stopped; a filled text stays filled as read.
+            if (highlightType == HighlightType::Word) ClearHighlight();
             if (const auto done = std::exchange(onComplete, nullptr)) done();
         }
         return;

@@ -19,8 +19,8 @@ namespace BookPlayer::Components {
 // of the reading locale are matched against the narration's clock, and the range of words to highlight, [from, to)
 // in indices of the timing list, is written into the text's materials ("_From", "_To", "_HighlightColor", with the
 // keyword KARAOKE turned on), or on a read page into the 3D book's page materials with the region "_Index". Nothing
-// is highlighted while the narration is silent: stopped, ended, or paused by its voice switch. How shaders tie drawn
-// words to those indices is told in docs/book-format.md.
+// is highlighted while the narration is paused by its voice switch, nor a word once the narration has stopped. How
+// shaders tie drawn words to those indices is told in docs/book-format.md.
 class KaraokeComponent : public BaseComponent {
 public:
     enum class HighlightType { Word = 0, Fill = 1 };

@@ -187,7 +187,7 @@ TEST_F(MediaActions, TheHighlightEndsWithTheVoiceAndComesBackWithIt) {
         ASSERT_TRUE(RunUntil([&] { return karaoke.HighlightTo() == 2.0f; }, 1.0)) << "and the next";
         ASSERT_TRUE(RunUntil([&] { return !NodeOf(12).audioComponent->IsPlaying(); }, 2.0));
         Frames(2);
-        EXPECT_EQ(karaoke.HighlightTo(), 0.0f) << "the highlight ends with the narration";
+        EXPECT_EQ(karaoke.HighlightTo(), id == 700 ? 0.0f : 2.0f) << "no word marked at the end; a fill stays whole";
     }
 }
 

@@ -26,9 +26,13 @@
 #include "player/PlayerStoreBinding.h"
 #include "player/PopupCanvas.h"
 #include "player/book3d/BookTemplate.h"
+#include "player/components/ButtonComponent.h"
+#include "player/components/CameraComponent.h"
 #include "player/hud/HUD.h"
 #include "player/hud/Hint.h"
 #include "player/model/Constants.h"
+#include "player/model/Project.h"
+#include "player/model/Scene.h"
 #include "player/popups/GameBoards.h"
 #include "player/render/MaterialPool.h"
 #include "player/ui/PageFlip.h"
@@ -166,12 +170,37 @@ void BuildPopupButtonRow(Engine::Object& root, HUD& hud, Player& player) {
     hud.popupButtons = &buttons;
 }
 
+// The screen rectangles of the buttons shown by the book's HUD scene (its popup HUD's for the popup overlay), in
+// pixels: what a hint must leave uncovered.
+std::vector<Engine::UI::Rect> HudButtons(const Engine::Handle<Player>& owner, bool popups) {
+    std::vector<Engine::UI::Rect> rects;
+    const Player* player = owner.Get();
+    const Project* book = player ? player->project.Get() : nullptr;
+    const Scene* hud = book ? (popups ? book->hudPopupScene.Get() : book->hudScene.Get()) : nullptr;
+    const Components::CameraComponent* eye = hud ? hud->sceneCamera.Get() : nullptr;
+    const Engine::Camera* camera = eye ? eye->renderCamera.Get() : nullptr;
+    if (!camera) return rects;
+    for (const BaseBehaviour* item : hud->ChildrenEnumerator()) {
+        const auto* button = item->GetObject().GetBehaviour<Components::ButtonComponent>();
+        const Engine::Renderer* renderer = button ? button->meshRenderer.Get() : nullptr;
+        if (!renderer || !renderer->IsActiveAndEnabled()) continue;
+        const auto bounds = renderer->WorldBounds();
+        if (!bounds) continue;
+        const glm::vec3 one = camera->WorldToScreenPoint(bounds->Min());
+        const glm::vec3 other = camera->WorldToScreenPoint(bounds->Max());
+        rects.push_back(Engine::UI::Rect::FromMinMax(glm::min(glm::vec2(one), glm::vec2(other)),
+                                                     glm::max(glm::vec2(one), glm::vec2(other))));
+    }
+    return rects;
+}
+
 // Anchored at the top centre with its pivot on its top edge: the places it slides between are measured from there.
-Hint& BuildHint(Engine::Object& root, Player& player) {
+Hint& BuildHint(Engine::Object& root, Player& player, bool popups) {
     constexpr float HEIGHT = PlayerScene::OVERLAY_HEIGHT;
     Engine::Object& bubble = Child(root, "Hint");
     Place(bubble, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, Hint::TOP_START_Y}, {HEIGHT * 16.0f / 9.0f, HEIGHT * 0.2f});
-    Picture(bubble, SlicedArt(PlayerScene::HINT_GROUND, ART_BORDER)).SetRaycastTarget(false);
+    auto& ground = Picture(bubble, SlicedArt(PlayerScene::HINT_GROUND, ART_BORDER), Hint::DARK_GROUND.ToColor());
+    ground.SetRaycastTarget(false);
     bubble.AddBehaviour<Engine::UI::CanvasGroup>().SetAlpha(0.0f);
     Engine::Object& frame = Child(bubble, "Border");
     Stretch(frame);
@@ -191,6 +220,8 @@ Hint& BuildHint(Engine::Object& root, Player& player) {
     if (!hint.fonts.empty()) text.SetFont(hint.fonts.front());
     hint.text = &text;
     hint.border = &frame;
+    hint.ground = &ground;
+    hint.keepClear = [owner = Engine::Handle<Player>(&player), popups] { return HudButtons(owner, popups); };
     bubble.SetActive(false);
     return hint;
 }
@@ -286,7 +317,7 @@ HUD& PlayerScene::BuildHud(Player& player, const char* name, int sortingOrder, b
         BuildFadeScreen(root, hud);
         BuildPopupButtonRow(root, hud, player);
     }
-    hud.hint = &BuildHint(root, player);
+    hud.hint = &BuildHint(root, player, !pages);
     return hud;
 }
 

@@ -46,6 +46,7 @@ bool HeadlessPlatform::Open() {
     GlContextOptions options;
     options.width = settings_.screenSize.x;
     options.height = settings_.screenSize.y;
+    // The offscreen surface reports samples but draws every edge hard, at four times the cost: none are asked.
     context_ = GlContext::Create(options);
     return context_ != nullptr;
 }

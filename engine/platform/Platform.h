@@ -23,6 +23,8 @@ enum class ScreenOrientation : std::uint8_t { Portrait, PortraitUpsideDown, Land
 
 // The Android API level that the Linux build reports: Android 13.
 constexpr int ANDROID_API_LEVEL = 33;
+// Samples per pixel asked of the screen, so that the 3D book's edges are smooth; drivers that offer fewer give fewer.
+constexpr int SCREEN_SAMPLES = 4;
 
 // What the app may know of the device it runs on. The Linux build stands in for an Android tablet.
 struct DeviceInfo {

@@ -116,11 +116,13 @@ bool SdlPlatform::Open() {
     options.visible = true;
     options.resizable = true;
     options.vsync = true;
+    options.samples = SCREEN_SAMPLES;
     options.title = settings_.title;
     context_ = GlContext::Create(options);
     if (!context_) return false;
     SDL_StartTextInput();
-    Log::Info("window {}x{} on {}", context_->Width(), context_->Height(), context_->RendererName());
+    Log::Info("window {}x{} on {}, {} samples a pixel", context_->Width(), context_->Height(), context_->RendererName(),
+              context_->Samples());
     return true;
 }
 

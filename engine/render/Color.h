@@ -14,6 +14,22 @@ struct Color {
     float a = 1;
 
     friend bool operator==(const Color&, const Color&) = default;
+
+    // How bright the colour looks, 0 for black to 1 for white, from its sRGB channels (alpha ignored).
+    [[nodiscard]] float RelativeLuminance() const {
+        const auto linear = [](float channel) {
+            const float c = std::clamp(channel, 0.0F, 1.0F);
+            return c <= 0.04045F ? c / 12.92F : std::pow((c + 0.055F) / 1.055F, 2.4F);
+        };
+        return (0.2126F * linear(r)) + (0.7152F * linear(g)) + (0.0722F * linear(b));
+    }
+    // How well one colour reads on the other: 1 for equal colours to 21 for black on white, either way round.
+    [[nodiscard]] static float ContrastRatio(const Color& one, const Color& other) {
+        constexpr float FLARE = 0.05F;
+        const float x = one.RelativeLuminance();
+        const float y = other.RelativeLuminance();
+        return (std::max(x, y) + FLARE) / (std::min(x, y) + FLARE);
+    }
 };
 
 // A colour of four bytes, as stored per vertex and per texel.

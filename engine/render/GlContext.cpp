@@ -6,10 +6,13 @@
 #include "engine/render/Shader.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -41,7 +44,7 @@ void PinGlDriver() {
     }
 }
 
-void SetAttributes() {
+void SetAttributes(int samples) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -53,6 +56,29 @@ void SetAttributes() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, DEPTH_BITS);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, STENCIL_BITS);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (samples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    }
+}
+
+// A window with a GL context of the attributes set, or nothing with both released.
+std::pair<SDL_Window*, SDL_GLContext> MakeWindow(const GlContextOptions& options, Uint32 flags) {
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, flags);
+    if (window == nullptr) return {nullptr, nullptr};
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        SDL_DestroyWindow(window);
+        return {nullptr, nullptr};
+    }
+    return {window, context};
+}
+
+// The offscreen driver draws into a surface of the size its window was made with, and does not follow the window.
+bool FixedSurface() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string_view(driver) == "offscreen";
 }
 
 // The state every draw expects to start from; the draw path changes it and puts nothing back.
@@ -81,21 +107,18 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
         Log::Error("GL context not made: no video ({})", SDL_GetError());
         return nullptr;
     }
-    SetAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.visible) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, flags);
-    if (window == nullptr) {
-        Log::Error("GL context not made: no OpenGL ES window ({})", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+    SetAttributes(options.samples);
+    auto [window, context] = MakeWindow(options, flags);
+    if (window == nullptr && options.samples > 1) {
+        // No multisampled screen on this driver: smooth edges are a nicety, the screen is not.
+        SetAttributes(1);
+        std::tie(window, context) = MakeWindow(options, flags);
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        Log::Error("GL context not made: no OpenGL ES 3.0 driver ({})", SDL_GetError());
-        SDL_DestroyWindow(window);
+    if (window == nullptr) {
+        Log::Error("GL context not made: no OpenGL ES 3.0 window and driver ({})", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -105,6 +128,11 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     std::unique_ptr<GlContext> made(new GlContext());
     made->window_ = window;
     made->context_ = context;
+    int buffers = 0;
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    made->samples_ = buffers > 0 ? std::max(samples, 1) : 1;
     const auto driverString = [](GLenum name) {
         const auto* text = reinterpret_cast<const char*>(glGetString(name));
         return std::string(text != nullptr ? text : "");
@@ -153,8 +181,24 @@ int GlContext::Height() const {
     return height;
 }
 
-void GlContext::SetSize(int width, int height) {
-    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+bool GlContext::SetSize(int width, int height) {
+    auto* window = static_cast<SDL_Window*>(window_);
+    if (!FixedSurface()) {
+        SDL_SetWindowSize(window, width, height);
+        return true;
+    }
+    // A new window of the new size, with a surface of the same attributes, takes the context over.
+    SDL_Window* resized = SDL_CreateWindow(SDL_GetWindowTitle(window), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           width, height, SDL_GetWindowFlags(window) & ~SDL_WINDOW_SHOWN);
+    if (resized == nullptr || SDL_GL_MakeCurrent(resized, static_cast<SDL_GLContext>(context_)) != 0) {
+        Log::Error("screen not resized to {}x{} ({})", width, height, SDL_GetError());
+        if (resized != nullptr) SDL_DestroyWindow(resized);
+        SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context_));
+        return false;
+    }
+    SDL_DestroyWindow(window);
+    window_ = resized;
+    return true;
 }
 
 void GlContext::Present() {

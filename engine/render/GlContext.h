@@ -14,6 +14,9 @@ struct GlContextOptions {
     bool visible = false;
     bool resizable = false;
     bool vsync = false;
+    // Samples per pixel of the screen, for smooth edges; 1 for none. A driver that offers none gives a context
+    // without them.
+    int samples = 1;
     std::string title = "Storyshelf";
 };
 
@@ -34,8 +37,11 @@ public:
     // The drawable size in pixels.
     [[nodiscard]] int Width() const;
     [[nodiscard]] int Height() const;
-    // Changes the window's size (a forced orientation turns its shape).
-    void SetSize(int width, int height);
+    // Samples per pixel of the screen as the driver made it: 1 without multisampling.
+    [[nodiscard]] int Samples() const { return samples_; }
+    // Changes the window's size (a forced orientation turns its shape), and the drawable's with it. False, with an
+    // error line, when the drawable cannot be had at that size; the old one stays.
+    bool SetSize(int width, int height);
     // Shows the finished frame.
     void Present();
     // Hands the frame's draws to the driver without showing them, for a screen that nobody looks at. Without a
@@ -58,6 +64,7 @@ private:
 
     void* window_ = nullptr;
     void* context_ = nullptr;
+    int samples_ = 1;
     std::string rendererName_;
     std::string vendorName_;
     std::string versionText_;

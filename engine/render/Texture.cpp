@@ -71,6 +71,8 @@ std::shared_ptr<Texture> Texture::Capture(RenderTexture* source) {
     const GlContext* context = GlContext::Current();
     if (context == nullptr) return nullptr;
     if (source != nullptr && !source->Bind()) return nullptr;
+    // A multisampled screen cannot be copied from; reading its pixels resolves them.
+    if (source == nullptr && context->Samples() > 1) return FromImage(context->ReadScreen());
     if (source == nullptr) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const int width = source != nullptr ? source->Width() : context->Width();
     const int height = source != nullptr ? source->Height() : context->Height();

@@ -24,6 +24,12 @@ std::array<Engine::Material*, 2> PageMaterials(Scene& page) {
     return {page.LeftPage().get(), page.RightPage().get()};
 }
 
+// A read page draws its words on the book's pages. So does a pop-up page, whose figures stand on a page that
+// carries the words picture too: its narrated text is a node without a mesh of its own.
+bool WritesPages(const Scene& page, const Node& owner) {
+    return page.type == Scene::Type::ReadPage || (page.type == Scene::Type::Scene3D && !owner.meshComponent);
+}
+
 // Whether the node's data asks for a component of that key; read pages number karaoke texts and buttons together.
 bool Asks(const Node& node, std::string_view key) {
     if (!node.data) return false;
@@ -97,11 +103,19 @@ void KaraokeComponent::LateUpdate() {
     if (playing != isPlaying_) {
         isPlaying_ = playing;
         if (!playing) {
+            // A read word is no longer marked once the voice has stopped; a filled text stays filled as read.
+            if (highlightType == HighlightType::Word) ClearHighlight();
             if (const auto done = std::exchange(onComplete, nullptr)) done();
         }
         return;
     }
-    if (!playing || audio->IsPaused()) return;
+    if (!playing) return;
+    // A voice switched off pauses its narration: the words it no longer reads are not marked, and the highlight
+    // comes back with the voice.
+    if (audio->IsPaused()) {
+        ClearHighlight();
+        return;
+    }
 
     const float t = audio->GetTime();
     const std::vector<Item>& words = *items_;
@@ -129,6 +143,11 @@ void KaraokeComponent::LateUpdate() {
     }
 }
 
+void KaraokeComponent::ClearHighlight() {
+    currentItem_.reset();
+    if (from_ != 0.0f || to_ != 0.0f) UpdateMaterial(0.0f, 0.0f);
+}
+
 void KaraokeComponent::NumberRegion(const Scene& page) {
     if (karaokeIndex_ >= 0) return;
     int region = 1;
@@ -149,7 +168,7 @@ void KaraokeComponent::UpdateMaterial(float from, float to) {
     const Engine::Color highlight{static_cast<float>(highlightColor_.r) / 255.0f,
                                   static_cast<float>(highlightColor_.g) / 255.0f,
                                   static_cast<float>(highlightColor_.b) / 255.0f, 1.0f};
-    if (Scene* ownScene = owner->scene.Get(); ownScene && ownScene->type == Scene::Type::ReadPage) {
+    if (Scene* ownScene = owner->scene.Get(); ownScene && WritesPages(*ownScene, *owner)) {
         NumberRegion(*ownScene);
         for (Engine::Material* page : PageMaterials(*ownScene)) {
             if (!page) continue;

@@ -18,7 +18,8 @@ namespace BookPlayer::Components {
 // Read-along highlighting of a text whose narration is the node's audio component. Every frame the word timings
 // of the reading locale are matched against the narration's clock, and the range of words to highlight, [from, to)
 // in indices of the timing list, is written into the text's materials ("_From", "_To", "_HighlightColor", with the
-// keyword KARAOKE turned on), or on a read page into the 3D book's page materials with the region "_Index". How
+// keyword KARAOKE turned on), or on a read page into the 3D book's page materials with the region "_Index". Nothing
+// is highlighted while the narration is paused by its voice switch, nor a word once the narration has stopped. How
 // shaders tie drawn words to those indices is told in docs/book-format.md.
 class KaraokeComponent : public BaseComponent {
 public:
@@ -64,6 +65,8 @@ public:
 private:
     void ReadTimings(const DataTree::Value* timings);
     void UpdateMaterial(float from, float to);
+    // Nothing highlighted, and the current word forgotten, so that the next word read is written again.
+    void ClearHighlight();
     void NumberRegion(const Scene& page);
 
     std::optional<std::vector<Item>> items_;

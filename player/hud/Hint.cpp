@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/text/Font.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/log/NDebug.h"
@@ -42,6 +43,7 @@ void Hint::SetOptions(int widthPercent, int heightPercent, Engine::Color32 color
                       int fontSize, bool showBorder) {
     const int w = std::clamp(widthPercent, 0, 100);
     const int h = std::clamp(heightPercent, 0, 100);
+    if (Engine::UI::Image* picture = ground.Get()) picture->SetColor(GroundFor(color.ToColor()).ToColor());
     if (Engine::UI::Text* label = text.Get()) {
         label->SetColor(color.ToColor());
         // Halves to even, as the tool rounds.
@@ -68,6 +70,61 @@ void Hint::SetOptions(int widthPercent, int heightPercent, Engine::Color32 color
     height = parentHeight * (h == 0 ? DEFAULT_HEIGHT_PERCENT : 2.0f * static_cast<float>(h)) / 100.0f;
     rect->SetSizeWithCurrentAnchors(Engine::UI::RectTransform::Axis::Horizontal, width);
     rect->SetSizeWithCurrentAnchors(Engine::UI::RectTransform::Axis::Vertical, height);
+}
+
+Engine::Color32 Hint::GroundFor(Engine::Color textColor) {
+    const float onDark = Engine::Color::ContrastRatio(textColor, DARK_GROUND.ToColor());
+    const float onLight = Engine::Color::ContrastRatio(textColor, LIGHT_GROUND.ToColor());
+    return onDark >= LEGIBLE_CONTRAST || onDark >= onLight ? DARK_GROUND : LIGHT_GROUND;
+}
+
+Hint::Place Hint::Fit(Position where) const {
+    const bool top = where == Position::Top;
+    Place place{top ? TOP_SHOWN_Y : height + BOTTOM_SHOWN_OFFSET, width};
+    const auto* rect = GetObject().GetBehaviour<Engine::UI::RectTransform>();
+    const Engine::UI::RectTransform* parent = rect ? rect->ParentRect() : nullptr;
+    if (!parent) return place;
+    const Engine::UI::Rect area = parent->GetRect();
+    if (area.height <= 0.0f) return place;
+    place.width = std::min(width, area.width - (2.0f * CLEARANCE));
+    if (!keepClear) return place;
+
+    // The obstacles in the parent's units, x from its centre and y from its top, as the bubble is placed.
+    const auto corners = parent->WorldCorners();
+    const float scale = (corners[1].y - corners[0].y) / area.height;
+    if (scale <= 0.0f) return place;
+    const float centre = (corners[0].x + corners[2].x) * 0.5f;
+    std::vector<Engine::UI::Rect> obstacles;
+    for (const Engine::UI::Rect& pixels : keepClear()) {
+        obstacles.push_back(Engine::UI::Rect::FromMinMax((pixels.Min() - glm::vec2(centre, corners[1].y)) / scale,
+                                                         (pixels.Max() - glm::vec2(centre, corners[1].y)) / scale));
+    }
+    const float narrowest = std::min(place.width, area.height * NARROWEST);
+    // Each pass moves the bubble past at least one obstacle, so there are at most as many passes as obstacles.
+    for (std::size_t pass = 0; pass <= obstacles.size(); ++pass) {
+        float halfRoom = place.width * 0.5f;
+        float past = place.top;
+        bool blocked = false;
+        for (const Engine::UI::Rect& obstacle : obstacles) {
+            const bool apart =
+                obstacle.Max().y + CLEARANCE <= place.top - height || obstacle.Min().y - CLEARANCE >= place.top;
+            if (apart) continue;
+            const float room = obstacle.Min().x > 0.0f   ? obstacle.Min().x - CLEARANCE
+                               : obstacle.Max().x < 0.0f ? -obstacle.Max().x - CLEARANCE
+                                                         : 0.0f;
+            halfRoom = std::min(halfRoom, room);
+            blocked = true;
+            past = top ? std::min(past, obstacle.Min().y - CLEARANCE)
+                       : std::max(past, obstacle.Max().y + CLEARANCE + height);
+        }
+        if (!blocked) return place;
+        if (halfRoom * 2.0f >= narrowest) {
+            place.width = std::min(place.width, halfRoom * 2.0f);
+            return place;
+        }
+        place.top = past;
+    }
+    return place;
 }
 
 void Hint::CallHideActions() {
@@ -100,9 +157,11 @@ void Hint::Show(Position where, std::string_view message, float time, Action hid
     auto* rect = object.GetBehaviour<Engine::UI::RectTransform>();
     const bool top = where == Position::Top;
     if (rect) {
+        const Place place = Fit(where);
+        rect->SetSizeWithCurrentAnchors(Engine::UI::RectTransform::Axis::Horizontal, place.width);
         rect->SetAnchoredPosition({0.0f, top ? TOP_START_Y : BOTTOM_START_Y});
         Tween::Move(TweenTarget(this), SLIDE_SECONDS, 0.0f)
-            ->ToY(top ? TOP_SHOWN_Y : height + BOTTOM_SHOWN_OFFSET)
+            ->ToY(place.top)
             ->Anchored()
             ->Ease(Tween::EaseType::easeOutQuart)
             ->Start();

@@ -13,6 +13,7 @@
 #include "player/book3d/Book.h"
 #include "player/book3d/CameraControl.h"
 #include "player/book3d/Cover.h"
+#include "player/components/KaraokeComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/components/ScrollComponent.h"
 #include "player/components/UITextComponent.h"
@@ -142,6 +143,18 @@ nlohmann::json Audio(const BookPlayer::Player* player) {
     return channels;
 }
 
+// The read-along of the shown page: the range of words each karaoke text highlights, [from, to), in page order.
+nlohmann::json ReadAlong(const BookPlayer::Player* player) {
+    const BookPlayer::Scene* scene = player ? player->GetCurrentScene() : nullptr;
+    auto ranges = nlohmann::json::array();
+    if (!scene) return ranges;
+    for (const BookPlayer::BaseBehaviour* item : scene->ChildrenEnumerator()) {
+        if (const auto* karaoke = item->GetObject().GetBehaviour<BookPlayer::Components::KaraokeComponent>())
+            ranges.push_back({karaoke->HighlightFrom(), karaoke->HighlightTo()});
+    }
+    return ranges;
+}
+
 bool Idle(const BookRun& run) {
     if (run.screen == "failed") return true;
     const BookPlayer::Player* player = run.player.Get();
@@ -203,6 +216,7 @@ DriveRunner::Mode BookMode::Make(std::filesystem::path book, std::optional<std::
                 state.Provide("figures", [run] { return Figures(run->player.Get()); });
                 state.Provide("texts", [run] { return Texts(run->player.Get()); });
                 state.Provide("audio", [run] { return Audio(run->player.Get()); });
+                state.Provide("readAlong", [run] { return ReadAlong(run->player.Get()); });
                 runner.SetPageHook([run](int page) {
                     BookPlayer::Player* owner = run->player.Get();
                     if (!owner || !owner->project) return false;

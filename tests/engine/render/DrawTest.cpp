@@ -317,3 +317,29 @@ TEST_F(RenderTest, OrthographicSizeIsHalfTheHeightOfAnyTarget) {
     EXPECT_TRUE(PixelNear(image, 1, 14, GREEN));
     EXPECT_TRUE(PixelNear(image, 1, 10, BLACK));
 }
+
+TEST_F(RenderTest, AMultisampledScreenIsCapturedResolved) {
+    renderer.reset();
+    context.reset();
+    context = Engine::GlContext::Create({.width = SCREEN_SIZE, .height = SCREEN_SIZE, .samples = 4});
+    ASSERT_TRUE(context);
+    renderer = std::make_unique<Engine::CameraRenderer>();
+    if (context->Samples() == 1) GTEST_SKIP() << "the driver offers no multisampled screen";
+
+    // Green over the left half of the screen.
+    auto mesh = Quad(-1, -1, 0, 1, 1, GREEN);
+    auto material = Unlit();
+    const Engine::DrawItem items[] = {Item(mesh, material)};
+    renderer->Render(Ortho(), items);
+
+    // A capture of the screen is the picture as it is read.
+    const auto screen = Screen();
+    ASSERT_TRUE(PixelNear(screen, 2, SCREEN_SIZE / 2, GREEN));
+    ASSERT_TRUE(PixelNear(screen, SCREEN_SIZE - 3, SCREEN_SIZE / 2, BLACK));
+    const auto captured = Engine::Texture::Capture();
+    ASSERT_TRUE(captured);
+    const auto back = captured->ReadPixels();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(PixelNear(*back, 2, SCREEN_SIZE / 2, GREEN));
+    EXPECT_TRUE(PixelNear(*back, SCREEN_SIZE - 3, SCREEN_SIZE / 2, BLACK));
+}

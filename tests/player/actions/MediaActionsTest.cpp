@@ -167,6 +167,30 @@ TEST_F(MediaActions, AReadAlongHighlightsAsItReadsAndASecondOneSilencesTheFirst)
     EXPECT_EQ(Take(), Journal{"spy Start"}) << "a target with no narration";
 }
 
+TEST_F(MediaActions, TheHighlightEndsWithTheVoiceAndComesBackWithIt) {
+    OpenPage(R"({"type": "Karaoke", "id": 700, "object": 12, "highlight_type": "word", "tag": "narration"},
+             {"type": "Karaoke", "id": 701, "object": 12, "tag": "narration"})");
+    const auto& karaoke = *NodeOf(12).karaokeComponent;
+    for (const int id : {700, 701}) {
+        SCOPED_TRACE(id == 700 ? "word by word" : "filling");
+        Action<BookPlayer::Actions::BaseAction>(id)->Start();
+        ASSERT_TRUE(RunUntil([&] { return karaoke.HighlightTo() == 1.0f; }, 1.0)) << "the first word";
+        Channels().Set("narration", false);
+        Frames(2);
+        EXPECT_EQ(karaoke.HighlightFrom(), 0.0f) << "nothing marked while the voice is off";
+        EXPECT_EQ(karaoke.HighlightTo(), 0.0f);
+        Frames(60);
+        EXPECT_EQ(karaoke.HighlightTo(), 0.0f);
+        Channels().Set("narration", true);
+        ASSERT_TRUE(RunUntil([&] { return karaoke.HighlightTo() > 0.0f; }, 1.0));
+        EXPECT_EQ(karaoke.HighlightTo(), 1.0f) << "read on from the same word";
+        ASSERT_TRUE(RunUntil([&] { return karaoke.HighlightTo() == 2.0f; }, 1.0)) << "and the next";
+        ASSERT_TRUE(RunUntil([&] { return !NodeOf(12).audioComponent->IsPlaying(); }, 2.0));
+        Frames(2);
+        EXPECT_EQ(karaoke.HighlightTo(), id == 700 ? 0.0f : 2.0f) << "no word marked at the end; a fill stays whole";
+    }
+}
+
 TEST_F(MediaActions, ParticlesPlayUntilTheirPauseWhichCompletes) {
     OpenPage(R"({"type": "Particle", "id": 700, "object": 13, "relations": )" + Exits({"Start", "Complete"}) +
              R"(}, {"type": "Particle", "id": 730, "object": 11, "relations": )" + Exits({"Start", "Complete"}) + "}");

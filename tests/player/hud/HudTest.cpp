@@ -9,6 +9,7 @@
 #include "engine/text/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/tween/Tweens.h"
@@ -157,6 +158,60 @@ TEST_F(Overlay, AHintSlidesInStaysForItsTimeAndRunsItsHideActionOnce) {
     EXPECT_NEAR(RectTransform::Of(object).AnchoredPosition().y, bubble.height + Hint::BOTTOM_SHOWN_OFFSET, 0.5f);
     const glm::vec2 centre = RectTransform::Of(object).WorldCorners()[0];
     EXPECT_GT(centre.y, 0.0f) << "the bottom bubble is inside the screen";
+}
+
+TEST_F(Overlay, AHintKeepsOnTheScreenAndOffWhatItMustLeaveClear) {
+    Hint& bubble = Bubble();
+    Engine::Object& object = bubble.GetObject();
+    // The screen is 256 x 192 pixels, 2048 x 1536 units: the bubble's default width, 16:9, is wider than it.
+    const auto shown = [&](Hint::Position where) {
+        bubble.Show(where, "Drag the little cloud to the flower!", 0.0f, nullptr);
+        Seconds(0.6f);
+        const auto corners = RectTransform::Of(object).WorldCorners();
+        return Engine::UI::Rect::FromMinMax(glm::vec2(corners[0]), glm::vec2(corners[2]));
+    };
+    const auto overlaps = [](const Engine::UI::Rect& a, const Engine::UI::Rect& b) {
+        return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
+    };
+    bubble.SetOptions(0, 0, {59, 74, 107, 255}, std::nullopt, 48, false);
+    Engine::UI::Rect alone = shown(Hint::Position::Top);
+    EXPECT_GE(alone.x, 0.0f) << "within the screen";
+    EXPECT_LE(alone.Max().x, 256.0f);
+
+    // Buttons in the top corners: the bubble narrows to pass between them.
+    const std::vector<Engine::UI::Rect> corners{{4, 164, 24, 24}, {200, 164, 24, 24}, {228, 164, 24, 24}};
+    bubble.keepClear = [&] { return corners; };
+    const Engine::UI::Rect between = shown(Hint::Position::Top);
+    for (const auto& button : corners)
+        EXPECT_FALSE(overlaps(between, button)) << button.x;
+    EXPECT_NEAR(between.Center().x, 128.0f, 0.5f) << "still centred";
+    EXPECT_NEAR(between.Max().y, alone.Max().y, 0.5f) << "at its place";
+
+    // A button in the middle of the top: no room beside it, so the bubble goes below it; at the bottom, above.
+    const std::vector<Engine::UI::Rect> middle{{118, 150, 20, 40}};
+    bubble.keepClear = [&] { return middle; };
+    const Engine::UI::Rect below = shown(Hint::Position::Top);
+    EXPECT_FALSE(overlaps(below, middle[0]));
+    EXPECT_LT(below.Max().y, 150.0f);
+    const std::vector<Engine::UI::Rect> low{{118, 2, 20, 40}};
+    bubble.keepClear = [&] { return low; };
+    const Engine::UI::Rect above = shown(Hint::Position::Bottom);
+    EXPECT_FALSE(overlaps(above, low[0]));
+    EXPECT_GT(above.y, 42.0f);
+}
+
+TEST_F(Overlay, AHintsGroundIsTheOneItsTextReadsOn) {
+    struct Case {
+        Engine::Color32 text;
+        Engine::Color32 ground;
+    };
+    for (const Case& c : {Case{{255, 255, 255, 255}, Hint::DARK_GROUND}, Case{{59, 74, 107, 255}, Hint::LIGHT_GROUND},
+                          Case{{0, 0, 0, 255}, Hint::LIGHT_GROUND}, Case{{255, 211, 107, 255}, Hint::DARK_GROUND}}) {
+        SCOPED_TRACE(testing::Message() << int{c.text.r} << " " << int{c.text.g} << " " << int{c.text.b});
+        Bubble().SetOptions(50, 20, c.text, std::nullopt, 40, false);
+        EXPECT_EQ(Engine::Color32::From(Bubble().ground->Color()), c.ground);
+        EXPECT_GE(Engine::Color::ContrastRatio(c.text.ToColor(), c.ground.ToColor()), Hint::LEGIBLE_CONTRAST);
+    }
 }
 
 TEST_F(Overlay, ANewHintRunsTheActionOfTheOneItReplacesAndActionsMayShowTheNext) {

@@ -60,6 +60,8 @@ void Pipe::Create(const std::shared_ptr<Engine::Texture>& image, std::int32_t co
             auto& picture = object.AddBehaviour<Engine::UI::RawImage>();
             picture.SetMaterial(tileMaterial);
             picture.SetTexture(image);
+            // Without its picture a tile shows nothing, but it still turns.
+            if (!image) picture.SetColor(Engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
             picture.SetUvRect({static_cast<float>(column) / static_cast<float>(columns),
                                static_cast<float>(row) / static_cast<float>(rows), 1.0f / static_cast<float>(columns),
                                1.0f / static_cast<float>(rows)});

@@ -81,6 +81,8 @@ void OwlAnimator::OnClick() {
     if (UserPreferences* user = UserPreferences::Instance()) user->SetEvent(CLICK_EVENT);
     if (Jumping(playingAnimation)) return;
     if (animation) animation->Stop();
+    // The reset cuts off a sequence that was playing; the owl goes back to its own choices, the jump first.
+    _isRateJump = false;
     StartRun(REZET);
     if (!animationsClick.empty())
         nextAnimation = animationsClick[static_cast<std::size_t>(Draw(0, static_cast<int>(animationsClick.size())))];

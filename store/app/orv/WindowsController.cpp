@@ -1,10 +1,10 @@
 #include "store/app/orv/WindowsController.h"
 
 #include "engine/localization/Localization.h"
+#include "engine/text/TextCase.h"
 #include "foundation/helpers/TextExtensions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
@@ -13,12 +13,6 @@ namespace {
 
 std::string Translate(std::string_view term) {
     return Engine::Localization::Current().GetTranslation(term);
-}
-
-std::string Lower(std::string_view text) {
-    std::string lowered(text);
-    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lowered;
 }
 
 std::string UnderscoresAsSpaces(std::string text) {
@@ -38,10 +32,10 @@ void WindowsController::OnDestroy() {
 
 std::string WindowsController::TranslateError(const std::string& text) const {
     if (text.empty()) return text;
-    const std::string normalised = UnderscoresAsSpaces(std::string(TextExtensions::Trim(Lower(text))));
+    const std::string normalised = UnderscoresAsSpaces(std::string(TextExtensions::Trim(Engine::ToLower(text))));
     for (const ErrorTerm& row : errorTerms) {
-        const std::string plain(TextExtensions::Trim(Lower(row.findText)));
-        const std::string spaced(TextExtensions::Trim(Lower(UnderscoresAsSpaces(row.findText))));
+        const std::string plain(TextExtensions::Trim(Engine::ToLower(row.findText)));
+        const std::string spaced(TextExtensions::Trim(Engine::ToLower(UnderscoresAsSpaces(row.findText))));
         if (plain.empty() && spaced.empty()) continue;
         if (normalised.starts_with(plain) || normalised.starts_with(spaced)) return Translate("error_" + row.term);
     }

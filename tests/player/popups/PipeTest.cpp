@@ -191,6 +191,26 @@ TEST_F(RotatingTiles, TheBoardIsCutIntoWholeUnitsAndFixedTilesAreCountedFromTheB
     EXPECT_FALSE(Board().GetObject().ActiveSelf());
 }
 
+// A board whose picture is missing shows no tiles, white or otherwise, and still turns them and can be won.
+TEST_F(RotatingTiles, WithoutItsPictureTheBoardShowsNothingAndStillPlays) {
+    LoadGame(Game(2, 1), ASSETS);
+    Popup().data->Set("image", "nowhere");
+    OpenPopup();
+    ASSERT_TRUE(WaitForTaps());
+    const auto tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 2U);
+    const Engine::Image shot = Shot("rotating-tiles-no-picture");
+    for (const Piece* tile : tiles) {
+        const glm::vec2 centre = Screen(tile->GetObject());
+        const Engine::Color32 seen = shot.Pixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        EXPECT_LT(std::min({seen.r, seen.g, seen.b}), 200) << "no white square";
+    }
+    for (Piece* tile : tiles) {
+        if (QuarterTurns(*tile) != 0) TurnUpright(*tile);
+    }
+    ASSERT_TRUE(RunUntil([this] { return !Player().GetCurrentPopup(); }));
+}
+
 class RotatingTilesPicture : public RotatingTiles, public ::testing::WithParamInterface<glm::ivec2> {
 protected:
     RotatingTilesPicture() : RotatingTiles(GetParam()) {}

@@ -179,6 +179,23 @@ TEST_F(OwlTest, ASequenceHoldsTheIdleChoiceUntilItsLastClip) {
     EXPECT_FLOAT_EQ(figure.FindChild("head/lids")->GetTransform().LocalScale().y, 0);
 }
 
+// A tap in the middle of a sequence resets the owl and it jumps, rather than standing still until the popup goes.
+TEST_F(OwlTest, ATapDuringASequenceResetsTheOwlAndItJumps) {
+    Seconds(0.5F);
+    owl->ShowAnimations({"Jump", "Wings"});
+    ASSERT_TRUE(RunUntil([this] { return owl->playingAnimation == OwlAnimator::REZET; }, 1));
+    Tap("owl-tap");
+    std::vector<std::string> played;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        if (!owl->playingAnimation.empty() && (played.empty() || played.back() != owl->playingAnimation))
+            played.push_back(owl->playingAnimation);
+        Frames(1);
+    }
+    EXPECT_FALSE(owl->IsRateJump());
+    EXPECT_TRUE(std::ranges::any_of(played, [](const std::string& clip) { return clip.starts_with("Jump"); }))
+        << "played: " << testing::PrintToString(played);
+}
+
 TEST_F(OwlTest, AnOwlThatGoesStopsItsClip) {
     owl->ShowAnimations({"Jump"});
     Seconds(0.3F);

@@ -154,6 +154,7 @@ TEST_F(WindowAlertTest, AnActionThatShowsTheSameAlertAgainGetsAFreshAlert) {
 TEST_F(WindowAlertTest, TranslateErrorMatchesRowBeginningsInAnySpellingFirstRowFirst) {
     WindowsController& controller = Controller();
     controller.errorTerms.insert(controller.errorTerms.begin(), {"request_time", "error_text"});
+    controller.errorTerms.push_back({"Сервер_занят", "error_text"});
     const struct {
         const char* text;
         const char* shown;
@@ -162,7 +163,8 @@ TEST_F(WindowAlertTest, TranslateErrorMatchesRowBeginningsInAnySpellingFirstRowF
         {"  REQUEST_TIME_OUT  ", "Ошибка"}, // case and surrounding space
         {"Invalid Email: x@", "Похоже, в адресе электронной почты ошибка."},
         {"invalid_email", "Похоже, в адресе электронной почты ошибка."},
-        {"something else", "something else"}, // unknown texts come back as they are
+        {"СЕРВЕР ЗАНЯТ, подождите", "Ошибка"}, // Cyrillic in any case
+        {"something else", "something else"},  // unknown texts come back as they are
         {"", ""},
     };
     for (const auto& row : cases)

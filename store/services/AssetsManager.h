@@ -82,9 +82,9 @@ public:
     void Load(const std::string& file, int version, OnFetched onComplete, bool forceReload = false,
               bool ignoreStreamingPath = false);
     // The same for a picture (PNG, JPEG or WebP): only one that decodes is cached and handed on as a texture;
-    // on failure onTexture is not called.
+    // on failure onTexture is not called, and onFailed is, when given.
     void Load(const std::string& path, int version, OnTexture onTexture, bool forceReload = false,
-              bool ignoreStreamingPath = false);
+              bool ignoreStreamingPath = false, std::function<void()> onFailed = {});
     void LoadRemote(const std::string& path, OnFetched onComplete);
     Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete);
     Engine::Routine MakeServerRequest(std::shared_ptr<Engine::WebRequest> request, OnFetched onComplete);

@@ -23,6 +23,7 @@
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowBase.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/popups/BuyBookPopupZel.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
@@ -92,6 +93,14 @@ nlohmann::json OffScreen() {
         if (item && item->ActiveInHierarchy() && LeavesScreen(*item, false)) names.push_back(item->Name());
     }
     return names;
+}
+
+// The word over the book popup's screenshots while it shows one (a wait, or that a connection is needed), else null.
+nlohmann::json PopupNote() {
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    const BookStore::BuyBookPopupZel* popup = windows ? windows->buyBookWindow.Get() : nullptr;
+    if (!popup || !popup->loadingText || !popup->loadingText->GetObject().ActiveInHierarchy()) return nullptr;
+    return popup->loadingText->GetText();
 }
 
 bool Idle() {
@@ -196,6 +205,7 @@ void ProvideState(DriveState& state) {
     });
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
     state.Provide("offscreen", OffScreen);
+    state.Provide("popupNote", PopupNote);
     state.Provide("gate", GateQuestion);
     state.Provide("account", AccountFormName);
     state.Provide("accountError", AccountError);

@@ -17,6 +17,7 @@
 #include "store/app/shelf/BooksZel.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
+#include "store/services/Connectivity.h"
 #include "store/services/UserPreferences.h"
 
 #include <algorithm>
@@ -166,7 +167,8 @@ void BuyBookPopupZel::SetLoadingText(bool reachable) {
 // that the pictures need a connection; online there is nothing more to say than the empty strip.
 void BuyBookPopupZel::OnScreenFailed() {
     if (!loadingText || std::ranges::any_of(screens, [](const auto& texture) { return texture != nullptr; })) return;
-    const bool reachable = Orv::Misc::InternetAvailable();
+    // Offline also when no store server is set at all.
+    const bool reachable = Connectivity::InternetAvailable();
     SetLoadingText(reachable);
     loadingText->GetObject().SetActive(!reachable);
 }

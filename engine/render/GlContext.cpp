@@ -145,7 +145,24 @@ int GlContext::Height() const {
 }
 
 void GlContext::SetSize(int width, int height) {
-    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+    auto* window = static_cast<SDL_Window*>(window_);
+    // The offscreen driver draws into a buffer of the size that its window was made with, and a resize leaves the
+    // buffer as it was: a new size takes a new window, to which the context moves with all that it holds.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "offscreen") {
+        SDL_Window* resized =
+            SDL_CreateWindow(SDL_GetWindowTitle(window), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (resized != nullptr && SDL_GL_MakeCurrent(resized, static_cast<SDL_GLContext>(context_)) == 0) {
+            SDL_DestroyWindow(window);
+            window_ = resized;
+            return;
+        }
+        Log::Error("GL context not resized: no new offscreen window ({})", SDL_GetError());
+        if (resized != nullptr) SDL_DestroyWindow(resized);
+        SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context_));
+    }
+    SDL_SetWindowSize(window, width, height);
 }
 
 void GlContext::Present() {

@@ -278,7 +278,7 @@ Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place
 // ring that fills clockwise with the figure inside, or with a pause sign while the download is paused. The ring's
 // cream disc keeps both legible on a dark cover.
 void AddDownloadState(Object& coverArea, const Kit& kit, BookZel& zel) {
-    Object& state = Build::Picture{.name = "progress",
+    Object& state = Build::Picture{.name = "download-state",
                                    .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
                                    .color = VEIL}
                         .Make(&coverArea, kit.skin);

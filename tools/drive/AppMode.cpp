@@ -103,6 +103,17 @@ nlohmann::json PopupNote() {
     return popup->loadingText->GetText();
 }
 
+// Which of the book popup's download controls show while it is open: "download", "continue", "read", "progress".
+nlohmann::json PopupControls() {
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    const BookStore::BuyBookPopupZel* popup = windows ? windows->buyBookWindow.Get() : nullptr;
+    if (!popup || !popup->GetObject().ActiveInHierarchy()) return nullptr;
+    std::vector<std::string> shown;
+    for (const auto& control : {popup->downloadButton, popup->continueButton, popup->readButton, popup->progressGo})
+        if (control && control->ActiveSelf()) shown.push_back(control->Name());
+    return shown;
+}
+
 bool Idle() {
     const ScenesManager* flow = ScenesManager::Instance();
     if (!flow || flow->loading) return false;
@@ -206,6 +217,7 @@ void ProvideState(DriveState& state) {
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
     state.Provide("offscreen", OffScreen);
     state.Provide("popupNote", PopupNote);
+    state.Provide("popupControls", PopupControls);
     state.Provide("gate", GateQuestion);
     state.Provide("account", AccountFormName);
     state.Provide("accountError", AccountError);

@@ -68,6 +68,22 @@ for shape in 320x240 384x216 400x180 240x320; do
     finish
 done
 
+# The story turns a portrait screen to landscape, and the screen stays turned when the child is back: the shelf is
+# drawn over all of it, with nothing left blank at its side.
+start turned 240x320
+first_shelf
+say 'tap book-little-cloud'
+say 'until screen "book" 60'
+say 'until idle true'
+say 'back'
+say 'until screen "store" 30'
+say 'until idle true'
+expect_value offscreen '[]'
+shot turned
+blank=$(count turned 0.8 0 1 1 '#FFFFFF' 2)
+[ "$blank" -lt 100 ] || fail "the turned screen is blank at its side: $blank pixels"
+finish
+
 # The back key asks whether to leave while a download runs in the popup; the download ends, its book opens, and the
 # question has gone with the store.
 start question 320x240
@@ -137,13 +153,14 @@ say 'tap book-hedgehog-lantern'
 say 'until windows ["book-popup"]'
 say 'until idle true'
 say 'tap download'
-say 'wait 2'
+say 'until popupControls ["progress"] 30'
+say 'wait 1'
 say 'tap remove'
-say 'wait 0.2'
+expect_value popupControls '["download"]'
 say 'tap download'
-say 'wait 2'
+say 'until popupControls ["progress"] 30'
 say 'tap pause'
-say 'wait 0.2'
+expect_value popupControls '["continue"]'
 say 'tap continue'
 say 'until screen "book" 90'
 say 'until idle true'

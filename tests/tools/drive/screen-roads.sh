@@ -69,7 +69,7 @@ for shape in 320x240 384x216 400x180 240x320; do
 done
 
 # The story turns a portrait screen to landscape, and the screen stays turned when the child is back: the shelf is
-# drawn over all of it, with nothing left blank at its side.
+# drawn over all of it, with nothing left undrawn (black) at its side.
 start turned 240x320
 first_shelf
 say 'tap book-little-cloud'
@@ -80,7 +80,7 @@ say 'until screen "store" 30'
 say 'until idle true'
 expect_value offscreen '[]'
 shot turned
-blank=$(count turned 0.8 0 1 1 '#FFFFFF' 2)
+blank=$(count turned 0.8 0 1 1 '#000000' 8)
 [ "$blank" -lt 100 ] || fail "the turned screen is blank at its side: $blank pixels"
 finish
 

@@ -222,6 +222,8 @@ void BuyBookPopupZel::Download() {
     } else {
         Download(bookData);
     }
+    // The queue tells of a start only once the book's link has come; the buttons show the request at once.
+    UpdateButtons();
 }
 
 void BuyBookPopupZel::Download(Structure::BookPtr book) {

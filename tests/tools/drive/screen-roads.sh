@@ -101,7 +101,10 @@ expect_value windows '[]'
 finish
 
 # The ring on the dark cover of the lantern book: it fills as the book arrives, and holds a pause sign while the
-# download is paused. The ring stands on the third cover of the row, the same place at every 4:3 size.
+# download is paused. The ring stands on the third cover of the row, the same place at every 4:3 size. The store is
+# slow here, and the shots are taken until the ring shows and then until it has grown, so that a busy machine, whose
+# frames fall behind the server's clock, does not end the download first.
+serve "$work/store" --rate 25000
 start rings 640x480
 first_shelf
 ring='0.45 0.46 0.55 0.60'
@@ -110,21 +113,31 @@ say 'tap book-hedgehog-lantern'
 say 'until windows ["book-popup"]'
 say 'until idle true'
 say 'tap download'
-say 'wait 8'
+say 'until popupControls ["progress"] 30'
 say 'tap book-popup-close'
 say 'until windows []'
 say 'until idle true'
-shot early
-say 'wait 10'
-shot later
 # Leaf green of the ring's arc, cream of its disc.
-arc_before=$(count before $ring '#35A391' 40)
-arc_early=$(count early $ring '#35A391' 40)
-arc_later=$(count later $ring '#35A391' 40)
-disc=$(count early $ring '#FFFCF5' 12)
+arc() { count "$1" $ring '#35A391' 40; }
+arc_before=$(arc before)
 [ "$arc_before" -lt 5 ] || fail "a ring shows before the download: $arc_before"
-[ "$disc" -gt 200 ] || fail "no disc on the downloading cover: $disc"
+arc_early=0
+for _ in $(seq 60); do
+    say 'wait 1'
+    shot early
+    arc_early=$(arc early)
+    [ "$arc_early" -gt 10 ] && break
+done
 [ "$arc_early" -gt 10 ] || fail "no arc on the downloading cover: $arc_early"
+disc=$(count early $ring '#FFFCF5' 12)
+[ "$disc" -gt 200 ] || fail "no disc on the downloading cover: $disc"
+arc_later=$arc_early
+for _ in $(seq 60); do
+    say 'wait 1'
+    shot later
+    arc_later=$(arc later)
+    [ "$arc_later" -gt $((arc_early + 10)) ] && break
+done
 [ "$arc_later" -gt $((arc_early + 10)) ] || fail "the arc does not grow: $arc_early, then $arc_later"
 say 'tap book-hedgehog-lantern'
 say 'until windows ["book-popup"]'
@@ -139,12 +152,13 @@ say 'wait 2'
 shot still
 # Honey of the pause sign in the ring's middle; the arc stays where it stopped.
 sign=$(count paused 0.48 0.49 0.52 0.57 '#FFD36B' 30)
-arc_paused=$(count paused $ring '#35A391' 40)
-arc_still=$(count still $ring '#35A391' 40)
+arc_paused=$(arc paused)
+arc_still=$(arc still)
 [ "$sign" -gt 30 ] || fail "no pause sign on the paused cover: $sign"
 [ "$arc_paused" -gt 10 ] || fail "the paused cover lost its ring: $arc_paused"
 [ "$arc_still" -eq "$arc_paused" ] || fail "the paused ring moves: $arc_paused, then $arc_still"
 finish
+serve "$work/store" --rate 40000
 
 # The cross stops the download and the popup offers it again at once; it downloads and opens.
 start cancel 320x240

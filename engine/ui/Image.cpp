@@ -165,6 +165,10 @@ void Image::PopulateFilled(VertexHelper& vertices) const {
     if (fillAmount_ <= 0.0F) return;
     const UI::Rect area = DrawingRect();
     const UI::Rect uv = sprite_ ? sprite_->UvRect() : WHOLE;
+    if (fillMethod_ == UI::FillMethod::Radial360) {
+        PopulateRadial(vertices, area, uv);
+        return;
+    }
     const int axis = fillMethod_ == UI::FillMethod::Horizontal ? 0 : 1;
     glm::vec2 min = area.Min();
     glm::vec2 max = area.Max();
@@ -175,6 +179,41 @@ void Image::PopulateFilled(VertexHelper& vertices) const {
         min[axis] = max[axis] - length;
     }
     AddUnlessEmpty(vertices, min, max, UvAt(area, uv, min), UvAt(area, uv, max), Color32::From(Color()));
+}
+
+// A fan from the centre to the rectangle's edge: the edge points where the sweep starts and ends, and every corner
+// it passes, so that the fan covers exactly the part of the rectangle inside the swept angle.
+void Image::PopulateRadial(VertexHelper& vertices, const UI::Rect& area, const UI::Rect& uv) const {
+    if (area.width <= 0.0F || area.height <= 0.0F) return;
+    constexpr float TURN = 6.28318530718F;
+    const glm::vec2 centre = area.Min() + (area.Size() * 0.5F);
+    const glm::vec2 half = area.Size() * 0.5F;
+    // The edge point at an angle measured clockwise from straight up.
+    const auto edge = [&](float angle) {
+        const glm::vec2 direction(std::sin(angle), std::cos(angle));
+        const float reach = std::min(std::abs(direction.x) > TINY ? half.x / std::abs(direction.x) : 1e30F,
+                                     std::abs(direction.y) > TINY ? half.y / std::abs(direction.y) : 1e30F);
+        return centre + (direction * reach);
+    };
+    const float sweep = TURN * fillAmount_;
+    // The corners clockwise from the top right, at their angles from straight up.
+    const std::array<glm::vec2, 4> corners{{{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}};
+    std::array<glm::vec2, 6> rim{};
+    std::size_t count = 0;
+    rim[count++] = edge(0.0F);
+    for (const glm::vec2 corner : corners) {
+        float angle = std::atan2(corner.x * half.x, corner.y * half.y);
+        if (angle < 0.0F) angle += TURN;
+        if (angle < sweep) rim[count++] = centre + (corner * half);
+    }
+    rim[count++] = edge(sweep);
+    const Color32 color = Color32::From(Color());
+    const auto first = static_cast<std::uint32_t>(vertices.CurrentVertCount());
+    vertices.AddVert(glm::vec3(centre, 0.0F), color, UvAt(area, uv, centre));
+    for (std::size_t i = 0; i < count; ++i)
+        vertices.AddVert(glm::vec3(rim[i], 0.0F), color, UvAt(area, uv, rim[i]));
+    for (std::uint32_t i = 1; i < count; ++i)
+        vertices.AddTriangle(first, first + i, first + i + 1);
 }
 
 } // namespace Engine::UI

@@ -17,9 +17,10 @@ enum class ImageType {
     Filled,
 };
 
-enum class FillMethod { Horizontal, Vertical };
+// Radial360 sweeps clockwise round the centre of the rectangle, as a clock's hand does.
+enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-// Where a fill starts: horizontal Left, Right; vertical Bottom, Top.
+// Where a fill starts: horizontal Left, Right; vertical Bottom, Top; a radial fill always starts at the top.
 namespace FillOrigin {
 constexpr int LEFT = 0;
 constexpr int RIGHT = 1;
@@ -71,6 +72,7 @@ private:
     [[nodiscard]] UI::Rect DrawingRect() const;
     void PopulateSliced(VertexHelper& vertices) const;
     void PopulateFilled(VertexHelper& vertices) const;
+    void PopulateRadial(VertexHelper& vertices, const UI::Rect& area, const UI::Rect& uv) const;
 
     std::shared_ptr<Sprite> sprite_;
     ImageType type_ = ImageType::Simple;

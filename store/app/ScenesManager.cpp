@@ -36,6 +36,7 @@
 #include <fmt/format.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace BookStore {
 namespace {
@@ -206,6 +207,7 @@ void ScenesManager::StopLoading() {
 
 void ScenesManager::SwitchToPlayer(const Structure::BookPtr& book) {
     if (loading || !book) return;
+    CloseStoreWindows();
     Save();
     currentBook = book;
     StartLoading(0, true);
@@ -451,7 +453,26 @@ void ScenesManager::GoToStore() {
         Engine::Runtime::Current().GetPlatform().OpenUrl(settings.website + STORE_PAGE_PATH);
 }
 
+// What the store asked no longer stands once a book opens: the way out of the app, the store's messages and the
+// gates close unanswered, so that none waits over the book (a gate reports that it was not passed).
+void ScenesManager::CloseStoreWindows() {
+    const Orv::WindowsController* controller = Orv::WindowsController::Instance();
+    std::vector<Orv::WindowAlert*> alerts{alertQuestion.Get()};
+    if (!updateDemanded_) alerts.push_back(alertInfo.Get());
+    std::vector<Orv::ParentGate*> gates{parentGate.Get()};
+    if (controller) {
+        alerts.insert(alerts.end(), {controller->connetionError.Get(), controller->alertMeassage.Get(),
+                                     controller->alertMeassageLogin.Get()});
+        gates.push_back(controller->parentGate.Get());
+    }
+    for (Orv::WindowAlert* alert : alerts)
+        if (alert) alert->Dismiss();
+    for (Orv::ParentGate* gate : gates)
+        if (gate && gate->GetObject().ActiveSelf()) gate->Hide();
+}
+
 Engine::Routine ScenesManager::ShowNeedToUpdateAlert() {
+    updateDemanded_ = true;
     co_await Engine::Seconds{UPDATE_ALERT_DELAY};
     if (!alertInfo) co_return;
     alertInfo->Show(

@@ -153,12 +153,15 @@ private:
     void OnBackKey();
     void OpenBehindGate(const std::string& url, const std::function<void()>& onComplete);
     void OnServiceAlert(const ServiceAlert& alert);
+    void CloseStoreWindows();
     void LogSystemInfo();
 
     // Whether this controller raised the screen-awake counter for the open book and has not lowered it yet.
     bool holdsAwake_ = false;
     // Whether the start's overlay is put away for a permission dialog.
     bool overlayAway_ = false;
+    // Whether the server has asked for a newer app: its alert stays over books too.
+    bool updateDemanded_ = false;
     Engine::Connection languageConnection_;
     Engine::Connection alertConnection_;
     Engine::Connection updateConnection_;

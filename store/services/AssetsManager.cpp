@@ -314,21 +314,26 @@ void AssetsManager::Load(const std::string& file, int version, OnFetched onCompl
 }
 
 void AssetsManager::Load(const std::string& path, int version, OnTexture onTexture, bool forceReload,
-                         bool ignoreStreamingPath) {
+                         bool ignoreStreamingPath, std::function<void()> onFailed) {
     // Decoded once: the check that lets the bytes into the cache keeps the picture for the texture.
     auto picture = std::make_shared<std::optional<Engine::Image>>();
     auto decodes = [picture](const WebRequest& request) {
         *picture = DecodePicture(request.Body());
         return picture->has_value();
     };
-    auto deliver = [picture, onTexture = std::move(onTexture)](const std::shared_ptr<WebRequest>& request) {
-        if (!request || !onTexture) return;
-        if (!*picture) *picture = DecodePicture(request->Body());
-        if (!*picture) return;
-        auto texture = Engine::Texture::FromImage(**picture);
-        if (!texture) return;
+    auto deliver = [picture, onTexture = std::move(onTexture),
+                    onFailed = std::move(onFailed)](const std::shared_ptr<WebRequest>& request) {
+        std::shared_ptr<Engine::Texture> texture;
+        if (request) {
+            if (!*picture) *picture = DecodePicture(request->Body());
+            if (*picture) texture = Engine::Texture::FromImage(**picture);
+        }
+        if (!texture) {
+            if (onFailed) onFailed();
+            return;
+        }
         texture->SetWrap(Engine::WrapMode::Clamp);
-        onTexture(texture);
+        if (onTexture) onTexture(texture);
     };
     StartRoutine(LoadRoutine(url, path, version, std::move(deliver), FetchRules{forceReload, true, ignoreStreamingPath},
                              decodes));

@@ -89,9 +89,9 @@ public:
     void Load(const std::string& file, int version, OnFetched onComplete, bool forceReload = false,
               bool ignoreStreamingPath = false);
     // The same for a picture (PNG, JPEG or WebP): only one that decodes is cached and handed on as a texture;
-    // on failure onTexture is not called.
+    // on failure onTexture is not called, and onFailed is, when given.
     void Load(const std::string& path, int version, OnTexture onTexture, bool forceReload = false,
-              bool ignoreStreamingPath = false);
+              bool ignoreStreamingPath = false, std::function<void()> onFailed = {});
     void LoadRemote(const std::string& path, OnFetched onComplete);
     // `limit` bounds the reply held in memory; a larger one fails the fetch.
     Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit = MAX_REMOTE_FILE);

@@ -60,8 +60,10 @@ void BooksDownloadManager::DownloadBook(const Structure::BookPtr& book) {
     if (!book) return;
     if (currentDownloadingBook) {
         const DownloadingStatus* running = Entry(book->key);
-        // A second tap on the book that runs changes nothing (its entry holds the way to cancel it).
-        if (currentDownloadingBook->key == book->key && (!running || !running->isPaused) && !(link_ && link_->voided))
+        // A second tap on the book that runs changes nothing (its entry holds the way to cancel it). A book whose
+        // pause or removal is still winding its transfer down waits, and starts again when that has ended.
+        if (currentDownloadingBook->key == book->key && (!running || !running->isPaused) &&
+            !cancelsSent_.contains(book->key))
             return;
         // Waiting books keep their downloaded version: the old folder still stands until their turn.
         Put(book, DownloadingStatus{{}, book, false, 0.0f});
@@ -173,6 +175,8 @@ void BooksDownloadManager::End(const Structure::BookPtr& book, bool completed, b
         DownloadBook(next);
         break;
     }
+    // What shows a book's download follows its end, and the start of the next, at once.
+    UpdateButtons();
 }
 
 void BooksDownloadManager::PauseDownload(const Structure::BookPtr& book) {
@@ -242,8 +246,10 @@ void BooksDownloadManager::UpdateButtons() {
     onUpdateButtons.Invoke();
 }
 
+// A book that was paused or removed no longer downloads, though its transfer may take a moment to wind down.
 bool BooksDownloadManager::IsDownloadingBook(const Structure::BookPtr& book) const {
-    return book && currentDownloadingBook && currentDownloadingBook->key == book->key;
+    return book && currentDownloadingBook && currentDownloadingBook->key == book->key &&
+           !cancelsSent_.contains(book->key);
 }
 
 bool BooksDownloadManager::InDownloadQueue(const Structure::BookPtr& book) const {

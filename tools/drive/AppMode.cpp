@@ -5,6 +5,10 @@
 #include "engine/core/RuntimeService.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/EventSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "player/Player.h"
 #include "player/assets/AssetsManager.h"
@@ -19,6 +23,7 @@
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowBase.h"
 #include "store/app/orv/WindowsController.h"
+#include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookStore.h"
 #include "store/app/shelf/BooksZel.h"
 #include "store/app/shelf/CoversData.h"
@@ -57,6 +62,64 @@ std::string Screen() {
     if (BookShown()) return "book";
     if (Engine::Runtime::Current().Scenes().IsLoaded(ScenesManager::BookstoreScene)) return "store";
     return "starting";
+}
+
+// Whether a rectangle of an overlay canvas (whose world units are screen pixels) leaves the screen, along x only
+// or along both axes; a pixel of slack for rounding.
+bool LeavesScreen(const Engine::Object& object, bool alongY) {
+    constexpr float SLACK = 1.0F;
+    const glm::vec2 screen(Engine::Runtime::Current().GetPlatform().ScreenSize());
+    const auto* rect = object.GetBehaviour<Engine::UI::RectTransform>();
+    if (!rect) return false;
+    for (const glm::vec3& corner : rect->WorldCorners()) {
+        if (corner.x < -SLACK || corner.x > screen.x + SLACK) return true;
+        if (alongY && (corner.y < -SLACK || corner.y > screen.y + SLACK)) return true;
+    }
+    return false;
+}
+
+void AddControlsOffScreen(const Engine::Object& object, std::vector<std::string>& names) {
+    if (!object.ActiveInHierarchy()) return;
+    const auto* control = object.GetBehaviour<Engine::UI::Selectable>();
+    if (control && LeavesScreen(object, true)) names.push_back(object.Name());
+    for (const auto& child : object.Children())
+        AddControlsOffScreen(*child, names);
+}
+
+// What a child could not reach: the panels and controls of the open windows and popups that leave the screen, and
+// the shelf's books that stand beyond its sides (the shelf scrolls up and down only).
+nlohmann::json OffScreen() {
+    std::vector<std::string> names;
+    for (const BookStore::Orv::WindowBase* window : BookStore::Orv::WindowBase::Open()) {
+        const Engine::Object* panel = window->content ? &window->content->GetObject() : nullptr;
+        if (!panel) continue;
+        if (LeavesScreen(*panel, true)) names.push_back(window->GetObject().Name());
+        AddControlsOffScreen(*panel, names);
+    }
+    for (const auto& book : CatalogueBooks()) {
+        const Engine::Object* item = book ? Engine::Object::Find("book-" + book->key) : nullptr;
+        if (item && item->ActiveInHierarchy() && LeavesScreen(*item, false)) names.push_back(item->Name());
+    }
+    return names;
+}
+
+// The word over the book popup's screenshots while it shows one (a wait, or that a connection is needed), else null.
+nlohmann::json PopupNote() {
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    const BookStore::BuyBookPopupZel* popup = windows ? windows->buyBookWindow.Get() : nullptr;
+    if (!popup || !popup->loadingText || !popup->loadingText->GetObject().ActiveInHierarchy()) return nullptr;
+    return popup->loadingText->GetText();
+}
+
+// Which of the book popup's download controls show while it is open: "download", "continue", "read", "progress".
+nlohmann::json PopupControls() {
+    const auto* windows = BookStore::Orv::WindowsController::Instance();
+    const BookStore::BuyBookPopupZel* popup = windows ? windows->buyBookWindow.Get() : nullptr;
+    if (!popup || !popup->GetObject().ActiveInHierarchy()) return nullptr;
+    std::vector<std::string> shown;
+    for (const auto& control : {popup->downloadButton, popup->continueButton, popup->readButton, popup->progressGo})
+        if (control && control->ActiveSelf()) shown.push_back(control->Name());
+    return shown;
 }
 
 bool Idle() {
@@ -174,6 +237,9 @@ void ProvideState(DriveState& state) {
         return nlohmann::json(keys);
     });
     state.Provide("windows", [] { return nlohmann::json(BookStore::Orv::WindowBase::OpenWindows()); });
+    state.Provide("offscreen", OffScreen);
+    state.Provide("popupNote", PopupNote);
+    state.Provide("popupControls", PopupControls);
     state.Provide("gate", GateQuestion);
     state.Provide("account", AccountFormName);
     state.Provide("accountError", AccountError);

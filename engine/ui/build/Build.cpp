@@ -19,10 +19,6 @@
 namespace Engine::UI::Build {
 namespace {
 
-// Match the reference resolution by its height: the store and the player are laid out for a screen's height and
-// grow or shrink sideways between 4:3 and 20:9.
-constexpr float MATCH_HEIGHT = 1;
-
 // Inside a button picture: its rim, and the lip along its bottom edge.
 constexpr RectOffset BUTTON_LABEL_INSET{40, 40, 12, 28};
 constexpr float DISABLED_ALPHA = 0.5F;
@@ -165,7 +161,7 @@ Object& Screen::Make(Object* parent, const Skin& skin) const {
     auto& scaler = object.AddBehaviour<CanvasScaler>();
     scaler.SetMode(ScaleMode::ScaleWithScreenSize);
     scaler.SetReferenceResolution(reference);
-    scaler.SetMatchWidthOrHeight(MATCH_HEIGHT);
+    scaler.SetMatchMode(ScreenMatchMode::Expand);
     object.AddBehaviour<GraphicRaycaster>();
     MakeChildren(object, skin, children);
     return object;

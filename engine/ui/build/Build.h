@@ -129,7 +129,8 @@ private:
     Maker make_;
 };
 
-// A root canvas over the screen, scaled from a reference resolution matched by its height, that takes pointers.
+// A root canvas over the screen that takes pointers, scaled so that the whole reference resolution stays on it: matched
+// by the height on screens wider than the reference, by the width on narrower ones (a portrait screen).
 struct Screen {
     std::string name = "screen";
     glm::vec2 reference{2732, 2048};

@@ -20,7 +20,9 @@ glm::vec3 MoveTowards(glm::vec3 from, glm::vec3 to, float step) {
 
 void OwlFly::Update() {
     Engine::Transform& transform = GetTransform();
-    const float step = _speed * Engine::Time::DeltaTime();
+    const Engine::Object* parent = GetObject().Parent();
+    const float scale = parent ? parent->GetTransform().LossyScale().x : 1.0F;
+    const float step = _speed * scale * Engine::Time::DeltaTime();
     if (!_isLanding) {
         if (!_intermediatePosition) return;
         const glm::vec3 waypoint = _intermediatePosition->GetTransform().Position();
@@ -29,8 +31,7 @@ void OwlFly::Update() {
         transform.SetPosition(next);
         if (next.y >= waypoint.y) {
             _isLanding = true;
-            if (Engine::Object* parent = GetObject().Parent())
-                GetObject().SetSiblingIndex(parent->Children().size() - 1);
+            if (parent) GetObject().SetSiblingIndex(parent->Children().size() - 1);
         }
         return;
     }

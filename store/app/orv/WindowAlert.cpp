@@ -74,6 +74,12 @@ void WindowAlert::Hide() {
     if (pending) pending();
 }
 
+void WindowAlert::Dismiss() {
+    actionOk = nullptr;
+    actionCancel = nullptr;
+    if (isOpen) Hide();
+}
+
 void WindowAlert::OnDisable() {
     WindowBase::OnDisable();
     actionOk = nullptr;

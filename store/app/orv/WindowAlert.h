@@ -36,6 +36,9 @@ public:
     // Runs the pending cancel action, else the pending OK action, then hides.
     void Hide() override;
     using WindowBase::Hide;
+    // Closes the alert unanswered: forgets both actions without running them, then hides. For a question that the
+    // app itself has made moot, such as the way out of the store once a book opens.
+    void Dismiss();
 
     void Show(const std::string& okText, const std::string& cancelText, const std::string& titleText,
               const std::string& titleWindowText, Action ok, Action cancel, std::function<void()> onComplete);

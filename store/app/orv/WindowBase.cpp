@@ -42,12 +42,19 @@ bool WindowBase::WindowIsActive() {
     return !list.windows.empty();
 }
 
-std::vector<std::string> WindowBase::OpenWindows() {
-    std::vector<std::string> names;
-    if (!Engine::RuntimeService<OpenWindowList>::Exists()) return names;
+std::vector<WindowBase*> WindowBase::Open() {
+    std::vector<WindowBase*> windows;
+    if (!Engine::RuntimeService<OpenWindowList>::Exists()) return windows;
     auto& list = Engine::RuntimeService<OpenWindowList>::Get();
     list.Prune();
     for (const auto& window : list.windows)
+        windows.push_back(window.Get());
+    return windows;
+}
+
+std::vector<std::string> WindowBase::OpenWindows() {
+    std::vector<std::string> names;
+    for (const WindowBase* window : Open())
         names.push_back(window->GetObject().Name());
     return names;
 }

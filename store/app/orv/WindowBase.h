@@ -44,6 +44,8 @@ public:
     [[nodiscard]] static bool WindowIsActive();
     // The object names of those windows, the one shown last at the end.
     [[nodiscard]] static std::vector<std::string> OpenWindows();
+    // The same windows themselves.
+    [[nodiscard]] static std::vector<WindowBase*> Open();
 
     virtual void Show();
     // `onComplete` runs once the content has arrived and input is back on; a hide before then drops it.

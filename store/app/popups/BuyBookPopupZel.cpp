@@ -17,6 +17,7 @@
 #include "store/app/shelf/BooksZel.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
+#include "store/services/Connectivity.h"
 #include "store/services/UserPreferences.h"
 
 #include <algorithm>
@@ -105,9 +106,9 @@ void BuyBookPopupZel::Show(const Structure::BookPtr& book) {
     if (loadingText) {
         const UserPreferences* user = UserPreferences::Instance();
         const bool reachable = (user && !user->UserID().empty()) || Orv::Misc::InternetAvailable();
-        loadingText->SetText(reachable ? Term("loading_text") : Term("text_screens_need_internet"));
-        loadingText->SetFontSize(reachable ? LOADING_TEXT_SIZE : NEED_INTERNET_TEXT_SIZE);
-        loadingText->GetObject().SetActive(true);
+        SetLoadingText(reachable);
+        // A book without screenshots has nothing to wait for.
+        loadingText->GetObject().SetActive(count > 0 && !book->screens.empty());
     }
     UpdateButtons();
     BasePopupZel::Show([self = Engine::Handle<BuyBookPopupZel>(this), images] {
@@ -124,30 +125,52 @@ void BuyBookPopupZel::LoadScreens(const std::shared_ptr<std::vector<Engine::Hand
     if (!assets) return;
     const std::string key = bookData->key;
     const Engine::Handle<BuyBookPopupZel> self(this);
-    assets->Load(
-        bookData->screens[slot], bookData->imagesVersion,
-        AssetsManager::OnTexture([self, key, images, index, slot](const std::shared_ptr<Engine::Texture>& texture) {
-            if (!self || !texture || !self->bookData || self->bookData->key != key) return;
-            if (texture->Width() < MIN_SCREEN_WIDTH || !self->GetObject().ActiveInHierarchy()) return;
-            if (!images || slot >= images->size() || !(*images)[slot]) return;
-            if (slot < self->screens.size()) self->screens[slot] = texture;
-            const Engine::Handle<Engine::UI::RawImage> image = (*images)[slot];
-            image->SetTexture(texture);
-            if (slot + 1 < images->size()) {
-                self->LoadScreens(images, index + 1);
-            } else if (self->loadingText) {
-                self->loadingText->GetObject().SetActive(false);
-            }
-            Tween::Value(SCREEN_FADE_TIME, 0)
-                ->From(0)
-                ->To(1)
-                ->OnUpdate([image](float value) {
-                    if (image) image->SetColor({1, 1, 1, value});
-                })
-                ->Target(self.Get())
-                ->Start();
-        }),
-        false, false);
+    const auto failed = [self, key] {
+        if (self && self->bookData && self->bookData->key == key && self->GetObject().ActiveInHierarchy())
+            self->OnScreenFailed();
+    };
+    assets->Load(bookData->screens[slot], bookData->imagesVersion,
+                 AssetsManager::OnTexture(
+                     [self, key, images, index, slot, failed](const std::shared_ptr<Engine::Texture>& texture) {
+                         if (!self || !texture || !self->bookData || self->bookData->key != key) return;
+                         if (!self->GetObject().ActiveInHierarchy()) return;
+                         if (texture->Width() < MIN_SCREEN_WIDTH) {
+                             failed();
+                             return;
+                         }
+                         if (!images || slot >= images->size() || !(*images)[slot]) return;
+                         if (slot < self->screens.size()) self->screens[slot] = texture;
+                         const Engine::Handle<Engine::UI::RawImage> image = (*images)[slot];
+                         image->SetTexture(texture);
+                         // The first picture ends the wait; the others follow as the strip is turned.
+                         if (self->loadingText) self->loadingText->GetObject().SetActive(false);
+                         if (slot + 1 < images->size()) self->LoadScreens(images, index + 1);
+                         Tween::Value(SCREEN_FADE_TIME, 0)
+                             ->From(0)
+                             ->To(1)
+                             ->OnUpdate([image](float value) {
+                                 if (image) image->SetColor({1, 1, 1, value});
+                             })
+                             ->Target(self.Get())
+                             ->Start();
+                     }),
+                 false, false, failed);
+}
+
+void BuyBookPopupZel::SetLoadingText(bool reachable) {
+    if (!loadingText) return;
+    loadingText->SetText(reachable ? Term("loading_text") : Term("text_screens_need_internet"));
+    loadingText->SetFontSize(reachable ? LOADING_TEXT_SIZE : NEED_INTERNET_TEXT_SIZE);
+}
+
+// A screenshot that does not come ends the chain. Before any has shown, the wait is over: offline the strip says
+// that the pictures need a connection; online there is nothing more to say than the empty strip.
+void BuyBookPopupZel::OnScreenFailed() {
+    if (!loadingText || std::ranges::any_of(screens, [](const auto& texture) { return texture != nullptr; })) return;
+    // Offline also when no store server is set at all.
+    const bool reachable = Connectivity::InternetAvailable();
+    SetLoadingText(reachable);
+    loadingText->GetObject().SetActive(!reachable);
 }
 
 void BuyBookPopupZel::UpdateButtons() {
@@ -199,6 +222,8 @@ void BuyBookPopupZel::Download() {
     } else {
         Download(bookData);
     }
+    // The queue tells of a start only once the book's link has come; the buttons show the request at once.
+    UpdateButtons();
 }
 
 void BuyBookPopupZel::Download(Structure::BookPtr book) {

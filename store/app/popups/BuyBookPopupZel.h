@@ -23,9 +23,9 @@ class CustomScrollRect;
 namespace BookStore {
 
 // The book-detail popup, for a book that is not ready on the device: its title, its screenshots loaded one after
-// another once the popup has arrived, and the controls of its download (download, pause, continue, remove, read),
-// which follow the download queue. A download that ends while the popup shows its book closes the popup and opens
-// the book.
+// another once the popup has arrived (a wait that ends with the first, or with a word that they need a connection), and
+// the controls of its download (download, pause, continue, remove, read), which follow the download queue. A download
+// that ends while the popup shows its book closes the popup and opens the book.
 class BuyBookPopupZel final : public BasePopupZel {
 public:
     // Canvas units.
@@ -82,6 +82,8 @@ private:
     // Offline: the connection alert. No user yet: registration, then the download again. True when either ran.
     bool BeforeDownload();
     void ClearScreens();
+    void SetLoadingText(bool reachable);
+    void OnScreenFailed();
 
     Structure::BookPtr bookData;
     std::vector<std::shared_ptr<Engine::Texture>> screens;

@@ -52,6 +52,8 @@ constexpr glm::vec2 RATE_OWL_PERCH{110, 130};
 // Where the popup's owl sets off from, and how high above its perch it turns to land.
 constexpr glm::vec2 RATE_OWL_START{-700, -900};
 constexpr float RATE_OWL_RISE = 320;
+// Canvas units a second: about a second's flight from below the screen to above the perch.
+constexpr float RATE_OWL_SPEED = 1200;
 constexpr glm::vec2 LANGUAGE_SIZE{1500, 1200};
 constexpr float BUTTON_WIDTH = 620;
 constexpr float BUTTON_HEIGHT = 190;
@@ -349,6 +351,7 @@ RatePopup& MakeRatePopup(Object& canvas, const Skin& skin, const std::string& su
     auto& fly = owl.GetObject().AddBehaviour<OwlFly>();
     fly._endPosition = Engine::Handle<Object>(&perch);
     fly._intermediatePosition = Engine::Handle<Object>(&waypoint);
+    fly._speed = RATE_OWL_SPEED;
     popup.owlAnimator = Engine::Handle<OwlAnimator>(&owl);
 
     MakeCloseButton(content, skin, "rate-close", [self] {

@@ -87,6 +87,9 @@ constexpr float PLANK_HEIGHT = 150;
 constexpr float PLANK_LIFT = 20;
 constexpr float SHELF_GAP = 60;
 constexpr float BADGE = 130;
+// The download's ring over a cover, and its figure.
+constexpr float RING = 230;
+constexpr int RING_FIGURE_SIZE = 48;
 constexpr float OWL = 380;
 // The owl stands above the plank's lip.
 constexpr float OWL_LIFT = 100;
@@ -116,8 +119,8 @@ struct Kit {
     std::shared_ptr<Engine::Texture> wall;
     std::shared_ptr<Engine::Texture> plank;
     std::shared_ptr<Engine::Texture> shelfBack;
-    Sprite topBar, frame, placeholder, glow, gift, star, owl, moreSoon, badgeNew, badgeUpdate, ringTrack, arrow, search,
-        settings, back, trash, pause, close;
+    Sprite topBar, frame, placeholder, glow, gift, star, owl, moreSoon, badgeNew, badgeUpdate, ringTrack, ringFill,
+        arrow, search, settings, back, trash, pause, close;
 
     explicit Kit(const Skin& look) : skin(look) {
         Engine::Resources& assets = Engine::Runtime::Current().Assets();
@@ -142,6 +145,7 @@ struct Kit {
         badgeNew = LoadSprite("store/badge-new");
         badgeUpdate = LoadSprite("store/badge-update");
         ringTrack = LoadSprite("store/download-ring-track");
+        ringFill = LoadSprite("store/download-ring-fill");
         arrow = LoadSprite("store/download-arrow");
         search = LoadSprite("store/search-icon");
         settings = LoadSprite("store/settings-icon");
@@ -271,21 +275,48 @@ Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place
     return coverArea;
 }
 
-// The veil that lifts from the cover as the download runs. Hidden.
-void AddDownloadVeil(Object& coverArea, const Kit& kit, BookZel& zel) {
-    Object& progress = Build::Picture{.name = "progress",
-                                      .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
-                                      .color = VEIL}
-                           .Make(&coverArea, kit.skin);
-    auto* veil = progress.GetBehaviour<Engine::UI::Image>();
+// The state of a download over the cover, hidden until one runs: a veil that lifts as the book arrives, and on it a
+// ring that fills clockwise with the figure inside, or with a pause sign while the download is paused. The ring's
+// cream disc keeps both legible on a dark cover.
+void AddDownloadState(Object& coverArea, const Kit& kit, BookZel& zel) {
+    Object& state = Build::Picture{.name = "download-state",
+                                   .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
+                                   .color = VEIL}
+                        .Make(&coverArea, kit.skin);
+    auto* veil = state.GetBehaviour<Engine::UI::Image>();
     veil->SetType(Engine::UI::ImageType::Filled);
     veil->SetFillMethod(Engine::UI::FillMethod::Vertical);
     veil->SetFillOrigin(1); // from the top: the cover shows from below as the book arrives
     zel.downloadProgress = Engine::Handle<Engine::UI::Image>(veil);
-    Build::Picture{.name = "progress-ring", .place = Build::Centre({170, 170}), .custom = kit.ringTrack}.Make(&progress,
-                                                                                                              kit.skin);
-    progress.SetActive(false);
-    zel.downloadProgressBar = Engine::Handle<Object>(&progress);
+    Object& ring =
+        Build::Picture{.name = "progress-ring", .place = Build::Centre({RING, RING}), .custom = kit.ringTrack}.Make(
+            &state, kit.skin);
+    Object& arc = Build::Picture{.name = "progress-arc", .custom = kit.ringFill}.Make(&ring, kit.skin);
+    auto* fill = arc.GetBehaviour<Engine::UI::Image>();
+    fill->SetType(Engine::UI::ImageType::Filled);
+    fill->SetFillMethod(Engine::UI::FillMethod::Radial360);
+    fill->SetFillAmount(0);
+    zel.progressRing = Engine::Handle<Engine::UI::Image>(fill);
+    Engine::Handle<Engine::UI::Text> figure;
+    Build::Label{.name = "progress-figure",
+                 .place = Build::Centre({RING * 0.6F, RING * 0.4F}),
+                 .style = &Skin::title,
+                 .color = INK,
+                 .size = RING_FIGURE_SIZE,
+                 .alignment = Engine::TextAnchor::MiddleCenter,
+                 .out = &figure}
+        .Make(&ring, kit.skin);
+    FitText(figure.Get(), RING_FIGURE_SIZE);
+    zel.progressFigure = figure;
+    zel.downloadProgressBar = Engine::Handle<Object>(&figure->GetObject());
+    Object& paused = Build::Picture{.name = "progress-paused",
+                                    .place = Build::Centre({RING * 0.55F, RING * 0.55F}),
+                                    .custom = kit.pause}
+                         .Make(&ring, kit.skin);
+    paused.SetActive(false);
+    zel.pausedGo = Engine::Handle<Object>(&paused);
+    state.SetActive(false);
+    zel.downloadState = Engine::Handle<Object>(&state);
 }
 
 // The delete mode's tick box over the cover. Hidden.
@@ -329,7 +360,7 @@ Object& MakeBookItem(Object& parent, const Kit& kit) {
     const Build::Place framePlace = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT});
     UI::BookGlow& bookGlow = AddBookGlow(item, kit, zel, framePlace);
     Object& frame = AddCover(item, kit, zel, framePlace);
-    AddDownloadVeil(AddLabels(item, kit, zel, framePlace), kit, zel);
+    AddDownloadState(AddLabels(item, kit, zel, framePlace), kit, zel);
     AddDeleteFrame(item, kit, zel, framePlace);
     AddPresent(item, kit, zel, framePlace, bookGlow);
 

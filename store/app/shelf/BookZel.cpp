@@ -23,6 +23,8 @@
 #include "store/services/MetricEvents.h"
 #include "store/services/UserPreferences.h"
 
+#include <algorithm>
+#include <fmt/format.h>
 #include <string>
 
 namespace BookStore {
@@ -42,10 +44,8 @@ BookZel& BookZel::CreateBook(const Prefab& prefab, const Structure::BookPtr& boo
     if (!item) item = &made.AddBehaviour<BookZel>();
     item->SetBookData(book);
     item->PreLoad();
-    if (item->downloadProgress) {
-        const AssetsManager* assets = AssetsManager::Instance();
-        item->downloadProgress->SetFillAmount(1.0F - (assets ? assets->PartiallyDownloadedProgress(book) : 0.0F));
-    }
+    const AssetsManager* assets = AssetsManager::Instance();
+    item->ShowProgress(assets ? assets->PartiallyDownloadedProgress(book) : 0.0F);
     return *item;
 }
 
@@ -100,10 +100,20 @@ void BookZel::Unsubscribe() {
 }
 
 void BookZel::UpdateDownloadProgress(float progress) {
-    Show(downloadProgressBar, progress > -1.0F && progress < 1.0F);
+    const bool running = progress > -1.0F && progress < 1.0F;
+    Show(downloadState, running);
+    Show(downloadProgressBar, running);
     if (progress == 0.0F) return;
-    if (downloadProgress) downloadProgress->SetFillAmount(1.0F - progress);
+    ShowProgress(progress);
     UpdateLabel();
+}
+
+void BookZel::ShowProgress(float progress) {
+    // The end values (completed, ended, removed) lie outside 0..1; the state is hidden for them.
+    const float arrived = std::clamp(progress, 0.0F, 1.0F);
+    if (downloadProgress) downloadProgress->SetFillAmount(1.0F - progress);
+    if (progressRing) progressRing->SetFillAmount(arrived);
+    if (progressFigure) progressFigure->SetText(fmt::format("{}%", static_cast<int>(arrived * 100.0F)));
 }
 
 void BookZel::UpdateLabel() {
@@ -114,10 +124,15 @@ void BookZel::UpdateLabel() {
     const bool complete = assets && assets->IsBookDownloaded(_bookData) && !assets->IsPartiallyDownloaded(_bookData);
     // A book is outdated when an older version of it is on the device, whatever the newer one's state.
     const bool outdated = assets && assets->IsBookNeedToUpdate(_bookData);
-    Show(allowDownloadGo, !complete && !outdated && !deleteMode);
+    const bool queued = queue && queue->InDownloadQueue(_bookData);
+    // While the book is in the queue its ring takes the badge's place.
+    Show(allowDownloadGo, !complete && !outdated && !deleteMode && !queued);
     Show(updateGoText, outdated && !deleteMode);
     Show(newGoText, _bookData->IsNew() && !deleteMode);
-    Show(downloadProgressBar, queue && queue->InDownloadQueue(_bookData) && !queue->IsPaused(_bookData));
+    const bool paused = queued && queue->IsPaused(_bookData);
+    Show(downloadState, queued);
+    Show(downloadProgressBar, queued && !paused);
+    Show(pausedGo, paused);
 }
 
 void BookZel::SetDeleteMode(bool value) {

@@ -31,8 +31,9 @@ class ObserverOnCanvas;
 class BookStore;
 
 // One book on the shelf: its cover (loaded once through the store's cover cache and faded in), its title, the
-// badges "download", "update" and "new", a progress bar that empties as the download runs, a tick box in the
-// delete mode and a glow round a book that was never tapped. A tap opens the book when it is ready on the device,
+// badges "download", "update" and "new", the state of its download over the cover (a veil that lifts, a ring that
+// fills and the figure while it runs; the ring held with a pause sign while it is paused), a tick box in the delete
+// mode and a glow round a book that was never tapped. A tap opens the book when it is ready on the device,
 // else the book-detail popup.
 class BookZel final : public Engine::Behaviour {
 public:
@@ -52,7 +53,14 @@ public:
     Engine::Handle<UI::BookGlow> bookGlow;
     Engine::Handle<Engine::UI::RawImage> coverImage;
     Engine::Handle<Engine::UI::Text> titleText;
+    // Shown while the book has a place in the download queue, running or paused: the veil (`downloadProgress`,
+    // filled to what is still missing) and the ring (filled to what has arrived).
+    Engine::Handle<Engine::Object> downloadState;
+    Engine::Handle<Engine::UI::Image> progressRing;
+    // Inside the state: the figure, shown while the download runs, and the pause sign, while it is paused.
     Engine::Handle<Engine::Object> downloadProgressBar;
+    Engine::Handle<Engine::UI::Text> progressFigure;
+    Engine::Handle<Engine::Object> pausedGo;
     Engine::Handle<Engine::UI::Image> downloadProgress;
     Engine::Handle<Engine::UI::Toggle> checkBox;
     Engine::Handle<UI::ObserverOnCanvas> observerOnCanvas;
@@ -109,6 +117,8 @@ private:
     void SetAlphas(float alpha);
     // Takes the cover off the item, as before it came.
     void DropCover();
+    // Veil, ring and figure at a progress of 0..1.
+    void ShowProgress(float progress);
     [[nodiscard]] bool ShowsCover() const;
     void Subscribe();
     void Unsubscribe();

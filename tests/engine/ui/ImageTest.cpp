@@ -87,6 +87,23 @@ TEST_F(Images, FillsCutTheImageByMethodAndOrigin) {
         {"vertical from the top, half", FillMethod::Vertical, TOP, 0.5F, {{{32, 50}, true}, {{32, 14}, false}}},
         {"vertical, all of it", FillMethod::Vertical, BOTTOM, 1.0F, {{{10, 10}, true}, {{54, 54}, true}}},
         {"nothing", FillMethod::Horizontal, LEFT, 0.0F, {{{32, 32}, false}}},
+        // Clockwise from the top: a quarter is the upper right quarter, its corner included.
+        {"radial, a quarter",
+         FillMethod::Radial360,
+         LEFT,
+         0.25F,
+         {{{44, 44}, true}, {{54, 54}, true}, {{20, 44}, false}, {{44, 20}, false}}},
+        {"radial, to the lower right corner",
+         FillMethod::Radial360,
+         LEFT,
+         0.375F,
+         {{{50, 26}, true}, {{38, 12}, false}, {{20, 20}, false}}},
+        {"radial, three quarters",
+         FillMethod::Radial360,
+         LEFT,
+         0.75F,
+         {{{20, 20}, true}, {{10, 10}, true}, {{44, 20}, true}, {{20, 44}, false}}},
+        {"radial, all of it", FillMethod::Radial360, LEFT, 1.0F, {{{10, 54}, true}, {{54, 10}, true}}},
     };
     Image& image = Centred();
     image.SetType(ImageType::Filled);

@@ -221,7 +221,8 @@ TEST_F(OwlTest, FliesUpToTheWaypointThenLandsAndStops) {
     auto& fly = bird.AddBehaviour<BookStore::OwlFly>();
     fly._intermediatePosition = Engine::Handle<Engine::Object>(&waypoint);
     fly._endPosition = Engine::Handle<Engine::Object>(&perch);
-    fly._speed = 120;
+    // Units of the sky: 140 world units a second under its scale.
+    fly._speed = 400;
     float highest = 0;
     for (int frame = 0; frame < 5 * 60 && fly.Enabled(); ++frame) {
         Frames(1);

@@ -117,6 +117,19 @@ TEST_F(WindowAlertTest, ClosingWithoutAButtonRunsTheCancelActionElseTheOkAction)
     EXPECT_EQ(cancels, 1);
 }
 
+// A question such as "leave the app?" whose only action is its OK: dismissed, it goes and answers nothing.
+TEST_F(WindowAlertTest, DismissingClosesWithoutAnAnswer) {
+    WindowAlert& alert = *Controller().alertMeassage;
+    alert.Show("Да", "", "Выйти?", ok, nullptr, nullptr);
+    Seconds(0.7F);
+    alert.Dismiss();
+    EXPECT_FALSE(alert.isOpen);
+    Seconds(0.7F);
+    EXPECT_FALSE(alert.GetObject().ActiveSelf());
+    EXPECT_EQ(oks, 0);
+    EXPECT_EQ(cancels, 0);
+}
+
 TEST_F(WindowAlertTest, CancelButtonRunsOnlyCancelAndTheShorterShowKeepsTheWindowTitle) {
     WindowAlert& alert = *Controller().alertMeassage;
     alert.Show("Да", "Нет", "Первый", "Заголовок", ok, cancel, nullptr);

@@ -117,6 +117,28 @@ TEST_F(QueueTest, DeletingAWaitingBookIsSilentAndDeletingTheRunningOneCancelsIt)
     EXPECT_EQ(DownloadEvents("bear"), (std::vector<std::string>{"start", "canceled"}));
 }
 
+// The cross of the book popup: the book stops counting as downloading at once, though its transfer takes a few
+// frames to wind down; that end is told to the buttons, and the book can be asked for again straight away.
+TEST_F(QueueTest, ARemovedRunningBookStopsAtOnceAndCanBeAskedForAgain) {
+    const BookPtr bear = BookOf("bear");
+    int told = 0;
+    const Engine::Connection buttons(Queue().onUpdateButtons, [&] { ++told; });
+    Queue().DownloadBook(bear);
+    ASSERT_TRUE(RunUntil([&] { return !Queue().IsPaused(bear); }));
+    Queue().RemoveFromDownloadQueue(bear);
+    EXPECT_FALSE(Queue().IsDownloadingBook(bear));
+    const int afterRemoval = told;
+    ASSERT_TRUE(RunUntil([&] { return Queue().DownloadingBook() == nullptr; }));
+    EXPECT_GT(told, afterRemoval) << "the end of the cancelled transfer";
+
+    Queue().DownloadBook(bear);
+    ASSERT_TRUE(RunUntil([&] { return !Queue().IsPaused(bear); }));
+    Queue().RemoveFromDownloadQueue(bear);
+    Queue().DownloadBook(bear);
+    EXPECT_TRUE(Queue().InDownloadQueue(bear)) << "waits for the cancelled transfer, then starts";
+    ASSERT_TRUE(RunUntil([&] { return Assets().IsBookDownloaded(bear) && Queue().BooksCountInQueue() == 0; }));
+}
+
 TEST_F(QueueTest, WithEveryOtherEntryPausedTheEndOfTheRunningOneStartsNothing) {
     const BookPtr bear = BookOf("bear");
     const BookPtr fox = BookOf("fox");

@@ -8,6 +8,7 @@
 #include "player/PlayerFixture.h"
 #include "player/assets/AssetsManager.h"
 #include "player/components/CameraComponent.h"
+#include "player/components/MeshComponent.h"
 #include "player/components/ScrollButtonComponent.h"
 #include "player/components/UITextComponent.h"
 #include "player/model/Node.h"
@@ -143,6 +144,41 @@ TEST_F(ScrollWindows, DraggingTheThumbScrollsTheWindowWithinItsEnds) {
     EXPECT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, -5.0f, 1e-5f) << "the thumb at the bottom of its track";
     Pointer(Engine::PointerEvent::Phase::Up, start - glm::vec2(0, pixelsPerUnit * 12.0f));
     EXPECT_FALSE(Of<ScrollButtonComponent>(5).scrolling);
+}
+
+// A window whose thumb (node 5) has its own mesh among `components`, on a track of height 10; the thumb is dragged
+// down by half the track.
+const std::string THUMB_MESH = R"("mesh": {"materials": [{"key": "paper"}], "vertices": [[-0.5,-0.5,0],[-0.5,0.5,0],
+    [0.5,0.5,0],[0.5,-0.5,0]], "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]})";
+
+class ScrollThumbs : public ScrollWindows {
+protected:
+    void DragHalfway(const std::string& components) {
+        std::string window = WINDOW;
+        window.replace(window.find(R"("picture": "paper", "width": 1, "height": 1,)"), 44, "");
+        window.replace(window.find(R"("scroll_button": {})"), 19, components);
+        window.replace(window.find(R"("width": 0.5, "height": 2)"), 25, R"("width": 0.5, "height": 10)");
+        Open(window);
+        EXPECT_EQ(Of<BookPlayer::Components::MeshComponent>(5).ColliderReferenceCount(), 1);
+        const glm::vec2 start = ScreenOf(5);
+        const Engine::Camera& camera = *Player().GetCurrentScene()->sceneCamera->renderCamera;
+        const float pixelsPerUnit = camera.WorldToScreenPoint({0, 1, 0}).y - camera.WorldToScreenPoint({0, 0, 0}).y;
+        Pointer(Engine::PointerEvent::Phase::Down, start);
+        for (int step = 1; step <= 4; ++step)
+            Pointer(Engine::PointerEvent::Phase::Move, start - glm::vec2(0, pixelsPerUnit * 5.0f * step / 4.0f));
+        Pointer(Engine::PointerEvent::Phase::Up, start - glm::vec2(0, pixelsPerUnit * 5.0f));
+    }
+};
+
+// The thumb takes touches whether its mesh comes before or after it among the node's components.
+TEST_F(ScrollThumbs, AThumbListedBeforeItsMeshTakesTouches) {
+    DragHalfway(R"("scroll_button": {}, )" + THUMB_MESH);
+    EXPECT_NEAR(Of<ScrollComponent>(3).progress, 0.5f, 0.03f);
+}
+
+TEST_F(ScrollThumbs, AThumbListedAfterItsMeshTakesTouches) {
+    DragHalfway(THUMB_MESH + R"(, "scroll_button": {})");
+    EXPECT_NEAR(Of<ScrollComponent>(3).progress, 0.5f, 0.03f);
 }
 
 // Coming back to the page restarts its scene: the window shows the top of its picture again, with its thumb at the

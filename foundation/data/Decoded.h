@@ -2,6 +2,7 @@
 
 #include "foundation/data/Value.h"
 
+#include <new>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,16 @@ struct Decoded {
         return {Value(), DecodeError{std::move(reason), position}};
     }
 };
+
+// Runs a decode; memory running out inside it fails that decode, as malformed input does, instead of the process.
+template <typename F>
+Decoded DecodeGuarded(F&& decode) {
+    try {
+        return decode();
+    } catch (const std::bad_alloc&) {
+        return Decoded::Failure("out of memory while decoding", 0);
+    }
+}
 
 // How deep decoders let maps, lists and arrays nest before they call the input malformed. Book projects, catalogues
 // and preference files stay far below it; the limit keeps hostile input from exhausting the stack.

@@ -26,6 +26,9 @@ public:
     class TweenRotate;
     class TweenScale;
     class Ease;
+    // Objects kept for reuse (TweenPool.h): Pool<T> holds objects of one type, Pool<> one stack per runtime type.
+    template <typename T = void>
+    class Pool;
 
     // Book data names these members; the values are stored in files.
     enum class EaseType : std::int32_t {

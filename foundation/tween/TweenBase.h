@@ -3,6 +3,7 @@
 #include "foundation/tween/Tween.h"
 #include "foundation/tween/TweenHost.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +117,15 @@ public:
     // Gives this tween's target to each of the tweens that has none, then starts it.
     void Callback(std::span<const std::shared_ptr<Base>> tweens);
     static void Callback(std::span<const Tween::Callback> callbacks);
+    // Appends item at position count of a growable array whose size is its capacity: a full array doubles, an empty
+    // one becomes a one-element array.
+    template <typename T>
+    static void AddToArray(std::vector<T>& array, int& count, T item) {
+        const auto used = static_cast<std::size_t>(std::max(count, 0));
+        if (used >= array.size()) array.resize(array.empty() ? 1 : array.size() * 2);
+        array[used] = std::move(item);
+        count = static_cast<int>(used) + 1;
+    }
     template <typename T>
     static void Callback(std::span<const std::function<void(T)>> callbacks, const T& value) {
         for (const auto& callback : callbacks) {

@@ -7,6 +7,7 @@
 #include "foundation/tween/TweenDelay.h"
 #include "foundation/tween/TweenHost.h"
 #include "foundation/tween/TweenMove.h"
+#include "foundation/tween/TweenPool.h"
 #include "foundation/tween/TweenRotate.h"
 #include "foundation/tween/TweenScale.h"
 #include "foundation/tween/TweenValue.h"

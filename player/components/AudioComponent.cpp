@@ -42,15 +42,13 @@ void AudioComponent::Initialize(const MapPtr& data) {
     }
     audioSource = &source;
 
-    // The clip of the reading locale, else the default one, else the data's own key.
-    std::optional<MapPtr> level;
-    if (host && table.Contains(host->locale)) {
+    // The clip of the reading locale, else the default one; an entry that is not a map gives the data's own key.
+    MapPtr level;
+    if (host && table.Contains(host->locale))
         level = HashtableExtensions::Get<MapPtr>(table, host->locale, nullptr);
-    } else if (table.Contains("default")) {
+    else if (table.Contains("default"))
         level = HashtableExtensions::Get<MapPtr>(table, "default", nullptr);
-    }
-    std::string clipKey = audioKey_;
-    if (level) clipKey = *level ? HashtableExtensions::Get<std::string>(**level, "key", std::string()) : std::string();
+    const std::string clipKey = level ? HashtableExtensions::Get<std::string>(*level, "key", std::string()) : audioKey_;
     if (AssetsManager* assets = host ? host->assetsManager.Get() : nullptr)
         assets->Register<Engine::AudioClip>(*this, clipKey, Engine::Bind(this, &AudioComponent::OnClip));
 }

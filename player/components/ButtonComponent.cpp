@@ -301,10 +301,12 @@ void ButtonComponent::MarkPages(bool pressed) {
     }
 }
 
+// A Settings button keeps its look, which shows its tags; it still marks the 3D book's pages like any other.
 void ButtonComponent::OnPointerDown(Engine::PointerEventData& /*data*/) {
-    if (type == Type::Settings) return;
-    SetActive(true);
-    isOver = true;
+    if (type != Type::Settings) {
+        SetActive(true);
+        isOver = true;
+    }
     MarkPages(true);
 }
 
@@ -317,9 +319,10 @@ void ButtonComponent::OnPointerExit(Engine::PointerEventData& /*data*/) {
 }
 
 void ButtonComponent::OnPointerUp(Engine::PointerEventData& /*data*/) {
-    if (type == Type::Settings) return;
-    SetActive(false);
-    isOver = false;
+    if (type != Type::Settings) {
+        SetActive(false);
+        isOver = false;
+    }
     MarkPages(false);
 }
 

@@ -146,6 +146,9 @@ protected:
     void SetSubMeshes(std::vector<std::vector<std::uint32_t>> indices);
     // The texture of material slot `index` arrived.
     virtual void TextureLoaded(const std::shared_ptr<Engine::Material>& /*material*/, int /*index*/) {}
+    // Hands the renderer the per-instance copies when there are any, else the shared materials; a variant with a
+    // renderer of its own kind overrides it.
+    virtual void PutMaterialsOnRenderer();
 
 private:
     void CreateGeneralMesh(const DataTree::Map& data);
@@ -153,7 +156,6 @@ private:
     void RegisterMaterials(const DataTree::Map& data, const DataTree::List& list);
     void CreateQuad(const DataTree::Map& data);
     void OnTexture(const std::shared_ptr<Engine::Material>& material, int index);
-    void PutMaterialsOnRenderer();
     // What the renderer was last told: the node tree shows the mesh and nothing hid it.
     [[nodiscard]] bool RendererShown() const { return rendererEnabled && internalVisible; }
     void ApplyLayer();

@@ -186,6 +186,7 @@ int PagesPanelComponent::RendererSortingOrder() const {
 }
 
 void PagesPanelComponent::SetRendererSortingOrder(int order) {
+    thumbnailSortingOrder_ = order;
     for (const auto& item : items_) {
         PagesPanelItem* thumbnail = item.Get();
         if (thumbnail && thumbnail->GetObject().ActiveInHierarchy()) thumbnail->SetRenderSortingOrder(order);

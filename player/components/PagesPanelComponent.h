@@ -53,6 +53,9 @@ public:
     // its scene, whose renderers get the manager's (far larger) orders. The manager's order goes to the thumbnails.
     [[nodiscard]] int RendererSortingOrder() const override;
     void SetRendererSortingOrder(int order) override;
+    // The manager's order, given to the thumbnails at every reset of the orders; they draw and are hit by it, above
+    // the meshes under the panel.
+    [[nodiscard]] int ThumbnailSortingOrder() const { return thumbnailSortingOrder_; }
 
     void OnEnable() override;
     void Update() override;
@@ -76,6 +79,7 @@ private:
     void StopSwipes() const;
 
     int panelSortingOrder_ = 0;
+    int thumbnailSortingOrder_ = 0;
     bool anchored_ = false;
     glm::vec2 size_{0.0f};
     glm::vec2 step_{0.0f};

@@ -41,7 +41,7 @@ void PagesPanelItem::Initialize(float width, float height) {
     renderer.SetMesh(mesh_);
     renderer.SetMaterial(material_);
     const Components::PagesPanelComponent* panel = panelComponent.Get();
-    renderer.SetSortingOrder(panel ? panel->RendererSortingOrder() : 0);
+    renderer.SetSortingOrder(panel ? panel->ThumbnailSortingOrder() : 0);
     meshRenderer_ = &renderer;
     if (const Scene* owner = GetScene()) {
         if (const auto layer = Components::PagesPanelComponent::LayerOf(*owner)) GetObject().SetLayer(*layer);
@@ -76,7 +76,7 @@ Scene* PagesPanelItem::GetScene() const {
 
 int PagesPanelItem::GetSortingOrder() const {
     const Components::PagesPanelComponent* panel = panelComponent.Get();
-    return panel ? panel->GetSortingOrder() + 1 : 1;
+    return panel ? panel->ThumbnailSortingOrder() + 1 : 1;
 }
 
 bool PagesPanelItem::ShowsCurrentScene() const {

@@ -324,6 +324,10 @@ std::shared_ptr<Engine::Material> ParticlesComponent::ShownMaterial() const {
 
 void ParticlesComponent::ShowRenderer(bool /*shown*/) {
     // Hidden particles go on moving; only their drawing stops.
+    PutMaterialsOnRenderer();
+}
+
+void ParticlesComponent::PutMaterialsOnRenderer() {
     if (Engine::ParticleSystem* system = particleSystem.Get()) system->SetMaterial(ShownMaterial());
 }
 

@@ -92,6 +92,8 @@ public:
 protected:
     void CreateRenderer(const DataTree::MapPtr& data) override;
     void ShowRenderer(bool shown) override;
+    // The particle system draws with one material: the first copy, or the first shared one, while shown.
+    void PutMaterialsOnRenderer() override;
     [[nodiscard]] std::string GetShaderName(const DataTree::Map& data) const override;
     void CreateMesh(const DataTree::MapPtr& data) override;
 

@@ -106,13 +106,17 @@ void BaseBehaviour::Reset() {
     transform.SetLocalPosition(HashtableExtensions::Get<glm::vec3>(source, "position", glm::vec3(0.0f)));
     transform.SetLocalScale(HashtableExtensions::Get<glm::vec3>(source, "scale", glm::vec3(1.0f)));
     SetLocalRotation(HashtableExtensions::Get<glm::vec3>(source, "rotation", glm::vec3(0.0f)));
+    // The mesh first, whatever the order of "components": the resets of the others build on it (a button or a
+    // scroll thumb takes a share of its collider, which the mesh's own reset clears).
+    Components::MeshComponent* mesh = meshComponent.Get();
+    if (mesh) mesh->Reset();
     for (const auto& component : components) {
-        if (component) component->Reset();
+        if (component && component.Get() != mesh) component->Reset();
     }
     for (const auto& child : children) {
         if (child) child->Reset();
     }
-    if (Components::MeshComponent* mesh = meshComponent.Get()) {
+    if (mesh) {
         if (Player* owner = player.Get(); owner && owner->renderOrderManager)
             owner->renderOrderManager->UpdatePosition(*mesh);
     }

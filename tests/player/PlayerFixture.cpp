@@ -55,8 +55,12 @@ BookPlayer::Project& PlayerFixture::BuildProject(std::string_view projectJson) {
     const auto value = BookBuilder::ReadJson(projectJson, error);
     const auto* table = value ? value->If<DataTree::MapPtr>() : nullptr;
     EXPECT_TRUE(table && *table) << error;
+    return BuildProject(table ? *table : nullptr);
+}
+
+BookPlayer::Project& PlayerFixture::BuildProject(const DataTree::MapPtr& projectTable) {
     Player().Initialize();
-    BookPlayer::Project& project = Player().CreateChild<BookPlayer::Project>(table ? *table : nullptr);
+    BookPlayer::Project& project = Player().CreateChild<BookPlayer::Project>(projectTable);
     Player().project = &project;
     return project;
 }

@@ -24,6 +24,7 @@ protected:
     // The project of a description's "project" table, built under the player as a load builds it, but without
     // reading files or loading assets.
     BookPlayer::Project& BuildProject(std::string_view projectJson);
+    BookPlayer::Project& BuildProject(const DataTree::MapPtr& project);
     // Loads the book and runs frames until the load ends; the error, or none on success.
     struct LoadOutcome {
         bool completed = false;

@@ -265,7 +265,7 @@ private:
 
 class Reader {
 public:
-    explicit Reader(std::span<const uint8_t> bytes) : in_(bytes, 1) {}
+    Reader(std::span<const uint8_t> bytes, uint64_t budget) : in_(bytes, 1), budget_(budget) {}
 
     Decoded Run() {
         Value value = Read(0);
@@ -295,6 +295,14 @@ private:
         return in_.CanHold(static_cast<uint64_t>(count), minBytes);
     }
 
+    // Takes decoded memory from the budget before it is reserved or copied; fails the decode when it is spent.
+    bool Spend(uint64_t count, uint64_t bytesEach) {
+        return budget_.Spend(count, bytesEach) || in_.Fail(DecodeBudget::SPENT_REASON);
+    }
+    bool SpendContainer(uint64_t count, uint64_t bytesEach) {
+        return Spend(1, DecodeBudget::CONTAINER_BYTES) && Spend(count, bytesEach);
+    }
+
     uint32_t CompactCount() {
         const uint8_t b0 = in_.U8();
         if (b0 < 0x80) return b0;
@@ -313,7 +321,7 @@ private:
     }
 
     Value ReadString(uint8_t cls, int32_t count) {
-        if (!Count(count, 1)) return {};
+        if (!Count(count, 1) || !Spend(static_cast<uint64_t>(count), 1)) return {};
         const auto bytes = in_.Bytes(static_cast<uint64_t>(count));
         std::string text;
         if (cls == ASCII) {
@@ -328,7 +336,7 @@ private:
     }
 
     Value ReadList(int32_t count, int depth) {
-        if (!Count(count, 1)) return {};
+        if (!Count(count, 1) || !SpendContainer(static_cast<uint64_t>(count), DecodeBudget::VALUE_BYTES)) return {};
         auto list = std::make_shared<List>();
         list->reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count && !in_.Failed(); ++i)
@@ -337,7 +345,7 @@ private:
     }
 
     Value ReadMap(int32_t count, int depth) {
-        if (!Count(count, 2)) return {};
+        if (!Count(count, 2) || !SpendContainer(static_cast<uint64_t>(count), DecodeBudget::MAP_ENTRY_BYTES)) return {};
         auto map = std::make_shared<Map>();
         map->Reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count && !in_.Failed(); ++i) {
@@ -357,7 +365,7 @@ private:
     template <typename T, typename F>
     Value ReadTypedArray(uint64_t elementBytes, F&& element) {
         const uint32_t count = CompactCount();
-        if (!in_.CanHold(count, elementBytes)) return {};
+        if (!in_.CanHold(count, elementBytes) || !SpendContainer(count, sizeof(T))) return {};
         auto array = std::make_shared<Array<T>>();
         array->reserve(count);
         for (uint32_t i = 0; i < count && !in_.Failed(); ++i)
@@ -368,7 +376,7 @@ private:
     Value ReadBoolArray() {
         const uint32_t count = CompactCount();
         const uint64_t byteCount = (static_cast<uint64_t>(count) + 7) / 8;
-        if (!in_.CanHold(byteCount, 1)) return {};
+        if (!in_.CanHold(byteCount, 1) || !SpendContainer(byteCount, 1)) return {};
         const auto bits = in_.Bytes(byteCount);
         auto array = std::make_shared<Array<bool>>(count);
         for (uint32_t i = 0; i < count; ++i)
@@ -418,7 +426,7 @@ private:
         case BYTE_ARRAY: {
             const uint32_t count = CompactCount();
             const auto bytes = in_.Bytes(count);
-            if (in_.Failed()) return {};
+            if (in_.Failed() || !SpendContainer(count, 1)) return {};
             return Value(std::make_shared<Array<uint8_t>>(bytes.begin(), bytes.end()));
         }
         case INT_ARRAY:
@@ -469,7 +477,10 @@ private:
             const auto slot =
                 static_cast<size_t>(ringIndex_ + RING_SIZE * 2 - (static_cast<uint32_t>(argument) % RING_SIZE)) %
                 RING_SIZE;
-            return used_[slot] ? Value(ring_[slot]) : Value();
+            if (!used_[slot]) return {};
+            // The copy is as large as the string it names, however short the reference.
+            if (!Spend(ring_[slot].size(), 1)) return {};
+            return Value(ring_[slot]);
         }
         case LIST:
             return ReadList(argument, depth);
@@ -479,6 +490,7 @@ private:
     }
 
     ByteReader in_;
+    DecodeBudget budget_;
     std::array<std::string, RING_SIZE> ring_;
     std::array<bool, RING_SIZE> used_{};
     size_t ringIndex_ = 0;
@@ -490,7 +502,7 @@ std::vector<uint8_t> BOR::Encode(const Value& value) {
     return Writer().Run(value);
 }
 
-Decoded BOR::Decode(std::span<const uint8_t> bytes) {
+Decoded BOR::Decode(std::span<const uint8_t> bytes, uint64_t budget) {
     if (bytes.empty()) return {};
-    return Reader(bytes).Run();
+    return DecodeGuarded([&] { return Reader(bytes, budget).Run(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/data/DecodeBudget.h"
 #include "foundation/data/Decoded.h"
 #include "foundation/data/Value.h"
 
@@ -15,6 +16,8 @@ public:
     // widths, characters, other arrays) are written as null. A map or list that contains itself must not be passed.
     static std::vector<uint8_t> Encode(const DataTree::Value& value);
     // Null for empty input; otherwise the one value at byte 1. Truncated input, counts beyond the input, negative
-    // counts, null or unsupported map keys and nesting beyond DataTree::MAX_NESTING give an error and no value.
-    static DataTree::Decoded Decode(std::span<const uint8_t> bytes);
+    // counts, null map keys, nesting beyond DataTree::MAX_NESTING and a tree larger than budget bytes (see
+    // DataTree::DecodeBudget) give an error and no value; so does running out of memory.
+    static DataTree::Decoded Decode(std::span<const uint8_t> bytes,
+                                    uint64_t budget = DataTree::DecodeBudget::DEFAULT_BYTES);
 };

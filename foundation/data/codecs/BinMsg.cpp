@@ -24,6 +24,7 @@ constexpr size_t MAX_SHARED_LENGTH = 255;
 constexpr uint32_t SHORT_REFERENCE_IDS = 1024;
 constexpr uint32_t MAX_COUNT = 67108863;
 constexpr uint32_t COUNTER_CAP = 65535;
+constexpr uint64_t MAX_UTF8_PER_UNIT = 3; // bytes of UTF-8 text one UTF-16 code unit becomes
 
 enum Tag : uint8_t {
     NULL_TAG = 0,
@@ -392,8 +393,8 @@ namespace {
 
 class Reader {
 public:
-    Reader(std::span<const uint8_t> bytes, std::span<const BinMsg::RecordClass> classes)
-        : in_(bytes, HEADER_SIZE), classes_(classes) {}
+    Reader(std::span<const uint8_t> bytes, std::span<const BinMsg::RecordClass> classes, uint64_t budget)
+        : in_(bytes, HEADER_SIZE), budget_(budget), classes_(classes) {}
 
     Decoded Run() {
         Value value = Read(0);
@@ -403,6 +404,14 @@ public:
 
 private:
     bool Deeper(int depth) { return depth <= MAX_NESTING || in_.Fail("nesting too deep"); }
+
+    // Takes decoded memory from the budget before it is reserved or copied; fails the decode when it is spent.
+    bool Spend(uint64_t count, uint64_t bytesEach) {
+        return budget_.Spend(count, bytesEach) || in_.Fail(DecodeBudget::SPENT_REASON);
+    }
+    bool SpendContainer(uint64_t count, uint64_t bytesEach) {
+        return Spend(1, DecodeBudget::CONTAINER_BYTES) && Spend(count, bytesEach);
+    }
 
     uint32_t Count(uint8_t head) {
         const uint32_t bits = head & 0x1F;
@@ -435,11 +444,14 @@ private:
 
     Value StringById(uint32_t id) {
         if (id >= strings_.size()) return in_.Fail("reference to a string id never given"), Value();
+        // The copy is as large as the string it names, however short the reference.
+        if (!Spend(strings_[id].size(), 1)) return {};
         return Value(strings_[id]);
     }
 
     Value ReadAscii(uint32_t count) {
         const auto bytes = in_.Bytes(count);
+        if (!Spend(bytes.size(), 1)) return {};
         std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         for (char& c : text)
             if (static_cast<uint8_t>(c) >= 0x80) c = '?';
@@ -448,7 +460,7 @@ private:
     }
 
     Value ReadUtf8(uint32_t count) {
-        if (!in_.CanHold(count, 1)) return {};
+        if (!in_.CanHold(count, 1) || !Spend(count, MAX_UTF8_PER_UNIT)) return {};
         std::u16string units;
         units.reserve(count);
         for (uint32_t i = 0; i < count && !in_.Failed(); ++i) {
@@ -505,7 +517,7 @@ private:
 
     template <typename T, typename F>
     Value Typed(uint32_t count, uint64_t elementBytes, F&& element) {
-        if (!in_.CanHold(count, elementBytes)) return {};
+        if (!in_.CanHold(count, elementBytes) || !SpendContainer(count, sizeof(T))) return {};
         auto array = std::make_shared<Array<T>>();
         array->reserve(count);
         for (uint32_t i = 0; i < count && !in_.Failed(); ++i)
@@ -514,7 +526,7 @@ private:
     }
 
     bool ReadItems(List& items, uint64_t count, int depth) {
-        if (!in_.CanHold(count, 1)) return false;
+        if (!in_.CanHold(count, 1) || !SpendContainer(count, DecodeBudget::VALUE_BYTES)) return false;
         items.reserve(static_cast<size_t>(count));
         for (uint64_t i = 0; i < count && !in_.Failed(); ++i)
             items.push_back(Read(depth + 1));
@@ -544,6 +556,7 @@ private:
 
     template <typename T>
     Value ToTyped(const List& items) {
+        if (!SpendContainer(items.size(), sizeof(T))) return {};
         auto array = std::make_shared<Array<T>>();
         array->reserve(items.size());
         for (const auto& item : items) {
@@ -589,7 +602,7 @@ private:
             return Typed<bool>(count, 1, [this] { return in_.U8() == BOOL_TRUE_BYTE; });
         case BYTE_ELEMENTS: {
             const auto bytes = in_.Bytes(count);
-            if (in_.Failed()) return {};
+            if (in_.Failed() || !SpendContainer(count, 1)) return {};
             return Value(std::make_shared<Array<uint8_t>>(bytes.begin(), bytes.end()));
         }
         case INT_ELEMENTS:
@@ -625,7 +638,7 @@ private:
     }
 
     Value ReadMap(uint32_t count, int depth) {
-        if (!in_.CanHold(count, 2)) return {};
+        if (!in_.CanHold(count, 2) || !SpendContainer(count, DecodeBudget::MAP_ENTRY_BYTES)) return {};
         auto map = std::make_shared<Map>();
         map->Reserve(count);
         for (uint32_t i = 0; i < count && !in_.Failed(); ++i) {
@@ -652,6 +665,7 @@ private:
             return in_.Fail("bad field count"), Value();
         const auto* type = FindClass(*module.If<std::string>(), *className.If<std::string>());
         if (!type) return in_.Fail("record of an unknown class"), Value();
+        if (!SpendContainer(type->fields.size(), sizeof(std::pair<std::string, Value>))) return {};
         auto record = std::make_shared<Record>(Record{type->module, type->className, type->fields});
         for (int32_t i = 0; i < fieldCount && !in_.Failed(); ++i) {
             const Value name = Read(depth + 1);
@@ -804,6 +818,7 @@ private:
     }
 
     ByteReader in_;
+    DecodeBudget budget_;
     std::span<const BinMsg::RecordClass> classes_;
     std::vector<std::string> strings_;
     std::vector<std::shared_ptr<Record>> objects_;
@@ -815,7 +830,7 @@ std::vector<uint8_t> BinMsg::Encode(const Value& value, size_t estimateSize) {
     return Writer(estimateSize).Run(value);
 }
 
-Decoded BinMsg::Decode(std::span<const uint8_t> bytes, std::span<const RecordClass> classes) {
+Decoded BinMsg::Decode(std::span<const uint8_t> bytes, std::span<const RecordClass> classes, uint64_t budget) {
     if (bytes.size() < MIN_MESSAGE) return {};
-    return Reader(bytes, classes).Run();
+    return DecodeGuarded([&] { return Reader(bytes, classes, budget).Run(); });
 }

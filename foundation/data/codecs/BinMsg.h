@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/data/DecodeBudget.h"
 #include "foundation/data/Decoded.h"
 #include "foundation/data/Value.h"
 
@@ -28,7 +29,8 @@ public:
     static std::vector<uint8_t> Encode(const DataTree::Value& value, size_t estimateSize = DEFAULT_ESTIMATE);
     // Null for input shorter than 7 bytes; otherwise the value at byte 6. Truncated input, counts beyond the input,
     // references to string or record ids never given, records of classes not among the given ones (or naming fields
-    // they do not have), map keys that are neither strings nor ints and nesting beyond DataTree::MAX_NESTING give an
-    // error.
-    static DataTree::Decoded Decode(std::span<const uint8_t> bytes, std::span<const RecordClass> classes = {});
+    // they do not have), map keys that are neither strings nor ints, nesting beyond DataTree::MAX_NESTING and a tree
+    // larger than budget bytes (see DataTree::DecodeBudget) give an error; so does running out of memory.
+    static DataTree::Decoded Decode(std::span<const uint8_t> bytes, std::span<const RecordClass> classes = {},
+                                    uint64_t budget = DataTree::DecodeBudget::DEFAULT_BYTES);
 };

@@ -154,7 +154,7 @@ float HalfToFloat(uint16_t half) {
 
 class Reader {
 public:
-    explicit Reader(std::span<const uint8_t> bytes) : in_(bytes) {}
+    Reader(std::span<const uint8_t> bytes, uint64_t budget) : in_(bytes), budget_(budget) {}
 
     Decoded Run() {
         Value value = Get(0);
@@ -189,16 +189,23 @@ private:
         return in_.CanHold(static_cast<uint64_t>(count), minBytes);
     }
 
+    // Takes decoded memory from the budget before it is reserved or copied; fails the decode when it is spent.
+    bool Spend(uint64_t count, uint64_t bytesEach) {
+        return budget_.Spend(count, bytesEach) || in_.Fail(DecodeBudget::SPENT_REASON);
+    }
+
     Value ReferenceTo(size_t distance) {
         const auto& slot = ring_[(ringIndex_ + RING_SIZE - distance % RING_SIZE) % RING_SIZE];
-        return slot ? Value(*slot) : Value();
+        // The copy is as large as the string it names, however short the reference.
+        if (!slot || !Spend(slot->size(), 1)) return {};
+        return Value(*slot);
     }
 
     // Definite strings read their bytes; an indefinite one joins its chunks, each a definite string of its own major
     // type, up to the break byte.
     bool StringBytes(uint8_t major, std::optional<int32_t> length, std::string& out) {
         if (length) {
-            if (!Count(*length, 1)) return false;
+            if (!Count(*length, 1) || !Spend(static_cast<uint64_t>(*length), 1)) return false;
             const auto bytes = in_.Bytes(static_cast<uint64_t>(*length));
             out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             return true;
@@ -208,7 +215,7 @@ private:
             if (head == BREAK) return true;
             if (head >> 5 != major || (head & 0x1F) == AI_INDEFINITE) return in_.Fail("bad chunk in a string");
             const int32_t chunk = Argument(head & 0x1F).value_or(0);
-            if (!Count(chunk, 1)) return false;
+            if (!Count(chunk, 1) || !Spend(static_cast<uint64_t>(chunk), 1)) return false;
             const auto bytes = in_.Bytes(static_cast<uint64_t>(chunk));
             out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }
@@ -235,14 +242,15 @@ private:
     }
 
     Value ReadList(std::optional<int32_t> count, int depth) {
+        if (!Spend(1, DecodeBudget::CONTAINER_BYTES)) return {};
         auto list = std::make_shared<List>();
         if (count) {
-            if (!Count(*count, 1)) return {};
+            if (!Count(*count, 1) || !Spend(static_cast<uint64_t>(*count), DecodeBudget::VALUE_BYTES)) return {};
             list->reserve(static_cast<size_t>(*count));
             for (int32_t i = 0; i < *count && !in_.Failed(); ++i)
                 list->push_back(Get(depth + 1));
         } else {
-            while (!in_.Failed() && !AtBreak())
+            while (!in_.Failed() && !AtBreak() && Spend(1, DecodeBudget::VALUE_BYTES))
                 list->push_back(Get(depth + 1));
         }
         return Value(std::move(list));
@@ -262,14 +270,15 @@ private:
     }
 
     Value ReadMap(std::optional<int32_t> count, int depth) {
+        if (!Spend(1, DecodeBudget::CONTAINER_BYTES)) return {};
         auto map = std::make_shared<Map>();
         if (count) {
-            if (!Count(*count, 2)) return {};
+            if (!Count(*count, 2) || !Spend(static_cast<uint64_t>(*count), DecodeBudget::MAP_ENTRY_BYTES)) return {};
             map->Reserve(static_cast<size_t>(*count));
             for (int32_t i = 0; i < *count && ReadPair(*map, depth); ++i) {
             }
         } else {
-            while (!in_.Failed() && !AtBreak() && ReadPair(*map, depth)) {
+            while (!in_.Failed() && !AtBreak() && Spend(1, DecodeBudget::MAP_ENTRY_BYTES) && ReadPair(*map, depth)) {
             }
         }
         return Value(std::move(map));
@@ -327,6 +336,7 @@ private:
     }
 
     ByteReader in_;
+    DecodeBudget budget_;
     std::array<std::optional<std::string>, RING_SIZE> ring_{};
     size_t ringIndex_ = 0;
 };
@@ -337,7 +347,7 @@ std::vector<uint8_t> CBOR::Encode(const Value& o, bool stringReferences) {
     return Writer(stringReferences).Run(o);
 }
 
-Decoded CBOR::Decode(std::span<const uint8_t> data) {
+Decoded CBOR::Decode(std::span<const uint8_t> data, uint64_t budget) {
     if (data.empty()) return {};
-    return Reader(data).Run();
+    return DecodeGuarded([&] { return Reader(data, budget).Run(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/data/DecodeBudget.h"
 #include "foundation/data/Decoded.h"
 #include "foundation/data/Value.h"
 
@@ -16,6 +17,8 @@ public:
     static std::vector<uint8_t> Encode(const DataTree::Value& o, bool stringReferences);
     // Null for empty input; otherwise the item at byte 0. Tagged items read as null (their content is skipped).
     // Truncated input, counts beyond the input, reserved argument sizes, map keys that are neither strings nor ints
-    // and nesting beyond DataTree::MAX_NESTING give an error.
-    static DataTree::Decoded Decode(std::span<const uint8_t> data);
+    // nesting beyond DataTree::MAX_NESTING and a tree larger than budget bytes (see DataTree::DecodeBudget) give an
+    // error; so does running out of memory.
+    static DataTree::Decoded Decode(std::span<const uint8_t> data,
+                                    uint64_t budget = DataTree::DecodeBudget::DEFAULT_BYTES);
 };

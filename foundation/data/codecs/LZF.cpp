@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <lzf.h>
+#include <new>
 
 namespace {
 constexpr size_t MIN_START = 4096;
@@ -12,6 +13,14 @@ constexpr size_t START_RATIO = 4; // typical book data compresses about this wel
 } // namespace
 
 std::optional<std::vector<uint8_t>> LZF::Decompress(std::span<const uint8_t> compressed, size_t limit) {
+    try {
+        return Expand(compressed, limit);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> LZF::Expand(std::span<const uint8_t> compressed, size_t limit) {
     if (compressed.empty() || limit == 0) return std::nullopt;
     // The library takes unsigned int lengths.
     if (compressed.size() > UINT32_MAX) return std::nullopt;

@@ -199,12 +199,13 @@ std::vector<uint8_t> Plist::Encode(const Value& value) {
     return Writer().Run(value);
 }
 
-Decoded Plist::Decode(std::span<const uint8_t> bytes) {
+Decoded Plist::Decode(std::span<const uint8_t> bytes, uint64_t budget) {
     if (bytes.size() <= TRAILER_SIZE) return {};
-    return Plist(bytes).Decode();
+    return DecodeGuarded([&] { return Plist(bytes, budget).Decode(); });
 }
 
-Plist::Plist(std::span<const uint8_t> bytes) : data(bytes.begin(), bytes.end()) {
+Plist::Plist(std::span<const uint8_t> bytes, uint64_t budget)
+    : data(bytes.begin(), bytes.end()), budgetBytes(budget), budget(budget) {
     if (data.size() <= TRAILER_SIZE) {
         error = DecodeError{"input too short", 0};
         return;
@@ -282,6 +283,8 @@ Value Plist::Read(int index, int depth, uint64_t& size) {
         return Fail(index, "reference outside the object table");
     const auto slot = static_cast<size_t>(index);
     if (states[slot] == State::Done) {
+        // Containers are shared; a string is copied at every place it occurs.
+        if (const auto* text = done[slot].If<std::string>(); text && !Spend(index, text->size(), 1)) return {};
         size = sizes[slot];
         return done[slot];
     }
@@ -334,11 +337,12 @@ Value Plist::ReadScalar(int index, const Object& object, ByteReader& in) {
         return Value(object.marker == DATE_MARKER ? Dates::FromSeconds2001(in.F64BE()) : DateTime{});
     case DATA: {
         const auto bytes = in.Bytes(object.count);
+        if (!Spend(index, 1, DecodeBudget::CONTAINER_BYTES) || !Spend(index, bytes.size(), 1)) return {};
         return Value(std::make_shared<Array<uint8_t>>(bytes.begin(), bytes.end()));
     }
     case ASCII:
     case UTF16:
-        if (const auto text = GetString(index)) return Value(*text);
+        if (const auto text = GetString(index)) return Spend(index, text->size(), 1) ? Value(*text) : Value();
         return Fail(index, "string outside the data");
     default:
         return {};
@@ -347,6 +351,8 @@ Value Plist::ReadScalar(int index, const Object& object, ByteReader& in) {
 
 Value Plist::ReadArray(int index, const Object& object, int depth, uint64_t& size) {
     states[static_cast<size_t>(index)] = State::Reading;
+    if (!Spend(index, 1, DecodeBudget::CONTAINER_BYTES) || !Spend(index, object.count, DecodeBudget::VALUE_BYTES))
+        return {};
     auto list = std::make_shared<List>();
     list->reserve(static_cast<size_t>(object.count));
     for (uint64_t i = 0; i < object.count && !failure; ++i) {
@@ -360,6 +366,8 @@ Value Plist::ReadArray(int index, const Object& object, int depth, uint64_t& siz
 
 Value Plist::ReadDict(int index, const Object& object, int depth, uint64_t& size) {
     states[static_cast<size_t>(index)] = State::Reading;
+    if (!Spend(index, 1, DecodeBudget::CONTAINER_BYTES) || !Spend(index, object.count, DecodeBudget::MAP_ENTRY_BYTES))
+        return {};
     auto map = std::make_shared<Map>();
     map->Reserve(static_cast<size_t>(object.count));
     for (uint64_t i = 0; i < object.count && !failure; ++i) {
@@ -368,12 +376,19 @@ Value Plist::ReadDict(int index, const Object& object, int depth, uint64_t& size
             std::min<uint64_t>(ReadReference(object.payload + (object.count + i) * refSize), INT32_MAX);
         auto key = GetString(static_cast<int>(keyIndex));
         if (!key) return Fail(index, "dictionary key is not a string");
+        if (!Spend(index, key->size(), 1)) return {};
         uint64_t child = 0;
         Value item = Read(static_cast<int>(valueIndex), depth + 1, child);
         size += child + 1;
         map->Set(Key(std::move(*key)), std::move(item));
     }
     return Value(std::move(map));
+}
+
+bool Plist::Spend(int index, uint64_t count, uint64_t bytesEach) {
+    if (budget.Spend(count, bytesEach)) return true;
+    Fail(index, DecodeBudget::SPENT_REASON);
+    return false;
 }
 
 Decoded Plist::Finish(Value value) {
@@ -394,7 +409,14 @@ Decoded Plist::Decode() {
 Decoded Plist::GetValue(int index) {
     if (error) return {Value(), error};
     uint64_t size = 0;
-    return Finish(Read(Resolve(index), 0, size));
+    budget = DecodeBudget(budgetBytes);
+    Decoded decoded = DecodeGuarded([&] { return Finish(Read(Resolve(index), 0, size)); });
+    if (!decoded.Ok()) {
+        // Out of memory leaves the decode in progress behind; the next one starts afresh.
+        failure.reset();
+        std::fill(states.begin(), states.end(), State::Fresh);
+    }
+    return decoded;
 }
 
 Decoded Plist::GetHashtable(int offset) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/data/ByteReader.h"
+#include "foundation/data/DecodeBudget.h"
 #include "foundation/data/Decoded.h"
 #include "foundation/data/Value.h"
 
@@ -27,12 +28,15 @@ public:
     static std::vector<uint8_t> Encode(const DataTree::Value& value);
     // Null for input of 32 bytes or fewer; otherwise the top object. Tables or references outside the data,
     // objects that contain themselves, nesting beyond DataTree::MAX_NESTING and objects shared so often that the
-    // tree would grow far beyond the input give an error. An object referred to from several places is decoded once
+    // tree would grow far beyond the input give an error, and so do a tree larger than budget bytes (see
+    // DataTree::DecodeBudget) and running out of memory. An object referred to from several places is decoded once
     // and shared.
-    static DataTree::Decoded Decode(std::span<const uint8_t> bytes);
+    static DataTree::Decoded Decode(std::span<const uint8_t> bytes,
+                                    uint64_t budget = DataTree::DecodeBudget::DEFAULT_BYTES);
 
-    // Reads the trailer and the offset table of a copy of the bytes; Error() tells why they are unusable.
-    explicit Plist(std::span<const uint8_t> bytes);
+    // Reads the trailer and the offset table of a copy of the bytes; Error() tells why they are unusable. Each full
+    // decode below may build up to budget bytes.
+    explicit Plist(std::span<const uint8_t> bytes, uint64_t budget = DataTree::DecodeBudget::DEFAULT_BYTES);
     [[nodiscard]] const std::optional<DataTree::DecodeError>& Error() const { return error; }
 
     // Full decodes; a negative index means the top object.
@@ -83,6 +87,8 @@ private:
     // Keeps the first reason of the decode in progress, placed at the object's offset; returns null.
     DataTree::Value Fail(int index, const char* reason);
     DataTree::Decoded Finish(DataTree::Value value);
+    // Takes decoded memory from the decode's budget; false, with the decode failed, when it is spent.
+    bool Spend(int index, uint64_t count, uint64_t bytesEach);
     int Resolve(int index) const { return index < 0 ? rootObjectOffset : index; }
     static std::optional<int> Find(std::string_view key, const std::vector<KeyValue>& dict);
 
@@ -92,6 +98,8 @@ private:
     std::vector<DataTree::Value> done;
     std::vector<uint64_t> sizes;
     uint64_t expansionBudget = 0;
+    uint64_t budgetBytes;
+    DataTree::DecodeBudget budget; // of the decode in progress
     std::vector<State> states;
     unsigned refSize = 0; // bytes per reference
     int rootObjectOffset = 0;

@@ -169,3 +169,47 @@ TEST_F(TweenKinds, ValueCallbacksSeeTheVectorAndTheStartValuesComeFromTheBeginni
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TweenKinds, PoolsHandBackWhatWasPutAndRefuseWhenFull) {
+    Tween::Pool<> pool(2);
+    const auto value = Tween::Value(1.0f, 0.0f);
+    const auto scale = Tween::Scale({}, 1.0f, 0.0f);
+    EXPECT_TRUE(pool.Put(value));
+    EXPECT_TRUE(pool.Put(scale)) << "another type, another stack";
+    EXPECT_TRUE(pool.Put(Tween::Value(1.0f, 0.0f)));
+    EXPECT_FALSE(pool.Put(Tween::Value(1.0f, 0.0f))) << "two values fill their stack";
+    int created = 0;
+    const auto make = [&] {
+        ++created;
+        return Tween::Value(2.0f, 0.0f);
+    };
+    EXPECT_NE(pool.Get<Tween::TweenValue>(make), value) << "the last one put back first";
+    EXPECT_EQ(pool.Get<Tween::TweenValue>(make), value);
+    EXPECT_EQ(created, 0);
+    EXPECT_NE(pool.Get<Tween::TweenValue>(make), nullptr);
+    EXPECT_EQ(created, 1) << "an empty stack creates";
+    EXPECT_EQ(pool.Get<Tween::TweenScale>(nullptr), scale);
+
+    Tween::Pool<Tween::TweenValue> values(1);
+    EXPECT_TRUE(values.Put(value));
+    EXPECT_FALSE(values.Put(Tween::Value(1.0f, 0.0f)));
+    EXPECT_EQ(values.Get(make), value);
+    EXPECT_EQ(values.Get(make)->time, 2.0f);
+}
+
+TEST_F(TweenKinds, AddToArrayDoublesAFullArray) {
+    std::vector<int> array;
+    int count = 0;
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < 5; ++i) {
+        Tween::Base::AddToArray(array, count, i * 10);
+        sizes.push_back(array.size());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 2, 4, 4, 8}));
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(std::vector<int>(array.begin(), array.begin() + count), (std::vector<int>{0, 10, 20, 30, 40}));
+}
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "player/book3d/Cover.h"
 #include "player/components/AudioComponent.h"
 #include "player/components/BaseComponent.h"
+#include "player/components/ButtonComponent.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/model/Node.h"
@@ -31,6 +32,8 @@
 
 using Engine::Color32;
 using Testing::Near;
+
+using BookPlayer::Components::ButtonComponent;
 
 namespace {
 
@@ -319,6 +322,29 @@ TEST_F(FlipBookTest, PagesWithTextTakeTheShaderOfTheirLayers) {
     // spread, so the left page shows green where its own picture is red.
     const Engine::Image shot = Shot();
     EXPECT_TRUE(Near(ColorOnPage(shot, -2.6f, 0.0f), PageColor(1)));
+}
+
+// While pressed, a button marks its region on the open pages; a Settings button keeps its look, but marks them too.
+TEST_F(FlipBookTest, EveryButtonMarksThePagesWhilePressed) {
+    const std::string look = R"("normal": {"materials": [{"key": "left1"}], "vertices": [[0,0,0],[0,1,0],[1,1,0],
+        [1,0,0]], "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]})";
+    const std::string buttons = R"({"id": 11, "components": {"button": {"ui_type": "SETTINGS", )" + look +
+                                R"(}}}, {"id": 12, "components": {"button": {)" + look + "}}}";
+    Open(Description({ReadPage(1, 0, R"("text": "left1", "karaoke": "right1",)", buttons), ReadPage(2, 1)}, 2));
+    BookPlayer::Scene& first = *Player().project->pages[0];
+    for (const int id : {11, 12}) {
+        SCOPED_TRACE(id);
+        auto* button = Player().project->ReferencedNode(id)->GetObject().GetBehaviour<ButtonComponent>();
+        ASSERT_TRUE(button);
+        Engine::PointerEventData data;
+        button->OnPointerDown(data);
+        const auto region = static_cast<float>(button->GetKaraokeIndex());
+        for (const auto& material : {first.LeftPage(), first.RightPage()})
+            EXPECT_EQ(material->GetFloat("_Active"), region);
+        button->OnPointerUp(data);
+        for (const auto& material : {first.LeftPage(), first.RightPage()})
+            EXPECT_EQ(material->GetFloat("_Active"), -1.0f);
+    }
 }
 
 TEST_F(FlipBookTest, ReadAlongColoursTheWordsOfThePageAsTheyAreRead) {

@@ -30,7 +30,8 @@ glm::vec2 Pixel(glm::vec2 scene) {
 
 // `pages` pages with thumbnails (screen-ID pictures in shades of red), a HUD that asks for one too, and the pages
 // panel of `panel` as node 41 of the HUD. The first page carries a swipe action that starts with it.
-std::string PanelBook(int pages, const std::string& panel, const char* nodeExtra = R"("position": [-12, -10, 0],)") {
+std::string PanelBook(int pages, const std::string& panel, const char* nodeExtra = R"("position": [-12, -10, 0],)",
+                      const std::string& hudNodes = "") {
     std::string pictures = R"("frame": {"color": "#00000000", "width": 4, "height": 4, "format": "png"})";
     std::string scenes;
     for (int page = 1; page <= pages; ++page) {
@@ -44,8 +45,8 @@ std::string PanelBook(int pages, const std::string& panel, const char* nodeExtra
     return fmt::format(R"({{"pictures": {{{}}}, "project": {{"uuid": "pages-panel", "scenes": [{}
         {{"id": 99, "type": "hud", "has_thumbnail": true, "actions": [], "nodes": [
             {{"id": 40, "position": [0, 0, -10], "components": {{"camera": {{}}}}}},
-            {{"id": 41, {} "components": {{"pages_panel": {}}}}}]}}]}}}})",
-                       pictures, scenes, nodeExtra, panel);
+            {{"id": 41, {} "components": {{"pages_panel": {}}}}} {}]}}]}}}})",
+                       pictures, scenes, nodeExtra, panel, hudNodes);
 }
 
 class PagesPanel : public Testing::PlayerFixture {
@@ -131,6 +132,18 @@ TEST_F(PagesPanel, AShortStillTapJumpsToItsPage) {
     Frames(1);
     EXPECT_TRUE(Item(2).Active());
     EXPECT_FALSE(Item(0).Active());
+}
+
+// A HUD button lies under the panel, which draws above it: the thumbnail over the button takes the tap.
+TEST_F(PagesPanel, AThumbnailTakesTheTapFromAButtonUnderIt) {
+    const std::string button = R"(, {"id": 42, "position": [1, -10, 1], "components": {"button": {
+        "normal": {"materials": [{"key": "frame"}], "vertices": [[-2,-2,0],[-2,2,0],[2,2,0],[2,-2,0]],
+                   "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}}}})";
+    Open(PanelBook(3, ROW, R"("position": [-12, -10, 0], "render_order": 1,)", button));
+    ASSERT_NEAR(At(2).x, 1.0f, 1e-4f);
+    Tap(At(2));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 2);
 }
 
 TEST_F(PagesPanel, AHiddenPageLeavesNoGap) {

@@ -303,6 +303,19 @@ TEST_F(Particles, TheDefaultParticleDrawsAndAHiddenNodeHidesIt) {
     EXPECT_TRUE(particles->node->Visible()) << "a play shows its node";
 }
 
+// Per-instance copies of the materials (a clip mask, a glow) reach the particle system at once, not at its next
+// change of visibility.
+TEST_F(Particles, MaterialCopiesReachTheParticleSystemAtOnce) {
+    ParticlesComponent& sparks = Show(R"({"rate": 1, "materials": [{"key": "spark"}], "vertices": [[-1,-1,0],[-1,1,0],
+        [1,1,0],[1,-1,0]], "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]})");
+    Frames(1);
+    ASSERT_TRUE(sparks.materials && !sparks.materials->empty());
+    ASSERT_FALSE(sparks.materialsClone);
+    const auto& copies = sparks.MaterialsClone();
+    ASSERT_TRUE(copies && !copies->empty() && copies->front());
+    EXPECT_EQ(System().GetMaterial(), copies->front());
+}
+
 class ParticlesInTheBook : public Testing::Book3DFixture {};
 
 TEST_F(ParticlesInTheBook, ParticlesOfAThreeDimensionalPageFaceTheBooksCamera) {

@@ -243,6 +243,15 @@ TEST_F(ReadAlong, OtherLocalesPlayTheDefaultClip) {
     EXPECT_EQ(audio->audioSource->Voice().Clip()->Name(), "other");
 }
 
+// A locale or "default" entry that is not a map falls back to the data's own key rather than to no clip.
+TEST_F(ReadAlong, AnEntryThatIsNoMapPlaysTheDataKey) {
+    Player().locale = "ru";
+    Open(PicturedTextBook(TIMINGS, WORDS, R"({"key": "narration", "ru": 7, "default": {"key": "other"}})",
+                          R"(, "other": {"tone": 200, "seconds": 0.4})", R"("locales": ["ru", "en"],)"));
+    ASSERT_TRUE(audio->audioSource->Voice().Clip());
+    EXPECT_EQ(audio->audioSource->Voice().Clip()->Name(), "narration");
+}
+
 class ReadAlongModel : public Testing::PlayerFixture {};
 
 TEST_F(ReadAlongModel, ReadPagesNumberKaraokeTextsAndButtonsTogether) {

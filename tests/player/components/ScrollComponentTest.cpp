@@ -1,19 +1,24 @@
 #include "player/components/ScrollComponent.h"
 
+#include "BookBuilder.h"
 #include "engine/core/Object.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFixture.h"
+#include "foundation/data/Map.h"
 #include "player/PlayerFixture.h"
 #include "player/assets/AssetsManager.h"
 #include "player/components/CameraComponent.h"
+#include "player/components/MeshComponent.h"
 #include "player/components/ScrollButtonComponent.h"
 #include "player/components/UITextComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
 
+#include <array>
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,6 +28,10 @@
 using BookPlayer::Components::ScrollButtonComponent;
 using BookPlayer::Components::ScrollComponent;
 using BookPlayer::Components::UITextComponent;
+using DataTree::ListPtr;
+using DataTree::Map;
+using DataTree::MapPtr;
+using DataTree::Value;
 
 namespace {
 
@@ -143,6 +152,47 @@ TEST_F(ScrollWindows, DraggingTheThumbScrollsTheWindowWithinItsEnds) {
     EXPECT_NEAR(NodeOf(5).GetTransform().LocalPosition().y, -5.0f, 1e-5f) << "the thumb at the bottom of its track";
     Pointer(Engine::PointerEvent::Phase::Up, start - glm::vec2(0, pixelsPerUnit * 12.0f));
     EXPECT_FALSE(Of<ScrollButtonComponent>(5).scrolling);
+}
+
+// Books made elsewhere list a node's components in any order: the thumb's collider is on whether its mesh comes
+// before or after it. (Our book builder sorts the keys, so the tree is ordered by hand here.)
+TEST_F(ScrollWindows, AThumbIsTouchableWhateverTheOrderOfItsComponents) {
+    for (const bool thumbFirst : {true, false}) {
+        SCOPED_TRACE(thumbFirst);
+        std::string error;
+        const auto value = BookBuilder::ReadJson(R"({"scenes": [{"id": 1, "type": "scene2d", "actions": [], "nodes": [
+            {"id": 2, "position": [0, 0, -10], "components": {"camera": {}}},
+            {"id": 3, "components": {"scroll": {"type": "UIScroll", "width": 8, "height": 4, "height_scale": 3}},
+             "nodes": [{"id": 4, "components": {"scroll": {"type": "UIScrollPanel", "width": 0.5, "height": 2}},
+                        "nodes": [{"id": 5, "components": {"scroll_button": {}, "mesh": {
+                            "vertices": [[-0.5,-0.5,0],[-0.5,0.5,0],[0.5,0.5,0],[0.5,-0.5,0]],
+                            "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}}}]}]}]}]})",
+                                                 error);
+        ASSERT_TRUE(value) << error;
+        const MapPtr project = *value->If<MapPtr>();
+        const auto path = [](const MapPtr& map, const char* key, std::size_t index) {
+            return *(**map->Find(key)->If<ListPtr>())[index].If<MapPtr>();
+        };
+        const MapPtr thumb = path(path(path(path(project, "scenes", 0), "nodes", 1), "nodes", 0), "nodes", 0);
+        const MapPtr components = *thumb->Find("components")->If<MapPtr>();
+        auto ordered = std::make_shared<Map>();
+        for (const char* key : thumbFirst ? std::array{"scroll_button", "mesh"} : std::array{"mesh", "scroll_button"})
+            ordered->Set(key, *components->Find(key));
+        thumb->Set("components", Value(ordered));
+
+        if (Player().project) {
+            Player().project->GetObject().Destroy();
+            Frames(1);
+        }
+        BookPlayer::Scene& scene = *BuildProject(project).scenes[0];
+        scene.PreparePlaying();
+        scene.GetObject().SetActive(true);
+        Frames(2);
+        auto& mesh = *Player().project->ReferencedNode(5)->meshComponent;
+        EXPECT_EQ(mesh.ColliderReferenceCount(), 1);
+        ASSERT_TRUE(mesh.GetCollider());
+        EXPECT_TRUE(mesh.GetCollider()->Enabled());
+    }
 }
 
 // Coming back to the page restarts its scene: the window shows the top of its picture again, with its thumb at the

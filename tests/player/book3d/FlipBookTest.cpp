@@ -139,6 +139,34 @@ TEST_F(FlipBookTest, AFingerTurnsPagesBothWaysAndAShortDragFallsBack) {
     ExpectSpread(0);
 }
 
+TEST_F(FlipBookTest, AReplayedPopupLeavesTheBookAsItLay) {
+    Open(Description({ReadPage(1, 0), ReadPage(2, 1), R"({"id": 9, "type": "popup", "popup": "custom",
+        "actions": [], "nodes": [{"id": 90, "position": [0, 0, -10], "components": {"camera": {}}}]})"},
+                     2));
+    BookPlayer::Scene& popup = *Player().project->scenes[2];
+    Player().ShowPopup(&popup);
+    ASSERT_TRUE(SettleBook());
+    ASSERT_EQ(Player().GetCurrentPopup(), &popup);
+    const FlipBook::CameraView view = Camera().GetCameraView();
+    Player().ResetScene();
+    ASSERT_TRUE(SettleBook());
+    EXPECT_EQ(Player().GetCurrentPopup(), &popup) << "replayed, and still open";
+    EXPECT_TRUE(popup.GetObject().ActiveSelf());
+    EXPECT_TRUE(Book3D().GetObject().ActiveSelf()) << "the book under the popup stays";
+    EXPECT_EQ(Camera().GetCameraView(), view);
+    EXPECT_LT(SceneVolume(), -39.0f) << "the page under the popup stays quiet";
+    EXPECT_TRUE(RunUntil([this] { return Player().audioMixer->GetFloat("popupVolume").value_or(-40.0f) > -1e-3f; }))
+        << "the popup's own channel comes back";
+
+    Player().HidePopup();
+    ASSERT_TRUE(SettleBook());
+    ExpectSpread(0);
+    DragAcross(2.8f, -1.5f);
+    ASSERT_TRUE(SettleBook());
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 1) << "the book takes a finger again";
+    ExpectSpread(1);
+}
+
 TEST_F(FlipBookTest, AChangeOfSceneWaitsWhileAFingerHoldsAPage) {
     const std::string first = R"({"id": 1, "type": "read_page", "left_page": "left0", "right_page": "right0",
         "actions": [{"type": "ChangeScene", "id": 50, "scene": 3}], "nodes": []})";

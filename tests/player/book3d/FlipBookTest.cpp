@@ -17,6 +17,7 @@
 #include "player/book3d/Cover.h"
 #include "player/components/AudioComponent.h"
 #include "player/components/BaseComponent.h"
+#include "player/components/ButtonComponent.h"
 #include "player/components/CameraComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/model/Node.h"
@@ -244,17 +245,21 @@ TEST_F(FlipBookTest, AReleasedCoverThatFallsBackBringsTheSoundBack) {
     EXPECT_FLOAT_EQ(SceneVolume(), 0.0f) << "the volume followed the cover down";
 }
 
-// A button of a page scene as the book sees it: a component of a node that takes clicks.
-class PageButton : public BookPlayer::Components::BaseComponent,
-                   public Engine::PointerDownHandler,
-                   public Engine::PointerUpHandler,
-                   public Engine::PointerClickHandler {
+// A button of a page scene, counting what the book sends it.
+class PageButton : public BookPlayer::Components::ButtonComponent {
 public:
     void OnPointerDown(Engine::PointerEventData& /*data*/) override { ++downs; }
     void OnPointerUp(Engine::PointerEventData& /*data*/) override { ++ups; }
     void OnPointerClick(Engine::PointerEventData& /*data*/) override { ++clicks; }
     int downs = 0;
     int ups = 0;
+    int clicks = 0;
+};
+
+// Something else on a page that takes clicks, such as a pages panel: not a button of the spread.
+class ClickTaker : public BookPlayer::Components::BaseComponent, public Engine::PointerClickHandler {
+public:
+    void OnPointerClick(Engine::PointerEventData& /*data*/) override { ++clicks; }
     int clicks = 0;
 };
 
@@ -266,6 +271,7 @@ TEST_F(FlipBookTest, TapsOnAPageReachTheButtonsOfItsSpreadUnderTheFinger) {
                      2));
     auto& button = Player().project->ReferencedNode(11)->GetObject().AddBehaviour<PageButton>();
     auto& elsewhere = Player().project->ReferencedNode(12)->GetObject().AddBehaviour<PageButton>();
+    auto& other = Player().project->ReferencedNode(11)->GetObject().AddBehaviour<ClickTaker>();
     const Engine::Aabb bounds = Cover().RightPageCollider()->WorldBounds();
     const glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
     const glm::vec3 size = bounds.max - bounds.min;
@@ -277,6 +283,7 @@ TEST_F(FlipBookTest, TapsOnAPageReachTheButtonsOfItsSpreadUnderTheFinger) {
     EXPECT_EQ(button.ups, 1);
     EXPECT_EQ(button.clicks, 1);
     EXPECT_EQ(elsewhere.downs + elsewhere.clicks, 0);
+    EXPECT_EQ(other.clicks, 0) << "only buttons take taps on the spread";
     // Off the button: nothing. A long press: down and up, but no click.
     const glm::vec2 off = ScreenOf({centre.x + (0.3f * size.x), bounds.max.y, centre.z});
     Press(off);

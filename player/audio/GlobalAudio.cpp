@@ -69,7 +69,8 @@ void GlobalAudio::SubAudio::Play(Player& owner, const std::string& key, bool loo
     source.Voice().SetVolume(0.0f);
     source.Voice().SetLoop(looping);
     source.Voice().SetPitch(pitch);
-    source.Voice().SetGroup(owner.sceneAudioGroup);
+    // Not through the scene channel, which every switch, popup and finger turn fades out: the book-wide track
+    // outlives them at its own volume.
     audioSource = &source;
     paused = owner.audioManager && !owner.audioManager->Get(tag);
     AssetsManager* assets = Assets();

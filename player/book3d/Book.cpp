@@ -21,6 +21,7 @@
 #include "player/assets/AssetsManager.h"
 #include "player/book3d/CameraControl.h"
 #include "player/components/BaseComponent.h"
+#include "player/components/ButtonComponent.h"
 #include "player/input/PhysicsRaycaster2D.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
@@ -434,7 +435,8 @@ void Book::CollectPageButtons(glm::vec2 spreadPoint) {
     if (!page) return;
     page->GetObject().GetBehavioursInChildren(found_);
     for (BookPlayer::Components::BaseComponent* component : found_) {
-        if (!As<Engine::PointerClickHandler>(component)) continue;
+        // Only buttons answer taps on the spread; a page's other clickable parts, such as a pages panel, do not.
+        if (!dynamic_cast<BookPlayer::Components::ButtonComponent*>(component)) continue;
         const Engine::Transform& transform = component->GetTransform();
         const glm::vec3 at = transform.LocalPosition();
         const glm::vec3 size = transform.LocalScale();

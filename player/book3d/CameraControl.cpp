@@ -153,7 +153,9 @@ void CameraControl::FollowTarget(float dt) {
         internalPosition = MoveToward(internalPosition, targetPosition, share);
         camera->GetTransform().SetPosition(internalPosition);
     }
-    internalRotation = glm::normalize(glm::lerp(internalRotation, targetRotation, share));
+    // q and -q are one rotation: blending toward the nearer of the two turns the short way round.
+    const glm::quat toward = glm::dot(internalRotation, targetRotation) < 0.0f ? -targetRotation : targetRotation;
+    internalRotation = glm::normalize(glm::lerp(internalRotation, toward, share));
     camera->GetTransform().SetRotation(internalRotation);
 }
 

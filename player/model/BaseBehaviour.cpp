@@ -20,6 +20,11 @@ namespace BookPlayer {
 using DataTree::Map;
 using DataTree::MapPtr;
 
+std::uint64_t BaseBehaviour::NextSerial() {
+    static std::uint64_t made = 0;
+    return ++made;
+}
+
 std::string BaseBehaviour::ObjectName(const Map* childData, const char* className) {
     std::optional<std::string> name;
     if (childData) name = HashtableExtensions::Get<std::string>(*childData, "name", std::string());

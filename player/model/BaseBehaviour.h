@@ -37,6 +37,9 @@ class BaseBehaviour : public Engine::Behaviour {
 public:
     // The key of the object in the project's references; data "id", 0 when absent or not an integer.
     std::int32_t id = 0;
+    // Unique among every book object made in this run, never reused: what tells apart objects whose data gives no
+    // id, or the same one.
+    const std::uint64_t serial = NextSerial();
     Engine::Handle<Player> player;
     // For the project itself: itself.
     Engine::Handle<Project> project;
@@ -97,6 +100,8 @@ public:
     [[nodiscard]] static std::string ObjectName(const DataTree::Map* childData, const char* className);
 
 private:
+    // Counts on the main thread, where every book object is made.
+    [[nodiscard]] static std::uint64_t NextSerial();
     void CreateComponents(DataTree::Map& table);
     void CreateChildNodes(const DataTree::List& nodes);
 

@@ -34,7 +34,8 @@ MaterialPool::Material MaterialPool::Register(const Node& node, std::optional<st
     if (!shader) return nullptr;
     std::string poolKey = std::to_string(shader->InstanceId()) + "." + std::string(mainKey);
     if (secondaryKey) poolKey += "." + std::string(*secondaryKey);
-    const std::string nodeKey = std::to_string(node.id) + "|" + poolKey;
+    // By the node itself: nodes without an id, or sharing one, each hold the texture for their own scene.
+    const std::string nodeKey = std::to_string(node.serial) + "|" + poolKey;
     const bool pooled = materials.contains(poolKey);
     Material material = Pooled(shader, poolKey);
     if (pooled && registeredNodeMaterials.contains(nodeKey)) return material;
@@ -71,7 +72,7 @@ MaterialPool::Material MaterialPool::RegisterForScene(const Scene& scene, std::o
     const auto shader = FindShader(shaderName, name);
     if (!shader) return nullptr;
     const std::string poolKey = std::to_string(shader->InstanceId()) + "." + std::string(mainKey);
-    const std::string sceneKey = std::to_string(scene.id) + "|" + poolKey;
+    const std::string sceneKey = std::to_string(scene.serial) + "|" + poolKey;
     const bool pooled = materials.contains(poolKey);
     Material material = Pooled(shader, poolKey);
     if (pooled && registeredNodeMaterials.contains(sceneKey)) return material;

@@ -13,13 +13,18 @@ bool BaseEffect::BookScene(const Scene& scene) {
            scene.type == Scene::Type::Contents;
 }
 
+bool BaseEffect::OverPage(const Scene& scene) {
+    return scene.type == Scene::Type::Popup;
+}
+
 void BaseEffect::PreProcess(const Completion& onComplete) {
     Player* owner = player.Get();
     if (FlipBook::Book* book = owner ? owner->flipBook.Get() : nullptr) {
         owner->SetGlobalRaycasterScene(nullptr);
-        // Other scenes draw with their own cameras: the book goes before they come.
+        // Other scenes draw with their own cameras: the book goes before they come. A popup opens over the page,
+        // which stays on the book.
         const Scene* next = newScene.Get();
-        if (next && !BookScene(*next)) book->GetObject().SetActive(false);
+        if (next && !BookScene(*next) && !OverPage(*next)) book->GetObject().SetActive(false);
     }
     if (onComplete) onComplete();
 }
@@ -28,7 +33,7 @@ void BaseEffect::Process(const Completion& onComplete) {
     const Player* owner = player.Get();
     FlipBook::Book* book = owner ? owner->flipBook.Get() : nullptr;
     Scene* next = newScene.Get();
-    if (book && next) {
+    if (book && next && !OverPage(*next)) {
         if (FlipBook::Cover* cover = book->cover.Get()) cover->progress = 0.0f;
         book->SetLeftPage(next->LeftPage());
         book->SetRightPage(next->RightPage());

@@ -37,6 +37,9 @@ public:
     // Clears both scenes.
     virtual void PostProcess(const Completion& onComplete);
 
+    // Shown over the page, which keeps the 3D book as it lies: a replayed popup leaves the book alone.
+    [[nodiscard]] static bool OverPage(const Scene& scene);
+
 protected:
     // Shown on the 3D book, rather than by a camera of its own.
     [[nodiscard]] static bool BookScene(const Scene& scene);

@@ -23,7 +23,7 @@ void Flip3DBookEffect::Process(const Completion& onComplete) {
     Scene* next = newScene.Get();
     Scene* previous = oldScene.Get();
     const bool opens = cover && cover->progress != 0.0f;
-    if (!book || !cover || !next || (!opens && !previous) || !owner->project) {
+    if (!book || !cover || !next || OverPage(*next) || (!opens && !previous) || !owner->project) {
         BaseProcess(onComplete);
         return;
     }

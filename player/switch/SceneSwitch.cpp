@@ -90,6 +90,9 @@ struct SceneSwitch::Change {
     Engine::Handle<BaseEffect> effect;
     Completion onMiddle;
     Completion onComplete;
+    // The channel that fades out and back in: a popup replayed over its page fades its own, and the page under it
+    // stays as quiet as the popup left it.
+    std::string_view channel = SCENE_VOLUME;
 };
 
 Engine::AudioMixer* SceneSwitch::Mixer() const {
@@ -123,7 +126,7 @@ FlipBook::Book* SceneSwitch::Book() const {
 void SceneSwitch::PointBookCamera(const Scene* newScene) const {
     const FlipBook::Book* book = Book();
     FlipBook::CameraControl* camera = book ? book->cameraControl.Get() : nullptr;
-    if (!camera || !newScene) return;
+    if (!camera || !newScene || BaseEffect::OverPage(*newScene)) return;
     camera->SetCameraView(newScene->type == Scene::Type::Scene3D ? FlipBook::CameraView::Front
                                                                  : FlipBook::CameraView::Top);
 }
@@ -158,6 +161,9 @@ BaseEffect& SceneSwitch::ChooseEffect(const Scene* oldScene, const Scene* newSce
             chosen = &GetEffect<BaseEffect>();
             break;
         }
+        // A popup has no page for the 3D book to turn: its replay fades, as it does in any other book.
+        if (BaseEffect::OverPage(*newScene) && dynamic_cast<Flip3DBookEffect*>(chosen))
+            chosen = &GetEffect<ScreenFadeEffect>();
     }
     return *chosen;
 }
@@ -195,8 +201,9 @@ void SceneSwitch::Switch(Scene* oldScene, Scene* newScene, Direction direction, 
     effect.direction = direction;
     auto change = std::make_shared<Change>(Change{oldScene, newScene, oldScene != nullptr, newScene != nullptr, &effect,
                                                   std::move(onMiddle), std::move(onComplete)});
+    if (newScene && newScene == oldScene && BaseEffect::OverPage(*newScene)) change->channel = POPUP_VOLUME;
     if (Player* owner = player.Get()) owner->SetGlobalRaycasterScene(nullptr);
-    FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
+    FadeAudio(Mixer(), change->channel, 0.0f);
     const Engine::Handle<SceneSwitch> self(this);
     StartRoutine(WaitForHudToHide([self, change] {
         SceneSwitch* switcher = self.Get();
@@ -291,7 +298,7 @@ void SceneSwitch::Finish(const std::shared_ptr<Change>& change) {
         assets->Unload(change->oldScene.Get(), nullptr, {}, OnlyPage);
         assets->MemoryCleanup();
     }
-    FadeAudio(Mixer(), SCENE_VOLUME, 1.0f);
+    FadeAudio(Mixer(), change->channel, 1.0f);
     const Engine::Handle<SceneSwitch> self(this);
     const auto start = [self, change] {
         SceneSwitch* switcher = self.Get();

@@ -100,6 +100,27 @@ TEST_F(PlayerLoad, TheBookOpensAtItsFirstPageAndPagesChangeBehindAFade) {
     EXPECT_FALSE(Player().project->scenes[0]->GetObject().ActiveSelf());
 }
 
+TEST_F(PlayerLoad, PagesSharingAPictureEachKeepItWhateverTheirNodesIds) {
+    // Books made elsewhere leave ids out, or repeat them; each node holds the picture for its own page.
+    for (const char* id : {"", R"("id": 7,)"}) {
+        SCOPED_TRACE(id);
+        const auto page = [id](int scene) {
+            return fmt::format(R"({{"id": {}, "type": "scene2d", "actions": [], "nodes": [
+                {{"id": {}, "position": [0, 0, -10], "components": {{"camera": {{}}}}}},
+                {{ {} "picture": "red", "width": 100, "height": 100}}]}})",
+                               scene, scene * 10, id);
+        };
+        ASSERT_TRUE(Load(Book(Description(page(1) + "," + page(2)), id[0] ? "same" : "none")).completed);
+        ASSERT_TRUE(Settle());
+        Player().SwitchToPage(1);
+        ASSERT_TRUE(RunUntil([&] { return Player().GetCurrentPageIndex() == 1; }));
+        ASSERT_TRUE(Settle());
+        Frames(40);
+        EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::RED)) << "the second page still has the picture";
+        Unload();
+    }
+}
+
 TEST_F(PlayerLoad, TheCompressedProjectIsReadFirstAndThePlainOneWhenItIsMissing) {
     Testing::LoopbackServer server;
     Book(ThreePages(), "both");

@@ -5,6 +5,20 @@
 #include "player/model/Project.h"
 
 namespace BookPlayer::Actions {
+namespace {
+
+// A popup asked for while a change runs (the page that starts it is still arriving) opens once the change is
+// over, unless the action has been halted or reset meanwhile.
+Engine::Routine OpenWhenFree(Engine::Handle<Player> host, std::weak_ptr<PopupAction> opener, std::uint64_t request) {
+    while (host && host->loading)
+        co_await Engine::NextFrame{};
+    const auto action = opener.lock();
+    Player* owner = host.Get();
+    if (!action || !owner || action->Request() != request) co_return;
+    action->Open(*owner);
+}
+
+} // namespace
 
 void PopupAction::Initialize(const DataTree::Map& data) {
     BaseAction::Initialize(data);
@@ -13,15 +27,29 @@ void PopupAction::Initialize(const DataTree::Map& data) {
 
 void PopupAction::Start() {
     isActive = true;
+    ++request_;
     Project* book = project.Get();
     if (sceneId >= 0 && book) {
         book->currentPopupAction = std::static_pointer_cast<PopupAction>(shared_from_this());
-        const auto found = book->references.find(sceneId);
-        auto* popup = found == book->references.end() ? nullptr : dynamic_cast<Scene*>(found->second.object.Get());
-        // The player refuses anything but a popup scene with a game.
-        if (Player* owner = player.Get()) owner->ShowPopup(popup);
+        if (Player* owner = player.Get()) {
+            if (owner->loading) {
+                owner->StartRoutine(
+                    OpenWhenFree(player, std::static_pointer_cast<PopupAction>(shared_from_this()), request_));
+            } else {
+                Open(*owner);
+            }
+        }
     }
     InvokeRelations("Start");
+}
+
+void PopupAction::Open(Player& owner) {
+    Project* book = project.Get();
+    if (!book) return;
+    const auto found = book->references.find(sceneId);
+    auto* popup = found == book->references.end() ? nullptr : dynamic_cast<Scene*>(found->second.object.Get());
+    // The player refuses anything but a popup scene with a game.
+    owner.ShowPopup(popup);
 }
 
 void PopupAction::Complete() {
@@ -37,12 +65,14 @@ void PopupAction::StopPlaying() {
         book->currentPopupAction.reset();
         owner->HidePopup();
     }
+    ++request_;
     BaseAction::StopPlaying();
 }
 
 void PopupAction::ResetAction() {
     BaseAction::ResetAction();
     isActive = false;
+    ++request_;
 }
 
 void PopupCompleteAction::InvokeMethod(std::string_view name) {

@@ -20,6 +20,14 @@ public:
     void Complete() override;
     void StopPlaying() override;
     void ResetAction() override;
+
+    // Counts starts, halts and resets: a popup that waits for a change to end opens only for the latest start.
+    [[nodiscard]] std::uint64_t Request() const { return request_; }
+    // Asks the player for the popup scene "scene".
+    void Open(Player& owner);
+
+private:
+    std::uint64_t request_ = 0;
 };
 
 // Closes the open popup from inside it: the in point "Complete" as won, "Close" as not.

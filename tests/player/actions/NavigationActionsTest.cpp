@@ -116,6 +116,20 @@ TEST_F(NavigationActions, ChangeSceneWaitsForTheSwitchInProgressThenGoesToPagesA
     EXPECT_EQ(PopupId(), 5) << "a popup opens over the page";
 }
 
+TEST_F(NavigationActions, APopupThatStartsWithItsPageOpensOnceThePageHasArrived) {
+    Open(Page(1, R"({"type": "Popup", "id": 350, "scene": 5, "autostart": true})") + ", " +
+         Page(2, R"({"type": "Popup", "id": 351, "scene": 5, "autostart": true})") + ", " + Page(5, "", "", "popup"));
+    EXPECT_TRUE(RunUntil([this] { return PopupId() == 5; }, 5.0)) << "over the first page of the book";
+    ASSERT_TRUE(Settle());
+    Player().HidePopup();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(PopupId(), -1);
+    Player().SwitchToPage(1);
+    EXPECT_TRUE(RunUntil([this] { return PopupId() == 5; }, 5.0)) << "over a page switched to";
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_TRUE(Action<BookPlayer::Actions::PopupAction>(351)->isActive);
+}
+
 TEST_F(NavigationActions, APopupActionHearsHowItsPopupClosed) {
     Open(Page(1, R"({"type": "Popup", "id": 340, "scene": 3, "relations": [
                         {"action": 900, "in": "Start", "out": "Start"}, {"action": 900, "in": "In", "out": "Complete"},

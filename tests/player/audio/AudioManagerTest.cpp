@@ -1,6 +1,7 @@
 #include "player/audio/AudioManager.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Object.h"
@@ -70,6 +71,32 @@ TEST_F(AudioChannels, VolumesFollowTheHostAndOneShotsPlayAtTheirShare) {
     Frames(70);
     EXPECT_EQ(completions, 1) << "removed by a scene change before its end";
     EXPECT_FALSE(Audio().PlaySoundShot(nullptr, 1.0f, nullptr));
+}
+
+TEST_F(AudioChannels, TheBookWideTrackKeepsItsVolumeWhileTheSceneFades) {
+    Audio().SetMusicVolume(0.6f);
+    Engine::Object& holder =
+        Engine::Object::Create(std::string(GlobalAudio::OBJECT_NAME), &Player().project->GetObject());
+    auto& global = holder.AddBehaviour<GlobalAudio>();
+    global.player = &Player();
+    global.Initialize();
+    auto* track = global.Play("song", true, 1.0f, 1.0f, "music", nullptr);
+    ASSERT_TRUE(RunUntil([&] { return track->IsPlaying(); }));
+    Frames(40);
+    const Engine::AudioVoice& voice = track->audioSource->Voice();
+    Engine::AudioMixer& mixer = *Player().audioMixer;
+    // What the voice reaches the output with: its own volume through every group above it.
+    const auto heard = [&] {
+        const Engine::AudioGroup* group = voice.Group();
+        return voice.Volume() * (group ? group->ChainGain() : mixer.Master().ChainGain());
+    };
+    EXPECT_NEAR(heard(), 0.6f, 1e-3f) << "at the music volume";
+    // The one page replayed: the scene channel fades out and comes back.
+    Player().ResetScene();
+    ASSERT_TRUE(RunUntil([&] { return mixer.GetFloat("sceneVolume").value_or(0.0f) < -20.0f; }))
+        << "the scene channel fades out";
+    EXPECT_NEAR(heard(), 0.6f, 1e-3f);
+    EXPECT_TRUE(voice.IsPlaying());
 }
 
 TEST_F(AudioChannels, TheBookWideTrackStaysOneAndPausesWithItsTag) {

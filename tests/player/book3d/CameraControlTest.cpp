@@ -10,6 +10,8 @@
 #include "player/model/Constants.h"
 #include "support/EngineFixture.h"
 
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 using FlipBook::CameraControl;
@@ -51,6 +53,18 @@ protected:
 
     CameraControl& camera;
 };
+
+TEST_F(BookCamera, ItTurnsTowardItsTargetTheShortWayRound) {
+    // The target a little to the right, written as the other of its two quaternions.
+    camera.internalRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    camera.targetRotation = -glm::angleAxis(glm::radians(20.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    ++camera.cameraMoving;
+    Frames(1);
+    --camera.cameraMoving;
+    const glm::vec3 ahead = camera.internalRotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_GT(ahead.x, 0.0f) << "a step to the right, not the long way round to the left";
+    EXPECT_LT(ahead.x, std::sin(glm::radians(20.0f)));
+}
 
 TEST_F(BookCamera, ItStartsLookingStraightDownWithTheFarSideUp) {
     EXPECT_EQ(camera.GetCameraView(), CameraView::Top);

@@ -142,6 +142,34 @@ TEST_F(FlipBookTest, AFingerTurnsPagesBothWaysAndAShortDragFallsBack) {
     ExpectSpread(0);
 }
 
+TEST_F(FlipBookTest, AReplayedPopupLeavesTheBookAsItLay) {
+    Open(Description({ReadPage(1, 0), ReadPage(2, 1), R"({"id": 9, "type": "popup", "popup": "custom",
+        "actions": [], "nodes": [{"id": 90, "position": [0, 0, -10], "components": {"camera": {}}}]})"},
+                     2));
+    BookPlayer::Scene& popup = *Player().project->scenes[2];
+    Player().ShowPopup(&popup);
+    ASSERT_TRUE(SettleBook());
+    ASSERT_EQ(Player().GetCurrentPopup(), &popup);
+    const FlipBook::CameraView view = Camera().GetCameraView();
+    Player().ResetScene();
+    ASSERT_TRUE(SettleBook());
+    EXPECT_EQ(Player().GetCurrentPopup(), &popup) << "replayed, and still open";
+    EXPECT_TRUE(popup.GetObject().ActiveSelf());
+    EXPECT_TRUE(Book3D().GetObject().ActiveSelf()) << "the book under the popup stays";
+    EXPECT_EQ(Camera().GetCameraView(), view);
+    EXPECT_LT(SceneVolume(), -39.0f) << "the page under the popup stays quiet";
+    EXPECT_TRUE(RunUntil([this] { return Player().audioMixer->GetFloat("popupVolume").value_or(-40.0f) > -1e-3f; }))
+        << "the popup's own channel comes back";
+
+    Player().HidePopup();
+    ASSERT_TRUE(SettleBook());
+    ExpectSpread(0);
+    DragAcross(2.8f, -1.5f);
+    ASSERT_TRUE(SettleBook());
+    EXPECT_EQ(Player().GetCurrentPageIndex(), 1) << "the book takes a finger again";
+    ExpectSpread(1);
+}
+
 TEST_F(FlipBookTest, AChangeOfSceneWaitsWhileAFingerHoldsAPage) {
     const std::string first = R"({"id": 1, "type": "read_page", "left_page": "left0", "right_page": "right0",
         "actions": [{"type": "ChangeScene", "id": 50, "scene": 3}], "nodes": []})";
@@ -219,17 +247,21 @@ TEST_F(FlipBookTest, AReleasedCoverThatFallsBackBringsTheSoundBack) {
     EXPECT_FLOAT_EQ(SceneVolume(), 0.0f) << "the volume followed the cover down";
 }
 
-// A button of a page scene as the book sees it: a component of a node that takes clicks.
-class PageButton : public BookPlayer::Components::BaseComponent,
-                   public Engine::PointerDownHandler,
-                   public Engine::PointerUpHandler,
-                   public Engine::PointerClickHandler {
+// A button of a page scene, counting what the book sends it.
+class PageButton : public BookPlayer::Components::ButtonComponent {
 public:
     void OnPointerDown(Engine::PointerEventData& /*data*/) override { ++downs; }
     void OnPointerUp(Engine::PointerEventData& /*data*/) override { ++ups; }
     void OnPointerClick(Engine::PointerEventData& /*data*/) override { ++clicks; }
     int downs = 0;
     int ups = 0;
+    int clicks = 0;
+};
+
+// Something else on a page that takes clicks, such as a pages panel: not a button of the spread.
+class ClickTaker : public BookPlayer::Components::BaseComponent, public Engine::PointerClickHandler {
+public:
+    void OnPointerClick(Engine::PointerEventData& /*data*/) override { ++clicks; }
     int clicks = 0;
 };
 
@@ -241,6 +273,7 @@ TEST_F(FlipBookTest, TapsOnAPageReachTheButtonsOfItsSpreadUnderTheFinger) {
                      2));
     auto& button = Player().project->ReferencedNode(11)->GetObject().AddBehaviour<PageButton>();
     auto& elsewhere = Player().project->ReferencedNode(12)->GetObject().AddBehaviour<PageButton>();
+    auto& other = Player().project->ReferencedNode(11)->GetObject().AddBehaviour<ClickTaker>();
     const Engine::Aabb bounds = Cover().RightPageCollider()->WorldBounds();
     const glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
     const glm::vec3 size = bounds.max - bounds.min;
@@ -252,6 +285,7 @@ TEST_F(FlipBookTest, TapsOnAPageReachTheButtonsOfItsSpreadUnderTheFinger) {
     EXPECT_EQ(button.ups, 1);
     EXPECT_EQ(button.clicks, 1);
     EXPECT_EQ(elsewhere.downs + elsewhere.clicks, 0);
+    EXPECT_EQ(other.clicks, 0) << "only buttons take taps on the spread";
     // Off the button: nothing. A long press: down and up, but no click.
     const glm::vec2 off = ScreenOf({centre.x + (0.3f * size.x), bounds.max.y, centre.z});
     Press(off);

@@ -403,13 +403,27 @@ void Scene::StopPlaying() {
 void Scene::SetIsPaused(bool value) {
     if (paused_ == value) return;
     paused_ = value;
-    for (const auto& action : allSceneActions) {
+    // A copy: an action that pauses may end a live copy, and the copy's actions leave the list.
+    const auto every = allSceneActions;
+    for (const auto& action : every) {
         if (value) {
             action->Pause();
         } else {
             action->Unpause();
         }
     }
+}
+
+void Scene::AddSpawnedActions(const std::vector<std::shared_ptr<Actions::BaseAction>>& made) {
+    for (const auto& action : made) {
+        if (action) allSceneActions.push_back(action);
+    }
+}
+
+void Scene::DropSpawnedActions(const std::vector<std::shared_ptr<Actions::BaseAction>>& made) {
+    std::erase_if(allSceneActions, [&made](const std::shared_ptr<Actions::BaseAction>& action) {
+        return std::ranges::find(made, action) != made.end();
+    });
 }
 
 void Scene::HideHUDPanels() {

@@ -15,6 +15,7 @@
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/components/ParticlesComponent.h"
+#include "player/components/TimelineComponent.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -243,7 +244,8 @@ TEST_F(SpawnActions, CopiesKeepTheirSoundsAndTheirActionsRunAndPauseWithThePage)
                 {"type": "Instantiate", "id": 710, "object": 16},
                 {"type": "Instantiate", "id": 711, "object": 17})",
                                   R"({"id": 14, "name": "speaker", "position": [0, 0, 0],
-                                      "components": {"audio": {"key": "beep"}}},
+                                      "components": {"audio": {"key": "beep"}, "timeline": {"timeline": {"17":
+                                          {"position.x": [["Power0.easeNone", 0, 0], ["Power0.easeNone", 4, 8]]}}}}},
                                      {"id": 16, "name": "sparks", "position": [0, -8, 0], "components": {
                                       "particles": {"rate": 20, "life_time": [0.5, 0.5]}, "audio": {"key": "beep"}}}, )" +
                                       Picture(17, "card", {6, 0, 0}, 2, R"("nodes": [{"id": 18, "name": "voice",
@@ -269,6 +271,9 @@ TEST_F(SpawnActions, CopiesKeepTheirSoundsAndTheirActionsRunAndPauseWithThePage)
     const BookPlayer::Node* speaker = listed.front()->nodes.front().Get();
     ASSERT_TRUE(speaker && speaker != &NodeOf(14));
     ASSERT_TRUE(heard(speaker)) << "the copy has a sound of its own, with its clip";
+    const auto* tracks = speaker->GetObject().GetBehaviour<BookPlayer::Components::TimelineComponent>();
+    ASSERT_TRUE(tracks && tracks->timelines);
+    EXPECT_EQ(tracks->timelines->size(), 1U) << "and its timeline, tracks and all";
     const auto& voice = speaker->audioComponent->audioSource->Voice();
     EXPECT_TRUE(voice.IsPlaying()) << "the copied sound action plays the copy";
     EXPECT_FALSE(NodeOf(14).audioComponent->audioSource->Voice().IsPlaying());

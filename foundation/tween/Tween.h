@@ -118,6 +118,9 @@ public:
     // Stops the target's running tweens of exactly the class T, other than `except`.
     template <typename T>
     static void Stop(const Base* except, const TweenTarget& target);
+    // Stops the target's running tweens that are a T or derive from it, and leaves its other tweens running.
+    template <typename T>
+    static void StopKind(const TweenTarget& target);
 
     static EaseFunction GetEaseFunction(EaseType type);
 

@@ -190,6 +190,13 @@ void Tween::Stop(const Base* except, const TweenTarget& target) {
         [](Base& tween) { tween.Stop(); });
 }
 
+template <typename T>
+void Tween::StopKind(const TweenTarget& target) {
+    if (target.IsNull()) return;
+    Each([&](const Base& tween) { return !tween.stop && dynamic_cast<const T*>(&tween) && tween.target.Is(target); },
+         [](Base& tween) { tween.Stop(); });
+}
+
 template <typename Match, typename Act>
 void Tween::Each(Match&& match, Act&& act) {
     TweenHost* host = TweenHost::Current();

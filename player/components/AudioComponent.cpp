@@ -58,6 +58,12 @@ void AudioComponent::OnClip(const std::shared_ptr<Engine::AudioClip>& clip) {
     if (Engine::AudioSource* source = audioSource.Get()) source->SetClip(clip);
 }
 
+void AudioComponent::ShareClip(const AudioComponent& original) {
+    const Engine::AudioSource* from = original.audioSource.Get();
+    Engine::AudioSource* source = audioSource.Get();
+    if (from && source && from->Voice().Clip()) source->SetClip(from->Voice().Clip());
+}
+
 float AudioComponent::ChannelVolume() const {
     const Node* owner = node.Get();
     const Player* host = owner ? owner->player.Get() : nullptr;

@@ -35,6 +35,9 @@ public:
     void Initialize(const DataTree::MapPtr& data) override;
     // Stopped, at the volume and pitch of the data, the clock at 0.
     void Reset() override;
+    // Plays the clip that the other component holds, for a copy of its node made after the clip arrived. The clip is
+    // shared and lives as long as either holds it.
+    void ShareClip(const AudioComponent& original);
 
     // From the start, at the channel volume times `volume`.
     void Play(bool loop, float volume);

@@ -21,6 +21,8 @@ struct ComponentEntry {
     BaseComponent& (*add)(Engine::Object& object);
     // Sets the node's fields for the component (such as its mesh component); none when it fills none.
     void (*assign)(BaseBehaviour& node, BaseComponent& component);
+    // The component is the node's mesh component (drawn, tapped, animated by frames or emitting particles).
+    bool mesh = false;
 };
 
 // The row of the key, matched exactly; none for a key that is not in the table.

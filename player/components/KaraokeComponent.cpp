@@ -53,8 +53,8 @@ void KaraokeComponent::Initialize(const MapPtr& data) {
     const auto color =
         HashtableExtensions::Get<DataTree::Color32>(*data, "highlight_color", DataTree::Color32{255, 255, 255, 255});
     highlightColor_ = {color.r, color.g, color.b, 255};
+    // The word times stay in the data: a copy of the node reads them again.
     ReadTimings(data->Find("timings"));
-    data->Remove("timings");
 }
 
 void KaraokeComponent::ReadTimings(const Value* timings) {

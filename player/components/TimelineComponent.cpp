@@ -235,8 +235,12 @@ void TimelineComponent::Initialize(const MapPtr& data) {
         }
         return;
     }
+    // The tracks stay in the data: a copy of the node reads them again.
     if (const auto table = HashtableExtensions::Get<MapPtr>(*data, "timeline", nullptr)) ReadTracks(*table);
-    data->Remove("timeline");
+}
+
+void TimelineComponent::ShareFrames(const TimelineComponent& original) {
+    if (original.swfSource_ && !swfData) OnSwfData(original.swfSource_);
 }
 
 void TimelineComponent::ReadTracks(const Map& table) {

@@ -112,6 +112,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Takes the vector frames that the other component has loaded, for a copy of its node made after they arrived.
+    void ShareFrames(const TimelineComponent& original);
+
     std::optional<std::vector<Timeline>> timelines;
     std::unique_ptr<SwfData> swfData;
     // The running Play tween, else none.

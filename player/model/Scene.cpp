@@ -165,15 +165,15 @@ Scene::ParseActions(const Map& entryData, const std::shared_ptr<Actions::BaseAct
     std::vector<std::shared_ptr<Actions::BaseAction>> made(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
         const MapPtr* entry = (*list)[i].If<MapPtr>();
-        if (!entry || !*entry) continue;
-        const Map& table = **entry;
-        const auto typeName = HashtableExtensions::Get<std::string>(table, "type", std::string());
-        const Actions::ActionEntry* kind = Actions::FindAction(typeName);
+        const Actions::ActionEntry* kind = nullptr;
+        if (entry && *entry)
+            kind = Actions::FindAction(HashtableExtensions::Get<std::string>(**entry, "type", std::string()));
         if (!kind) {
-            const auto text = JSON::JsonEncode(DataTree::Value(*entry));
+            const auto text = JSON::JsonEncode((*list)[i]);
             Engine::Log::Info("Action not found: {}", text.value_or("(not representable as JSON)"));
             continue;
         }
+        const Map& table = **entry;
         std::shared_ptr<Actions::BaseAction> action = kind->make();
         action->id = HashtableExtensions::Get<std::int32_t>(table, "id", 0);
         action->autoStart = HashtableExtensions::Get<bool>(table, "autostart", false);
@@ -403,13 +403,27 @@ void Scene::StopPlaying() {
 void Scene::SetIsPaused(bool value) {
     if (paused_ == value) return;
     paused_ = value;
-    for (const auto& action : allSceneActions) {
+    // A copy: an action that pauses may end a live copy, and the copy's actions leave the list.
+    const auto every = allSceneActions;
+    for (const auto& action : every) {
         if (value) {
             action->Pause();
         } else {
             action->Unpause();
         }
     }
+}
+
+void Scene::AddSpawnedActions(const std::vector<std::shared_ptr<Actions::BaseAction>>& made) {
+    for (const auto& action : made) {
+        if (action) allSceneActions.push_back(action);
+    }
+}
+
+void Scene::DropSpawnedActions(const std::vector<std::shared_ptr<Actions::BaseAction>>& made) {
+    std::erase_if(allSceneActions, [&made](const std::shared_ptr<Actions::BaseAction>& action) {
+        return std::ranges::find(made, action) != made.end();
+    });
 }
 
 void Scene::HideHUDPanels() {

@@ -80,6 +80,11 @@ public:
     [[nodiscard]] bool IsPaused() const { return paused_; }
     void SetIsPaused(bool value);
 
+    // Actions made while the scene plays, for live copies of its nodes: listed among every action of the scene, so
+    // that they take its updates and pauses, until they are dropped with their copy.
+    void AddSpawnedActions(const std::vector<std::shared_ptr<Actions::BaseAction>>& made);
+    void DropSpawnedActions(const std::vector<std::shared_ptr<Actions::BaseAction>>& made);
+
     // Of the HUD scene: every panel it lists hides.
     void HideHUDPanels();
     // A value that differs by reading locale: a string, or a map from locale to string with a "default" entry.

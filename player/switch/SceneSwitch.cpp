@@ -343,6 +343,9 @@ void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion o
             Prepare(*next);
             if (reveal) ObjectsReveal::PrepareRevealing(*next);
             switcher->PointBookCamera(next);
+            // As in a switch with its effect: the player takes the new scene and sets the HUD for it first, so that
+            // what a scene-change action does to the HUD stays.
+            if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
             switcher->InvokeChangeSceneActions(next);
         }
         Player* host = switcher->player.Get();

@@ -84,7 +84,8 @@ void DragAction::Disarm(DragAndDrop& dragAndDrop) {
 }
 
 void DragAction::DragStart(DragAndDrop& /*dragAndDrop*/, Node& node) {
-    Tween::Stop(TweenTarget(&node));
+    // Only what moves, turns or scales the node: a fade or a glow running on it plays on to its end.
+    Tween::StopKind<Tween::TweenVector3>(TweenTarget(&node));
     SetShiftOrder(node, DRAGGED_SHIFT);
     InvokeRelations("Start");
 }

@@ -94,7 +94,7 @@ InstantiateAction::InstantiatedObject* InstantiateAction::Instantiate(glm::vec3 
     Node* templateNode = targetNode.Get();
     if (!where || !templateNode || !isActive) return nullptr;
     templateNode->SetVisible(false);
-    Node& node = NodeCopy::Make(*where, *templateNode);
+    Node& node = NodeCopy::Make(*where, *templateNode, NodeCopy::Kept::TemplateCopy);
     auto& copy = node.GetObject().AddBehaviour<InstantiatedObject>();
     copy.action = std::static_pointer_cast<InstantiateAction>(shared_from_this());
     copy.node = &node;
@@ -121,6 +121,7 @@ InstantiateAction::InstantiatedObject* InstantiateAction::Instantiate(glm::vec3 
 void InstantiateAction::CopyActions(InstantiatedObject& copy, Node& node) {
     const Scene* owning = scene.Get();
     if (!owning) return;
+    // A copy: the actions made here join the list.
     const auto all = owning->allSceneActions;
     for (const auto& source : all) {
         if (!source || !Targets(*source, targetObjectId)) continue;
@@ -139,6 +140,7 @@ void InstantiateAction::CopyActions(InstantiatedObject& copy, Node& node) {
         made->targetNodes = {Engine::Handle<Node>(&node)};
         copy.actions.push_back(std::move(made));
     }
+    if (Scene* owner = scene.Get()) owner->AddSpawnedActions(copy.actions);
 }
 
 void InstantiateAction::Forget(const InstantiatedObject& copy) {
@@ -196,8 +198,12 @@ void InstantiateAction::InstantiatedObject::InstantRemove() {
 void InstantiateAction::InstantiatedObject::OnDestroy() {
     Tween::Stop(TweenTarget(this));
     // The copy's own actions halt with it: a looping tween on a node that has gone would run for ever.
-    for (const auto& made : std::exchange(actions, {}))
-        made->StopPlaying();
+    const auto made = std::exchange(actions, {});
+    for (const auto& halted : made)
+        halted->StopPlaying();
+    if (!made.empty()) {
+        if (Scene* owner = made.front()->scene.Get()) owner->DropSpawnedActions(made);
+    }
 }
 
 } // namespace BookPlayer::Actions

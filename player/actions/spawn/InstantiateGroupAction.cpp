@@ -155,7 +155,7 @@ void InstantiateGroupAction::MakeGroup(ComponentAction& component) {
         Node* source = top.Get();
         BaseBehaviour* where = spawnAtScane ? owning : (source ? source->parent.Get() : nullptr);
         if (!source || !where) continue;
-        Node& copy = NodeCopy::Make(*where, *source);
+        Node& copy = NodeCopy::Make(*where, *source, NodeCopy::Kept::Unmeshed);
         NodeCopy::Pair(*source, copy, [&nodes](const Node& from, Node& made) { nodes[&from] = &made; });
         Engine::Transform& placed = copy.GetTransform();
         const Engine::Transform& original = source->GetTransform();
@@ -170,8 +170,17 @@ void InstantiateGroupAction::MakeGroup(ComponentAction& component) {
     ActionMap copies;
     group->baseAction = CopyAction(component, nullptr, nodes, copies);
     Relink(copies);
-    for (const auto& [source, copy] : copies)
-        group->actions.push_back(copy);
+    // In the order they were made, each before its children, so that they update in the order of their sources.
+    std::vector<std::shared_ptr<BaseAction>> walk;
+    if (group->baseAction) walk.push_back(group->baseAction);
+    while (!walk.empty()) {
+        auto at = std::move(walk.back());
+        walk.pop_back();
+        for (auto child = at->actions.rbegin(); child != at->actions.rend(); ++child)
+            walk.push_back(*child);
+        group->actions.push_back(std::move(at));
+    }
+    if (owning) owning->AddSpawnedActions(group->actions);
     // Listed before it starts, so that a copy that destroys itself at once is found.
     groups->push_back(group);
     if (delay > 0.0f) {
@@ -280,6 +289,7 @@ void InstantiateGroupAction::DestroyGroup(InstantiateGroup& group) {
     const auto stopped = std::exchange(group.actions, {});
     for (const auto& copy : stopped)
         copy->StopPlaying();
+    if (Scene* owning = scene.Get()) owning->DropSpawnedActions(stopped);
     for (const auto& made : std::exchange(group.nodes, {})) {
         if (Node* node = made.Get()) NodeCopy::Remove(*node);
     }

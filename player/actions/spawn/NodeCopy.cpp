@@ -1,10 +1,14 @@
 #include "player/actions/spawn/NodeCopy.h"
 
 #include "engine/core/Object.h"
+#include "foundation/data/HashtableExtensions.h"
+#include "player/components/AudioComponent.h"
+#include "player/components/ComponentRegistry.h"
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/MeshComponent.h"
 #include "player/components/ParticlesComponent.h"
 #include "player/components/TapZoneComponent.h"
+#include "player/components/TimelineComponent.h"
 #include "player/model/Node.h"
 
 #include <algorithm>
@@ -47,6 +51,52 @@ void CopyMesh(Node& copy, const Node& source) {
     copy.components.emplace_back(made);
 }
 
+// What the copy's own components take from their source once built: the assets that arrived for the source.
+void ShareAssets(Node& copy, const Node& source) {
+    if (Components::AudioComponent* sound = copy.audioComponent.Get()) {
+        if (const Components::AudioComponent* original = source.audioComponent.Get()) sound->ShareClip(*original);
+    }
+    auto* timeline = copy.GetObject().GetBehaviour<Components::TimelineComponent>();
+    const auto* played = source.GetObject().GetBehaviour<Components::TimelineComponent>();
+    if (timeline && played) timeline->ShareFrames(*played);
+}
+
+// Whether the copy of this node builds the components of its data.
+bool Keeps(const Node& source, Kept kept, bool top) {
+    switch (kept) {
+    case Kept::TemplateCopy:
+        return !top || !source.meshComponent || source.particlesComponent;
+    case Kept::Unmeshed:
+        return !source.meshComponent;
+    case Kept::All:
+        return true;
+    }
+    return false;
+}
+
+DataTree::MapPtr DataOf(const Node& source, Kept kept, bool top) {
+    auto copied = source.data ? std::make_shared<DataTree::Map>(*source.data) : std::make_shared<DataTree::Map>();
+    auto components = std::make_shared<DataTree::Map>();
+    const auto own =
+        source.data ? HashtableExtensions::Get<DataTree::MapPtr>(*source.data, "components", nullptr) : nullptr;
+    if (own && Keeps(source, kept, top)) {
+        for (const auto& [key, value] : *own) {
+            const Components::ComponentEntry* entry = key.IsString() ? Components::FindComponent(key.Text()) : nullptr;
+            // The mesh is copied, not built; a maze entity is made by the maze for its own copies, never from data.
+            if (!entry || entry->mesh || entry->key == "maze_component") continue;
+            components->Set(key, value);
+        }
+    }
+    copied->Set("components", components);
+    auto nodes = std::make_shared<DataTree::List>();
+    for (const auto& child : source.children) {
+        const Node* below = child ? child->AsNode() : nullptr;
+        if (below) nodes->push_back(DataTree::Value(DataOf(*below, kept, false)));
+    }
+    copied->Set("nodes", nodes);
+    return copied;
+}
+
 } // namespace
 
 // The copy was built from the same data in the same order, so its children stand where the source's do.
@@ -60,21 +110,16 @@ void Pair(const Node& source, Node& copy, const std::function<void(const Node&, 
     }
 }
 
-DataTree::MapPtr DataOf(const Node& source) {
-    auto copied = source.data ? std::make_shared<DataTree::Map>(*source.data) : std::make_shared<DataTree::Map>();
-    copied->Set("components", std::make_shared<DataTree::Map>());
-    auto nodes = std::make_shared<DataTree::List>();
-    for (const auto& child : source.children) {
-        const Node* below = child ? child->AsNode() : nullptr;
-        if (below) nodes->push_back(DataTree::Value(DataOf(*below)));
-    }
-    copied->Set("nodes", nodes);
-    return copied;
+DataTree::MapPtr DataOf(const Node& source, Kept kept) {
+    return DataOf(source, kept, true);
 }
 
-Node& Make(BaseBehaviour& parent, const Node& source) {
-    Node& copy = parent.CreateChild<Node>(DataOf(source));
-    Pair(source, copy, [](const Node& from, Node& made) { CopyMesh(made, from); });
+Node& Make(BaseBehaviour& parent, const Node& source, Kept kept) {
+    Node& copy = parent.CreateChild<Node>(DataOf(source, kept));
+    Pair(source, copy, [](const Node& from, Node& made) {
+        CopyMesh(made, from);
+        ShareAssets(made, from);
+    });
     copy.Reset();
     parent.instantiatedChildren.emplace_back(&copy);
     return copy;

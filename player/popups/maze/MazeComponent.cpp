@@ -135,15 +135,15 @@ void MazeComponent::Spawn() {
     }
 }
 
-// A copy of the node with its children and their pictures (meshes, frames, particles), as a node of its own under
-// the same parent, removed at the scene's next reset. The copy's own entity is made here rather than from data: it
-// shares this entity's map and stands where it is put, spawning nothing of its own.
+// A copy of the node with its children and their components (meshes, frames, particles, sounds), as a node of its own
+// under the same parent, removed at the scene's next reset. The copy's own entity is made here rather than from data:
+// it shares this entity's map and stands where it is put, spawning nothing of its own.
 void MazeComponent::MakeClone(Cell at) {
     Node* source = node.Get();
     BaseBehaviour* parent = source ? source->parent.Get() : nullptr;
     Popups::Maze::Maze* board = maze.Get();
     if (!source || !parent || !board) return;
-    Node& copy = Actions::NodeCopy::Make(*parent, *source);
+    Node& copy = Actions::NodeCopy::Make(*parent, *source, Actions::NodeCopy::Kept::All);
     Engine::Object& object = copy.GetObject();
     // Asleep while the entity is put together, so that it wakes knowing its board.
     object.SetActive(false);

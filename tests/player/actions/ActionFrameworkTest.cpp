@@ -153,9 +153,13 @@ TEST_F(ActionFramework, TheSceneBuildsItsGraphThroughTheRegistry) {
     EXPECT_EQ(project.ReferencedAction(6), scene.actions[0]->actions[0]);
     EXPECT_FALSE(project.ReferencedAction(7));
     int notFound = 0;
-    for (const auto& line : log.Lines())
+    bool numberNamed = false;
+    for (const auto& line : log.Lines()) {
         notFound += line.text.starts_with("Action not found: ") ? 1 : 0;
-    EXPECT_EQ(notFound, 2) << "the lower-case group and the unknown kind";
+        numberNamed = numberNamed || line.text == "Action not found: 3";
+    }
+    EXPECT_EQ(notFound, 3) << "the lower-case group, the unknown kind and the number";
+    EXPECT_TRUE(numberNamed) << "an entry that is not a map is named by its JSON";
 }
 
 } // namespace

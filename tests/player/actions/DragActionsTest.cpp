@@ -10,6 +10,7 @@
 #include "player/model/Node.h"
 #include "player/model/Project.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -121,6 +122,33 @@ TEST_F(DragActions, AHaltedDragCompletesNothingAndLetsItsPicturesGo) {
     EXPECT_EQ(NodeOf(11).meshComponent->ColliderReferenceCount(), 0) << "nothing holds its collider";
     EXPECT_EQ(NodeOf(12).meshComponent->ColliderReferenceCount(), 0);
     EXPECT_FALSE(NodeOf(11).GetObject().GetBehaviour<BookPlayer::DragAndDrop>());
+}
+
+TEST_F(DragActions, PickingUpAFadingPictureStopsItsMovesButTheFadeRunsToItsEnd) {
+    Open(Page(1,
+              fmt::format(R"({{"type": "Drag", "id": 500, "objects": [11], "target_vector": [8, 0, 0],
+                                 "time": 0.25, "relations": {}}},
+                               {{"type": "HideShow", "id": 510, "action_type": "hide", "time": 1, "objects": [11],
+                                 "relations": [{{"action": 900, "in": "Faded", "out": "Complete"}}]}},
+                               {{"type": "Transform", "id": 520, "objects": [11], "transform_type": "scale",
+                                 "target_vector": [2, 2, 1], "time": 4}})",
+                          EXITS),
+              Picture(11, "fading", {-8, 0, 0}, 3)));
+    Watch(900, "drag");
+    Get(500)->Start();
+    Get(510)->Start();
+    Get(520)->Start();
+    Frames(6);
+    const float scale = NodeOf(11).GetTransform().LocalScale().x;
+    EXPECT_GT(scale, 1.0f) << "growing when the finger comes";
+    Pull({-8, 0, 0}, {0, 0, 0});
+    Frames(70);
+    const Journal seen = Exits();
+    EXPECT_EQ(seen.front(), "drag Start");
+    EXPECT_EQ(std::ranges::count(seen, "drag Faded"), 1) << "the fade was left to finish";
+    EXPECT_FALSE(NodeOf(11).Visible());
+    EXPECT_EQ(NodeOf(11).Opacity(), 0.0f);
+    EXPECT_NEAR(NodeOf(11).GetTransform().LocalScale().x, scale, 0.05f) << "the growth stopped at the pick-up";
 }
 
 TEST_F(DragActions, DropsAreJudgedInTheBookPlaneAndAStartOnTheTargetStaysFinite) {

@@ -1,3 +1,5 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Graphics.h"
@@ -9,8 +11,11 @@
 #include "player/actions/animation/TimelineAction.h"
 #include "player/actions/spawn/InstantiateAction.h"
 #include "player/actions/spawn/InstantiateGroupAction.h"
+#include "player/components/AudioComponent.h"
 #include "player/components/FrameAnimationComponent.h"
 #include "player/components/MeshComponent.h"
+#include "player/components/ParticlesComponent.h"
+#include "player/components/TimelineComponent.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -228,6 +233,74 @@ TEST_F(SpawnActions, CopiesOfAFrameAnimationKeepItsFramesAndPlayThemToTheEnd) {
     EXPECT_TRUE(seenAt({7, -5, 0}, Testing::BLACK));
     frames.SetCurrentFrame(3);
     EXPECT_TRUE(seenAt({7, -5, 0}, Testing::RED)) << "the copy shows the frame it is set to";
+}
+
+TEST_F(SpawnActions, CopiesKeepTheirSoundsAndTheirActionsRunAndPauseWithThePage) {
+    const std::string page = Page(1, R"({"type": "Component", "id": 800, "actions": [
+                    {"type": "ComponentIn", "id": 801, "relations": [{"action": 802, "in": "Start", "out": "Start"}]},
+                    {"type": "Audio", "id": 802, "object": 14, "relations": [
+                        {"action": 900, "in": "Complete", "out": "Complete"}]}]},
+                {"type": "InstantiateGroup", "id": 700, "action": 800},
+                {"type": "Instantiate", "id": 710, "object": 16},
+                {"type": "Instantiate", "id": 711, "object": 17})",
+                                  R"({"id": 14, "name": "speaker", "position": [0, 0, 0],
+                                      "components": {"audio": {"key": "beep"}, "timeline": {"timeline": {"17":
+                                          {"position.x": [["Power0.easeNone", 0, 0], ["Power0.easeNone", 4, 8]]}}}}},
+                                     {"id": 16, "name": "sparks", "position": [0, -8, 0], "components": {
+                                      "particles": {"rate": 20, "life_time": [0.5, 0.5]}, "audio": {"key": "beep"}}}, )" +
+                                      Picture(17, "card", {6, 0, 0}, 2, R"("nodes": [{"id": 18, "name": "voice",
+                                          "components": {"audio": {"key": "beep"}}}])"));
+    ASSERT_TRUE(Load(Book(fmt::format(
+                         R"({{"pictures": {{"red": {{"color": "#ff0000", "width": 4, "height": 4, "format": "png"}}}},
+                             "sounds": {{"beep": {{"tone": 440, "seconds": 0.5}}}},
+                             "project": {{"uuid": "spawned-sounds", "scenes": [{}]}}}})",
+                         page)))
+                    .completed);
+    ASSERT_TRUE(Settle());
+    Watch(900, "spy");
+    const auto heard = [](const BookPlayer::Node* node) {
+        const auto* sound = node ? node->audioComponent.Get() : nullptr;
+        return sound && sound->audioSource && sound->audioSource->Voice().Clip();
+    };
+
+    auto group = std::dynamic_pointer_cast<InstantiateGroupAction>(Get(700));
+    group->Start();
+    const auto listed =
+        group->groups.value_or(std::vector<std::shared_ptr<InstantiateGroupAction::InstantiateGroup>>{});
+    ASSERT_EQ(listed.size(), 1U);
+    const BookPlayer::Node* speaker = listed.front()->nodes.front().Get();
+    ASSERT_TRUE(speaker && speaker != &NodeOf(14));
+    ASSERT_TRUE(heard(speaker)) << "the copy has a sound of its own, with its clip";
+    const auto* tracks = speaker->GetObject().GetBehaviour<BookPlayer::Components::TimelineComponent>();
+    ASSERT_TRUE(tracks && tracks->timelines);
+    EXPECT_EQ(tracks->timelines->size(), 1U) << "and its timeline, tracks and all";
+    const auto& voice = speaker->audioComponent->audioSource->Voice();
+    EXPECT_TRUE(voice.IsPlaying()) << "the copied sound action plays the copy";
+    EXPECT_FALSE(NodeOf(14).audioComponent->audioSource->Voice().IsPlaying());
+    Frames(6);
+    Page1().SetIsPaused(true);
+    Frames(60);
+    EXPECT_FALSE(voice.IsPlaying()) << "held while a popup covers the page";
+    EXPECT_LT(voice.Time(), 0.2);
+    EXPECT_TRUE(Take().empty());
+    Page1().SetIsPaused(false);
+    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_TRUE(RunUntil([&] { return !journal.empty(); }, 2.0));
+    EXPECT_EQ(Take(), Journal{"spy Complete"}) << "the copied action saw its sound end";
+
+    auto sparks = std::dynamic_pointer_cast<InstantiateAction>(Get(710));
+    sparks->Start();
+    const auto* emitted = sparks->Instantiate({0, -8, 0});
+    ASSERT_TRUE(emitted);
+    EXPECT_TRUE(emitted->node->particlesComponent) << "an emitter";
+    EXPECT_TRUE(heard(emitted->node.Get())) << "a particles template keeps its other components";
+
+    auto cards = std::dynamic_pointer_cast<InstantiateAction>(Get(711));
+    cards->Start();
+    const auto* card = cards->Instantiate({6, 0, 0});
+    ASSERT_TRUE(card && card->node->meshComponent);
+    ASSERT_EQ(card->node->children.size(), 1U);
+    EXPECT_TRUE(heard(card->node->children.front()->AsNode())) << "a template's children keep theirs";
 }
 
 TEST_F(SpawnActions, SetParentMovesKeepingThePlaceAndRefusesALoop) {

@@ -170,6 +170,28 @@ TEST_F(FlipBookTest, AReplayedPopupLeavesTheBookAsItLay) {
     ExpectSpread(1);
 }
 
+TEST_F(FlipBookTest, AHudActionThatShowsNextOnTheLastPageKeepsItShownAfterAFingerTurn) {
+    // Arriving at the last page, the HUD's own action brings Next back, which the HUD hides there by itself.
+    const std::string hud = R"({"id": 4, "type": "hud", "actions": [
+            {"type": "SceneAction", "id": 400, "autostart": true, "scene": 2,
+             "relations": [{"action": 401, "in": "Start", "out": "Start"}]},
+            {"type": "HideShow", "id": 401, "action_type": "show", "time": 0, "objects": [41]}],
+        "nodes": [{"id": 40, "position": [0, 0, -10], "components": {"camera": {}}},
+            {"id": 41, "position": [0, -8, 0], "components": {"button": {"ui_type": "NEXT", "normal": {
+                "materials": [{"key": "left0"}], "vertices": [[-2,-2,0],[-2,2,0],[2,2,0],[2,-2,0]],
+                "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}}}}]})";
+    Open(Description({ReadPage(1, 0), ReadPage(2, 1), hud}, 2));
+    const auto found = Player().project->references.find(41);
+    ASSERT_NE(found, Player().project->references.end());
+    const BookPlayer::Node* next = found->second.object ? found->second.object->AsNode() : nullptr;
+    ASSERT_TRUE(next);
+    DragAcross(2.8f, -1.5f);
+    ASSERT_TRUE(SettleBook());
+    ASSERT_EQ(Player().GetCurrentPageIndex(), 1);
+    ASSERT_TRUE(Player().IsLastPage());
+    EXPECT_TRUE(next->Visible()) << "the HUD was set for the page before the page's actions ran";
+}
+
 TEST_F(FlipBookTest, AChangeOfSceneWaitsWhileAFingerHoldsAPage) {
     const std::string first = R"({"id": 1, "type": "read_page", "left_page": "left0", "right_page": "right0",
         "actions": [{"type": "ChangeScene", "id": 50, "scene": 3}], "nodes": []})";

@@ -149,7 +149,7 @@ void BM_ShelfBuild(benchmark::State& state) {
 }
 
 // Arguments: the books, and whether the shelf scrolls (1) or rests (0). The content moves SCROLL_STEP units a
-// frame, down the shelf and back up at its ends. Counted per frame: mesh rebuilds, layouts, draw calls, the
+// frame, down the shelf and back up at its ends. Counted per frame: mesh rebuilds, recolours, layouts, draw calls, the
 // items drawn, allocations; and the textures and objects that live at the end.
 void BM_ShelfScroll(benchmark::State& state) {
     Store store(static_cast<int>(state.range(0)), true);
@@ -184,6 +184,7 @@ void BM_ShelfScroll(benchmark::State& state) {
     state.counters["allocations"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) / frames;
     state.counters["layouts"] = static_cast<double>(rebuilds.layouts - before.layouts) / frames;
     state.counters["meshes"] = static_cast<double>(rebuilds.meshes - before.meshes) / frames;
+    state.counters["recolours"] = static_cast<double>(rebuilds.colors - before.colors) / frames;
     state.counters["draws"] = static_cast<double>(stats.drawCalls) / frames;
     state.counters["drawn items"] = static_cast<double>(stats.items) / frames;
     state.counters["textures"] = Engine::Texture::LiveCount();

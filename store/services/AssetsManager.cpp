@@ -7,6 +7,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Utf8.h"
 #include "foundation/helpers/DiskUtils2.h"
@@ -378,10 +379,55 @@ Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string fi
         if (onComplete) onComplete(nullptr);
         co_return;
     }
-    if (toCache && !request->Body().empty() && (!cacheable || cacheable(*request))) {
-        if (Write(*cached, request->Body())) prefs_->Set(file, static_cast<std::int32_t>(version));
-    }
+    if (toCache && !request->Body().empty() && (!cacheable || cacheable(*request)))
+        StoreInCache(file, version, request->Body());
     if (onComplete) onComplete(request);
+}
+
+void AssetsManager::StoreInCache(const std::string& file, int version, std::span<const std::uint8_t> bytes) {
+    const auto cached = Inside(cachePath, file);
+    if (cached && Write(*cached, bytes)) prefs_->Set(file, static_cast<std::int32_t>(version));
+}
+
+std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std::string& path, int version,
+                                                                       OnTexture onTexture, bool ignoreStreamingPath) {
+    auto wait = std::make_shared<PictureWait>();
+    // The routine only notes that it would cache the bytes: they are written once they decoded, on delivery.
+    auto wouldCache = std::make_shared<bool>(false);
+    auto cacheable = [wouldCache](const WebRequest&) {
+        *wouldCache = true;
+        return false;
+    };
+    auto fetched = [self = Engine::Handle<AssetsManager>(this), weak = std::weak_ptr<PictureWait>(wait), path, version,
+                    wouldCache, onTexture = std::move(onTexture)](const std::shared_ptr<WebRequest>& request) {
+        const std::shared_ptr<PictureWait> waiting = weak.lock();
+        if (!waiting || !self) return;
+        if (!request) {
+            if (onTexture) onTexture(nullptr);
+            return;
+        }
+        // Shared by the pool's decode and the delivery on the main thread; neither changes it.
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(request->Body());
+        waiting->decoding = Engine::PictureLoader::Current().Decode(
+            path,
+            [bytes](std::string& why) {
+                auto picture = DecodePicture(*bytes);
+                if (!picture) why = "not a PNG, JPEG or WebP picture";
+                return picture;
+            },
+            [self, path, version, wouldCache, bytes, onTexture](const std::shared_ptr<Engine::Texture>& texture) {
+                if (!texture) {
+                    if (onTexture) onTexture(nullptr);
+                    return;
+                }
+                if (*wouldCache && self) self->StoreInCache(path, version, *bytes);
+                texture->SetWrap(Engine::WrapMode::Clamp);
+                if (onTexture) onTexture(texture);
+            });
+    };
+    StartRoutine(LoadRoutine(url, path, version, std::move(fetched), FetchRules{false, true, ignoreStreamingPath},
+                             std::move(cacheable)));
+    return wait;
 }
 
 void AssetsManager::GetCurrentTimestamp(const std::function<void(double)>& onTimestamp,

@@ -14,11 +14,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
+class PictureRequest;
 class Texture;
 class WebRequest;
 } // namespace Engine
@@ -92,6 +94,16 @@ public:
     // on failure onTexture is not called, and onFailed is, when given.
     void Load(const std::string& path, int version, OnTexture onTexture, bool forceReload = false,
               bool ignoreStreamingPath = false, std::function<void()> onFailed = {});
+    // One picture fetched by `LoadPicture`: whoever asked holds it, and letting go of it cancels the fetch's
+    // decode and delivery.
+    struct PictureWait {
+        std::shared_ptr<Engine::PictureRequest> decoding;
+    };
+    // The same fetch for a picture that is decoded on the engine's pool and uploaded in a later frame, so that the
+    // main thread neither decodes nor converts it. What came from the server enters the cache once it decoded. A
+    // picture that is not fetched or does not decode is delivered as none; once the wait is let go, nothing is.
+    [[nodiscard]] std::shared_ptr<PictureWait> LoadPicture(const std::string& path, int version, OnTexture onTexture,
+                                                           bool ignoreStreamingPath = false);
     void LoadRemote(const std::string& path, OnFetched onComplete);
     // `limit` bounds the reply held in memory; a larger one fails the fetch.
     Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit = MAX_REMOTE_FILE);
@@ -185,6 +197,8 @@ private:
     // `cacheable`, when given, decides whether fetched bytes may enter the cache.
     Engine::Routine LoadRoutine(std::string serverURl, std::string file, int version, OnFetched onComplete,
                                 FetchRules rules, std::function<bool(const Engine::WebRequest&)> cacheable);
+    // Keeps the bytes of a file of the store's folder as its cached copy of that version.
+    void StoreInCache(const std::string& file, int version, std::span<const std::uint8_t> bytes);
     // The path of a relative path below the folder, or none when it would leave it.
     [[nodiscard]] static std::optional<std::filesystem::path> Inside(const std::filesystem::path& folder,
                                                                      std::string_view relative);

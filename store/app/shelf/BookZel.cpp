@@ -69,6 +69,7 @@ void BookZel::OnDestroy() {
 void BookZel::SetBookData(const Structure::BookPtr& book) {
     if (!book) {
         Clear();
+        coverWait = nullptr;
         Unsubscribe();
         _bookData = nullptr;
         return;
@@ -81,7 +82,7 @@ void BookZel::SetBookData(const Structure::BookPtr& book) {
     Unsubscribe();
     _bookData = book;
     Clear();
-    coverAsked = false;
+    coverWait = nullptr;
     Subscribe();
     const BooksDownloadManager* queue = BooksDownloadManager::Instance();
     const bool queued = queue && queue->InDownloadQueue(book);
@@ -193,11 +194,10 @@ void BookZel::LoadData() {
     SetAlphas(0);
     coverWanted = true;
     // A request still running serves this one too.
-    if (coverAsked) return;
+    if (coverWait) return;
     const BookStore* root = BookStore::Instance();
     if (!root || !root->coversData) return;
-    coverAsked = true;
-    root->coversData->LoadImage(
+    coverWait = root->coversData->LoadImage(
         _bookData->CoverPath(), _bookData->imagesVersion,
         [self = Engine::Handle<BookZel>(this), key = _bookData->key](const std::shared_ptr<Engine::Texture>& texture) {
             // The cover of a book that the item no longer shows is not its own.
@@ -211,6 +211,7 @@ void BookZel::WantCover() {
 
 void BookZel::ReleaseCover() {
     coverWanted = false;
+    coverWait = nullptr;
     if (!ShowsCover()) return;
     DropCover();
     const BookStore* root = BookStore::Instance();
@@ -222,7 +223,8 @@ void BookZel::SetInView(bool inView) {
 }
 
 void BookZel::OnCover(const std::shared_ptr<Engine::Texture>& texture) {
-    coverAsked = false;
+    // The cache holds the wait alive until this call returns.
+    coverWait = nullptr;
     if (!coverWanted) return;
     if (!destroyed || !texture || (coverImage && coverImage->GetTexture())) return;
     Engine::Log::Info("--Cover texture width: " + std::to_string(texture->Width()) +

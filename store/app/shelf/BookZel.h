@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "foundation/tween/TweenBase.h"
+#include "store/app/shelf/CoversData.h"
 #include "store/app/shelf/Prefab.h"
 #include "store/services/structure/Book.h"
 
@@ -97,8 +98,8 @@ public:
     void CoverAnimate();
     void CheckGlow();
     // The shelf tells the item where it stands: in view its glow runs, and near the view it asks for its cover (once
-    // while the request runs). Before the item goes or is bound to another book, its cover goes back to the cache,
-    // and a cover that arrives after that is not shown.
+    // while the request runs). Before the item goes, is bound to another book or is let go far out of view, its
+    // cover goes back to the cache and a request that still runs for it is cancelled.
     void SetInView(bool inView);
     void WantCover();
     void ReleaseCover();
@@ -127,9 +128,10 @@ private:
     Structure::BookPtr _bookData;
     bool deleteMode = false;
     bool destroyed = true;
-    // Whether a cover that arrives now is shown, and whether a request for it runs.
+    // Whether a cover that arrives now is shown, and the wait for it while its request runs: letting go of the
+    // wait cancels the request.
     bool coverWanted = true;
-    bool coverAsked = false;
+    std::shared_ptr<Orv::CoversData::Wait> coverWait;
     std::shared_ptr<Tween::Base> tween;
     // The wait of the present before the book opens, or null.
     std::shared_ptr<Tween::Base> presentDelay;

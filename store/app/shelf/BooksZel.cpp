@@ -1,6 +1,7 @@
 #include "store/app/shelf/BooksZel.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/RuntimeService.h"
 #include "engine/core/Transform.h"
 #include "engine/text/TextCase.h"
 #include "engine/ui/InputField.h"
@@ -29,11 +30,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace BookStore {
 namespace {
+
+// Where the shelf of the run stood: the store scene goes while a book is open, and the shelf that comes back with it
+// opens where the child left it, as long as it shows the same number of books.
+struct KeptPlace {
+    explicit KeptPlace(Engine::Runtime& /*runtime*/) {}
+    // The content's anchored height, canvas units.
+    std::optional<float> contentY;
+    std::size_t books = 0;
+};
 
 // Takes the object out of its parent's layout at once, while the grid does not animate, so that its going at the end
 // of the frame lays nothing out again; the object goes then.
@@ -96,6 +107,8 @@ void BooksZel::CreateBooks() {
     hasEndCell_ = static_cast<bool>(endCell_);
     rowCount_ = ((cells + (hasEndCell_ ? 1 : 0)) / BOOKS_PER_ROW) + 1;
     UpdateVisibility();
+    if (!placeRestored_) RestorePlace();
+    placeRestored_ = true;
     booksGridLayout->SetAnimate(true);
 }
 
@@ -136,6 +149,28 @@ std::vector<Engine::Handle<BookZel>> BooksZel::ItemsInRows(Rows rows) const {
 }
 
 void BooksZel::LateUpdate() {
+    UpdateVisibility();
+    KeepPlace();
+}
+
+void BooksZel::KeepPlace() const {
+    // Before the first build, and while a search leaves fewer books, the place is not the shelf's own.
+    if (rowCount_ == 0 || shownBooks_.size() != books_.size() || !booksScrool || !booksScrool->Content()) return;
+    auto& kept = Engine::RuntimeService<KeptPlace>::Get();
+    kept.contentY = booksScrool->Content()->AnchoredPosition().y;
+    kept.books = books_.size();
+}
+
+void BooksZel::RestorePlace() {
+    if (!Engine::RuntimeService<KeptPlace>::Exists() || !booksScrool || !booksScrool->Content()) return;
+    const auto& kept = Engine::RuntimeService<KeptPlace>::Get();
+    if (!kept.contentY || kept.books != books_.size()) return;
+    Engine::UI::RectTransform& content = *booksScrool->Content();
+    // Laid out first, so that the content is as tall as its rows before the view places it.
+    Engine::UI::Layout::Rebuild(content);
+    content.SetAnchoredPosition({content.AnchoredPosition().x, *kept.contentY});
+    booksScrool->StopMovement();
+    visibilityDirty_ = true;
     UpdateVisibility();
 }
 

@@ -142,6 +142,9 @@ private:
     // Keeps the tick of an item's book when the item goes or is bound to another book.
     void KeepTick(const BookZel& item);
     [[nodiscard]] float RowPitch() const;
+    // The shelf's place is kept for the run, and the first build of a shelf opens at the place kept.
+    void KeepPlace() const;
+    void RestorePlace();
 
     Engine::Handle<BookStore> bookStore;
     // The language's books, and those of them that the search leaves.
@@ -155,6 +158,7 @@ private:
     Rows built_;
     Rows viewed_;
     bool visibilityDirty_ = true;
+    bool placeRestored_ = false;
     // Whether the next build lets the grid glide its items to their cells, as after a search.
     bool glide_ = false;
     // The delete mode's room above the rows.

@@ -43,22 +43,33 @@ std::shared_ptr<Engine::Texture> CoversData::GetTexture2D(const std::string& pat
     return found->second.texture;
 }
 
-void CoversData::LoadImage(const std::string& path, int version, Callback callback) {
+CoversData::Wait::Wait(Engine::Handle<CoversData> owner, std::string key, Callback callback)
+    : owner_(std::move(owner)), key_(std::move(key)), callback_(std::move(callback)) {
+}
+
+CoversData::Wait::~Wait() {
+    if (owner_) owner_->Forget(key_);
+}
+
+std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path, int version, Callback callback) {
     const std::string key = Key(path, version);
     if (const auto found = dict.find(key); found != dict.end() && found->second.texture) {
         Touch(found->second);
         // Held here, so that a trim that the callback sets off cannot take it from under the call.
         const std::shared_ptr<Engine::Texture> texture = found->second.texture;
         if (callback) callback(texture);
-        return;
+        return nullptr;
     }
-    const bool loading = callbacks.contains(key);
-    callbacks[key].push_back(std::move(callback));
-    if (loading) return;
+    std::shared_ptr<Wait> wait(new Wait(Engine::Handle<CoversData>(this), key, std::move(callback)));
+    if (failed.contains(key)) return wait;
+    const bool running = loading.contains(key);
+    loading[key].waiters.push_back(wait);
+    if (running) return wait;
     const UserPreferences* user = UserPreferences::Instance();
     // A registered device never takes covers from the copy packed with the app.
     const bool ignoreStreamingPath = user && !user->userKey().empty();
     LoadTexture(LoadPath(path), version, key, ignoreStreamingPath);
+    return wait;
 }
 
 void CoversData::LoadTexture(const std::string& path, int version, const std::string& key, bool ignoreStreamingPath) {
@@ -67,28 +78,42 @@ void CoversData::LoadTexture(const std::string& path, int version, const std::st
     if (!assets) return;
     ++loadsStarted_;
     const Engine::Handle<CoversData> self(this);
-    assets->Load(path, version, AssetsManager::OnTexture([self, key](const std::shared_ptr<Engine::Texture>& texture) {
-                     if (self) self->OnLoaded(key, texture);
-                 }),
-                 false, ignoreStreamingPath);
+    auto fetch = assets->LoadPicture(
+        path, version, AssetsManager::OnTexture([self, key](const std::shared_ptr<Engine::Texture>& texture) {
+            if (self) self->OnLoaded(key, texture);
+        }),
+        ignoreStreamingPath);
+    if (const auto found = loading.find(key); found != loading.end()) found->second.fetch = std::move(fetch);
+}
+
+void CoversData::Forget(const std::string& key) {
+    const auto found = loading.find(key);
+    if (found == loading.end()) return;
+    std::erase_if(found->second.waiters, [](const std::weak_ptr<Wait>& wait) { return wait.expired(); });
+    if (found->second.waiters.empty()) loading.erase(found);
 }
 
 void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture) {
-    if (destroyed || !texture || texture->Width() <= MIN_COVER_SIDE || texture->Height() <= MIN_COVER_SIDE) return;
-    texture->SetWrap(Engine::WrapMode::Clamp);
+    if (destroyed) return;
+    const auto waiting = loading.find(key);
+    // Taken out first: a callback may ask for the same cover again, or let go of its wait.
+    std::vector<std::weak_ptr<Wait>> served;
+    if (waiting != loading.end()) {
+        served = std::move(waiting->second.waiters);
+        loading.erase(waiting);
+    }
+    if (!texture || texture->Width() <= MIN_COVER_SIDE || texture->Height() <= MIN_COVER_SIDE) {
+        failed.insert(key);
+        return;
+    }
     if (!dict.contains(key)) {
         recent.push_front(key);
         const std::size_t bytes = BytesOf(*texture);
         dict.emplace(key, Entry{.texture = texture, .bytes = bytes, .used = recent.begin()});
         cachedBytes_ += bytes;
     }
-    const auto waiting = callbacks.find(key);
-    if (waiting == callbacks.end()) return;
-    // Taken out first: a callback may ask for the same cover again, which the cache now answers.
-    std::vector<Callback> served = std::move(waiting->second);
-    callbacks.erase(waiting);
-    for (const Callback& callback : served)
-        if (callback) callback(texture);
+    for (const std::weak_ptr<Wait>& weak : served)
+        if (const std::shared_ptr<Wait> wait = weak.lock(); wait && wait->callback_) wait->callback_(texture);
     // After the waiters took it: the new cover is the most recent and one of theirs, so others go first.
     Trim();
 }
@@ -106,6 +131,7 @@ void CoversData::Trim() {
 }
 
 void CoversData::Clear() {
+    loading.clear();
     dict.clear();
     recent.clear();
     cachedBytes_ = 0;

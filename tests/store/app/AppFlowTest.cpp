@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "foundation/data/Map.h"
 #include "foundation/data/codecs/BOR.h"
+#include "foundation/layout/AnimatedGridLayoutGroup.h"
+#include "foundation/scroll/CustomScrollRect.h"
 #include "local-store/LocalStore.h"
 #include "player/Player.h"
 #include "player/PlayerStoreBinding.h"
@@ -25,6 +27,7 @@
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowAlert.h"
 #include "store/app/orv/WindowBase.h"
+#include "store/app/shelf/BooksZel.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
 #include "store/services/StoreHost.h"
@@ -76,7 +79,15 @@ protected:
             entries.push_back({name, bytes});
         fs::create_directories(storeFolder.Path() / "books" / REMOTE_BOOK);
         Testing::WriteZip(storeFolder.Path() / "books" / REMOTE_BOOK / "android-ru-lowres.zip", entries);
+        WriteCatalogue(0);
+    }
+    ~AppFlow() override { runtime_.reset(); }
+
+    // The store's two books after `before` books of no cover and no archive.
+    void WriteCatalogue(int before) {
         auto books = std::make_shared<DataTree::List>();
+        for (int i = 0; i < before; ++i)
+            books->emplace_back(Record("shelf-" + std::to_string(i), "Книга " + std::to_string(i)));
         books->emplace_back(Record(PACKED_BOOK, "Маленькое облачко"));
         books->emplace_back(Record(REMOTE_BOOK, "Песенка дождя"));
         auto language = std::make_shared<DataTree::Map>();
@@ -89,7 +100,6 @@ protected:
         storeFolder.Write("data.bor", std::string(bytes.begin(), bytes.end()));
         storeFolder.Write("data.time", "2");
     }
-    ~AppFlow() override { runtime_.reset(); }
 
     // `answers` scripts the permission plugin before the app asks it.
     void Start(bool online = true, const std::function<void(Engine::Permissions&)>& answers = {}) {
@@ -182,6 +192,40 @@ TEST_F(AppFlow, OpensThePackedBookAndComesBackWithTheScreenFreeToSleep) {
     ASSERT_TRUE(InStore());
     EXPECT_EQ(Awake(), 0);
     EXPECT_EQ(BookPlayer::Player::instance.Get(), nullptr);
+}
+
+// A book opened from far down the shelf: back from it, the shelf is where the child left it.
+TEST_F(AppFlow, BackFromABookTheShelfIsWhereItWas) {
+    WriteCatalogue(100);
+    Start();
+    ASSERT_TRUE(InStore());
+    auto* shelf = BookStore::BooksZel::Instance();
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_EQ(shelf->VisibleRows().first, 0);
+    auto& content = *shelf->booksScrool->Content();
+    // Ten rows down, well short of the shelf's end.
+    const float pitch = shelf->booksGridLayout->CellSize().y + shelf->booksGridLayout->Spacing().y;
+    const float place = content.AnchoredPosition().y + (10 * pitch);
+    content.SetAnchoredPosition({content.AnchoredPosition().x, place});
+    shelf->booksScrool->StopMovement();
+    for (int i = 0; i < 3; ++i)
+        runtime_->Step();
+    const BookStore::BooksZel::Rows viewed = shelf->VisibleRows();
+    ASSERT_EQ(viewed.first, 10);
+    const float left = content.AnchoredPosition().y;
+
+    Flow().SwitchToPlayer(Book(PACKED_BOOK));
+    ASSERT_TRUE(Reading());
+    BookPlayer::PlayerStoreBinding::instance->SwitchBackToStore();
+    ASSERT_TRUE(InStore());
+    shelf = BookStore::BooksZel::Instance();
+    ASSERT_TRUE(RunUntil([shelf] { return shelf->RowCount() > 0; }));
+    runtime_->Step();
+    EXPECT_NEAR(shelf->booksScrool->Content()->AnchoredPosition().y, left, 1.0F);
+    EXPECT_EQ(shelf->VisibleRows(), viewed);
+    EXPECT_TRUE(shelf->BuiltRows().Holds(viewed.first));
+    const Engine::Object* item = Engine::Object::Find("book-shelf-50");
+    EXPECT_TRUE(item && item->ActiveInHierarchy()) << "the first book of the row at the top of the view";
 }
 
 TEST_F(AppFlow, GoingBackWithABooksGateOpenClosesTheGateWithFalse) {

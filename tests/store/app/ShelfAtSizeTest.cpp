@@ -1,5 +1,6 @@
 #include "ShelfFixture.h"
 #include "engine/core/Object.h"
+#include "engine/render/PictureLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -124,6 +125,41 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     // Back at the top, the first row's covers had gone and came again.
     EXPECT_GT(covers.LoadsStarted(), 60);
     EXPECT_TRUE(Item("b0") && !Item("b0")->Destroyed());
+}
+
+// A cover comes decoded off the main thread to those that still wait for it; one whose last waiter let go before
+// it came is neither delivered nor kept.
+TEST_F(ShelfAtSizeTest, ACoverLetGoBeforeItComesIsCancelled) {
+    Serve(Books(60));
+    StartAndWaitForShelf();
+    ASSERT_TRUE(CoversShown());
+    auto& covers = *BookStore::BookStore::Instance()->coversData;
+    const auto uploads = Engine::PictureLoader::Current().Uploads();
+    EXPECT_GE(uploads, Shelf().listBooks.size()) << "the covers shown came through the pool";
+    const auto& books = Shelf().ShownBooks();
+    const auto dropped = books[58];
+    const auto kept = books[59];
+    ASSERT_EQ(Item(dropped->key), nullptr);
+    ASSERT_EQ(Item(kept->key), nullptr);
+    int droppedServed = 0;
+    int keptServed = 0;
+    auto gone = covers.LoadImage(dropped->CoverPath(), dropped->imagesVersion,
+                                 [&droppedServed](const auto&) { ++droppedServed; });
+    auto wait = covers.LoadImage(kept->CoverPath(), kept->imagesVersion, [&keptServed](const auto&) { ++keptServed; });
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(covers.LoadsRunning(), 2U);
+    gone.reset();
+    EXPECT_EQ(covers.LoadsRunning(), 1U);
+
+    ASSERT_TRUE(RunUntil([&keptServed] { return keptServed > 0; }));
+    Frames(30);
+    EXPECT_EQ(keptServed, 1);
+    EXPECT_EQ(droppedServed, 0);
+    EXPECT_EQ(covers.GetTexture2D(dropped->CoverPath(), dropped->imagesVersion), nullptr);
+    EXPECT_NE(covers.GetTexture2D(kept->CoverPath(), kept->imagesVersion), nullptr);
+    EXPECT_EQ(Engine::PictureLoader::Current().Uploads(), uploads + 1);
+    EXPECT_EQ(covers.LoadsRunning(), 0U);
 }
 
 // Only the rows near the view are built; the bottom of a long shelf has its last book and the owl, the search finds a

@@ -187,6 +187,10 @@ Result WriteEntry(zip_t* archive, const Planned& entry, const std::filesystem::p
             return Fail(Failure::WriteFailed, fmt::format("{}: {}", path.string(), std::strerror(errno)));
         meter.Add(length);
     }
+    // An entry that ends short of what it declares is as damaged as one that runs past it.
+    if (written != entry.size)
+        return Fail(Failure::Malformed, fmt::format("entry \"{}\" holds {} of the {} bytes it declares",
+                                                    entry.relative.string(), written, entry.size));
     // Flushed before it counts as written, so that renaming the folder later cannot publish a file that a power
     // cut would leave empty.
     const bool flushed = std::fflush(file.get()) == 0 && ::fdatasync(::fileno(file.get())) == 0;

@@ -78,6 +78,13 @@ std::optional<std::string> AssetsManager::FilePath(std::string_view filename) co
         Engine::Log::Warning("Ignoring the file '{}' of {}: it leads out of the book folder", filename, path);
         return std::nullopt;
     }
+    // A pipe or a device would hold the read open for ever; only plain files (or none at all) are read.
+    std::error_code error;
+    const auto status = std::filesystem::status(*inside, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        Engine::Log::Warning("Ignoring the file '{}' of {}: it is not a plain file", filename, path);
+        return std::nullopt;
+    }
     return inside->string();
 }
 

@@ -31,6 +31,9 @@ using Engine::WebRequest;
 using Outcome = AssetsManager::Outcome;
 
 constexpr float BYTES_PER_MIB = 1048576.0f;
+// How far the archive's size in a range reply may stand from the size its room was checked for: the check keeps it
+// in MiB as a float, which holds a few hundred bytes' slack at the largest archives.
+constexpr float SIZE_TOLERANCE_MIB = 1.0f / 1024.0f;
 // The unpack target of a book folder; book folders end in the language, so no book folder ends in this.
 constexpr std::string_view UNPACK_SUFFIX = "-tmp";
 constexpr int HTTP_PARTIAL_CONTENT = 206;
@@ -152,6 +155,8 @@ struct AssetsManager::Pipeline {
     OnBook onCancel;
     std::shared_ptr<CancelTable> cancel = std::make_shared<CancelTable>();
     bool ended = false;
+    // The archive's size in MiB that the room on the disk was checked against; negative when none was known.
+    float checkedMiB = -1.0f;
 };
 
 std::string AssetsManager::GetBookPath(const std::string& key) const {
@@ -314,6 +319,7 @@ Engine::Routine AssetsManager::DownloadBookRoutine(std::shared_ptr<Pipeline> pip
     auto size = std::make_shared<float>(-1.0f);
     co_await GetWebAssetSize(pipeline->archiveUrl, false, size);
     downloadingBookSize = *size;
+    pipeline->checkedMiB = *size;
     if (HasSpaceForBook(DELTA_RESERVED_SIZE)) {
         co_await DownloadZip(pipeline);
         co_return;
@@ -451,6 +457,14 @@ Engine::Routine AssetsManager::DownloadCoroutine(std::shared_ptr<Pipeline> pipel
     if (!Answered(*probe)) co_return;
     const std::optional<std::uint64_t> total = ArchiveSize(*probe, *outcome);
     if (!total) co_return;
+    // The room on the disk was checked for the size the server gave first; an archive that has grown since would
+    // fill the disk beyond that check, so the attempt fails before a byte is written.
+    if (pipeline->checkedMiB >= 0.0f &&
+        std::abs((static_cast<float>(*total) / BYTES_PER_MIB) - pipeline->checkedMiB) > SIZE_TOLERANCE_MIB) {
+        Engine::Log::Warning("Download: {}: the archive is {} bytes, not the {:.3f} MiB its size was checked for",
+                             pipeline->archiveUrl, *total, pipeline->checkedMiB);
+        co_return;
+    }
 
     File file(std::fopen(pipeline->archive.c_str(), "ab"));
     if (!file) {

@@ -174,8 +174,12 @@ private:
             return in_.U16BE();
         case AI_4_BYTES:
             return static_cast<int32_t>(in_.U32BE());
-        case AI_8_BYTES:
-            return static_cast<int32_t>(static_cast<uint32_t>(in_.U64BE()));
+        case AI_8_BYTES: {
+            // Numbers keep their low 32 bits; a length wider than that would be read as another length.
+            const uint64_t wide = in_.U64BE();
+            wideArgument_ = wide > 0xFFFFFFFFU;
+            return static_cast<int32_t>(static_cast<uint32_t>(wide));
+        }
         case AI_INDEFINITE:
             return std::nullopt;
         default:
@@ -214,7 +218,9 @@ private:
             const uint8_t head = in_.U8();
             if (head == BREAK) return true;
             if (head >> 5 != major || (head & 0x1F) == AI_INDEFINITE) return in_.Fail("bad chunk in a string");
+            wideArgument_ = false;
             const int32_t chunk = Argument(head & 0x1F).value_or(0);
+            if (wideArgument_) return in_.Fail("length wider than 32 bits");
             if (!Count(chunk, 1) || !Spend(static_cast<uint64_t>(chunk), 1)) return false;
             const auto bytes = in_.Bytes(static_cast<uint64_t>(chunk));
             out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -314,8 +320,11 @@ private:
         const auto major = static_cast<uint8_t>(head >> 5);
         const auto info = static_cast<uint8_t>(head & 0x1F);
         if (major == SIMPLE) return ReadSimple(info);
+        wideArgument_ = false;
         const std::optional<int32_t> argument = Argument(info);
         if (in_.Failed()) return {};
+        if (wideArgument_ && major != UNSIGNED && major != NEGATIVE && major != TAG)
+            return in_.Fail("length wider than 32 bits"), Value();
         switch (major) {
         case UNSIGNED:
         case NEGATIVE:
@@ -337,6 +346,7 @@ private:
 
     ByteReader in_;
     DecodeBudget budget_;
+    bool wideArgument_ = false;
     std::array<std::optional<std::string>, RING_SIZE> ring_{};
     size_t ringIndex_ = 0;
 };

@@ -156,4 +156,11 @@ TEST_F(ZipExtractorTest, AnEntryThatInflatesBeyondWhatItDeclaresIsCutOffThere) {
     EXPECT_LE(std::filesystem::file_size(target / "pages/1.png", error), 1000U) << "no byte beyond the declared size";
 }
 
+TEST_F(ZipExtractorTest, AnEntryThatEndsShortOfWhatItDeclaresIsMalformed) {
+    const auto path = Archive({{"out.data", std::string(1000, 'o')}}, true);
+    Testing::DeclareSize(path, "out.data", 500'000);
+    const auto result = ZipExtractor::Extract(path, target);
+    EXPECT_EQ(result.failure, ZipExtractor::Failure::Malformed) << result.message;
+}
+
 } // namespace

@@ -338,8 +338,8 @@ TEST_F(RenderTest, AMultisampledScreenIsCapturedResolved) {
     ASSERT_TRUE(PixelNear(screen, SCREEN_SIZE - 3, SCREEN_SIZE / 2, BLACK));
     const auto captured = Engine::Texture::Capture();
     ASSERT_TRUE(captured);
-    const auto back = captured->ReadPixels();
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(PixelNear(*back, 2, SCREEN_SIZE / 2, GREEN));
-    EXPECT_TRUE(PixelNear(*back, SCREEN_SIZE - 3, SCREEN_SIZE / 2, BLACK));
+    const Engine::Image back = captured->ReadPixels().value_or(Engine::Image{});
+    ASSERT_GT(back.Width(), 0);
+    EXPECT_TRUE(PixelNear(back, 2, SCREEN_SIZE / 2, GREEN));
+    EXPECT_TRUE(PixelNear(back, SCREEN_SIZE - 3, SCREEN_SIZE / 2, BLACK));
 }

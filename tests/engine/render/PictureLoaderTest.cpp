@@ -71,10 +71,10 @@ TEST_F(PictureLoads, PicturesArriveDecodedAndUploadedInTheOrderAsked) {
         EXPECT_EQ(texture->Height(), 768);
         EXPECT_EQ(texture->Format(), Engine::TextureFormat::Rgba8);
         EXPECT_TRUE(texture->EditablePixels().empty()) << "uploaded, with no CPU copy left";
-        const auto back = texture->ReadPixels();
-        ASSERT_TRUE(back.has_value());
-        EXPECT_TRUE(PixelNear(*back, 10, 0, colours[i], 0)) << i;
-        EXPECT_TRUE(PixelNear(*back, 10, 767, Testing::BLACK, 0)) << i;
+        const Engine::Image back = texture->ReadPixels().value_or(Engine::Image{});
+        ASSERT_GT(back.Width(), 0) << i;
+        EXPECT_TRUE(PixelNear(back, 10, 0, colours[i], 0)) << i;
+        EXPECT_TRUE(PixelNear(back, 10, 767, Testing::BLACK, 0)) << i;
     }
 }
 

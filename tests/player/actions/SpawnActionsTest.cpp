@@ -272,8 +272,9 @@ TEST_F(SpawnActions, CopiesKeepTheirSoundsAndTheirActionsRunAndPauseWithThePage)
     ASSERT_TRUE(speaker && speaker != &NodeOf(14));
     ASSERT_TRUE(heard(speaker)) << "the copy has a sound of its own, with its clip";
     const auto* tracks = speaker->GetObject().GetBehaviour<BookPlayer::Components::TimelineComponent>();
-    ASSERT_TRUE(tracks && tracks->timelines);
-    EXPECT_EQ(tracks->timelines->size(), 1U) << "and its timeline, tracks and all";
+    ASSERT_TRUE(tracks);
+    EXPECT_EQ(tracks->timelines.value_or(std::vector<BookPlayer::Components::TimelineComponent::Timeline>{}).size(), 1U)
+        << "and its timeline, tracks and all";
     const auto& voice = speaker->audioComponent->audioSource->Voice();
     EXPECT_TRUE(voice.IsPlaying()) << "the copied sound action plays the copy";
     EXPECT_FALSE(NodeOf(14).audioComponent->audioSource->Voice().IsPlaying());

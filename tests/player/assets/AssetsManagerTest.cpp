@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using BookPlayer::AssetsManager;
@@ -334,6 +335,13 @@ TEST_F(AssetsLoader, LinksThatLeadOutOfTheBookFolderAreNotFollowed) {
     EXPECT_EQ(Load(borrowed).error, std::optional(BookPlayer::Player::Error::FailedToLoad));
     fs::create_directory_symlink(outside, folder.Path() / "alias-of-outside");
     EXPECT_TRUE(Load(folder.Path() / "alias-of-outside").completed);
+
+    // A project file that is a pipe would hold the read open for ever: it is no file to read.
+    const fs::path piped = folder.Path() / "piped";
+    fs::create_directory(piped);
+    ASSERT_EQ(::mkfifo((piped / "out.datalzf").c_str(), 0600), 0);
+    log.Allow("Ignoring the file 'out.datalzf'");
+    EXPECT_EQ(Load(piped).error, std::optional(BookPlayer::Player::Error::FailedToLoad));
 }
 
 } // namespace

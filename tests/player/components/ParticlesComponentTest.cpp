@@ -311,9 +311,9 @@ TEST_F(Particles, MaterialCopiesReachTheParticleSystemAtOnce) {
     Frames(1);
     ASSERT_TRUE(sparks.materials && !sparks.materials->empty());
     ASSERT_FALSE(sparks.materialsClone);
-    const auto& copies = sparks.MaterialsClone();
-    ASSERT_TRUE(copies && !copies->empty() && copies->front());
-    EXPECT_EQ(System().GetMaterial(), copies->front());
+    const auto copies = sparks.MaterialsClone().value_or(std::vector<std::shared_ptr<Engine::Material>>{});
+    ASSERT_TRUE(!copies.empty() && copies.front());
+    EXPECT_EQ(System().GetMaterial(), copies.front());
 }
 
 class ParticlesInTheBook : public Testing::Book3DFixture {};

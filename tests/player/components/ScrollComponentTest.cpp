@@ -160,16 +160,18 @@ TEST_F(ScrollWindows, AThumbIsTouchableWhateverTheOrderOfItsComponents) {
     for (const bool thumbFirst : {true, false}) {
         SCOPED_TRACE(thumbFirst);
         std::string error;
-        const auto value = BookBuilder::ReadJson(R"({"scenes": [{"id": 1, "type": "scene2d", "actions": [], "nodes": [
+        const DataTree::Value value =
+            BookBuilder::ReadJson(R"({"scenes": [{"id": 1, "type": "scene2d", "actions": [], "nodes": [
             {"id": 2, "position": [0, 0, -10], "components": {"camera": {}}},
             {"id": 3, "components": {"scroll": {"type": "UIScroll", "width": 8, "height": 4, "height_scale": 3}},
              "nodes": [{"id": 4, "components": {"scroll": {"type": "UIScrollPanel", "width": 0.5, "height": 2}},
                         "nodes": [{"id": 5, "components": {"scroll_button": {}, "mesh": {
                             "vertices": [[-0.5,-0.5,0],[-0.5,0.5,0],[0.5,0.5,0],[0.5,-0.5,0]],
                             "uv0": [[0,0],[0,1],[1,1],[1,0]], "indices": [[0,1,2,0,2,3]]}}}]}]}]}]})",
-                                                 error);
-        ASSERT_TRUE(value) << error;
-        const MapPtr project = *value->If<MapPtr>();
+                                  error)
+                .value_or(DataTree::Value());
+        ASSERT_TRUE(value.If<MapPtr>()) << error;
+        const MapPtr project = *value.If<MapPtr>();
         const auto path = [](const MapPtr& map, const char* key, std::size_t index) {
             return *(**map->Find(key)->If<ListPtr>())[index].If<MapPtr>();
         };

@@ -179,7 +179,7 @@ TEST_F(Overlay, AHintKeepsOnTheScreenAndOffWhatItMustLeaveClear) {
     EXPECT_LE(alone.Max().x, 256.0f);
 
     // Buttons in the top corners: the bubble narrows to pass between them.
-    const std::vector<Engine::UI::Rect> corners{{4, 164, 24, 24}, {200, 164, 24, 24}, {228, 164, 24, 24}};
+    std::vector<Engine::UI::Rect> corners{{4, 164, 24, 24}, {200, 164, 24, 24}, {228, 164, 24, 24}};
     bubble.keepClear = [&] { return corners; };
     const Engine::UI::Rect between = shown(Hint::Position::Top);
     for (const auto& button : corners)
@@ -188,12 +188,12 @@ TEST_F(Overlay, AHintKeepsOnTheScreenAndOffWhatItMustLeaveClear) {
     EXPECT_NEAR(between.Max().y, alone.Max().y, 0.5f) << "at its place";
 
     // A button in the middle of the top: no room beside it, so the bubble goes below it; at the bottom, above.
-    const std::vector<Engine::UI::Rect> middle{{118, 150, 20, 40}};
+    std::vector<Engine::UI::Rect> middle{{118, 150, 20, 40}};
     bubble.keepClear = [&] { return middle; };
     const Engine::UI::Rect below = shown(Hint::Position::Top);
     EXPECT_FALSE(overlaps(below, middle[0]));
     EXPECT_LT(below.Max().y, 150.0f);
-    const std::vector<Engine::UI::Rect> low{{118, 2, 20, 40}};
+    std::vector<Engine::UI::Rect> low{{118, 2, 20, 40}};
     bubble.keepClear = [&] { return low; };
     const Engine::UI::Rect above = shown(Hint::Position::Bottom);
     EXPECT_FALSE(overlaps(above, low[0]));

@@ -320,8 +320,8 @@ TEST_F(AppFlow, ClosingTheGateOfABooksSocialButtonGivesTheBookItsTapsBack) {
     const Engine::Camera* camera = social.GetScene()->sceneCamera->renderCamera.Get();
     ASSERT_TRUE(camera);
     const auto bounds = social.meshRenderer->WorldBounds();
-    ASSERT_TRUE(bounds);
-    const glm::vec2 onButton(camera->WorldToScreenPoint(bounds->center));
+    ASSERT_TRUE(bounds.has_value());
+    const glm::vec2 onButton(camera->WorldToScreenPoint(bounds.value_or(Engine::Bounds{}).center));
     auto* gate = Flow().parentGate.Get();
     // The loading screen fades out over the book first, and takes the taps until it has gone.
     ASSERT_TRUE(RunUntil([] { return !Flow().loadingScreen->GetObject().ActiveInHierarchy(); }));

@@ -183,7 +183,9 @@ TEST_F(OwlTest, ASequenceHoldsTheIdleChoiceUntilItsLastClip) {
 TEST_F(OwlTest, ATapDuringASequenceResetsTheOwlAndItJumps) {
     Seconds(0.5F);
     owl->ShowAnimations({"Jump", "Wings"});
-    ASSERT_TRUE(RunUntil([this] { return owl->playingAnimation == OwlAnimator::REZET; }, 1));
+    for (int frame = 0; frame < 60 && owl->playingAnimation != OwlAnimator::REZET; ++frame)
+        Frames(1);
+    ASSERT_EQ(owl->playingAnimation, OwlAnimator::REZET);
     Tap("owl-tap");
     std::vector<std::string> played;
     for (int frame = 0; frame < 5 * 60; ++frame) {

@@ -172,7 +172,8 @@ TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) 
     ASSERT_TRUE(
         RunUntil([] { return BookStore::AssetsManager::Instance()->IsBookDownloaded(Item("b0")->bookData()); }, 20));
     const int rows = Shelf().VisibleRows().last - Shelf().VisibleRows().first + 1;
-    const auto limit = static_cast<std::size_t>((rows + 2 * BooksZel::ROWS_AROUND_VIEW) * BooksZel::BOOKS_PER_ROW);
+    const std::size_t limit = static_cast<std::size_t>(rows + (2 * BooksZel::ROWS_AROUND_VIEW)) *
+                              static_cast<std::size_t>(BooksZel::BOOKS_PER_ROW);
     EXPECT_LE(Shelf().listBooks.size(), limit);
     Shelf().SetDeleteMode(true);
     Frames(2);

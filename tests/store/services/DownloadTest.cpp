@@ -280,6 +280,35 @@ TEST_F(DownloadTest, OnlyANonEmpty206AtTheOffsetAskedForReachesTheArchive) {
     }
 }
 
+// A server that gives a small size for the room check and then a huge archive in its ranges gets no byte written:
+// the disk was checked for the small one.
+TEST_F(DownloadTest, AnArchiveLargerThanTheSizeItsRoomWasCheckedForIsNotFetched) {
+    const std::string huge = std::to_string(300U * 1024U * 1024U);
+    server.Route("GET", "/liar/books/bear/android-ru-lowres\\.zip", [&](const Testing::HttpRequest& request) {
+        if (request.method == "HEAD") return Testing::HttpReply{200, std::string(100, 'z'), "application/zip", {}, {}};
+        const std::size_t first = request.Param("index") ? std::stoul(*request.Param("index")) : 0;
+        return Testing::HttpReply{
+            206,
+            std::string(first == 0 && !request.Param("index") ? 2049 : 1048576, '\0'),
+            "application/zip",
+            {{"Content-Range", "bytes " + std::to_string(first) + "-" +
+                                   std::to_string(first + (request.Param("index") ? 1048575 : 2048)) + "/" + huge}},
+            {}};
+    });
+    Assets().url = server.Url("/liar");
+    log.Allow("the archive is 314572800 bytes"); // once for each attempt
+    Outcome outcome;
+    ASSERT_TRUE(RunDownload(BookOf("bear"), outcome));
+    EXPECT_EQ(outcome.failures, 1);
+    std::error_code error;
+    EXPECT_EQ(fs::exists(Assets().dataPath + "bear-ru.zip", error) ? fs::file_size(Assets().dataPath + "bear-ru.zip")
+                                                                   : 0U,
+              0U)
+        << "nothing of the huge archive";
+    for (const auto& request : ArchiveRequests())
+        EXPECT_FALSE(request.Param("index")) << "no chunk was asked for";
+}
+
 TEST_F(DownloadTest, AProbeWithoutARangeLeavesTheArchiveAsItIsToTheUnpacking) {
     server.Route("GET", "/plain/books/bear/android-ru-lowres\\.zip", [&](const Testing::HttpRequest&) {
         return Testing::HttpReply{203, {}, "application/zip", {}, ServedArchive()};

@@ -117,6 +117,8 @@ TEST_F(CborTest, MalformedInputFails) {
         {Hex("5F 61 61 FF"), "text chunk in byte string"},
         {Hex("1C"), "reserved argument size"},
         {Hex("19 01"), "argument ends early"},
+        {Hex("7B 00 00 00 01 00 00 00 03 61 62 63"), "text length wider than 32 bits"},
+        {Hex("9B 00 00 00 01 00 00 00 02 01 02"), "list count wider than 32 bits"},
         {Hex("FA 00 00"), "float ends early"},
         {deep, "deep nesting"},
         {tags, "deep tags"},

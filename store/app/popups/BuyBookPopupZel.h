@@ -32,7 +32,7 @@ public:
     static constexpr int PREVIEW_WIDTH = 1955;
     static constexpr int PREVIEW_HEIGHT = 1096;
     static constexpr int LOADING_TEXT_SIZE = 166;
-    static constexpr int NEED_INTERNET_TEXT_SIZE = 120;
+    static constexpr int NEED_INTERNET_TEXT_SIZE = 84;
     // A screenshot narrower than this is not one.
     static constexpr int MIN_SCREEN_WIDTH = 20;
     static constexpr float SCREEN_FADE_TIME = 0.25F;

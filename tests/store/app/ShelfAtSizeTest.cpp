@@ -24,14 +24,6 @@ namespace {
 
 using BookStore::BooksZel;
 
-std::vector<ShelfBook> Books(int count) {
-    std::vector<ShelfBook> books;
-    books.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        books.push_back({.key = "b" + std::to_string(i), .title = "Книга " + std::to_string(i)});
-    return books;
-}
-
 BookStore::BookZel* Item(const std::string& key) {
     Engine::Object* object = Engine::Object::Find("book-" + key);
     return object && !object->IsDestroying() ? object->GetBehaviour<BookStore::BookZel>() : nullptr;

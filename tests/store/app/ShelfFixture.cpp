@@ -21,6 +21,15 @@
 #include <fmt/format.h>
 
 namespace Testing {
+
+std::vector<ShelfBook> Books(int count) {
+    std::vector<ShelfBook> books;
+    books.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        books.push_back({.key = "b" + std::to_string(i), .title = "Книга " + std::to_string(i)});
+    return books;
+}
+
 namespace {
 
 DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Value>> entries) {

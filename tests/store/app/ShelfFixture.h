@@ -30,6 +30,9 @@ struct ShelfBook {
     std::size_t pageBytes = 4096;
 };
 
+// Books "b0".."bN-1" titled "Книга N", with the default cover.
+std::vector<ShelfBook> Books(int count);
+
 // One banner of a test catalogue: its link and its picture's colour (none: no picture on the server).
 struct ShelfBanner {
     std::string id;

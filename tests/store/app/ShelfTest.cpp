@@ -19,14 +19,6 @@ namespace {
 
 using BookStore::BooksZel;
 
-std::vector<ShelfBook> Books(int count) {
-    std::vector<ShelfBook> books;
-    books.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        books.push_back({.key = "b" + std::to_string(i), .title = "Книга " + std::to_string(i)});
-    return books;
-}
-
 int LiveChildren(const Engine::Object& parent) {
     return static_cast<int>(std::ranges::count_if(
         parent.Children(), [](const auto& child) { return child->ActiveSelf() && !child->IsDestroying(); }));

@@ -392,6 +392,11 @@ LoopbackServer::LoopbackServer(Security security, int port) : impl_(std::make_un
     // One request per connection: a client may silently retry a request whose reused connection closes, which
     // would hide a dropped reply and shift the count of replies.
     impl.server->set_keep_alive_max_count(1);
+    // A client may take seconds between connecting and sending its request (its frame is long on a loaded machine):
+    // the library's 5 s would close such a connection unanswered, which the client sees as an empty reply.
+    impl.server->set_keep_alive_timeout(120);
+    impl.server->set_read_timeout(std::chrono::seconds(120));
+    impl.server->set_write_timeout(std::chrono::seconds(120));
     auto handler = [this](const httplib::Request& in, httplib::Response& out) { impl_->Handle(in, out); };
     impl.server->Get(".*", handler);
     impl.server->Post(".*", handler);

@@ -651,11 +651,11 @@ void AssetsManager::TakePicture(Resource& resource, std::shared_ptr<Engine::Text
         WarnUndecoded(resource, why);
         return;
     }
+    resource.texture = std::move(texture);
+    if (!Admit(resource)) return;
     // Uploaded now and dropped from the CPU: no requester reads a book's picture back (what is painted or read
     // on the CPU is a texture of its own, made readable).
-    texture->Apply(false);
-    resource.texture = std::move(texture);
-    Admit(resource);
+    resource.texture->Apply(false);
 }
 
 void AssetsManager::WarnUndecoded(const Resource& resource, std::string_view why) {

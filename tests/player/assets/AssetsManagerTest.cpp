@@ -286,12 +286,12 @@ TEST_F(AssetsLoader, OverlappingBatchesKeepLoadingUntilTheLastEndsAndCountBoth) 
 }
 
 TEST_F(AssetsLoader, DamagedFilesAndBundleMembersAreToldAndGivenUpAlikeUntilReleased) {
-    // Each kind damaged twice: once as a file of its own, once in the bundle beside a sound member that the book
-    // holds for itself.
+    // Each kind damaged twice: once as a file of its own, once in the bundle beside a picture that the book holds
+    // for itself.
     folder.Write("junk.png", "not a picture");
     folder.Write("junk.webp", "not a picture");
     folder.Write("junk.wav", "not a sound");
-    Book(R"({"pictures": {"member": {"color": "#ffff00", "width": 2, "height": 2, "format": "png"}},
+    const auto book = Book(R"({"pictures": {"member": {"color": "#ffff00", "width": 2, "height": 2, "format": "png"}},
         "files": {"loose-pic": "junk.png", "loose-photo": "junk.webp", "loose-sound": "junk.wav",
                   "packed-pic": "junk.png", "packed-photo": "junk.webp", "packed-sound": "junk.wav"},
         "data": {"loose-tree": {"format": "borlzf", "value": [1, 2]},
@@ -299,7 +299,7 @@ TEST_F(AssetsLoader, DamagedFilesAndBundleMembersAreToldAndGivenUpAlikeUntilRele
         "bundles": {"pack": ["member.png", "packed-pic.png", "packed-photo.webp", "packed-sound.wav",
                              "packed-tree.borlzf"]},
         "project": {"uuid": "damaged", "scenes": [{"id": 1, "type": "scene2d", "actions": []}]}})");
-    Open((folder.Path() / "book").string());
+    Open(book.string());
     const std::vector<std::string> files{"loose-pic.png",     "loose-photo.webp",  "loose-sound.wav",
                                          "loose-tree.borlzf", "packed-pic.png",    "packed-photo.webp",
                                          "packed-sound.wav",  "packed-tree.borlzf"};

@@ -409,46 +409,46 @@ void AssetsManager::Acquire(const std::shared_ptr<Resource>& resource, Batch& ba
         batch.members.push_back(resource);
         file = resource->bundle->resource;
     }
-    if (file->loading) {
+    if (file->state == State::Loading) {
         // Another batch is fetching it: this one waits too, and its acquisition is counted on arrival.
         if (file == resource) ++file->pendingAcquisitions;
         batch.waiting.push_back(file);
         return;
     }
-    if (file->loaded) return;
+    if (file->state != State::Idle) return;
     const auto where = FilePath(file->filename);
     if (!where) return;
+    file->state = State::Loading;
+    file->pendingAcquisitions = file == resource ? 1 : 0;
     if (file->type == Type::ExternalAudio) {
         StartSound(*file, *where);
         return;
     }
-    file->loaded = false;
-    file->loading = true;
-    file->previousProgress = -1.0f;
-    file->triesCount = 0;
-    file->timeout = 0.0f;
-    file->pendingAcquisitions = file == resource ? 1 : 0;
     if (file->type == Type::ExternalImage) {
-        StartPicture(*file, *where);
+        if (!StartPicture(*file, *where)) return;
     } else {
         file->path = Location(*where);
+        file->previousProgress = -1.0f;
+        file->triesCount = 0;
+        file->timeout = 0.0f;
     }
     requesting_.push_back(file);
     batch.waiting.push_back(file);
 }
 
-void AssetsManager::StartPicture(Resource& resource, const std::string& file) {
+bool AssetsManager::StartPicture(Resource& resource, const std::string& file) {
     // The image loader reads folders and locations alike, so the path goes to it as it is.
     resource.path = file;
     ImageLoader* loader = imageLoader.Get();
     if (!loader) {
-        resource.loading = false;
-        return;
+        Settle(resource, Ending::Failed);
+        return false;
     }
     const bool alphaOnly = resource.key.find("-A8-") != std::string::npos;
     resource.textureLoader = loader->Get(resource.key, resource.path,
                                          alphaOnly ? Engine::TextureFormat::Alpha8 : Engine::TextureFormat::Rgba8);
     resource.textureLoader->Load();
+    return true;
 }
 
 void AssetsManager::StartSound(Resource& resource, const std::string& file) {
@@ -456,36 +456,31 @@ void AssetsManager::StartSound(Resource& resource, const std::string& file) {
     auto decoder = std::make_shared<OpusAudioClip>(resource.path);
     if (!decoder->audioClip()) {
         Engine::Log::Warning("The sound {} does not open", resource.path);
+        Settle(resource, Ending::Failed);
         return;
     }
     resource.opusLoader = std::move(decoder);
     resource.clip = resource.opusLoader->audioClip();
-    ++resource.referenceCount;
-    InvokeAll(resource);
+    Settle(resource, Ending::Arrived);
 }
 
 void AssetsManager::AdvancePicture(Resource& resource) {
     ImageLoader::Texture& entry = *resource.textureLoader;
     if (entry.IsReady()) {
-        resource.texture = entry.GetTextureFromWebp();
-        if (resource.texture && !Admit(resource)) entry.Unload();
-        resource.loaded = true;
-        resource.loading = false;
-        const int acquisitions = std::exchange(resource.pendingAcquisitions, 0);
-        if (resource.texture) resource.referenceCount += acquisitions;
-        InvokeAll(resource);
+        TakePicture(resource, entry.GetTextureFromWebp());
+        // A picture that is not kept is not kept by its entry either.
+        if (!resource.texture) entry.Unload();
+        Settle(resource, Ending::Arrived);
     } else if (entry.Failed()) {
-        // Given up like any failed download; a later batch tries afresh.
         entry.Unload();
-        resource.loaded = false;
-        resource.loading = false;
-        resource.pendingAcquisitions = 0;
+        Settle(resource, Ending::Failed);
     }
 }
 
 Engine::Routine AssetsManager::RunBatch(std::shared_ptr<Batch> batch) {
     co_await Engine::Until{[batch] {
-        return std::ranges::none_of(batch->waiting, [](const auto& resource) { return resource->loading; });
+        return std::ranges::none_of(batch->waiting,
+                                    [](const auto& resource) { return resource->state == State::Loading; });
     }};
     FinishBatch(*batch);
 }
@@ -500,49 +495,31 @@ void AssetsManager::FinishBatch(Batch& batch) {
 }
 
 void AssetsManager::LoadMember(Resource& member) {
-    member.loaded = true;
-    member.loading = false;
+    if (member.state == State::Loaded) {
+        // Read for a batch that ended first: this one counts it, as a batch that waited for a file does.
+        ++member.referenceCount;
+        InvokeAll(member);
+        return;
+    }
+    if (member.state == State::GivenUp) return;
     const std::shared_ptr<Resource> file = member.bundle ? member.bundle->resource : nullptr;
-    if (!file || !file->loaded || !file->assetBundle) return;
-    const auto bytes = file->assetBundle->Read(std::string(BUNDLE_MEMBER_PREFIX) + member.filename);
-    if (!bytes) {
+    if (!file || file->state != State::Loaded || !file->assetBundle) {
+        // Its bundle did not come: a later batch that fetches the bundle reads the member then.
+        Settle(member, Ending::Failed);
+        return;
+    }
+    auto bytes = file->assetBundle->Read(std::string(BUNDLE_MEMBER_PREFIX) + member.filename);
+    if (bytes) {
+        Decode(member, std::move(*bytes));
+    } else {
         Engine::Log::Warning("The bundle {} has no readable member {}", file->filename, member.filename);
-        return;
     }
-    switch (member.type) {
-    case Type::Image:
-        if (auto image = Engine::Image::Decode(*bytes)) member.texture = Engine::Texture::FromImage(std::move(*image));
-        if (member.texture && !Admit(member)) return;
-        break;
-    case Type::ExternalImage:
-        // As the same file beside the project would arrive: the image loader's picture.
-        member.texture = ImageLoader::TextureFromWebp(*bytes);
-        if (member.texture && !Admit(member)) return;
-        break;
-    case Type::Audio:
-    case Type::ExternalAudio: {
-        std::vector<std::byte> sound(bytes->size());
-        std::ranges::transform(*bytes, sound.begin(), [](std::uint8_t byte) { return std::byte{byte}; });
-        member.clip = Engine::AudioClip::Decode(Engine::Runtime::Current().Audio(), member.key, std::move(sound));
-        break;
+    // A member that holds its asset holds its bundle, once, however many acquire the member.
+    if (member.Holds()) {
+        ++file->referenceCount;
+        ++member.pendingAcquisitions;
     }
-    case Type::Binary:
-        member.data = std::make_shared<Bytes>(*bytes);
-        break;
-    case Type::LZFCompressedData:
-        if (const auto decoded = LZF::DecodeBOR(*bytes); const auto* table = decoded.value.If<MapPtr>())
-            member.objectData = *table;
-        break;
-    default:
-        break;
-    }
-    if (member.Empty()) {
-        Engine::Log::Warning("The bundle member {} does not decode", member.filename);
-        return;
-    }
-    ++file->referenceCount;
-    ++member.referenceCount;
-    InvokeAll(member);
+    Settle(member, Ending::Arrived);
 }
 
 void AssetsManager::StartRequests() {
@@ -552,7 +529,7 @@ void AssetsManager::StartRequests() {
     }
     for (const auto& resource : requesting_) {
         if (running >= MAX_REQUESTS) return;
-        if (!resource->www && !resource->textureLoader && resource->loading) {
+        if (!resource->www && !resource->textureLoader && resource->state == State::Loading) {
             Send(*resource);
             ++running;
         }
@@ -569,14 +546,14 @@ void AssetsManager::Update() {
     // The frame's pass over the requests in flight; a record leaves the list once it is settled.
     const auto pass = requesting_;
     for (const auto& resource : pass) {
-        if (!resource->loading) continue;
+        if (resource->state != State::Loading) continue;
         if (resource->textureLoader) {
             AdvancePicture(*resource);
         } else if (resource->www) {
             Advance(*resource);
         }
     }
-    std::erase_if(requesting_, [](const auto& resource) { return !resource->loading; });
+    std::erase_if(requesting_, [](const auto& resource) { return resource->state != State::Loading; });
     StartRequests();
     RunDeferredReleases();
 }
@@ -585,7 +562,9 @@ void AssetsManager::Advance(Resource& resource) {
     Engine::WebRequest& request = *resource.www;
     if (request.IsDone()) {
         if (request.Succeeded()) {
-            Arrived(resource);
+            const std::shared_ptr<Engine::WebRequest> done = std::exchange(resource.www, nullptr);
+            Decode(resource, done->Body());
+            Settle(resource, Ending::Arrived);
         } else {
             Failed(resource);
         }
@@ -599,7 +578,7 @@ void AssetsManager::Advance(Resource& resource) {
         resource.previousProgress = progress;
         return;
     }
-    // Stalled: restarted a few times, then marked loaded without an asset until a release resets it.
+    // Stalled: restarted a few times, then given up until a release resets it.
     resource.www = nullptr;
     if (resource.triesCount < MAX_RETRIES) {
         Engine::Log::Info("Retry downloading: {}", resource.path);
@@ -610,9 +589,7 @@ void AssetsManager::Advance(Resource& resource) {
         return;
     }
     Engine::Log::Warning("Giving up the stalled download {}", resource.path);
-    resource.loaded = true;
-    resource.loading = false;
-    resource.pendingAcquisitions = 0;
+    Settle(resource, Ending::Stalled);
 }
 
 void AssetsManager::Failed(Resource& resource) {
@@ -620,9 +597,7 @@ void AssetsManager::Failed(Resource& resource) {
     if (resource.triesCount >= MAX_RETRIES) {
         // Given up for every batch that waits for it; a later batch tries afresh.
         Engine::Log::Warning("Giving up the download {}", resource.path);
-        resource.loaded = false;
-        resource.loading = false;
-        resource.pendingAcquisitions = 0;
+        Settle(resource, Ending::Failed);
         return;
     }
     Engine::Log::Info("Retry downloading: {}", resource.path);
@@ -630,55 +605,83 @@ void AssetsManager::Failed(Resource& resource) {
     ++resource.triesCount;
 }
 
-void AssetsManager::Arrived(Resource& resource) {
-    const std::shared_ptr<Engine::WebRequest> request = std::exchange(resource.www, nullptr);
-    resource.loaded = true;
-    resource.loading = false;
-    Keep(resource, *request);
-    const int acquisitions = std::exchange(resource.pendingAcquisitions, 0);
-    if (resource.type != Type::Bundle && !resource.Empty()) resource.referenceCount += acquisitions;
-    InvokeAll(resource);
-}
-
-void AssetsManager::Keep(Resource& resource, const Engine::WebRequest& request) {
-    const Bytes& body = request.Body();
+void AssetsManager::Decode(Resource& resource, Bytes bytes) {
     std::string why;
     switch (resource.type) {
     case Type::Binary:
-        resource.data = std::make_shared<Bytes>(body);
+        resource.data = std::make_shared<Bytes>(std::move(bytes));
         return;
-    case Type::Image:
-        if (auto image = Engine::Image::Decode(body, &why)) {
-            resource.texture = Engine::Texture::FromImage(std::move(*image));
-            // Kept on the GPU only.
-            if (resource.texture) resource.texture->Apply(false);
-            if (resource.texture && !Admit(resource)) return;
-        }
-        break;
-    case Type::Audio: {
-        std::vector<std::byte> sound(body.size());
-        std::ranges::transform(body, sound.begin(), [](std::uint8_t byte) { return std::byte{byte}; });
-        resource.clip = Engine::AudioClip::Decode(Engine::Runtime::Current().Audio(), resource.key, std::move(sound));
+    case Type::Image: {
+        std::shared_ptr<Engine::Texture> texture;
+        if (auto image = Engine::Image::Decode(bytes, &why)) texture = Engine::Texture::FromImage(std::move(*image));
+        TakePicture(resource, std::move(texture), why);
         return;
     }
+    case Type::ExternalImage:
+        // As the image loader makes a picture of a file of its own.
+        TakePicture(resource, ImageLoader::TextureFromWebp(bytes));
+        return;
+    case Type::Audio:
+    case Type::ExternalAudio: {
+        std::vector<std::byte> sound(bytes.size());
+        std::ranges::transform(bytes, sound.begin(), [](std::uint8_t byte) { return std::byte{byte}; });
+        resource.clip = Engine::AudioClip::Decode(Engine::Runtime::Current().Audio(), resource.key, std::move(sound));
+        break;
+    }
     case Type::Bundle:
-        resource.assetBundle = AssetBundle::Open(body, &why);
-        if (resource.assetBundle) return;
+        resource.assetBundle = AssetBundle::Open(std::move(bytes), &why);
         break;
     case Type::LZFCompressedData: {
-        const DataTree::Decoded decoded = LZF::DecodeBOR(body);
+        const DataTree::Decoded decoded = LZF::DecodeBOR(bytes);
         if (const auto* table = decoded.value.If<MapPtr>(); table && *table) {
             resource.objectData = *table;
-            return;
+        } else {
+            why = decoded.Ok() ? "not a map" : decoded.Reason();
         }
-        why = decoded.Ok() ? "not a map" : decoded.Reason();
         break;
     }
     default:
         return;
     }
-    if (resource.Empty() && !resource.assetBundle)
-        Engine::Log::Warning("The asset {} does not decode: {}", resource.filename, why.empty() ? "empty" : why);
+    if (!resource.Holds()) WarnUndecoded(resource, why);
+}
+
+void AssetsManager::TakePicture(Resource& resource, std::shared_ptr<Engine::Texture> texture, std::string_view why) {
+    if (!texture) {
+        WarnUndecoded(resource, why);
+        return;
+    }
+    resource.texture = std::move(texture);
+    if (!Admit(resource)) return;
+    // Uploaded now and dropped from the CPU: no requester reads a book's picture back (what is painted or read
+    // on the CPU is a texture of its own, made readable).
+    resource.texture->Apply(false);
+}
+
+void AssetsManager::WarnUndecoded(const Resource& resource, std::string_view why) {
+    if (why.empty()) {
+        Engine::Log::Warning("The asset {} does not decode", resource.filename);
+    } else {
+        Engine::Log::Warning("The asset {} does not decode: {}", resource.filename, why);
+    }
+}
+
+void AssetsManager::Settle(Resource& resource, Ending ending) {
+    switch (ending) {
+    case Ending::Arrived:
+        resource.state = resource.Holds() ? State::Loaded : State::GivenUp;
+        break;
+    case Ending::Failed:
+        resource.state = State::Idle;
+        break;
+    case Ending::Stalled:
+        resource.state = State::GivenUp;
+        break;
+    }
+    const int acquisitions = std::exchange(resource.pendingAcquisitions, 0);
+    // A bundle is held by its members' reads, not by acquisitions of its own.
+    if (resource.state == State::Loaded && resource.type != Type::Bundle) resource.referenceCount += acquisitions;
+    if (ending == Ending::Arrived) InvokeAll(resource);
 }
 
 void AssetsManager::InvokeAll(const Resource& resource) {
@@ -690,7 +693,7 @@ void AssetsManager::InvokeAll(const Resource& resource) {
 }
 
 void AssetsManager::Release(const std::shared_ptr<Resource>& resource) {
-    if ((Loading() || resource->loading) && resource->referenceCount <= 1) {
+    if ((Loading() || resource->state == State::Loading) && resource->referenceCount <= 1) {
         deferredResourcesToUnload_.push_back(resource);
         return;
     }
@@ -733,32 +736,30 @@ void AssetsManager::Free(Resource& resource) {
         resource.textureLoader->Unload();
         resource.textureLoader = nullptr;
     } else if (resource.bundle) {
-        if (const auto file = resource.bundle->resource) Release(file);
+        // Only a member that was read holds its bundle.
+        if (const auto file = resource.bundle->resource; file && resource.state == State::Loaded) Release(file);
     } else if (resource.assetBundle) {
         // Every asset read from the bundle goes with it.
         resource.assetBundle = nullptr;
         for (const auto& [key, other] : resources_) {
-            if (other->bundle && other->bundle->resource.get() == &resource && !other->Empty()) {
-                Forget(*other);
-                other->texture = nullptr;
-                other->clip = nullptr;
-                other->data = nullptr;
-                other->objectData = nullptr;
+            if (other->bundle && other->bundle->resource.get() == &resource && other->state == State::Loaded) {
                 other->referenceCount = 0;
-                other->loaded = false;
-                InvokeAll(*other);
+                Clear(*other);
             }
         }
     }
+    Clear(resource);
+    if (resource.opusLoader) std::exchange(resource.opusLoader, nullptr)->Unload();
+}
+
+void AssetsManager::Clear(Resource& resource) {
     Forget(resource);
     resource.texture = nullptr;
     resource.clip = nullptr;
     resource.data = nullptr;
     resource.objectData = nullptr;
-    resource.loaded = false;
-    resource.loading = false;
+    resource.state = State::Idle;
     InvokeAll(resource);
-    if (resource.opusLoader) std::exchange(resource.opusLoader, nullptr)->Unload();
 }
 
 void AssetsManager::RunDeferredReleases() {
@@ -766,7 +767,7 @@ void AssetsManager::RunDeferredReleases() {
     for (std::size_t i = deferredResourcesToUnload_.size(); i-- > 0;) {
         if (i >= deferredResourcesToUnload_.size()) continue;
         const std::shared_ptr<Resource> resource = deferredResourcesToUnload_[i];
-        if (resource->loading) continue;
+        if (resource->state == State::Loading) continue;
         deferredResourcesToUnload_.erase(deferredResourcesToUnload_.begin() + static_cast<std::ptrdiff_t>(i));
         Release(resource);
     }
@@ -787,8 +788,7 @@ void AssetsManager::UnloadAll() {
     for (const auto& [key, resource] : all) {
         // Dropping the request aborts it; nothing will arrive for it.
         resource->www = nullptr;
-        resource->loading = false;
-        resource->pendingAcquisitions = 0;
+        if (resource->state == State::Loading) Settle(*resource, Ending::Failed);
         if (resource->referenceCount > 0) {
             resource->referenceCount = 1;
             Release(resource);

@@ -44,6 +44,16 @@ class Scene;
 class AssetsManager : public Engine::Behaviour {
 public:
     enum class Type { Unknown = 0, Binary, Image, ExternalImage, ExternalAudio, Audio, Bundle, LZFCompressedData };
+    // Where a resource's file stands. A batch starts the load of an idle one, waits for one that is loading and
+    // skips the others; a release that frees it makes it idle again.
+    enum class State {
+        Idle,
+        Loading,
+        // It holds its asset (a bundle: its archive).
+        Loaded,
+        // It holds nothing after its load: the file did not decode or did not fit, or its download stalled.
+        GivenUp,
+    };
     struct AssetType {
         std::string_view extension;
         Type type;
@@ -93,8 +103,7 @@ public:
         std::shared_ptr<AssetBundle> assetBundle;
         std::vector<std::shared_ptr<BaseCallback>> callbacks;
         std::shared_ptr<Engine::WebRequest> www;
-        bool loaded = false;
-        bool loading = false;
+        State state = State::Idle;
         std::string path;
         int triesCount = 0;
         float timeout = 0.0f;
@@ -105,6 +114,7 @@ public:
         std::size_t textureBytes = 0;
 
         [[nodiscard]] bool Empty() const { return !texture && !clip && !data && !objectData; }
+        [[nodiscard]] bool Holds() const { return !Empty() || assetBundle; }
     };
 
     // What Register hands back: one registration of a requester's scope for a key.
@@ -212,6 +222,15 @@ public:
 
 private:
     struct Batch;
+    // How a load ended.
+    enum class Ending {
+        // The file came and was decoded: loaded when that gave an asset, else given up; its callbacks hear either.
+        Arrived,
+        // It could not be read: idle again, so that a later batch tries afresh. Nobody is told.
+        Failed,
+        // Its download stalled past every retry: given up, and nobody is told.
+        Stalled,
+    };
 
     static const std::array<AssetType, 9>& AssetTypes();
     [[nodiscard]] static int GetScope(const Engine::Behaviour& requester);
@@ -231,14 +250,21 @@ private:
     void FinishBatch(Batch& batch);
     void StartRequests();
     void Send(Resource& resource);
-    void StartPicture(Resource& resource, const std::string& file);
+    // False when the picture cannot be asked for.
+    bool StartPicture(Resource& resource, const std::string& file);
     void StartSound(Resource& resource, const std::string& file);
     void AdvancePicture(Resource& resource);
     void Advance(Resource& resource);
-    void Arrived(Resource& resource);
     void Failed(Resource& resource);
-    void Keep(Resource& resource, const Engine::WebRequest& request);
     void LoadMember(Resource& member);
+    // The one step from a file's bytes to what its type holds, for files of the folder, downloads and bundle
+    // members alike. What does not decode is logged and leaves the resource empty.
+    void Decode(Resource& resource, Bytes bytes);
+    // Takes a decoded picture (none when it did not decode), kept on the GPU only and counted against the budget.
+    void TakePicture(Resource& resource, std::shared_ptr<Engine::Texture> texture, std::string_view why = {});
+    static void WarnUndecoded(const Resource& resource, std::string_view why);
+    // Where every load ends: the new state, the acquisitions that waited for it, the callbacks.
+    void Settle(Resource& resource, Ending ending);
 
     // Counts a texture that just arrived against the budget; one that does not fit is dropped with a warning and
     // false.
@@ -247,6 +273,8 @@ private:
 
     void Release(const std::shared_ptr<Resource>& resource);
     void Free(Resource& resource);
+    // Drops what the record holds, makes it idle and tells its callbacks.
+    void Clear(Resource& resource);
     void RunDeferredReleases();
     static void InvokeAll(const Resource& resource);
 

@@ -109,6 +109,11 @@ TEST_F(AssetsLoader, EveryKindArrivesAsWhatItsRequesterAsksFor) {
     EXPECT_EQ(r.member->Width(), 2);
     ASSERT_TRUE(r.photo);
     EXPECT_EQ(r.photo->Width(), 8);
+    // Held once, by the GPU, whether the picture came from a bundle or a file of its own.
+    for (const auto& picture : {r.member, r.photo}) {
+        EXPECT_FALSE(picture->Readable());
+        EXPECT_TRUE(picture->EditablePixels().empty());
+    }
     ASSERT_TRUE(r.voice);
     EXPECT_NEAR(r.voice->Length(), 0.2, 0.02);
     ASSERT_TRUE(r.both);
@@ -278,6 +283,103 @@ TEST_F(AssetsLoader, OverlappingBatchesKeepLoadingUntilTheLastEndsAndCountBoth) 
     EXPECT_EQ(Count("a"), 2) << "both batches that asked for it hold it";
     EXPECT_EQ(Count("b"), 1);
     EXPECT_EQ(any.assets, 2) << "one delivery per file: the waiting batch counted, it did not fetch";
+}
+
+TEST_F(AssetsLoader, DamagedFilesAndBundleMembersAreToldAndGivenUpAlikeUntilReleased) {
+    // Each kind damaged twice: once as a file of its own, once in the bundle beside a picture that the book holds
+    // for itself.
+    folder.Write("junk.png", "not a picture");
+    folder.Write("junk.webp", "not a picture");
+    folder.Write("junk.wav", "not a sound");
+    const auto book = Book(R"({"pictures": {"member": {"color": "#ffff00", "width": 2, "height": 2, "format": "png"}},
+        "files": {"loose-pic": "junk.png", "loose-photo": "junk.webp", "loose-sound": "junk.wav",
+                  "packed-pic": "junk.png", "packed-photo": "junk.webp", "packed-sound": "junk.wav"},
+        "data": {"loose-tree": {"format": "borlzf", "value": [1, 2]},
+                 "packed-tree": {"format": "borlzf", "value": [1, 2]}},
+        "bundles": {"pack": ["member.png", "packed-pic.png", "packed-photo.webp", "packed-sound.wav",
+                             "packed-tree.borlzf"]},
+        "project": {"uuid": "damaged", "scenes": [{"id": 1, "type": "scene2d", "actions": []}]}})");
+    Open(book.string());
+    const std::vector<std::string> files{"loose-pic.png",     "loose-photo.webp",  "loose-sound.wav",
+                                         "loose-tree.borlzf", "packed-pic.png",    "packed-photo.webp",
+                                         "packed-sound.wav",  "packed-tree.borlzf"};
+    std::vector<std::string> damaged;
+    for (const std::string& file : files)
+        damaged.push_back(file.substr(0, file.find('.')));
+    Deliveries& kept = seen["member"];
+    Assets().Register<Engine::Texture>(*Player().project, "member",
+                                       [&kept](const auto& texture) { ++(texture ? kept.assets : kept.nulls); });
+    bool& projectDone = done["project"];
+    Assets().Load(*Player().project, [&projectDone] { projectDone = true; });
+    ASSERT_TRUE(RunUntil([&projectDone] { return projectDone; }));
+    for (const std::string& key : damaged) {
+        Deliveries& into = seen[key];
+        Assets().Register<DataTree::Map>(SceneAt(0), key, [&into](const DataTree::MapPtr&) { ++into.nulls; });
+    }
+    const auto expectFailures = [this, &files] {
+        for (const std::string& file : files)
+            log.Expect(file + " does not decode");
+        for (int i = 0; i < 2; ++i) {
+            log.Expect("GetTextureFromWebp error");
+            log.Expect("Audio: cannot read");
+        }
+    };
+    expectFailures();
+    LoadScene(SceneAt(0));
+    for (const std::string& key : damaged) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(seen[key].nulls, 1) << "told once that nothing came";
+        EXPECT_EQ(Count(key), 0);
+    }
+    // Given up: another load of the scene reads none of them again, and logs nothing.
+    LoadScene(SceneAt(0));
+    for (const std::string& key : damaged)
+        EXPECT_EQ(seen[key].nulls, 1) << key;
+    // Letting them go takes nothing from the member that the book holds in the same bundle.
+    Assets().Unload(&SceneAt(0), nullptr);
+    Frames(1);
+    EXPECT_EQ(Count("member"), 1);
+    EXPECT_EQ(Count("pack"), 1);
+    EXPECT_EQ(kept.assets, 1);
+    EXPECT_EQ(kept.nulls, 0);
+    // Released, they are tried afresh.
+    expectFailures();
+    LoadScene(SceneAt(0));
+}
+
+TEST_F(AssetsLoader, OverlappingBatchesReadABundleMemberOnceAndLetTheBundleGoWithIt) {
+    Testing::LoopbackServer server;
+    Book(LIBRARY);
+    server.ServeFolder("/books/", folder.Path());
+    Open(server.Url("/books/book"));
+    std::vector<std::shared_ptr<Engine::Texture>> delivered;
+    Assets().Register<Engine::Texture>(SceneAt(0), "member", [&delivered](const auto& texture) {
+        if (texture) delivered.push_back(texture);
+    });
+    // The bundle is held back while a second batch asks for its member too.
+    server.FailReply(1, Testing::Fault::Stall);
+    bool& first = done["first"];
+    bool& second = done["second"];
+    Assets().Load(&SceneAt(0), [&first] { first = true; });
+    ASSERT_TRUE(RunUntil([&server] {
+        const auto requests = server.Requests();
+        return std::ranges::any_of(requests,
+                                   [](const auto& request) { return request.path.ends_with("/pack.bundle"); });
+    }));
+    Assets().Load({"member"}, [&second] { second = true; });
+    server.ReleaseStalls();
+    ASSERT_TRUE(RunUntil([&] { return first && second; }));
+    EXPECT_EQ(Count("member"), 2);
+    EXPECT_EQ(Count("pack"), 1) << "held by its member, once";
+    ASSERT_EQ(delivered.size(), 2U);
+    EXPECT_EQ(delivered[0].get(), delivered[1].get()) << "one picture, read once";
+    delivered.clear();
+    Assets().Unload(&SceneAt(0), nullptr);
+    Assets().Unload({"member"});
+    Frames(1);
+    EXPECT_EQ(Count("member"), 0);
+    EXPECT_EQ(Count("pack"), 0);
+    EXPECT_FALSE(Assets().FindResource("pack")->assetBundle) << "the archive goes with its last member";
 }
 
 TEST_F(AssetsLoader, NamesThatLeaveTheBookFolderAreIgnored) {

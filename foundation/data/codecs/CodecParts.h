@@ -175,7 +175,8 @@ private:
 };
 
 // The reading half, over one bounds-checked reader and one memory budget for the whole decode. Format derives from
-// it, befriends it and gives the member Read(depth), which reads one value of any kind.
+// it, befriends it and gives the member Read(depth), which reads one value of any kind; it may name null map keys in
+// its failures with a reason of its own (nullKeyReason_).
 template <typename Format>
 class Decoder {
 protected:
@@ -242,7 +243,7 @@ protected:
     }
 
     // One key and its value, read one level deeper. A later duplicate key replaces the earlier value; a key that is
-    // neither a string nor an int fails the decode, with nullKeyReason when it is null.
+    // neither a string nor an int fails the decode, with nullKeyReason_ when it is null.
     bool ReadEntry(DataTree::Map& map, int depth) {
         Value key = Self().Read(depth + 1);
         Value item = Self().Read(depth + 1);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/render/Shader.h"
+#include "support/HeadlessEngine.h"
 
 #include <GLES3/gl3.h>
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -55,22 +53,13 @@ struct Figures {
 };
 
 struct AppWorld {
-    std::unique_ptr<Engine::Runtime> runtime;
-    // Owned by the runtime; input is injected through it.
+    // Owned by the runtime; input is injected through it. Declared first, since making the runtime sets it.
     Engine::HeadlessPlatform* platform = nullptr;
+    std::unique_ptr<Engine::Runtime> runtime;
     FrameTimer timer;
 
-    explicit AppWorld(glm::ivec2 screen) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(Engine::Resources::DefaultRoot());
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = screen;
-        auto made = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!made->Open()) return;
-        platform = made.get();
-        runtime = std::make_unique<Engine::Runtime>(std::move(made));
-        timer.Hook(*runtime);
+    explicit AppWorld(glm::ivec2 screen) : runtime(Testing::StartHeadless(screen, &platform)) {
+        if (runtime) timer.Hook(*runtime);
     }
 
     // Runs one frame, and adds its times to the figures when given.

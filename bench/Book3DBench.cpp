@@ -1,17 +1,15 @@
 #include "AllocationCounter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/render/Shader.h"
 #include "player/Player.h"
 #include "player/PlayerScene.h"
 #include "player/book3d/Book.h"
 #include "player/book3d/BookTemplate.h"
 #include "player/book3d/Cover.h"
+#include "support/HeadlessEngine.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 // Whole engine frames of the 3D book on its table, drawn on a 480 x 270 screen with the page sparkle, the shadows
@@ -23,14 +21,8 @@ struct TableBook {
     FlipBook::Book* book = nullptr;
 
     TableBook() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(Engine::Resources::DefaultRoot());
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = {480, 270};
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(glm::ivec2{480, 270});
+        if (!runtime) return;
         Engine::Scene& scene = runtime->Scenes().Active();
         BookPlayer::Player& player = BookPlayer::PlayerScene::Build(scene);
         book = &FlipBook::BookTemplate::Instantiate(scene);

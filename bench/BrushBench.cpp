@@ -1,11 +1,9 @@
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "player/actions/coloring/BrushPainter.h"
+#include "support/HeadlessEngine.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,14 +22,8 @@ struct Canvas {
     explicit Canvas(int side) {
         const auto size = static_cast<float>(side);
         screen = {{0, 0}, {size, 0}, {size, size}, {0, size}};
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(Engine::Resources::DefaultRoot());
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = {64, 64};
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(glm::ivec2{64, 64});
+        if (!runtime) return;
         paint = Engine::Texture::Create(side, side);
         paint->SetPixels(std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4, 255));
         paint->Apply();

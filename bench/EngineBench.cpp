@@ -1,18 +1,17 @@
 #include "AllocationCounter.h"
+#include "UnitQuad.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "support/HeadlessEngine.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
@@ -38,26 +37,14 @@ struct World {
     std::unique_ptr<Engine::Runtime> runtime;
 
     explicit World(int objects, bool moving) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = {SIDE, SIDE};
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(glm::ivec2{SIDE, SIDE});
+        if (!runtime) return;
 
         auto& camera = Engine::Object::Create("camera").AddBehaviour<Engine::Camera>();
         camera.SetOrthographic(true);
         camera.SetOrthographicSize(1);
 
-        auto quad = Engine::Mesh::Create();
-        const glm::vec3 vertices[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
-        const glm::vec2 uv[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-        quad->SetVertices(vertices);
-        quad->SetUV(0, uv);
-        quad->SetIndices(indices);
+        auto quad = Bench::UnitQuad();
         quad->RecalculateBounds();
         auto texture = Engine::Texture::Create(TEXTURE_SIDE, TEXTURE_SIDE);
         std::vector<std::uint8_t> texels(std::size_t{TEXTURE_SIDE} * TEXTURE_SIDE * 4, 200);

@@ -3,8 +3,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/render/Shader.h"
 #include "player/Player.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
@@ -12,12 +10,12 @@
 #include "player/components/TimelineComponent.h"
 #include "player/model/Node.h"
 #include "player/model/Project.h"
+#include "support/HeadlessEngine.h"
 #include "support/TempFolder.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <fmt/format.h>
 #include <memory>
 #include <string>
@@ -102,15 +100,11 @@ struct Page {
     BookPlayer::Player* player = nullptr;
 
     Page(int nodes, bool full, bool graphics) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(Engine::Resources::DefaultRoot());
         Engine::HeadlessPlatform::Settings settings;
         settings.screenSize = {256, 192};
         settings.graphics = graphics;
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(settings);
+        if (!runtime) return;
         player = &BookPlayer::PlayerScene::Build(runtime->Scenes().Active());
 
         std::string error;

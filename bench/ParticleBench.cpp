@@ -2,15 +2,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "support/HeadlessEngine.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 // Whole engine frames with one particle system kept full: births at the rate that deaths make room, every
@@ -24,15 +23,8 @@ struct Fountain {
     std::unique_ptr<Engine::Runtime> runtime;
 
     explicit Fountain(int particles) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // The build's assets folder, beside bin/, holds the shaders and the rendered pictures.
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(Engine::Resources::DefaultRoot());
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = {SIDE, SIDE};
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(glm::ivec2{SIDE, SIDE});
+        if (!runtime) return;
 
         auto& camera = Engine::Object::Create("camera").AddBehaviour<Engine::Camera>();
         camera.SetOrthographic(true);

@@ -2,18 +2,16 @@
 #include "BookBuilder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "player/Player.h"
 #include "player/PlayerScene.h"
 #include "player/assets/AssetsManager.h"
 #include "player/model/Project.h"
 #include "player/model/Scene.h"
+#include "support/HeadlessEngine.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
@@ -39,13 +37,8 @@ struct PlayerWorld {
     BookPlayer::Player* player = nullptr;
 
     PlayerWorld() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr) Engine::Shader::SetAssetsFolder(SOURCE / "assets");
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = {64, 64};
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(glm::ivec2{64, 64});
+        if (!runtime) return;
         player = &BookPlayer::PlayerScene::Build(runtime->Scenes().Active());
     }
 

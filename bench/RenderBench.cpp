@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "UnitQuad.h"
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Material.h"
@@ -46,13 +47,7 @@ struct Scene {
         context = Engine::GlContext::Create({.width = SIDE, .height = SIDE});
         if (!context) return;
         renderer = std::make_unique<Engine::CameraRenderer>();
-        quad = Engine::Mesh::Create();
-        const glm::vec3 vertices[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
-        const glm::vec2 uv[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-        quad->SetVertices(vertices);
-        quad->SetUV(0, uv);
-        quad->SetIndices(indices);
+        quad = Bench::UnitQuad();
         texture = Engine::Texture::Create(TEXTURE_SIDE, TEXTURE_SIDE);
         std::vector<std::uint8_t> texels(std::size_t{TEXTURE_SIDE} * TEXTURE_SIDE * 4);
         for (std::size_t i = 0; i < texels.size(); ++i)

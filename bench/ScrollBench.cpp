@@ -1,9 +1,7 @@
 #include "AllocationCounter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Shader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/Image.h"
@@ -13,11 +11,10 @@
 #include "foundation/layout/SpringVerticalLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "foundation/scroll/ScrollRectDots.h"
+#include "support/HeadlessEngine.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 // A store-like screen at rest: a list of 250 rows in a spring column, a page view of 5 pages with page dots under
@@ -61,14 +58,8 @@ struct Screen {
     std::unique_ptr<Engine::Runtime> runtime;
 
     Screen() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = SCREEN;
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(SCREEN);
+        if (!runtime) return;
         Engine::Object::Create("camera").AddBehaviour<Engine::Camera>().SetCullingMask(0);
         auto& root = Engine::Object::Create("canvas");
         root.AddBehaviour<Engine::UI::Canvas>();

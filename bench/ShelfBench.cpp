@@ -20,7 +20,9 @@
 #include "store/services/StoreServices.h"
 #include "store/services/StoreSettings.h"
 #include "store/services/structure/Data.h"
+#include "support/HeadlessEngine.h"
 #include "support/LoopbackServer.h"
+#include "support/StoreCatalogue.h"
 #include "support/TempFolder.h"
 
 #include <GLES3/gl3.h>
@@ -56,13 +58,7 @@ std::shared_ptr<BookStore::Structure::Data> Catalogue(int count) {
         book->Set("platforms", DataTree::MakeList({"android"}));
         books->emplace_back(book);
     }
-    auto language = std::make_shared<DataTree::Map>();
-    language->Set("books", books);
-    auto locales = std::make_shared<DataTree::Map>();
-    locales->Set("ru", language);
-    auto catalogue = std::make_shared<DataTree::Map>();
-    catalogue->Set("locales", locales);
-    const auto bytes = BOR::Encode(DataTree::Value(catalogue));
+    const auto bytes = BOR::Encode(DataTree::Value(Testing::CatalogueOf(books)));
     auto data = BookStore::Structure::Data::Parse(bytes);
     if (data) data->SetLanguageSuffix("ru");
     return data;
@@ -93,13 +89,11 @@ struct Store {
 
     // Offline unless `covers`: then the covers come from a local store on loopback.
     Store(int books, bool covers) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Engine::HeadlessPlatform::Settings settings;
         settings.screenSize = SCREEN;
         settings.home = home.Path();
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(settings);
+        if (!runtime) return;
         Engine::Localization::Current().SetLanguageAndCode("Russian", "ru", false);
         BookStore::StoreSettings store;
         if (covers) {

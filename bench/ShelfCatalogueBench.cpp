@@ -5,7 +5,6 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
-#include "foundation/data/codecs/BOR.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "local-store/LocalStore.h"
 #include "player/Player.h"
@@ -19,6 +18,7 @@
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
 #include "support/LoopbackServer.h"
+#include "support/StoreCatalogue.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -114,15 +114,7 @@ void WriteStore(const Testing::TempFolder& folder, int count) {
     const fs::path archive = fs::path("books") / OPENED_BOOK / "android-ru-lowres.zip";
     fs::create_directories(folder.Path() / archive.parent_path());
     fs::copy_file(SAMPLE_STORE / archive, folder.Path() / archive);
-    auto language = std::make_shared<DataTree::Map>();
-    language->Set("books", books);
-    auto locales = std::make_shared<DataTree::Map>();
-    locales->Set("ru", language);
-    auto catalogue = std::make_shared<DataTree::Map>();
-    catalogue->Set("locales", locales);
-    const auto bytes = BOR::Encode(DataTree::Value(catalogue));
-    folder.Write("data.bor", std::string(bytes.begin(), bytes.end()));
-    folder.Write("data.time", "1");
+    Testing::WriteCatalogue(folder, Testing::CatalogueOf(books), "1");
 }
 
 bool ShelfTakesInput() {

@@ -1,11 +1,11 @@
 #include "AllocationCounter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
 #include "local-store/LocalStore.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/StoreServices.h"
 #include "support/Bytes.h"
+#include "support/HeadlessEngine.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 #include "support/ZipFile.h"
@@ -60,11 +60,10 @@ Arrival AppArrival(const std::string& server, const std::filesystem::path& home)
     Engine::HeadlessPlatform::Settings settings;
     settings.graphics = false;
     settings.home = home;
-    auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-    platform->Open();
-    Engine::Runtime runtime(std::move(platform));
+    const auto runtime = Testing::StartHeadless(settings);
+    if (!runtime) return {};
     BookStore::StoreServices::AddTo(Engine::Object::Create("StoreServices"), {server, STORE, ACCESS_KEY});
-    runtime.Step();
+    runtime->Step();
 
     auto book = std::make_shared<BookStore::Structure::Book>();
     book->key = "big";
@@ -84,7 +83,7 @@ Arrival AppArrival(const std::string& server, const std::filesystem::path& home)
         [&](const BookStore::Structure::BookPtr&, BookStore::AssetsManager::Error) { ended = true; },
         [&](const BookStore::Structure::BookPtr&) { ended = true; }, cancel);
     while (!ended)
-        runtime.Step();
+        runtime->Step();
     Arrival arrival;
     if (success) arrival.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     arrival.peakHeap = Bench::PeakBytes() - before;

@@ -24,50 +24,46 @@ Engine::TextGenerationSettings Settings(const std::shared_ptr<Engine::Font>& fon
     return settings;
 }
 
-// Layout, shaping and quads of a paragraph whose glyphs are already in the atlas.
-void BM_TextParagraphCold(benchmark::State& state) {
-    const auto font = Engine::Font::Load(FONT_FILE);
-    if (!font) {
-        state.SkipWithError("font missing");
-        return;
-    }
-    const auto settings = Settings(font);
+// The font, or none after marking the run skipped.
+std::shared_ptr<Engine::Font> LoadFont(benchmark::State& state) {
+    auto font = Engine::Font::Load(FONT_FILE);
+    if (!font) state.SkipWithError("font missing");
+    return font;
+}
+
+// Lays the paragraph out from the start in every iteration.
+void LayOutEachTime(benchmark::State& state, const Engine::TextGenerationSettings& settings) {
     Engine::TextGenerator generator;
     while (state.KeepRunning()) {
         generator.Invalidate();
         generator.Generate(PARAGRAPH, settings);
         benchmark::DoNotOptimize(generator.Vertices().data());
     }
+}
+
+// Layout, shaping and quads of a paragraph whose glyphs are already in the atlas.
+void BM_TextParagraphCold(benchmark::State& state) {
+    const auto font = LoadFont(state);
+    if (font) LayOutEachTime(state, Settings(font));
 }
 BENCHMARK(BM_TextParagraphCold);
 
 // The same paragraph with best fit, which lays it out once per size tried.
 void BM_TextParagraphBestFit(benchmark::State& state) {
-    const auto font = Engine::Font::Load(FONT_FILE);
-    if (!font) {
-        state.SkipWithError("font missing");
-        return;
-    }
+    const auto font = LoadFont(state);
+    if (!font) return;
     auto settings = Settings(font);
     settings.bestFit = true;
     settings.bestFitMinSize = 8;
     settings.bestFitMaxSize = 60;
-    Engine::TextGenerator generator;
-    while (state.KeepRunning()) {
-        generator.Invalidate();
-        generator.Generate(PARAGRAPH, settings);
-        benchmark::DoNotOptimize(generator.Vertices().data());
-    }
+    LayOutEachTime(state, settings);
 }
 BENCHMARK(BM_TextParagraphBestFit);
 
 // Unchanged text and settings: the generator's cache answers.
 void BM_TextParagraphCached(benchmark::State& state) {
-    const auto font = Engine::Font::Load(FONT_FILE);
-    if (!font) {
-        state.SkipWithError("font missing");
-        return;
-    }
+    const auto font = LoadFont(state);
+    if (!font) return;
     const auto settings = Settings(font);
     Engine::TextGenerator generator;
     generator.Generate(PARAGRAPH, settings);

@@ -2,8 +2,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
 #include "foundation/tween/Tweens.h"
+#include "support/HeadlessEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -20,11 +20,8 @@ public:
     explicit TweenScene(int count) {
         const std::uint64_t before = Bench::AllocationCount();
         Engine::Log::SetEchoLevel(Engine::LogType::Warning);
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = {16, 16};
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        platform->Open();
-        runtime_ = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime_ = Testing::StartHeadless(glm::ivec2{16, 16});
+        if (!runtime_) return;
         tweens_.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count / TweensPerObject; ++i) {
             Engine::Object& object = Engine::Object::Create("tweened");
@@ -59,6 +56,7 @@ public:
         setupAllocations_ = Bench::AllocationCount() - before;
     }
 
+    [[nodiscard]] bool Started() const { return runtime_ != nullptr; }
     Engine::Runtime& Runtime() { return *runtime_; }
     [[nodiscard]] std::size_t Count() const { return tweens_.size(); }
     // Shows that the counter sees allocations at all: building the scene makes many.
@@ -81,28 +79,31 @@ void Report(benchmark::State& state, std::uint64_t allocations, const TweenScene
     if (allocations != 0) state.SkipWithError("tweens allocated on the heap in steady state");
 }
 
-// The registry's walk alone: what the tween engine costs per frame.
-void TweenRegistryUpdate(benchmark::State& state) {
+// Runs step once an iteration over a scene of state.range(0) tweens, counting what it allocates.
+template <typename Step>
+void Measure(benchmark::State& state, Step step) {
     TweenScene scene(static_cast<int>(state.range(0)));
+    if (!scene.Started()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
     std::uint64_t allocations = 0;
     while (state.KeepRunning()) {
         const std::uint64_t before = Bench::AllocationCount();
-        Tween::Update();
+        step(scene);
         allocations += Bench::AllocationCount() - before;
     }
     Report(state, allocations, scene);
 }
 
+// The registry's walk alone: what the tween engine costs per frame.
+void TweenRegistryUpdate(benchmark::State& state) {
+    Measure(state, [](TweenScene&) { Tween::Update(); });
+}
+
 // Whole engine frames with the tweens running in them.
 void TweenEngineFrame(benchmark::State& state) {
-    TweenScene scene(static_cast<int>(state.range(0)));
-    std::uint64_t allocations = 0;
-    while (state.KeepRunning()) {
-        const std::uint64_t before = Bench::AllocationCount();
-        scene.Runtime().Step();
-        allocations += Bench::AllocationCount() - before;
-    }
-    Report(state, allocations, scene);
+    Measure(state, [](TweenScene& scene) { scene.Runtime().Step(); });
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "AllocationCounter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,11 +15,10 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/build/Build.h"
+#include "support/HeadlessEngine.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -80,14 +77,8 @@ struct Screen {
     std::unique_ptr<Engine::Runtime> runtime;
 
     explicit Screen(bool widgets) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr)
-            Engine::Shader::SetAssetsFolder(std::filesystem::path(__FILE__).parent_path().parent_path() / "assets");
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = SCREEN;
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(SCREEN);
+        if (!runtime) return;
         Engine::Object::Create("camera").AddBehaviour<Engine::Camera>().SetCullingMask(0);
 
         auto& root = Engine::Object::Create("canvas");
@@ -122,29 +113,35 @@ struct Screen {
     }
 };
 
-void BM_UiStillScreen(benchmark::State& state) {
-    Screen screen(state.range(0) != 0);
-    if (!screen.runtime) {
+// Frames of a settled screen, with what each does besides drawing: layouts, mesh and material rebuilds, draw calls
+// and heap allocations.
+void MeasureStillFrames(benchmark::State& state, Engine::Runtime* runtime) {
+    if (!runtime) {
         state.SkipWithError("no GL context");
         return;
     }
     const auto& updater = Engine::UI::CanvasUpdater::Current();
     const auto rebuildsBefore = updater.Rebuilds();
     const auto allocationsBefore = Bench::AllocationCount();
-    screen.runtime->GetGraphics()->ResetStats();
+    runtime->GetGraphics()->ResetStats();
     while (state.KeepRunning()) {
-        screen.runtime->Step();
+        runtime->Step();
         glFinish();
     }
     const auto frames = static_cast<double>(state.iterations());
     const auto& rebuilds = updater.Rebuilds();
-    const auto& stats = screen.runtime->GetGraphics()->Stats();
+    const auto& stats = runtime->GetGraphics()->Stats();
     state.counters["allocations"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) / frames;
     state.counters["layouts"] = static_cast<double>(rebuilds.layouts - rebuildsBefore.layouts) / frames;
     state.counters["meshes"] = static_cast<double>(rebuilds.meshes - rebuildsBefore.meshes) / frames;
     state.counters["materials"] = static_cast<double>(rebuilds.materials - rebuildsBefore.materials) / frames;
     state.counters["drawCalls"] = static_cast<double>(stats.drawCalls) / frames;
     state.SetItemsProcessed(state.iterations() * IMAGES);
+}
+
+void BM_UiStillScreen(benchmark::State& state) {
+    const Screen screen(state.range(0) != 0);
+    MeasureStillFrames(state, screen.runtime.get());
 }
 
 } // namespace
@@ -162,16 +159,8 @@ struct WidgetScreen {
     std::unique_ptr<Engine::Runtime> runtime;
 
     WidgetScreen() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (std::getenv("STORYSHELF_ASSETS") == nullptr) {
-            const auto assets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-            Engine::Shader::SetAssetsFolder(assets);
-        }
-        Engine::HeadlessPlatform::Settings settings;
-        settings.screenSize = SCREEN;
-        auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-        if (!platform->Open()) return;
-        runtime = std::make_unique<Engine::Runtime>(std::move(platform));
+        runtime = Testing::StartHeadless(SCREEN);
+        if (!runtime) return;
         Engine::Object::Create("camera").AddBehaviour<Engine::Camera>().SetCullingMask(0);
         const auto skin = Engine::UI::Skin::Load(runtime->Assets());
 
@@ -207,28 +196,8 @@ struct WidgetScreen {
 };
 
 void BM_UiStillWidgets(benchmark::State& state) {
-    WidgetScreen screen;
-    if (!screen.runtime) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    const auto& updater = Engine::UI::CanvasUpdater::Current();
-    const auto rebuildsBefore = updater.Rebuilds();
-    const auto allocationsBefore = Bench::AllocationCount();
-    screen.runtime->GetGraphics()->ResetStats();
-    while (state.KeepRunning()) {
-        screen.runtime->Step();
-        glFinish();
-    }
-    const auto frames = static_cast<double>(state.iterations());
-    const auto& rebuilds = updater.Rebuilds();
-    const auto& stats = screen.runtime->GetGraphics()->Stats();
-    state.counters["allocations"] = static_cast<double>(Bench::AllocationCount() - allocationsBefore) / frames;
-    state.counters["layouts"] = static_cast<double>(rebuilds.layouts - rebuildsBefore.layouts) / frames;
-    state.counters["meshes"] = static_cast<double>(rebuilds.meshes - rebuildsBefore.meshes) / frames;
-    state.counters["materials"] = static_cast<double>(rebuilds.materials - rebuildsBefore.materials) / frames;
-    state.counters["drawCalls"] = static_cast<double>(stats.drawCalls) / frames;
-    state.SetItemsProcessed(state.iterations() * IMAGES);
+    const WidgetScreen screen;
+    MeasureStillFrames(state, screen.runtime.get());
 }
 
 } // namespace

@@ -1,14 +1,10 @@
 #include "support/EngineFixture.h"
 
+#include "support/HeadlessEngine.h"
+
 namespace Testing {
 
-EngineFixture::EngineFixture(glm::ivec2 screen) {
-    Engine::HeadlessPlatform::Settings settings;
-    settings.screenSize = screen;
-    auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
-    platform_ = platform.get();
-    platform_->Open();
-    runtime_ = std::make_unique<Engine::Runtime>(std::move(platform));
+EngineFixture::EngineFixture(glm::ivec2 screen) : runtime_(StartHeadless(screen, &platform_)) {
 }
 
 EngineFixture::~EngineFixture() {

@@ -1,15 +1,14 @@
 #include "foundation/data/codecs/BOR.h"
 
-#include "foundation/data/ByteReader.h"
-#include "foundation/data/ByteWriter.h"
 #include "foundation/data/DateConversion.h"
-#include "foundation/data/Map.h"
 #include "foundation/data/Utf.h"
+#include "foundation/data/codecs/CodecParts.h"
 
 #include <array>
 #include <string_view>
 
 using namespace DataTree;
+using namespace DataTree::CodecParts;
 
 namespace {
 
@@ -56,8 +55,22 @@ constexpr uint8_t ARG_2_BYTES = 29;
 constexpr uint8_t ARG_4_BYTES = 30;
 constexpr uint8_t ARG_INLINE_MAX = 27;
 
-class Writer {
+class Writer : public Encoder<Writer> {
 public:
+    static constexpr uint8_t NULL_TAG = Tag::NULL_TAG;
+    static constexpr PlainTags VALUE_TAGS{
+        .float32 = FLOAT, .vector2 = VECTOR2, .vector3 = VECTOR3, .vector4 = VECTOR4, .colour32 = COLOR32};
+    static constexpr PlainTags ARRAY_TAGS{.byte = BYTE_ARRAY,
+                                          .float32 = FLOAT_ARRAY,
+                                          .vector2 = VECTOR2_ARRAY,
+                                          .vector3 = VECTOR3_ARRAY,
+                                          .vector4 = VECTOR4_ARRAY,
+                                          .colour32 = COLOR32_ARRAY};
+    static constexpr uint32_t MAX_ARRAY_COUNT = MAX_COMPACT_COUNT;
+    static constexpr uint32_t MAX_MAP_COUNT = UINT32_MAX;
+
+    Writer() : Encoder(INITIAL_CAPACITY) {}
+
     std::vector<uint8_t> Run(const Value& value) {
         out_.U8(0x00);
         Write(value);
@@ -65,6 +78,9 @@ public:
     }
 
 private:
+    friend Encoder<Writer>;
+    using Encoder::WriteKind;
+
     void Head(uint8_t cls, uint32_t argument) {
         if (argument <= ARG_INLINE_MAX) {
             out_.U8(static_cast<uint8_t>(cls | argument));
@@ -156,25 +172,14 @@ private:
 
     void Date(const DateTime& date) { out_.U32LE(Dates::ToSeconds1980(date)); }
 
-    template <typename T, typename F>
-    void TypedArray(uint8_t tag, const ArrayPtr<T>& array, F&& element) {
-        if (!array || array->size() > MAX_COMPACT_COUNT) {
-            out_.U8(NULL_TAG);
-            return;
-        }
+    void ArrayHead(uint8_t tag, uint32_t count) {
         out_.U8(tag);
-        CompactCount(static_cast<uint32_t>(array->size()));
-        for (const auto& item : *array)
-            element(item);
+        CompactCount(count);
     }
+    void MapHead(uint32_t count) { Head(MAP, count); }
 
     void BoolArray(const ArrayPtr<bool>& array) {
-        if (!array || array->size() > MAX_COMPACT_COUNT) {
-            out_.U8(NULL_TAG);
-            return;
-        }
-        out_.U8(BOOL_ARRAY);
-        CompactCount(static_cast<uint32_t>(array->size()));
+        if (!TypedStart(BOOL_ARRAY, array)) return;
         uint8_t bits = 0;
         for (size_t i = 0; i < array->size(); ++i) {
             if ((*array)[i]) bits |= static_cast<uint8_t>(0x80 >> (i % 8));
@@ -183,37 +188,13 @@ private:
         if (array->size() % 8 != 0) out_.U8(bits);
     }
 
-    void Vec(const glm::vec2& v) { out_.F32LE(v.x), out_.F32LE(v.y); }
-    void Vec(const glm::vec3& v) { out_.F32LE(v.x), out_.F32LE(v.y), out_.F32LE(v.z); }
-    void Vec(const glm::vec4& v) { out_.F32LE(v.x), out_.F32LE(v.y), out_.F32LE(v.z), out_.F32LE(v.w); }
-    void Colour(const Color32& c) { out_.U8(c.r), out_.U8(c.g), out_.U8(c.b), out_.U8(c.a); }
-
-    void Write(const Value& value) {
-        std::visit([this](const auto& v) { WriteKind(v); }, value.Raw());
-    }
-
     void WriteKind(const std::monostate&) { out_.U8(NULL_TAG); }
     void WriteKind(const std::string& v) { String(v); }
     void WriteKind(int32_t v) { Int(v); }
     void WriteKind(bool v) { out_.U8(v ? TRUE_TAG : FALSE_TAG); }
-    void WriteKind(float v) { out_.U8(FLOAT), out_.F32LE(v); }
     void WriteKind(double v) { out_.U8(DOUBLE), out_.F64LE(v); }
-    void WriteKind(const glm::vec2& v) { out_.U8(VECTOR2), Vec(v); }
-    void WriteKind(const glm::vec3& v) { out_.U8(VECTOR3), Vec(v); }
-    void WriteKind(const glm::vec4& v) { out_.U8(VECTOR4), Vec(v); }
-    void WriteKind(const Color32& v) { out_.U8(COLOR32), Colour(v); }
     void WriteKind(const DateTime& v) { out_.U8(DATE), Date(v); }
-    void WriteKind(const MapPtr& map) {
-        if (!map) return out_.U8(NULL_TAG);
-        Head(MAP, static_cast<uint32_t>(map->Size()));
-        for (const auto& [key, item] : *map) {
-            if (const auto* text = key.String())
-                String(*text);
-            else
-                Int(key.Int());
-            Write(item);
-        }
-    }
+    void WriteKind(const MapPtr& map) { WriteEntries(map); }
     void WriteKind(const ListPtr& list) {
         if (!list) return out_.U8(NULL_TAG);
         Head(LIST, static_cast<uint32_t>(list->size()));
@@ -221,26 +202,8 @@ private:
             Write(item);
     }
     void WriteKind(const ArrayPtr<bool>& v) { BoolArray(v); }
-    void WriteKind(const ArrayPtr<uint8_t>& v) {
-        TypedArray(BYTE_ARRAY, v, [this](uint8_t b) { out_.U8(b); });
-    }
     void WriteKind(const ArrayPtr<int32_t>& v) {
-        TypedArray(INT_ARRAY, v, [this](int32_t n) { Int(n); });
-    }
-    void WriteKind(const ArrayPtr<float>& v) {
-        TypedArray(FLOAT_ARRAY, v, [this](float f) { out_.F32LE(f); });
-    }
-    void WriteKind(const ArrayPtr<glm::vec2>& v) {
-        TypedArray(VECTOR2_ARRAY, v, [this](const glm::vec2& e) { Vec(e); });
-    }
-    void WriteKind(const ArrayPtr<glm::vec3>& v) {
-        TypedArray(VECTOR3_ARRAY, v, [this](const glm::vec3& e) { Vec(e); });
-    }
-    void WriteKind(const ArrayPtr<glm::vec4>& v) {
-        TypedArray(VECTOR4_ARRAY, v, [this](const glm::vec4& e) { Vec(e); });
-    }
-    void WriteKind(const ArrayPtr<Color32>& v) {
-        TypedArray(COLOR32_ARRAY, v, [this](const Color32& e) { Colour(e); });
+        WriteTyped(INT_ARRAY, v, [this](int32_t n) { Int(n); });
     }
     // A string array is written as a list of strings; its missing elements as null.
     void WriteKind(const std::shared_ptr<ObjectArray>& array) {
@@ -258,22 +221,21 @@ private:
         out_.U8(NULL_TAG);
     }
 
-    ByteWriter out_{INITIAL_CAPACITY};
     std::array<std::optional<std::string_view>, RING_SIZE> ring_{};
     size_t ringIndex_ = 0;
 };
 
-class Reader {
+class Reader : public Decoder<Reader> {
 public:
-    Reader(std::span<const uint8_t> bytes, uint64_t budget) : in_(bytes, 1), budget_(budget) {}
-
-    Decoded Run() {
-        Value value = Read(0);
-        if (in_.Failed()) return Decoded::Failure(in_.Reason(), in_.FailedAt());
-        return {std::move(value), std::nullopt};
+    Reader(std::span<const uint8_t> bytes, uint64_t budget) : Decoder(bytes, 1, budget) {
+        nullKeyReason_ = "map key is null";
     }
 
+    Decoded Run() { return Finish(Read(0)); }
+
 private:
+    friend Decoder<Reader>;
+
     // The argument as a 32-bit signed number; an eight-byte argument keeps its low 32 bits.
     int32_t Argument(uint8_t field) {
         if (field <= ARG_INLINE_MAX) return field;
@@ -293,14 +255,6 @@ private:
     bool Count(int32_t count, uint64_t minBytes) {
         if (count < 0) return in_.Fail("negative count");
         return in_.CanHold(static_cast<uint64_t>(count), minBytes);
-    }
-
-    // Takes decoded memory from the budget before it is reserved or copied; fails the decode when it is spent.
-    bool Spend(uint64_t count, uint64_t bytesEach) {
-        return budget_.Spend(count, bytesEach) || in_.Fail(DecodeBudget::SPENT_REASON);
-    }
-    bool SpendContainer(uint64_t count, uint64_t bytesEach) {
-        return Spend(1, DecodeBudget::CONTAINER_BYTES) && Spend(count, bytesEach);
     }
 
     uint32_t CompactCount() {
@@ -323,54 +277,16 @@ private:
     Value ReadString(uint8_t cls, int32_t count) {
         if (!Count(count, 1) || !Spend(static_cast<uint64_t>(count), 1)) return {};
         const auto bytes = in_.Bytes(static_cast<uint64_t>(count));
-        std::string text;
-        if (cls == ASCII) {
-            text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            for (char& c : text)
-                if (static_cast<uint8_t>(c) >= 0x80) c = '?';
-        } else {
-            text = Utf::FromUtf8Bytes(bytes);
-        }
+        std::string text = cls == ASCII ? AsciiText(bytes) : Utf::FromUtf8Bytes(bytes);
         Remember(text);
         return Value(std::move(text));
     }
 
     Value ReadList(int32_t count, int depth) {
-        if (!Count(count, 1) || !SpendContainer(static_cast<uint64_t>(count), DecodeBudget::VALUE_BYTES)) return {};
+        if (count < 0) return in_.Fail("negative count"), Value();
         auto list = std::make_shared<List>();
-        list->reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count && !in_.Failed(); ++i)
-            list->push_back(Read(depth + 1));
+        if (!ReadItems(*list, static_cast<uint64_t>(count), depth)) return {};
         return Value(std::move(list));
-    }
-
-    Value ReadMap(int32_t count, int depth) {
-        if (!Count(count, 2) || !SpendContainer(static_cast<uint64_t>(count), DecodeBudget::MAP_ENTRY_BYTES)) return {};
-        auto map = std::make_shared<Map>();
-        map->Reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count && !in_.Failed(); ++i) {
-            Value key = Read(depth + 1);
-            Value item = Read(depth + 1);
-            if (in_.Failed()) break;
-            if (auto* text = key.If<std::string>())
-                map->Set(Key(std::move(*text)), std::move(item));
-            else if (const auto* number = key.If<int32_t>())
-                map->Set(Key(*number), std::move(item));
-            else
-                in_.Fail(key.IsNull() ? "map key is null" : "map key is neither a string nor an int");
-        }
-        return Value(std::move(map));
-    }
-
-    template <typename T, typename F>
-    Value ReadTypedArray(uint64_t elementBytes, F&& element) {
-        const uint32_t count = CompactCount();
-        if (!in_.CanHold(count, elementBytes) || !SpendContainer(count, sizeof(T))) return {};
-        auto array = std::make_shared<Array<T>>();
-        array->reserve(count);
-        for (uint32_t i = 0; i < count && !in_.Failed(); ++i)
-            array->push_back(element());
-        return Value(std::move(array));
     }
 
     Value ReadBoolArray() {
@@ -395,70 +311,39 @@ private:
         return cls == NEGATIVE ? static_cast<int32_t>(~static_cast<uint32_t>(argument)) : argument;
     }
 
-    glm::vec2 Vec2() { return {in_.F32LE(), in_.F32LE()}; }
-    glm::vec3 Vec3() {
-        const float x = in_.F32LE(), y = in_.F32LE();
-        return {x, y, in_.F32LE()};
-    }
-    glm::vec4 Vec4() {
-        const float x = in_.F32LE(), y = in_.F32LE(), z = in_.F32LE();
-        return {x, y, z, in_.F32LE()};
-    }
-    Color32 Colour() {
-        const uint8_t r = in_.U8(), g = in_.U8(), b = in_.U8();
-        return {r, g, b, in_.U8()};
-    }
-
     Value ReadExtended(uint8_t tag) {
         switch (tag) {
         case DATE:
             return Value(Dates::FromSeconds1980(in_.U32LE()));
-        case VECTOR2:
-            return Value(Vec2());
-        case VECTOR3:
-            return Value(Vec3());
-        case VECTOR4:
-            return Value(Vec4());
-        case COLOR32:
-            return Value(Colour());
         case BOOL_ARRAY:
             return ReadBoolArray();
-        case BYTE_ARRAY: {
-            const uint32_t count = CompactCount();
-            const auto bytes = in_.Bytes(count);
-            if (in_.Failed() || !SpendContainer(count, 1)) return {};
-            return Value(std::make_shared<Array<uint8_t>>(bytes.begin(), bytes.end()));
-        }
+        case BYTE_ARRAY:
+            return ReadBytes(CompactCount());
         case INT_ARRAY:
-            return ReadTypedArray<int32_t>(1, [this] { return ReadIntElement(); });
+            return ReadTyped<int32_t>(CompactCount(), 1, [this] { return ReadIntElement(); });
         case FLOAT_ARRAY:
-            return ReadTypedArray<float>(4, [this] { return in_.F32LE(); });
+            return ReadTyped<float>(CompactCount());
         case VECTOR2_ARRAY:
-            return ReadTypedArray<glm::vec2>(8, [this] { return Vec2(); });
+            return ReadTyped<glm::vec2>(CompactCount());
         case VECTOR3_ARRAY:
-            return ReadTypedArray<glm::vec3>(12, [this] { return Vec3(); });
+            return ReadTyped<glm::vec3>(CompactCount());
         case VECTOR4_ARRAY:
-            return ReadTypedArray<glm::vec4>(16, [this] { return Vec4(); });
+            return ReadTyped<glm::vec4>(CompactCount());
         case COLOR32_ARRAY:
-            return ReadTypedArray<Color32>(4, [this] { return Colour(); });
+            return ReadTyped<Color32>(CompactCount());
         case FALSE_TAG:
             return Value(false);
         case TRUE_TAG:
             return Value(true);
-        case FLOAT:
-            return Value(in_.F32LE());
         case DOUBLE:
             return Value(in_.F64LE());
-        default: // null, and every tag without a meaning
-            return {};
+        default: // floats, vectors and colours; null, and every tag without a meaning
+            return ReadPlain(tag, Writer::VALUE_TAGS);
         }
     }
 
     Value Read(int depth) {
-        if (depth > MAX_NESTING) {
-            in_.Fail("nesting too deep");
-            return {};
-        }
+        if (!Deeper(depth)) return {};
         const uint8_t head = in_.U8();
         if (in_.Failed()) return {};
         if (head >= EXTENDED) return ReadExtended(head);
@@ -485,12 +370,11 @@ private:
         case LIST:
             return ReadList(argument, depth);
         default:
-            return ReadMap(argument, depth);
+            if (argument < 0) return in_.Fail("negative count"), Value();
+            return ReadEntries(static_cast<uint64_t>(argument), depth);
         }
     }
 
-    ByteReader in_;
-    DecodeBudget budget_;
     std::array<std::string, RING_SIZE> ring_;
     std::array<bool, RING_SIZE> used_{};
     size_t ringIndex_ = 0;

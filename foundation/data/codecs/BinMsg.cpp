@@ -1,16 +1,15 @@
 #include "foundation/data/codecs/BinMsg.h"
 
-#include "foundation/data/ByteReader.h"
-#include "foundation/data/ByteWriter.h"
 #include "foundation/data/DateConversion.h"
-#include "foundation/data/Map.h"
 #include "foundation/data/Utf.h"
+#include "foundation/data/codecs/CodecParts.h"
 
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
 
 using namespace DataTree;
+using namespace DataTree::CodecParts;
 
 namespace {
 
@@ -132,9 +131,25 @@ bool HasElementCode(TypeCode code) {
     }
 }
 
-class Writer {
+class Writer : public Encoder<Writer> {
 public:
-    explicit Writer(size_t estimate) : out_(estimate <= SMALL_ESTIMATE ? SMALL_BUFFER : estimate + ESTIMATE_SLACK) {
+    static constexpr uint8_t NULL_TAG = Tag::NULL_TAG;
+    static constexpr PlainTags VALUE_TAGS{.byte = BYTE,
+                                          .float32 = FLOAT,
+                                          .vector2 = VECTOR2,
+                                          .vector3 = VECTOR3,
+                                          .vector4 = VECTOR4,
+                                          .colour32 = COLOR32};
+    // Arrays of vectors of four have no element code of their own.
+    static constexpr PlainTags ARRAY_TAGS{.byte = BYTE_ELEMENTS,
+                                          .float32 = FLOAT_ELEMENTS,
+                                          .vector2 = VECTOR2_ELEMENTS,
+                                          .vector3 = VECTOR3_ELEMENTS,
+                                          .colour32 = COLOR32_ELEMENTS};
+    static constexpr uint32_t MAX_ARRAY_COUNT = MAX_COUNT;
+    static constexpr uint32_t MAX_MAP_COUNT = MAX_COUNT;
+
+    explicit Writer(size_t estimate) : Encoder(estimate <= SMALL_ESTIMATE ? SMALL_BUFFER : estimate + ESTIMATE_SLACK) {
         usedStrings_.reserve(128);
     }
 
@@ -148,6 +163,9 @@ public:
     }
 
 private:
+    friend Encoder<Writer>;
+    using Encoder::WriteKind;
+
     void Count(uint8_t cls, uint32_t count) {
         if (count <= 15) {
             out_.U8(static_cast<uint8_t>(cls | count));
@@ -229,35 +247,23 @@ private:
         }
     }
 
-    template <typename T, typename F>
-    void Typed(uint8_t code, const ArrayPtr<T>& array, F&& element) {
-        if (!array || array->size() > MAX_COUNT) return out_.U8(NULL_TAG);
-        Count(ARRAY, static_cast<uint32_t>(array->size()));
+    void ArrayHead(uint8_t code, uint32_t count) {
+        Count(ARRAY, count);
         out_.U8(code);
-        for (const auto& item : *array)
-            element(item);
     }
+    void MapHead(uint32_t count) { Count(MAP, count); }
 
     void Values(const List& items) {
         for (const auto& item : items)
             Write(item);
     }
 
-    void Write(const Value& value) {
-        std::visit([this](const auto& v) { WriteKind(v); }, value.Raw());
-    }
-
-    void Vec(const glm::vec2& v) { out_.F32LE(v.x), out_.F32LE(v.y); }
-    void Vec(const glm::vec3& v) { out_.F32LE(v.x), out_.F32LE(v.y), out_.F32LE(v.z); }
-    void Vec(const glm::vec4& v) { out_.F32LE(v.x), out_.F32LE(v.y), out_.F32LE(v.z), out_.F32LE(v.w); }
     void Colour(const Color& c) {
         out_.U8(ToComponent(c.r)), out_.U8(ToComponent(c.g)), out_.U8(ToComponent(c.b)), out_.U8(ToComponent(c.a));
     }
-    void Colour(const Color32& c) { out_.U8(c.r), out_.U8(c.g), out_.U8(c.b), out_.U8(c.a); }
 
     void WriteKind(const std::monostate&) { out_.U8(NULL_TAG); }
     void WriteKind(bool v) { out_.U8(v ? TRUE_TAG : FALSE_TAG); }
-    void WriteKind(uint8_t v) { out_.U8(BYTE), out_.U8(v); }
     void WriteKind(char16_t v) { out_.U8(CHAR), out_.U16LE(v); }
     void WriteKind(int16_t v) { out_.U8(INT16), out_.U16LE(static_cast<uint16_t>(v)); }
     void WriteKind(uint16_t v) { out_.U8(UINT16), out_.U16LE(v); }
@@ -270,66 +276,38 @@ private:
     }
     void WriteKind(int64_t v) { out_.U8(LONG), out_.U64LE(static_cast<uint64_t>(v)); }
     void WriteKind(uint64_t v) { out_.U8(UINT64), out_.U64LE(v); }
-    void WriteKind(float v) { out_.U8(FLOAT), out_.F32LE(v); }
     void WriteKind(double v) { out_.U8(DOUBLE), out_.F64LE(v); }
     void WriteKind(const DateTime& v) { out_.U8(DATE), out_.U32LE(Dates::ToSeconds1980(v)); }
-    void WriteKind(const glm::vec2& v) { out_.U8(VECTOR2), Vec(v); }
-    void WriteKind(const glm::vec3& v) { out_.U8(VECTOR3), Vec(v); }
-    void WriteKind(const glm::vec4& v) { out_.U8(VECTOR4), Vec(v); }
     void WriteKind(const Color& v) { out_.U8(COLOR), Colour(v); }
-    void WriteKind(const Color32& v) { out_.U8(COLOR32), Colour(v); }
     void WriteKind(const Rect& v) {
         out_.U8(RECT), out_.F32LE(v.x), out_.F32LE(v.y), out_.F32LE(v.width), out_.F32LE(v.height);
     }
-    void WriteKind(const Bounds& v) { out_.U8(BOUNDS_OR_QUATERNION), out_.U8(SUB_BOUNDS), Vec(v.center), Vec(v.size); }
+    void WriteKind(const Bounds& v) {
+        out_.U8(BOUNDS_OR_QUATERNION), out_.U8(SUB_BOUNDS), Put(out_, v.center), Put(out_, v.size);
+    }
     void WriteKind(const glm::quat& v) {
         out_.U8(BOUNDS_OR_QUATERNION), out_.U8(SUB_QUATERNION);
         out_.F32LE(v.x), out_.F32LE(v.y), out_.F32LE(v.z), out_.F32LE(v.w);
     }
     void WriteKind(const std::string& v) { String(v); }
-    void WriteKind(const MapPtr& map) {
-        if (!map || map->Size() > MAX_COUNT) return out_.U8(NULL_TAG);
-        Count(MAP, static_cast<uint32_t>(map->Size()));
-        for (const auto& [key, item] : *map) {
-            if (const auto* text = key.String())
-                String(*text);
-            else
-                Int(key.Int());
-            Write(item);
-        }
-    }
+    void WriteKind(const MapPtr& map) { WriteEntries(map); }
     void WriteKind(const ListPtr& list) {
         if (!list || list->size() > MAX_COUNT) return out_.U8(NULL_TAG);
         Count(LIST, static_cast<uint32_t>(list->size()));
         Values(*list);
     }
     void WriteKind(const ArrayPtr<bool>& v) {
-        Typed(BOOL_ELEMENTS, v, [this](bool b) { out_.U8(b ? BOOL_TRUE_BYTE : BOOL_FALSE_BYTE); });
-    }
-    void WriteKind(const ArrayPtr<uint8_t>& v) {
-        Typed(BYTE_ELEMENTS, v, [this](uint8_t b) { out_.U8(b); });
+        WriteTyped(BOOL_ELEMENTS, v, [this](bool b) { out_.U8(b ? BOOL_TRUE_BYTE : BOOL_FALSE_BYTE); });
     }
     void WriteKind(const ArrayPtr<int32_t>& v) {
-        Typed(INT_ELEMENTS, v, [this](int32_t n) { Int(n); });
-    }
-    void WriteKind(const ArrayPtr<float>& v) {
-        Typed(FLOAT_ELEMENTS, v, [this](float f) { out_.F32LE(f); });
-    }
-    void WriteKind(const ArrayPtr<glm::vec2>& v) {
-        Typed(VECTOR2_ELEMENTS, v, [this](const glm::vec2& e) { Vec(e); });
-    }
-    void WriteKind(const ArrayPtr<glm::vec3>& v) {
-        Typed(VECTOR3_ELEMENTS, v, [this](const glm::vec3& e) { Vec(e); });
+        WriteTyped(INT_ELEMENTS, v, [this](int32_t n) { Int(n); });
     }
     // No element code of their own: the descriptor, then each element as a value.
     void WriteKind(const ArrayPtr<glm::vec4>& v) {
-        Typed(VECTOR4, v, [this](const glm::vec4& e) { WriteKind(e); });
+        WriteTyped(VECTOR4, v, [this](const glm::vec4& e) { WriteKind(e); });
     }
     void WriteKind(const ArrayPtr<Color>& v) {
-        Typed(COLOR_ELEMENTS, v, [this](const Color& e) { Colour(e); });
-    }
-    void WriteKind(const ArrayPtr<Color32>& v) {
-        Typed(COLOR32_ELEMENTS, v, [this](const Color32& e) { Colour(e); });
+        WriteTyped(COLOR_ELEMENTS, v, [this](const Color& e) { Colour(e); });
     }
     void WriteKind(const std::shared_ptr<ObjectArray>& array) {
         if (!array || array->lengths.empty() || array->lengths.size() > MAX_RANK || array->lengths[0] < 0)
@@ -380,7 +358,6 @@ private:
         usedObjects_.emplace(record.get(), static_cast<int32_t>(objectCounter_++));
     }
 
-    ByteWriter out_;
     uint32_t stringCounter_ = 0;
     uint32_t objectCounter_ = 0;
     std::unordered_map<std::string_view, uint32_t> usedStrings_;
@@ -391,27 +368,15 @@ private:
 
 namespace {
 
-class Reader {
+class Reader : public Decoder<Reader> {
 public:
     Reader(std::span<const uint8_t> bytes, std::span<const BinMsg::RecordClass> classes, uint64_t budget)
-        : in_(bytes, HEADER_SIZE), budget_(budget), classes_(classes) {}
+        : Decoder(bytes, HEADER_SIZE, budget), classes_(classes) {}
 
-    Decoded Run() {
-        Value value = Read(0);
-        if (in_.Failed()) return Decoded::Failure(in_.Reason(), in_.FailedAt());
-        return {std::move(value), std::nullopt};
-    }
+    Decoded Run() { return Finish(Read(0)); }
 
 private:
-    bool Deeper(int depth) { return depth <= MAX_NESTING || in_.Fail("nesting too deep"); }
-
-    // Takes decoded memory from the budget before it is reserved or copied; fails the decode when it is spent.
-    bool Spend(uint64_t count, uint64_t bytesEach) {
-        return budget_.Spend(count, bytesEach) || in_.Fail(DecodeBudget::SPENT_REASON);
-    }
-    bool SpendContainer(uint64_t count, uint64_t bytesEach) {
-        return Spend(1, DecodeBudget::CONTAINER_BYTES) && Spend(count, bytesEach);
-    }
+    friend Decoder<Reader>;
 
     uint32_t Count(uint8_t head) {
         const uint32_t bits = head & 0x1F;
@@ -452,9 +417,7 @@ private:
     Value ReadAscii(uint32_t count) {
         const auto bytes = in_.Bytes(count);
         if (!Spend(bytes.size(), 1)) return {};
-        std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        for (char& c : text)
-            if (static_cast<uint8_t>(c) >= 0x80) c = '?';
+        std::string text = AsciiText(bytes);
         Remember(text, text.size());
         return Value(std::move(text));
     }
@@ -513,24 +476,6 @@ private:
         }
         in_.Fail("unknown descriptor");
         return std::nullopt;
-    }
-
-    template <typename T, typename F>
-    Value Typed(uint32_t count, uint64_t elementBytes, F&& element) {
-        if (!in_.CanHold(count, elementBytes) || !SpendContainer(count, sizeof(T))) return {};
-        auto array = std::make_shared<Array<T>>();
-        array->reserve(count);
-        for (uint32_t i = 0; i < count && !in_.Failed(); ++i)
-            array->push_back(element());
-        return Value(std::move(array));
-    }
-
-    bool ReadItems(List& items, uint64_t count, int depth) {
-        if (!in_.CanHold(count, 1) || !SpendContainer(count, DecodeBudget::VALUE_BYTES)) return false;
-        items.reserve(static_cast<size_t>(count));
-        for (uint64_t i = 0; i < count && !in_.Failed(); ++i)
-            items.push_back(Read(depth + 1));
-        return !in_.Failed();
     }
 
     Value ReadMultiDimensional(uint32_t count, int rank, int depth) {
@@ -599,24 +544,21 @@ private:
             return Value(std::move(array));
         }
         case BOOL_ELEMENTS:
-            return Typed<bool>(count, 1, [this] { return in_.U8() == BOOL_TRUE_BYTE; });
-        case BYTE_ELEMENTS: {
-            const auto bytes = in_.Bytes(count);
-            if (in_.Failed() || !SpendContainer(count, 1)) return {};
-            return Value(std::make_shared<Array<uint8_t>>(bytes.begin(), bytes.end()));
-        }
+            return ReadTyped<bool>(count, 1, [this] { return in_.U8() == BOOL_TRUE_BYTE; });
+        case BYTE_ELEMENTS:
+            return ReadBytes(count);
         case INT_ELEMENTS:
-            return Typed<int32_t>(count, 2, [this] { return SmallInt(); });
+            return ReadTyped<int32_t>(count, 2, [this] { return SmallInt(); });
         case FLOAT_ELEMENTS:
-            return Typed<float>(count, 4, [this] { return in_.F32LE(); });
+            return ReadTyped<float>(count);
         case VECTOR2_ELEMENTS:
-            return Typed<glm::vec2>(count, 8, [this] { return Vec2(); });
+            return ReadTyped<glm::vec2>(count);
         case VECTOR3_ELEMENTS:
-            return Typed<glm::vec3>(count, 12, [this] { return Vec3(); });
+            return ReadTyped<glm::vec3>(count);
         case COLOR_ELEMENTS:
-            return Typed<Color>(count, 4, [this] { return ReadColor(); });
+            return ReadTyped<Color>(count, 4, [this] { return ReadColor(); });
         case COLOR32_ELEMENTS:
-            return Typed<Color32>(count, 4, [this] { return ReadColor32(); });
+            return ReadTyped<Color32>(count);
         case RANK_BASE + 2:
         case RANK_BASE + 3:
         case RANK_BASE + 4:
@@ -635,24 +577,6 @@ private:
             if ((code >= 36 && code <= 38) || (code >= 41 && code <= 47)) return {};
             return ReadDescribed(count, code, depth);
         }
-    }
-
-    Value ReadMap(uint32_t count, int depth) {
-        if (!in_.CanHold(count, 2) || !SpendContainer(count, DecodeBudget::MAP_ENTRY_BYTES)) return {};
-        auto map = std::make_shared<Map>();
-        map->Reserve(count);
-        for (uint32_t i = 0; i < count && !in_.Failed(); ++i) {
-            Value key = Read(depth + 1);
-            Value item = Read(depth + 1);
-            if (in_.Failed()) break;
-            if (auto* text = key.If<std::string>())
-                map->Set(Key(std::move(*text)), std::move(item));
-            else if (const auto* number = key.If<int32_t>())
-                map->Set(Key(*number), std::move(item));
-            else
-                in_.Fail("map key is neither a string nor an int");
-        }
-        return Value(std::move(map));
     }
 
     Value ReadRecord(int depth) {
@@ -688,22 +612,9 @@ private:
         return nullptr;
     }
 
-    glm::vec2 Vec2() { return {in_.F32LE(), in_.F32LE()}; }
-    glm::vec3 Vec3() {
-        const float x = in_.F32LE(), y = in_.F32LE();
-        return {x, y, in_.F32LE()};
-    }
-    glm::vec4 Vec4() {
-        const float x = in_.F32LE(), y = in_.F32LE(), z = in_.F32LE();
-        return {x, y, z, in_.F32LE()};
-    }
     Color ReadColor() {
         const float r = in_.U8() / 255.0f, g = in_.U8() / 255.0f, b = in_.U8() / 255.0f;
         return {r, g, b, in_.U8() / 255.0f};
-    }
-    Color32 ReadColor32() {
-        const uint8_t r = in_.U8(), g = in_.U8(), b = in_.U8();
-        return {r, g, b, in_.U8()};
     }
 
     Value ReadTagged(uint8_t tag, int depth) {
@@ -712,8 +623,6 @@ private:
             return Value(true);
         case FALSE_TAG:
             return Value(false);
-        case BYTE:
-            return Value(in_.U8());
         case CHAR:
             return Value(static_cast<char16_t>(in_.U16LE()));
         case INT16:
@@ -734,22 +643,12 @@ private:
             return Value(static_cast<int64_t>(in_.U64LE()));
         case UINT64:
             return Value(in_.U64LE());
-        case FLOAT:
-            return Value(in_.F32LE());
         case DOUBLE:
             return Value(in_.F64LE());
         case DATE:
             return Value(Dates::FromSeconds1980(in_.U32LE()));
-        case VECTOR2:
-            return Value(Vec2());
-        case VECTOR3:
-            return Value(Vec3());
-        case VECTOR4:
-            return Value(Vec4());
         case COLOR:
             return Value(ReadColor());
-        case COLOR32:
-            return Value(ReadColor32());
         case RECT: {
             const float x = in_.F32LE(), y = in_.F32LE(), width = in_.F32LE();
             return Value(Rect{x, y, width, in_.F32LE()});
@@ -757,11 +656,11 @@ private:
         case BOUNDS_OR_QUATERNION: {
             const uint8_t sub = in_.U8();
             if (sub == SUB_BOUNDS) {
-                const glm::vec3 center = Vec3();
-                return Value(Bounds{center, Vec3()});
+                const auto center = Get<glm::vec3>(in_);
+                return Value(Bounds{center, Get<glm::vec3>(in_)});
             }
             if (sub == SUB_QUATERNION) {
-                const glm::vec4 v = Vec4();
+                const auto v = Get<glm::vec4>(in_);
                 return Value(glm::quat(v.w, v.x, v.y, v.z));
             }
             return {};
@@ -787,7 +686,7 @@ private:
                 if (in_.Failed()) return {};
                 return StringById(low | (static_cast<uint32_t>(tag & 3) << 8));
             }
-            return {}; // null and the unused tag
+            return ReadPlain(tag, Writer::VALUE_TAGS); // bytes, floats, vectors and colours; null and the unused tag
         }
     }
 
@@ -811,14 +710,12 @@ private:
             return Value(std::move(list));
         }
         case MAP:
-            return ReadMap(count, depth);
+            return ReadEntries(count, depth);
         default: // the unused classes
             return {};
         }
     }
 
-    ByteReader in_;
-    DecodeBudget budget_;
     std::span<const BinMsg::RecordClass> classes_;
     std::vector<std::string> strings_;
     std::vector<std::shared_ptr<Record>> objects_;

@@ -1,15 +1,14 @@
 #include "foundation/data/codecs/CBOR.h"
 
-#include "foundation/data/ByteReader.h"
-#include "foundation/data/ByteWriter.h"
-#include "foundation/data/Map.h"
 #include "foundation/data/Utf.h"
+#include "foundation/data/codecs/CodecParts.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
 
 using namespace DataTree;
+using namespace DataTree::CodecParts;
 
 namespace {
 
@@ -44,9 +43,12 @@ constexpr uint8_t SIMPLE_NULL = 0xF6;
 constexpr uint8_t FLOAT32 = 0xFA;
 constexpr uint8_t FLOAT64 = 0xFB;
 
-class Writer {
+class Writer : public Encoder<Writer> {
 public:
-    explicit Writer(bool references) : references_(references) {}
+    static constexpr uint8_t NULL_TAG = SIMPLE_NULL;
+    static constexpr uint32_t MAX_MAP_COUNT = UINT32_MAX;
+
+    explicit Writer(bool references) : Encoder(INITIAL_CAPACITY), references_(references) {}
 
     std::vector<uint8_t> Run(const Value& value) {
         Write(value);
@@ -54,6 +56,8 @@ public:
     }
 
 private:
+    friend Encoder<Writer>;
+
     void Head(uint8_t major, uint64_t argument) {
         const auto top = static_cast<uint8_t>(major << 5);
         if (argument < AI_1_BYTE) {
@@ -98,15 +102,14 @@ private:
         }
     }
 
-    void Write(const Value& value) {
-        std::visit([this](const auto& v) { WriteKind(v); }, value.Raw());
-    }
-    void WriteKind(int32_t n) {
+    void MapHead(uint32_t count) { Head(MAP, count); }
+    void Int(int32_t n) {
         if (n >= 0)
             Head(UNSIGNED, static_cast<uint64_t>(n));
         else
             Head(NEGATIVE, ~static_cast<uint32_t>(n));
     }
+    void WriteKind(int32_t n) { Int(n); }
     void WriteKind(const std::string& text) { String(text); }
     void WriteKind(bool b) { out_.U8(b ? SIMPLE_TRUE : SIMPLE_FALSE); }
     void WriteKind(float f) { out_.U8(FLOAT32), out_.F32BE(f); }
@@ -117,24 +120,13 @@ private:
         for (const auto& item : *list)
             Write(item);
     }
-    void WriteKind(const MapPtr& map) {
-        if (!map) return out_.U8(SIMPLE_NULL);
-        Head(MAP, map->Size());
-        for (const auto& [key, item] : *map) {
-            if (const auto* text = key.String())
-                String(*text);
-            else
-                WriteKind(key.Int());
-            Write(item);
-        }
-    }
+    void WriteKind(const MapPtr& map) { WriteEntries(map); }
     template <typename T>
     void WriteKind(const T&) {
         out_.U8(SIMPLE_NULL);
     }
 
     bool references_;
-    ByteWriter out_{INITIAL_CAPACITY};
     std::array<std::optional<std::string_view>, RING_SIZE> ring_{};
     size_t ringIndex_ = 0;
 };
@@ -152,17 +144,15 @@ float HalfToFloat(uint16_t half) {
     return static_cast<float>((half & 0x8000) ? -value : value);
 }
 
-class Reader {
+class Reader : public Decoder<Reader> {
 public:
-    Reader(std::span<const uint8_t> bytes, uint64_t budget) : in_(bytes), budget_(budget) {}
+    Reader(std::span<const uint8_t> bytes, uint64_t budget) : Decoder(bytes, 0, budget) {}
 
-    Decoded Run() {
-        Value value = Get(0);
-        if (in_.Failed()) return Decoded::Failure(in_.Reason(), in_.FailedAt());
-        return {std::move(value), std::nullopt};
-    }
+    Decoded Run() { return Finish(Read(0)); }
 
 private:
+    friend Decoder<Reader>;
+
     // The argument of a head as a 32-bit signed number (an eight-byte one keeps its low four bytes); nothing for an
     // indefinite length.
     std::optional<int32_t> Argument(uint8_t info) {
@@ -191,11 +181,6 @@ private:
     bool Count(int32_t count, uint64_t minBytes) {
         if (count < 0) return in_.Fail("negative count");
         return in_.CanHold(static_cast<uint64_t>(count), minBytes);
-    }
-
-    // Takes decoded memory from the budget before it is reserved or copied; fails the decode when it is spent.
-    bool Spend(uint64_t count, uint64_t bytesEach) {
-        return budget_.Spend(count, bytesEach) || in_.Fail(DecodeBudget::SPENT_REASON);
     }
 
     Value ReferenceTo(size_t distance) {
@@ -232,8 +217,7 @@ private:
         std::string raw;
         if (!StringBytes(major, length, raw)) return {};
         if (major == TEXT) return Value(Utf::FromUtf8Bytes({reinterpret_cast<const uint8_t*>(raw.data()), raw.size()}));
-        for (char& c : raw)
-            if (static_cast<uint8_t>(c) >= 0x80) c = '?';
+        MakeAscii(raw);
         if (raw.size() >= RING_MIN_LENGTH && raw.size() <= RING_MAX_LENGTH) {
             ring_[ringIndex_] = raw;
             ringIndex_ = (ringIndex_ + 1) % RING_SIZE;
@@ -254,25 +238,12 @@ private:
             if (!Count(*count, 1) || !Spend(static_cast<uint64_t>(*count), DecodeBudget::VALUE_BYTES)) return {};
             list->reserve(static_cast<size_t>(*count));
             for (int32_t i = 0; i < *count && !in_.Failed(); ++i)
-                list->push_back(Get(depth + 1));
+                list->push_back(Read(depth + 1));
         } else {
             while (!in_.Failed() && !AtBreak() && Spend(1, DecodeBudget::VALUE_BYTES))
-                list->push_back(Get(depth + 1));
+                list->push_back(Read(depth + 1));
         }
         return Value(std::move(list));
-    }
-
-    bool ReadPair(Map& map, int depth) {
-        Value key = Get(depth + 1);
-        Value item = Get(depth + 1);
-        if (in_.Failed()) return false;
-        if (auto* text = key.If<std::string>())
-            map.Set(Key(std::move(*text)), std::move(item));
-        else if (const auto* number = key.If<int32_t>())
-            map.Set(Key(*number), std::move(item));
-        else
-            return in_.Fail("map key is neither a string nor an int");
-        return true;
     }
 
     Value ReadMap(std::optional<int32_t> count, int depth) {
@@ -281,10 +252,10 @@ private:
         if (count) {
             if (!Count(*count, 2) || !Spend(static_cast<uint64_t>(*count), DecodeBudget::MAP_ENTRY_BYTES)) return {};
             map->Reserve(static_cast<size_t>(*count));
-            for (int32_t i = 0; i < *count && ReadPair(*map, depth); ++i) {
+            for (int32_t i = 0; i < *count && ReadEntry(*map, depth); ++i) {
             }
         } else {
-            while (!in_.Failed() && !AtBreak() && Spend(1, DecodeBudget::MAP_ENTRY_BYTES) && ReadPair(*map, depth)) {
+            while (!in_.Failed() && !AtBreak() && Spend(1, DecodeBudget::MAP_ENTRY_BYTES) && ReadEntry(*map, depth)) {
             }
         }
         return Value(std::move(map));
@@ -310,11 +281,8 @@ private:
         }
     }
 
-    Value Get(int depth) {
-        if (depth > MAX_NESTING) {
-            in_.Fail("nesting too deep");
-            return {};
-        }
+    Value Read(int depth) {
+        if (!Deeper(depth)) return {};
         const uint8_t head = in_.U8();
         if (in_.Failed()) return {};
         const auto major = static_cast<uint8_t>(head >> 5);
@@ -332,7 +300,7 @@ private:
             if (!argument) return in_.Fail("indefinite length on a number or tag"), Value();
             if (major == UNSIGNED) return Value(*argument);
             if (major == NEGATIVE) return Value(static_cast<int32_t>(~static_cast<uint32_t>(*argument)));
-            Get(depth + 1); // a tag's content is read past; the item reads as null
+            Read(depth + 1); // a tag's content is read past; the item reads as null
             return {};
         case BYTES:
         case TEXT:
@@ -344,8 +312,6 @@ private:
         }
     }
 
-    ByteReader in_;
-    DecodeBudget budget_;
     bool wideArgument_ = false;
     std::array<std::optional<std::string>, RING_SIZE> ring_{};
     size_t ringIndex_ = 0;

@@ -5,6 +5,7 @@
 #include "foundation/data/DateConversion.h"
 #include "foundation/data/Map.h"
 #include "foundation/data/Utf.h"
+#include "foundation/data/codecs/CodecParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -469,10 +470,7 @@ std::optional<std::string> Plist::GetString(int offset) {
     ByteReader in(std::span(data).first(data.size() - TRAILER_SIZE), object.payload);
     std::string text;
     if (kind == ASCII) {
-        const auto bytes = in.Bytes(object.count);
-        text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        for (char& c : text)
-            if (static_cast<uint8_t>(c) >= 0x80) c = '?';
+        text = CodecParts::AsciiText(in.Bytes(object.count));
     } else {
         if (!in.CanHold(object.count, 2)) return std::nullopt;
         std::u16string units(static_cast<size_t>(object.count), u'\0');

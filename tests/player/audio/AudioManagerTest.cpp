@@ -29,6 +29,19 @@ protected:
         Audio().onChange.Add([into](const std::string& tag, bool on) { into->push_back(tag + (on ? " on" : " off")); });
     }
     AudioManager& Audio() { return *Player().audioManager; }
+    // The book-wide audio, as a book's global audio object brings it.
+    GlobalAudio& BookWide() {
+        Engine::Object& holder =
+            Engine::Object::Create(std::string(GlobalAudio::OBJECT_NAME), &Player().project->GetObject());
+        auto& global = holder.AddBehaviour<GlobalAudio>();
+        global.player = &Player();
+        global.Initialize();
+        return global;
+    }
+    // The book's song, looped at full volume on the music tag.
+    static GlobalAudio::SubAudio* PlaySong(GlobalAudio& global) {
+        return global.Play("song", true, 1.0f, 1.0f, "music", nullptr);
+    }
     std::shared_ptr<Engine::AudioClip> Clip(double seconds) {
         const std::vector<float> silence(static_cast<std::size_t>(seconds * 48000), 0.0f);
         return Engine::AudioClip::FromSamples(Runtime().Audio(), "clip", silence, 1, 48000);
@@ -75,12 +88,7 @@ TEST_F(AudioChannels, VolumesFollowTheHostAndOneShotsPlayAtTheirShare) {
 
 TEST_F(AudioChannels, TheBookWideTrackKeepsItsVolumeWhileTheSceneFades) {
     Audio().SetMusicVolume(0.6f);
-    Engine::Object& holder =
-        Engine::Object::Create(std::string(GlobalAudio::OBJECT_NAME), &Player().project->GetObject());
-    auto& global = holder.AddBehaviour<GlobalAudio>();
-    global.player = &Player();
-    global.Initialize();
-    auto* track = global.Play("song", true, 1.0f, 1.0f, "music", nullptr);
+    auto* track = PlaySong(BookWide());
     ASSERT_TRUE(RunUntil([&] { return track->IsPlaying(); }));
     Frames(40);
     const Engine::AudioVoice& voice = track->audioSource->Voice();
@@ -100,14 +108,10 @@ TEST_F(AudioChannels, TheBookWideTrackKeepsItsVolumeWhileTheSceneFades) {
 }
 
 TEST_F(AudioChannels, TheBookWideTrackStaysOneAndPausesWithItsTag) {
-    Engine::Object& holder =
-        Engine::Object::Create(std::string(GlobalAudio::OBJECT_NAME), &Player().project->GetObject());
-    auto& global = holder.AddBehaviour<GlobalAudio>();
-    global.player = &Player();
-    global.Initialize();
-    auto* track = global.Play("song", true, 1.0f, 1.0f, "music", nullptr);
+    GlobalAudio& global = BookWide();
+    auto* track = PlaySong(global);
     ASSERT_TRUE(RunUntil([&] { return track->IsPlaying(); }));
-    EXPECT_EQ(global.Play("song", true, 1.0f, 1.0f, "music", nullptr), track);
+    EXPECT_EQ(PlaySong(global), track);
     Frames(40);
     EXPECT_NEAR(track->Volume(), 1.0f, 1e-3) << "faded in";
     Audio().Set("music", false);

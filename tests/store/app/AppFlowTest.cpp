@@ -11,7 +11,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/data/Map.h"
-#include "foundation/data/codecs/BOR.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
 #include "local-store/LocalStore.h"
@@ -36,6 +35,7 @@
 #include "store/services/structure/Language.h"
 #include "support/LogWatch.h"
 #include "support/LoopbackServer.h"
+#include "support/StoreCatalogue.h"
 #include "support/TempFolder.h"
 #include "support/ZipFile.h"
 
@@ -90,15 +90,7 @@ protected:
             books->emplace_back(Record("shelf-" + std::to_string(i), "Книга " + std::to_string(i)));
         books->emplace_back(Record(PACKED_BOOK, "Маленькое облачко"));
         books->emplace_back(Record(REMOTE_BOOK, "Песенка дождя"));
-        auto language = std::make_shared<DataTree::Map>();
-        language->Set("books", books);
-        auto locales = std::make_shared<DataTree::Map>();
-        locales->Set("ru", language);
-        auto catalogue = std::make_shared<DataTree::Map>();
-        catalogue->Set("locales", locales);
-        const auto bytes = BOR::Encode(DataTree::Value(catalogue));
-        storeFolder.Write("data.bor", std::string(bytes.begin(), bytes.end()));
-        storeFolder.Write("data.time", "2");
+        Testing::WriteCatalogue(storeFolder, Testing::CatalogueOf(books), "2");
     }
 
     // `answers` scripts the permission plugin before the app asks it.

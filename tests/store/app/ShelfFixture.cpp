@@ -6,7 +6,6 @@
 #include "engine/render/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/build/Skin.h"
-#include "foundation/data/codecs/BOR.h"
 #include "store/app/orv/ParentGate.h"
 #include "store/app/orv/WindowsController.h"
 #include "store/services/AccountManager.h"
@@ -14,6 +13,7 @@
 #include "store/services/StoreHost.h"
 #include "store/services/StoreServices.h"
 #include "store/services/structure/Data.h"
+#include "support/StoreCatalogue.h"
 #include "support/ZipFile.h"
 
 #include <cmath>
@@ -88,10 +88,7 @@ void ShelfFixture::Serve(const std::vector<ShelfBook>& books, const std::vector<
         }
         language->Set("banners", bannerList);
     }
-    const auto catalogue = MapOf({{"locales", MapOf({{"ru", language}})}});
-    const auto bytes = BOR::Encode(DataTree::Value(catalogue));
-    storeFolder.Write("data.bor", std::string(bytes.begin(), bytes.end()));
-    storeFolder.Write("data.time", std::to_string(++stamp_));
+    WriteCatalogue(storeFolder, MapOf({{"locales", MapOf({{"ru", language}})}}), std::to_string(++stamp_));
 }
 
 void ShelfFixture::Stop() {

@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
 #include "engine/core/Object.h"
-#include "foundation/data/codecs/BOR.h"
 #include "store/services/StoreServices.h"
+#include "support/StoreCatalogue.h"
 
 namespace Testing {
 
@@ -79,9 +79,7 @@ bool StoreFixture::RunUntil(const std::function<bool()>& condition, int maxFrame
 }
 
 void StoreFixture::WriteCatalogue(const DataTree::MapPtr& catalogue, const std::string& stamp) {
-    const auto bytes = BOR::Encode(DataTree::Value(catalogue));
-    storeFolder.Write("data.bor", std::string(bytes.begin(), bytes.end()));
-    storeFolder.Write("data.time", stamp);
+    Testing::WriteCatalogue(storeFolder, catalogue, stamp);
 }
 
 void StoreFixture::WriteArchive(const std::string& key, const std::vector<ZipEntry>& entries, bool compress) {
@@ -99,9 +97,7 @@ DataTree::MapPtr StoreFixture::Catalogue(const std::vector<std::string>& keys, i
                                    {"type", "2d_book"},
                                    {"platforms", DataTree::MakeList({"android", "ios"})}}));
     }
-    auto language = MapOf({{"books", books}});
-    auto locales = MapOf({{"ru", language}});
-    return MapOf({{"locales", locales}});
+    return CatalogueOf(books);
 }
 
 } // namespace Testing

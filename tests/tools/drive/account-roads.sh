@@ -6,15 +6,11 @@
 # Usage: account-roads.sh DRIVE LOCAL_STORE SAMPLES TRANSLATIONS
 # With ROAD_SHOTS set to a folder, each form is saved there as a picture, at ROAD_SIZE (default 320x240).
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 samples=$3
 translations=$4
 size=${ROAD_SIZE:-320x240}
 shots=${ROAD_SHOTS:-}
-work=$(mktemp -d)
-. "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=Hv4Tn8Rq2Wx6Lp3M
 serve "$samples/store"

@@ -5,14 +5,10 @@
 # story again under another key (to be downloaded) and a book whose archive holds no readable project.
 # Usage: app-roads.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES TRANSLATIONS
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 builder=$3
 samples=$4
 translations=$5
-work=$(mktemp -d)
-. "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 store="$work/store"
 cp -r "$samples/store" "$store"

@@ -4,13 +4,9 @@
 # over the banner's own link and nothing else.
 # Usage: banner-road.sh DRIVE LOCAL_STORE SAMPLES TRANSLATIONS
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 samples=$3
 translations=$4
-work=$(mktemp -d)
-. "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=banners STORYSHELF_ACCESS_KEY=h3Tq8Wm2Zr6Yp1Lc
 serve "$samples/store"

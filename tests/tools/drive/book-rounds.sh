@@ -9,13 +9,9 @@
 # Prints one summary line on standard output.
 # Usage: book-rounds.sh DRIVE LOCAL_STORE SAMPLES [ROUNDS]; ROUNDS, else $STORYSHELF_ROUNDS, else 3.
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 samples=$3
 rounds=${4:-${STORYSHELF_ROUNDS:-3}}
-work=$(mktemp -d)
-. "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=rounds STORYSHELF_ACCESS_KEY=m4Xc9Rb2Tv7Qn5Hs
 serve "$samples/store"
@@ -27,8 +23,7 @@ mkdir -p "$home"
 
 # The part of the state line that holds the live counts.
 live() {
-    look
-    printf '%s\n' "$state" | sed -n 's/.*"live":\({[^}]*}\).*/\1/p'
+    value live
 }
 # The app's resident memory in KiB.
 resident() {

@@ -4,27 +4,23 @@
 # buttons beside it stay uncovered, their white icons whole. Pictures are checked by counting pixels of a colour.
 # Usage: hint-road.sh DRIVE SHOT_PROBE SAMPLE_BOOK
 set -eu
-drive=$1
-probe=$2
+. "$(dirname "$0")/shot-kit.sh"
 book=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 INK='#3b4a6b'
 DARK_BUBBLE='#633d21'
 WHITE='#ffffff'
-count() { "$probe" "$work/hint.png" "$1" "$2" "$3" "$4" "$5" "$6" | cut -d' ' -f1; }
 
 for size in 512x384 640x360 600x270 384x512; do
     printf 'until screen "book"\nuntil idle true\npage 2\nuntil page 2\nuntil idle true\nwait 7\nshot %s\nexpect errors []\n' \
         "$work/hint.png" | "$drive" --book "$book" --locale ru --size "$size" >/dev/null 2>"$work/err" || {
         echo "the hint at $size:"; tail -n 20 "$work/err"; exit 1; }
-    ink=$(count 0.2 0 0.8 0.35 "$INK" 24)
+    ink=$(count hint 0.2 0 0.8 0.35 "$INK" 24)
     [ "$ink" -gt 0 ] || { echo "$size: no hint in the book's ink at the top"; exit 1; }
-    dark=$(count 0 0 1 0.35 "$DARK_BUBBLE" 16)
+    dark=$(count hint 0 0 1 0.35 "$DARK_BUBBLE" 16)
     [ "$dark" -eq 0 ] || { echo "$size: $dark pixels of the dark bubble under the book's dark ink"; exit 1; }
-    home=$(count 0 0 0.14 0.22 "$WHITE" 6)
-    sound=$(count 0.86 0 1 0.22 "$WHITE" 6)
+    home=$(count hint 0 0 0.14 0.22 "$WHITE" 6)
+    sound=$(count hint 0.86 0 1 0.22 "$WHITE" 6)
     [ "$home" -gt 100 ] && [ "$sound" -gt 100 ] || {
         echo "$size: the HUD's buttons are covered (white icon pixels: home $home, sound $sound)"; exit 1; }
 done

@@ -5,13 +5,9 @@
 # switched off. In the app, the HUD's home button takes the child back to the shelf from a pop-up page.
 # Usage: lantern-roads.sh DRIVE LOCAL_STORE SAMPLES
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 samples=$3
 book=$samples/books/hedgehog-lantern
-work=$(mktemp -d)
-trap 'stop_all; rm -rf "$work"' EXIT
-. "$(dirname "$0")/road-kit.sh"
 
 # The last page index, and the pop-up pages among them: their camera looks from the front, where no finger turns
 # the book's pages, so only the book's own swipes and the HUD go on from there.

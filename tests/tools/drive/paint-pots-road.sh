@@ -3,18 +3,15 @@
 # by a honey ring behind it, the red one at first, and the mark goes to the pot that a child taps.
 # Usage: paint-pots-road.sh DRIVE SHOT_PROBE SAMPLE_BOOK
 set -eu
-drive=$1
-probe=$2
+. "$(dirname "$0")/shot-kit.sh"
 book=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 RING='#f2b83e'
 # The pots stand at x = -6 (red) and 3.6 (blue) scene units, y = 10.6, 3.2 units apart; the page camera shows 29
 # units of height. The ring reaches 2.2 units from a pot's centre: its top shows above the pot, y 12.3 to 12.8.
 box() { # SHOT ASPECT X: the ring's pixels above the pot at X
     awk -v a="$2" -v x="$3" 'BEGIN { w = 29 * a; printf "%.4f 0.045 %.4f 0.075\n", 0.5 + (x - 1.2) / w, 0.5 + (x + 1.2) / w }' |
-        { read -r x1 y1 x2 y2; "$probe" "$work/$1.png" "$x1" "$y1" "$x2" "$y2" "$RING" 16 | cut -d' ' -f1; }
+        { read -r x1 y1 x2 y2; count "$1" "$x1" "$y1" "$x2" "$y2" "$RING" 16; }
 }
 for shape in 512x384:1.3333 600x270:2.2222; do
     size=${shape%:*}

@@ -4,12 +4,8 @@
 # quit dialog, whose button closes the app; and a first start that grants sees no dialog at all.
 # Usage: permission-roads.sh DRIVE LOCAL_STORE SAMPLES
 set -eu
-drive=$1
-localstore=$2
-samples=$3
-work=$(mktemp -d)
 . "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
+samples=$3
 
 export STORYSHELF_STORE=samples STORYSHELF_ACCESS_KEY=Kp5Tz8Lr2Vx7Nw3q
 serve "$samples/store"

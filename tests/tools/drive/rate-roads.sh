@@ -6,13 +6,9 @@
 # The gate's question is read from the state and its digits typed on its keys, as a parent reads them.
 # Usage: rate-roads.sh DRIVE LOCAL_STORE SAMPLES TRANSLATIONS
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 samples=$3
 translations=$4
-work=$(mktemp -d)
-. "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
 cp -r "$samples/store" "$work/store"

@@ -1,7 +1,12 @@
-# Sourced by the drive road scripts. `serve` starts a local store; `begin` starts the app under drive and feeds it
-# line by line, so that a road can answer what the app shows. Needs $work, $localstore and, for the app, $drive,
-# $home, $size and $digits (a file of "word digit" lines, made by gate_words from a translations file) set by the
-# caller, whose exit trap calls stop_all.
+# Sourced by the drive road scripts of the app, which take the drive program and the local store first. `serve`
+# starts a local store; `begin` starts the app under drive and feeds it line by line, so that a road can answer what
+# the app shows. Makes $work, a folder that goes, with the app and the store that run, when the script exits. For the
+# app, the caller sets $home, $size and $digits (a file of "word digit" lines, made by gate_words from a translations
+# file).
+drive=$1
+localstore=$2
+work=$(mktemp -d)
+trap 'stop_all; rm -rf "$work"' EXIT
 road=
 app=
 server=
@@ -60,10 +65,11 @@ finish() {
 gate_words() { # TRANSLATIONS: the digit words of the gate's question, one "word digit" pair a line
     sed -n 's/^\([0-9]\) = \(.*\)$/\2 \1/p' "$1" >"$digits"
 }
-# One value of the state, as its JSON text (a list, a string, a number, true, false or null).
+# One value of the state, as its JSON text (a list, an object of plain values, a string, a number, true, false or
+# null).
 value() { # KEY
     look
-    printf '%s\n' "$state" | sed -n "s/.*\"$1\":\(\[[^]]*\]\|null\|\"[^\"]*\"\|[a-z0-9]*\).*/\1/p"
+    printf '%s\n' "$state" | sed -n "s/.*\"$1\":\(\[[^]]*\]\|{[^}]*}\|null\|\"[^\"]*\"\|[a-z0-9]*\).*/\1/p"
 }
 expect_value() { # KEY JSON
     got=$(value "$1")

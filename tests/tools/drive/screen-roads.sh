@@ -7,13 +7,9 @@
 # probes of the shots.
 # Usage: screen-roads.sh DRIVE LOCAL_STORE SAMPLES SHOT_PROBE
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 samples=$3
 probe=$4
-work=$(mktemp -d)
-. "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
 cp -r "$samples/store" "$work/store"

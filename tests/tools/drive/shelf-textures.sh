@@ -6,15 +6,11 @@
 # Prints one summary line on standard output.
 # Usage: shelf-textures.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
 set -eu
-drive=$1
-localstore=$2
+. "$(dirname "$0")/road-kit.sh"
 storebuilder=$3
 samples=$4
 books=300
 budget=4
-work=$(mktemp -d)
-. "$(dirname "$0")/road-kit.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 # The catalogue of the store, and every cover a link to one sample picture of 1024 x 768.
 store="$work/store"
@@ -41,8 +37,7 @@ home="$work/home"
 mkdir -p "$home"
 
 textures() {
-    look
-    printf '%s\n' "$state" | sed -n 's/.*"textures":\([0-9]*\).*/\1/p'
+    value textures
 }
 covers() {
     value covers

@@ -7,11 +7,8 @@
 # sound button's purple, and the page camera's pale blue, which shows only where no page art reaches.
 # Usage: story-roads.sh DRIVE SHOT_PROBE SAMPLE_BOOK
 set -eu
-drive=$1
-probe=$2
+. "$(dirname "$0")/shot-kit.sh"
 sample=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 INK='#3b4a6b'
 CREAM='#fffaf0'
@@ -21,8 +18,6 @@ PALE='#d8f0ff'
 HONEY='#f59f00'
 
 fail() { echo "$1"; exit 1; }
-# The pixels of COLOUR within TOLERANCE in a rectangle of a shot: count SHOT X1 Y1 X2 Y2 COLOUR TOLERANCE
-count() { "$probe" "$work/$1.png" "$2" "$3" "$4" "$5" "$6" "$7" | cut -d' ' -f1; }
 none() { [ "$(count "$@")" -eq 0 ] || fail "$1: $(count "$@") pixels of $6 in $2 $3 $4 $5, where none belong"; }
 some() { [ "$(count "$@")" -gt 0 ] || fail "$1: no pixel of $6 in $2 $3 $4 $5"; }
 run() { # NAME SIZE LOCALE, then the script on standard input
@@ -33,6 +28,10 @@ run() { # NAME SIZE LOCALE, then the script on standard input
 # In the 4:3 window a point (X, Y) of the page, in scene units from its centre, is at 0.5 + X / 38.67 across and
 # 0.5 - Y / 29 down. The letter's window spans x -12.6 to -2.2 and y -8.4 to 5.2, its paper reaching y 7; the facts
 # card opens over x -11.5 to 11.5, its text area from y 7.6 down, its card's rim to y 9.1.
+# The lines that open the pages drawer and jump by a scene's thumbnail to its page, and wait for it to settle.
+drawer_to() { # SCENE PAGE
+    printf 'tap pages\nwait 1\ntap Scene-%s\nuntil page %s\nuntil idle true\n' "$1" "$2"
+}
 letter_page='{"name":"letter","scroll":"top","moving":false},{"name":"facts","expanded":false,"scroll":"top","moving":false}'
 run reading 480x360 en <<EOF
 until screen "book"
@@ -62,17 +61,9 @@ tap next
 until page 5
 until idle true
 expect texts [$letter_page]
-tap pages
-wait 1
-tap Scene-3
-until page 2
-until idle true
+$(drawer_to 3 2)
 expect audio {"SoundFX":false,"music":false,"narration":true,"tips":false}
-tap pages
-wait 1
-tap Scene-9
-until page 5
-until idle true
+$(drawer_to 9 5)
 expect texts [$letter_page]
 shot $work/letter-top.png
 drag 0.293 0.707 0.293 0.431 0.293 0.431 1
@@ -89,16 +80,8 @@ shot $work/facts-scrolled.png
 tap facts-close
 until texts [{"name":"letter","scroll":"between","moving":false},{"name":"facts","expanded":false,"scroll":"between","moving":false}]
 expect page 5
-tap pages
-wait 1
-tap Scene-3
-until page 2
-until idle true
-tap pages
-wait 1
-tap Scene-9
-until page 5
-until idle true
+$(drawer_to 3 2)
+$(drawer_to 9 5)
 expect texts [$letter_page]
 shot $work/letter-again.png
 expect errors []
@@ -112,10 +95,12 @@ none switched 0.875 0.034 0.978 0.172 "$PURPLE" 40
 some switched 0.875 0.034 0.978 0.172 "$GREY" 30
 # The letter at its start shows its first lines at the top of its window; scrolled, its words run on to the
 # window's top edge and not beyond it onto the paper.
-some letter-top 0.18 0.33 0.44 0.39 "$INK" 40
-none letter-top 0.18 0.27 0.44 0.31 "$INK" 40
-some letter-scrolled 0.18 0.33 0.44 0.39 "$INK" 40
-none letter-scrolled 0.18 0.27 0.44 0.31 "$INK" 40
+letter_in_window() { # SHOT
+    some "$1" 0.18 0.33 0.44 0.39 "$INK" 40
+    none "$1" 0.18 0.27 0.44 0.31 "$INK" 40
+}
+letter_in_window letter-top
+letter_in_window letter-scrolled
 # The opened card covers the letter, whose thumb showed beside it; scrolled, the card's words reach the top of its
 # text area and stop there, under the card's rim, as they stop at its bottom.
 some letter-scrolled 0.44 0.3 0.464 0.78 "$HONEY" 30

@@ -54,6 +54,19 @@ TEST_F(BinMsgTest, EncodesExactBytes) {
         {glm::quat(4, 1, 2, 3), "17 01 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 40"},
         {Value(MakeArray<bool>({true, false})), "62 01 01 02"},
         {Value(MakeArray<int32_t>({-1, 300})), "62 09 08 FF FF 08 2C 01"},
+        {glm::vec2(1, 2), "11 00 00 80 3F 00 00 00 40"},
+        {glm::vec3(1, 2, 3), "12 00 00 80 3F 00 00 00 40 00 00 40 40"},
+        {glm::vec4(1, 2, 3, 4), "13 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 40"},
+        {Color32{1, 2, 3, 4}, "15 01 02 03 04"},
+        {Value(MakeArray<uint8_t>({1, 2, 3})), "63 03 01 02 03"},
+        {Value(MakeArray<float>({0.5f, -1})), "62 0E 00 00 00 3F 00 00 80 BF"},
+        {Value(MakeArray<glm::vec2>({{1, 2}})), "61 11 00 00 80 3F 00 00 00 40"},
+        {Value(MakeArray<glm::vec3>({{1, 2, 3}})), "61 12 00 00 80 3F 00 00 00 40 00 00 40 40"},
+        {Value(MakeArray<glm::vec4>({{1, 2, 3, 4}})), "61 13 13 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 40"},
+        {Value(MakeArray<Color>({{0, 1, 0, 1}})), "61 14 00 FF 00 FF"},
+        {Value(MakeArray<Color32>({{5, 6, 7, 8}, {1, 2, 3, 4}})), "62 15 05 06 07 08 01 02 03 04"},
+        {Value(std::make_shared<Map>(Map{{12, "x"}, {"v", glm::vec2(1, 2)}})),
+         "C2 07 0C 21 78 21 76 11 00 00 80 3F 00 00 00 40"},
     };
     for (const auto& [value, hex] : cases) {
         EXPECT_EQ(Body(value), hex);

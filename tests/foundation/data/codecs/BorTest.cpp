@@ -27,6 +27,14 @@ Value RoundTrip(const Value& value) {
     return decoded.value;
 }
 
+// Each value encodes to exactly these bytes, and those bytes decode to a value that encodes to them again.
+void ExpectBytes(std::span<const std::pair<Value, const char*>> cases) {
+    for (const auto& [value, bytes] : cases) {
+        EXPECT_EQ(Encoded(value), bytes);
+        EXPECT_EQ(Encoded(BOR::Decode(Hex(bytes)).value), bytes);
+    }
+}
+
 TEST_F(BorTest, ScalarsTakeTheShortestHead) {
     const std::pair<Value, const char*> cases[] = {
         {0, "00 00"},
@@ -55,10 +63,28 @@ TEST_F(BorTest, ScalarsTakeTheShortestHead) {
         {DateTime::FromUnixSeconds(315'532'800 + 86'400), "00 E3 80 51 01 00"},
         {int64_t{5}, "00 F8"},
     };
-    for (const auto& [value, bytes] : cases) {
-        EXPECT_EQ(Encoded(value), bytes);
-        EXPECT_EQ(Encoded(BOR::Decode(Hex(bytes)).value), bytes);
-    }
+    ExpectBytes(cases);
+}
+
+TEST_F(BorTest, VectorsColoursArraysAndMapsHaveFixedBytes) {
+    auto map = std::make_shared<Map>();
+    map->Set(3, "ab");
+    map->Set("k", glm::vec2(1, 2));
+    const std::pair<Value, const char*> cases[] = {
+        {glm::vec2(1, 2), "00 E4 00 00 80 3F 00 00 00 40"},
+        {glm::vec3(1, 2, 3), "00 E5 00 00 80 3F 00 00 00 40 00 00 40 40"},
+        {glm::vec4(1, 2, 3, 4), "00 E6 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 40"},
+        {Color32{1, 2, 3, 4}, "00 E7 01 02 03 04"},
+        {MakeArray<uint8_t>({0, 255}), "00 E9 02 00 FF"},
+        {MakeArray<float>({0.5f, -1}), "00 EB 02 00 00 00 3F 00 00 80 BF"},
+        {MakeArray<glm::vec2>({{1, 2}}), "00 EC 01 00 00 80 3F 00 00 00 40"},
+        {MakeArray<glm::vec3>({{1, 2, 3}}), "00 ED 01 00 00 80 3F 00 00 00 40 00 00 40 40"},
+        {MakeArray<glm::vec4>({{1, 2, 3, 4}}), "00 EE 01 00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 40"},
+        {MakeArray<Color32>({{9, 8, 7, 6}, {1, 2, 3, 4}}), "00 EF 02 09 08 07 06 01 02 03 04"},
+        {MakeArray<float>({}), "00 EB 00"},
+        {Value(map), "00 C2 03 42 61 62 41 6B E4 00 00 80 3F 00 00 00 40"},
+    };
+    ExpectBytes(cases);
 }
 
 TEST_F(BorTest, RepeatedShortStringsBecomeReferences) {

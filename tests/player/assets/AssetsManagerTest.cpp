@@ -304,6 +304,7 @@ TEST_F(AssetsLoader, DamagedFilesAndBundleMembersAreToldAndGivenUpAlikeUntilRele
                                          "loose-tree.borlzf", "packed-pic.png",    "packed-photo.webp",
                                          "packed-sound.wav",  "packed-tree.borlzf"};
     std::vector<std::string> damaged;
+    damaged.reserve(files.size());
     for (const std::string& file : files)
         damaged.push_back(file.substr(0, file.find('.')));
     Deliveries& kept = seen["member"];

@@ -746,8 +746,12 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
     panel.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
     auto& view = panel.AddBehaviour<SettingsView>();
     const Engine::Handle<SettingsView> self(&view);
-    Object& viewport = Build::Panel{.name = "settings-view", .place = Build::Fill({80, 80, 80, 80}), .clip = true}.Make(
-        &panel, kit.skin);
+    Object& viewport =
+        Build::Panel{.name = "settings-view", .place = Build::Fill({80, 80, 80, 80}), .color = CLEAR, .clip = true}.Make(
+            &panel, kit.skin);
+    // The view takes a drag wherever it starts, also on labels and cards that take no taps of their own, whose
+    // presses would otherwise fall through to the panel behind the view and scroll nothing.
+    viewport.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
     Engine::Handle<Engine::UI::Text> version;
     Engine::Handle<Engine::UI::Toggle> external;
     Engine::Handle<Engine::UI::Toggle> native;

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -26,6 +27,7 @@
 #include "store/app/banners/BannerLayoutElement.h"
 #include "store/app/banners/BannerScroll.h"
 #include "store/app/banners/BannerScrollItem.h"
+#include "store/app/banners/BannerWindow.h"
 #include "store/app/banners/BannersView.h"
 #include "store/app/buttons/CustomButton.h"
 #include "store/app/buttons/CustomButtonColor.h"
@@ -477,6 +479,12 @@ UI::BannersView& MakeBanners(Object& view, Engine::UI::RectTransform& content, C
     Object& banners = Build::MakeObject(&header, "banners", Build::Fill(), {});
     Object& strip = Build::MakeObject(
         &banners, "banner-strip", {{0, 1}, {1, 1}, {0.5F, 1}, {0, -BANNER_TOP}, {0, UI::BannerScrollItem::SIZE.y}}, {});
+    strip.AddBehaviour<Engine::UI::RectMask>();
+    auto& window = banners.AddBehaviour<UI::BannerWindow>();
+    window.strip = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(strip));
+    window.bannerWidth = UI::BannerScrollItem::SIZE.x;
+    window.gap = static_cast<float>(BANNER_STEP) - UI::BannerScrollItem::SIZE.x;
+    window.OnRectTransformDimensionsChange();
     auto& carousel = strip.AddBehaviour<UI::BannerScroll>();
     carousel.step = BANNER_STEP;
     auto& element = header.AddBehaviour<UI::BannerLayoutElement>();
@@ -747,8 +755,8 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
     auto& view = panel.AddBehaviour<SettingsView>();
     const Engine::Handle<SettingsView> self(&view);
     Object& viewport =
-        Build::Panel{.name = "settings-view", .place = Build::Fill({80, 80, 80, 80}), .color = CLEAR, .clip = true}.Make(
-            &panel, kit.skin);
+        Build::Panel{.name = "settings-view", .place = Build::Fill({80, 80, 80, 80}), .color = CLEAR, .clip = true}
+            .Make(&panel, kit.skin);
     // The view takes a drag wherever it starts, also on labels and cards that take no taps of their own, whose
     // presses would otherwise fall through to the panel behind the view and scroll nothing.
     viewport.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);

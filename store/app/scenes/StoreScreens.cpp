@@ -107,6 +107,8 @@ constexpr float DELETE_HINT_HEIGHT = 150;
 constexpr float BANNER_TOP = 60;
 constexpr int BANNER_STEP = static_cast<int>(UI::BannerScrollItem::SIZE.x) + 70;
 constexpr float BANNER_PRESSED_SCALE = 0.97F;
+// The width of the note over the book popup's screenshots.
+constexpr float NOTE_WIDTH = 1500;
 constexpr int TITLE_SIZE = 46;
 constexpr int BAR_TITLE_SIZE = 80;
 
@@ -945,7 +947,9 @@ BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
     scroll.SetContent(&Engine::UI::RectTransform::Of(screens));
     scroll.SetVertical(false);
     scroll.SetCenterOnChild(true);
+    // Narrower than the strip, so that the sentence that a connection is needed breaks into two even lines.
     Build::Label{.name = "screens-loading",
+                 .place = Build::Centre({NOTE_WIDTH, static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}),
                  .style = &Skin::title,
                  .alignment = Engine::TextAnchor::MiddleCenter,
                  .hints = {.ignoreLayout = true},

@@ -214,5 +214,12 @@ say 'until windows ["book-popup"]'
 say 'until idle true'
 say 'wait 1'
 expect_value popupNote '"Чтобы скачать книгу, подключитесь к интернету."'
+# At a reading size, in two lines across the middle of the strip: its ink stays out of the band above them, where
+# the sentence once grew to the size of the wait's one word.
+shot offline
+ink=$(count offline 0.2 0.40 0.8 0.50 '#3B2414' 60)
+above=$(count offline 0.2 0.28 0.8 0.38 '#3B2414' 60)
+[ "$ink" -gt 100 ] || fail "the sentence does not show: $ink pixels"
+[ "$above" -eq 0 ] || fail "the sentence is larger than a reading size: $above pixels above its lines"
 finish
 export STORYSHELF_SERVER="$server_address"

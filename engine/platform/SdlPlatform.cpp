@@ -215,6 +215,8 @@ void SdlPlatform::PollEvents(std::vector<InputEvent>& events) {
             events.emplace_back(TextEvent{event.text.text});
             break;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                FollowShape({event.window.data1, event.window.data2});
             if (const auto kind = WindowEventKind(event.window.event)) events.emplace_back(SystemEvent{*kind});
             break;
         case SDL_QUIT:
@@ -233,6 +235,16 @@ void SdlPlatform::Present() {
 glm::ivec2 SdlPlatform::ScreenSize() const {
     if (!context_) return settings_.windowSize;
     return {context_->Width(), context_->Height()};
+}
+
+// A window resized by hand has turned the screen: the side it shows is the one a forced orientation starts from.
+void SdlPlatform::FollowShape(glm::ivec2 size) {
+    const bool portrait =
+        orientation_ == ScreenOrientation::Portrait || orientation_ == ScreenOrientation::PortraitUpsideDown;
+    const bool landscape =
+        orientation_ == ScreenOrientation::LandscapeLeft || orientation_ == ScreenOrientation::LandscapeRight;
+    if (size.y > size.x && !portrait) orientation_ = ScreenOrientation::Portrait;
+    if (size.x > size.y && !landscape) orientation_ = ScreenOrientation::LandscapeLeft;
 }
 
 void SdlPlatform::SetOrientation(ScreenOrientation orientation) {

@@ -42,6 +42,8 @@ public:
     void SetKeyboardVisible(bool visible) override;
 
 private:
+    void FollowShape(glm::ivec2 size);
+
     Settings settings_;
     std::uint64_t seed_;
     std::unique_ptr<GlContext> context_;

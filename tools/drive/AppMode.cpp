@@ -17,6 +17,8 @@
 #include "store/app/ScenesManager.h"
 #include "store/app/StoryshelfApp.h"
 #include "store/app/account/Registration.h"
+#include "store/app/banners/BannerScroll.h"
+#include "store/app/banners/BannerScrollItem.h"
 #include "store/app/loading/LoadingScreen.h"
 #include "store/app/orv/AlertError.h"
 #include "store/app/orv/Loading.h"
@@ -31,6 +33,8 @@
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
 
+#include <cmath>
+#include <glm/common.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -86,8 +90,35 @@ void AddControlsOffScreen(const Engine::Object& object, std::vector<std::string>
         AddControlsOffScreen(*child, names);
 }
 
-// What a child could not reach: the panels and controls of the open windows and popups that leave the screen, and
-// the shelf's books that stand beyond its sides (the shelf scrolls up and down only).
+// The banners at rest in the carousel's window that show only in part: cut by the window's edge or the screen's.
+// A banner that slides in or out is left alone, and so is one wholly out of the window.
+void AddBannersCut(std::vector<std::string>& names) {
+    Engine::Object* strip = Engine::Object::Find("banner-strip");
+    const auto* carousel = strip ? strip->GetBehaviour<BookStore::UI::BannerScroll>() : nullptr;
+    if (!carousel || !strip->ActiveInHierarchy() || carousel->step <= 0) return;
+    constexpr float SLACK = 1.0F;
+    const glm::vec2 screen(Engine::Runtime::Current().GetPlatform().ScreenSize());
+    const auto window = Engine::UI::RectTransform::Of(*strip).WorldCorners();
+    const glm::vec2 low = glm::max(glm::vec2(window[0]), glm::vec2(0));
+    const glm::vec2 high = glm::min(glm::vec2(window[2]), screen);
+    const auto pitch = static_cast<float>(carousel->step);
+    for (const auto& banner : carousel->banners) {
+        if (!banner || !banner->GetObject().ActiveInHierarchy()) continue;
+        const auto& rect = Engine::UI::RectTransform::Of(banner->GetObject());
+        const float x = rect.AnchoredPosition().x;
+        if (std::abs(x - std::round(x / pitch) * pitch) > SLACK) continue;
+        const auto corners = rect.WorldCorners();
+        const glm::vec2 from(corners[0]);
+        const glm::vec2 to(corners[2]);
+        const bool outside = to.x <= low.x + SLACK || from.x >= high.x - SLACK;
+        const bool whole =
+            from.x >= low.x - SLACK && to.x <= high.x + SLACK && from.y >= low.y - SLACK && to.y <= high.y + SLACK;
+        if (!outside && !whole) names.push_back(banner->GetObject().Name());
+    }
+}
+
+// What a child could not reach: the panels and controls of the open windows and popups that leave the screen, the
+// shelf's books that stand beyond its sides (the shelf scrolls up and down only) and the banners shown in part.
 nlohmann::json OffScreen() {
     std::vector<std::string> names;
     for (const BookStore::Orv::WindowBase* window : BookStore::Orv::WindowBase::Open()) {
@@ -100,6 +131,7 @@ nlohmann::json OffScreen() {
         const Engine::Object* item = book ? Engine::Object::Find("book-" + book->key) : nullptr;
         if (item && item->ActiveInHierarchy() && LeavesScreen(*item, false)) names.push_back(item->Name());
     }
+    AddBannersCut(names);
     return names;
 }
 

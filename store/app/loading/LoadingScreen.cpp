@@ -11,7 +11,10 @@ namespace BookStore {
 void LoadingScreen::Play(bool disableEventSystem) {
     if (disableEventSystem && !lock_.Holds())
         lock_ = Engine::EventSystem::Current().Lock(Engine::Handle<Engine::Trackable>(this));
-    if (canvasGroup) canvasGroup->SetAlpha(0);
+    if (canvasGroup) {
+        canvasGroup->SetAlpha(0);
+        canvasGroup->SetBlocksRaycasts(true);
+    }
     GetObject().SetActive(true);
     if (particle) particle->SetActive(true);
     if (animation) animation->Play(-1, false);
@@ -20,6 +23,9 @@ void LoadingScreen::Play(bool disableEventSystem) {
 
 void LoadingScreen::Stop() {
     lock_.Release();
+    // What lies under the overlay takes the taps from now on, while the overlay still shows as it fades: the child's
+    // first tap in a book that has just opened is not lost on it.
+    if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
     if (particle) particle->SetActive(false);
     if (animation) animation->Stop();
     Fade(0, true);

@@ -25,7 +25,7 @@ public:
 
     // Fades in from nothing. A play while it fades out keeps it.
     void Play(bool disableEventSystem);
-    // Gives input back at once, then fades out and deactivates.
+    // Gives input back at once, then fades out, taking no taps, and deactivates.
     void Stop();
 
     void OnDisable() override;

@@ -160,7 +160,12 @@ void BuyBookPopupZel::LoadScreens(const std::shared_ptr<std::vector<Engine::Hand
 void BuyBookPopupZel::SetLoadingText(bool reachable) {
     if (!loadingText) return;
     loadingText->SetText(reachable ? Term("loading_text") : Term("text_screens_need_internet"));
-    loadingText->SetFontSize(reachable ? LOADING_TEXT_SIZE : NEED_INTERNET_TEXT_SIZE);
+    // The text fits itself to the strip: its largest size is the one chosen, or the sentence would grow back to
+    // the size of the wait's one word.
+    const int size = reachable ? LOADING_TEXT_SIZE : NEED_INTERNET_TEXT_SIZE;
+    loadingText->SetFontSize(size);
+    loadingText->SetResizeTextMaxSize(size);
+    loadingText->SetResizeTextMinSize(size / 2);
 }
 
 // A screenshot that does not come ends the chain. Before any has shown, the wait is over: offline the strip says

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -26,6 +27,7 @@
 #include "store/app/banners/BannerLayoutElement.h"
 #include "store/app/banners/BannerScroll.h"
 #include "store/app/banners/BannerScrollItem.h"
+#include "store/app/banners/BannerWindow.h"
 #include "store/app/banners/BannersView.h"
 #include "store/app/buttons/CustomButton.h"
 #include "store/app/buttons/CustomButtonColor.h"
@@ -105,6 +107,8 @@ constexpr float DELETE_HINT_HEIGHT = 150;
 constexpr float BANNER_TOP = 60;
 constexpr int BANNER_STEP = static_cast<int>(UI::BannerScrollItem::SIZE.x) + 70;
 constexpr float BANNER_PRESSED_SCALE = 0.97F;
+// The width of the note over the book popup's screenshots.
+constexpr float NOTE_WIDTH = 1500;
 constexpr int TITLE_SIZE = 46;
 constexpr int BAR_TITLE_SIZE = 80;
 
@@ -477,6 +481,12 @@ UI::BannersView& MakeBanners(Object& view, Engine::UI::RectTransform& content, C
     Object& banners = Build::MakeObject(&header, "banners", Build::Fill(), {});
     Object& strip = Build::MakeObject(
         &banners, "banner-strip", {{0, 1}, {1, 1}, {0.5F, 1}, {0, -BANNER_TOP}, {0, UI::BannerScrollItem::SIZE.y}}, {});
+    strip.AddBehaviour<Engine::UI::RectMask>();
+    auto& window = banners.AddBehaviour<UI::BannerWindow>();
+    window.strip = Engine::Handle<Engine::UI::RectTransform>(&Engine::UI::RectTransform::Of(strip));
+    window.bannerWidth = UI::BannerScrollItem::SIZE.x;
+    window.gap = static_cast<float>(BANNER_STEP) - UI::BannerScrollItem::SIZE.x;
+    window.OnRectTransformDimensionsChange();
     auto& carousel = strip.AddBehaviour<UI::BannerScroll>();
     carousel.step = BANNER_STEP;
     auto& element = header.AddBehaviour<UI::BannerLayoutElement>();
@@ -746,8 +756,12 @@ SettingsView& MakeSettings(Object& screen, const Kit& kit, const StoreSceneSetti
     panel.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
     auto& view = panel.AddBehaviour<SettingsView>();
     const Engine::Handle<SettingsView> self(&view);
-    Object& viewport = Build::Panel{.name = "settings-view", .place = Build::Fill({80, 80, 80, 80}), .clip = true}.Make(
-        &panel, kit.skin);
+    Object& viewport =
+        Build::Panel{.name = "settings-view", .place = Build::Fill({80, 80, 80, 80}), .color = CLEAR, .clip = true}
+            .Make(&panel, kit.skin);
+    // The view takes a drag wherever it starts, also on labels and cards that take no taps of their own, whose
+    // presses would otherwise fall through to the panel behind the view and scroll nothing.
+    viewport.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
     Engine::Handle<Engine::UI::Text> version;
     Engine::Handle<Engine::UI::Toggle> external;
     Engine::Handle<Engine::UI::Toggle> native;
@@ -933,7 +947,9 @@ BuyBookPopupZel& MakeBookPopup(Object& canvas, const Kit& kit) {
     scroll.SetContent(&Engine::UI::RectTransform::Of(screens));
     scroll.SetVertical(false);
     scroll.SetCenterOnChild(true);
+    // Narrower than the strip, so that the sentence that a connection is needed breaks into two even lines.
     Build::Label{.name = "screens-loading",
+                 .place = Build::Centre({NOTE_WIDTH, static_cast<float>(BuyBookPopupZel::PREVIEW_HEIGHT)}),
                  .style = &Skin::title,
                  .alignment = Engine::TextAnchor::MiddleCenter,
                  .hints = {.ignoreLayout = true},

@@ -115,4 +115,40 @@ TEST(Window, OpensUnderXAndReceivesARealClick) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
+// A window turned by hand to portrait counts as a portrait screen: a book that asks for landscape turns it back,
+// where it was once left believing the screen still showed landscape and drew the book cut in a tall window.
+TEST(Window, AWindowResizedByHandTurnsTheScreen) {
+    Testing::LogWatch log;
+    VirtualDisplay display;
+    ASSERT_TRUE(display.WaitUntilUp()) << "Xvfb did not start on " << display.Name();
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+
+    Engine::SdlPlatform::Settings settings;
+    settings.windowSize = {320, 240};
+    settings.title = "storyshelf-turn-test";
+    auto platform = std::make_unique<Engine::SdlPlatform>(settings);
+    Engine::SdlPlatform* window = platform.get();
+    ASSERT_TRUE(window->Open());
+    Engine::Runtime runtime(std::move(platform));
+    runtime.Step();
+    ASSERT_EQ(window->Orientation(), Engine::ScreenOrientation::LandscapeLeft);
+
+    ASSERT_EQ(
+        RunToEnd({"xdotool", "search", "--sync", "--name", "storyshelf-turn-test", "windowsize", "%1", "240", "320"}),
+        0);
+    for (int frame = 0; frame < 600 && window->ScreenSize() != glm::ivec2(240, 320); ++frame)
+        runtime.Step();
+    ASSERT_EQ(window->ScreenSize(), glm::ivec2(240, 320));
+    EXPECT_EQ(window->Orientation(), Engine::ScreenOrientation::Portrait);
+
+    window->SetOrientation(Engine::ScreenOrientation::LandscapeRight);
+    for (int frame = 0; frame < 600 && window->ScreenSize() != glm::ivec2(320, 240); ++frame)
+        runtime.Step();
+    EXPECT_EQ(window->ScreenSize(), glm::ivec2(320, 240));
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
 } // namespace

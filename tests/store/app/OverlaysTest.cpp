@@ -99,6 +99,33 @@ TEST_F(SpinnerAndBannerTest, SpinnerCatchesTapsAndAShowDuringItsFadeBringsItBack
     EXPECT_EQ(oks, 1);
 }
 
+// The switch overlay lies over the store's windows; once it starts to go, a tap reaches what is under it, as in a
+// book that has just opened, although the overlay still shows for half a second.
+TEST_F(SpinnerAndBannerTest, SceneSwitchOverlayTakesNoTapsWhileItFadesOut) {
+    const BookStore::Scenes::StartupWindows startup = BookStore::Scenes::MakeStartupWindows(skin);
+    int oks = 0;
+    BookStore::Orv::WindowsController::ShowConnectionError([&] { ++oks; }, nullptr);
+    Seconds(0.7F);
+    BookStore::LoadingScreen& overlay = *startup.loadingScreen;
+    overlay.Play(false);
+    Seconds(0.6F);
+    Tap("alert-ok");
+    EXPECT_EQ(oks, 0) << "the overlay covers the alert while it shows";
+    overlay.Stop();
+    Frames(3);
+    ASSERT_TRUE(overlay.GetObject().ActiveSelf());
+    EXPECT_GT(overlay.canvasGroup->Alpha(), 0.5F);
+    Tap("alert-ok");
+    EXPECT_EQ(oks, 1);
+    Seconds(1);
+    overlay.Play(false);
+    Seconds(0.6F);
+    BookStore::Orv::WindowsController::ShowConnectionError([&] { ++oks; }, nullptr);
+    Seconds(0.7F);
+    Tap("alert-ok");
+    EXPECT_EQ(oks, 1) << "played again, the overlay takes the taps again";
+}
+
 TEST_F(SpinnerAndBannerTest, ErrorBannerReplacesItsTextHidesOnEmptyAndComesBackDuringItsFade) {
     Engine::Object& form = Engine::Object::Create("form", store.root.Get());
     Engine::Object& fields = Engine::Object::Create("fields", &form);

@@ -2,7 +2,9 @@
 # The four games of the sample garden book under drive, in a 4:3 and a 20:9 window: each opens from its page by a tap on the
 # page's picture, is played to its win by taps and drags alone, marks its HUD button and closes; the tiles are also
 # closed by their close button before they are won, and the cards open again after their win. The colouring page
-# is visited on the way, and the HUD's arrows turn the first page on and back.
+# is visited on the way, and the HUD's arrows turn the first page on and back. In 4:3, 16:9, 20:9 and portrait
+# windows every page goes on by a swipe to the left and back by one to the right, and a quick stroke of the finger
+# brush across the butterfly paints it and leaves the page where it is.
 #
 # The scripts play blind, so that they win whatever the seed deals: every card pair is tried in turn, every tile is
 # tapped four times (a tile locks once upright), every jigsaw piece is tried on every place (a miss goes back), and
@@ -27,6 +29,8 @@ function won(popup) {
     print "until popup null 20"; print "until idle true"; print "expect passed [" popup "]"
 }
 BEGIN {
+    # Blind drags go on after a game is won, over the page: they take longer than a swipe, so as not to turn it.
+    slow = 1.1
     print "until screen \"book\""; print "until idle true"; print "expect loadError null"
 
     # The arrows of the HUD turn the pages: on from the cover and back to it.
@@ -41,8 +45,8 @@ BEGIN {
     for (round = 0; round < 6; round++)
         for (i = 0; i < 6; i++) {
             tx = (i % 3 - 1) * 341; ty = (i < 3 ? -192 : 192) + 93
-            print "drag " point(-460, -526) " " point(-460, -430) " " point(tx, ty) " 0.3"
-            print "drag " point(tx, ty) " " point(tx, ty) " " point(-560, -526) " 0.6"
+            print "drag " point(-460, -526) " " point(-460, -430) " " point(tx, ty) " " slow
+            print "drag " point(tx, ty) " " point(tx, ty) " " point(-560, -526) " " slow
             print "wait 0.4"
         }
     won(11)
@@ -94,7 +98,7 @@ BEGIN {
         if (side == 0) { bx = along; by = -475.67 } else if (side == 1) { bx = 603.67; by = along }
         else if (side == 2) { bx = along; by = 475.67 } else { bx = -603.67; by = along }
         for (i = 0; i < 8; i++) {
-            print "drag " point(bx, by) " " point((i % 4 - 1.5) * 256, i < 4 ? -192 : 192) " 0.3"
+            print "drag " point(bx, by) " " point((i % 4 - 1.5) * 256, i < 4 ? -192 : 192) " " slow
             print "wait 0.4"
         }
     }
@@ -117,3 +121,26 @@ BEGIN {
 # A 4:3 window and a 20:9 one.
 games 1.3333 | "$drive" --book "$book" --size 320x240 >/dev/null || { echo "the sample games failed at 4:3"; exit 1; }
 games 2.2222 | "$drive" --book "$book" --size 400x180 >/dev/null || { echo "the sample games failed at 20:9"; exit 1; }
+
+# Swipes: on from the cover to the last page and back again; on the colouring page (6) a stroke as quick and long as
+# a swipe, begun on the butterfly, stays a stroke.
+swipes() {
+    echo 'until screen "book"'; echo 'until idle true'; echo 'expect page 0'
+    page=1
+    while [ $page -le 7 ]; do
+        echo 'drag 0.85 0.88 0.15 0.88 0.3'; echo "until page $page"; echo 'until idle true'
+        if [ $page -eq 6 ]; then
+            echo 'drag 0.66 0.45 0.95 0.45 0.3'; echo 'wait 1'; echo 'expect page 6'
+        fi
+        page=$((page + 1))
+    done
+    page=6
+    while [ $page -ge 0 ]; do
+        echo 'drag 0.15 0.88 0.85 0.88 0.3'; echo "until page $page"; echo 'until idle true'
+        page=$((page - 1))
+    done
+    echo 'expect errors []'
+}
+for size in 512x384 640x360 600x270 384x512; do
+    swipes | "$drive" --book "$book" --size $size >/dev/null || { echo "the swipes failed at $size"; exit 1; }
+done

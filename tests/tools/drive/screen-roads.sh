@@ -3,15 +3,18 @@
 # window, popup, button or book leaves the screen; the quit question closes when a download in the popup ends and
 # opens its book; a download's ring fills on its cover as it runs and holds a pause sign while it is paused, also
 # on a dark cover; the popup's cross stops a download and offers it again at once; offline, the popup of a book whose
-# screenshots never came says that a connection is needed instead of waiting for ever. Pictures are checked by pixel
+# screenshots never came says that a connection is needed instead of waiting for ever; every button of the
+# settings is reached at every shape, by a drag that may start on the account panel. Pictures are checked by pixel
 # probes of the shots.
-# Usage: screen-roads.sh DRIVE LOCAL_STORE SAMPLES SHOT_PROBE
+# Usage: screen-roads.sh DRIVE LOCAL_STORE SAMPLES SHOT_PROBE TRANSLATIONS
 set -eu
 . "$(dirname "$0")/road-kit.sh"
 samples=$3
 probe=$4
+digits="$work/digits"
+gate_words "$5"
 
-export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz
+export STORYSHELF_STORE=roads STORYSHELF_ACCESS_KEY=q8Lr2Vx7Nw3Kp5Tz STORYSHELF_SUPPORT_MAIL=help@example.org
 cp -r "$samples/store" "$work/store"
 # Slow enough that a download of the lantern book (two chunks) runs for half a minute.
 serve "$work/store" --rate 40000
@@ -61,6 +64,22 @@ for shape in 320x240 384x216 400x180 240x320; do
     say 'until windows ["parent-gate"]'
     say 'until idle true'
     expect_value offscreen '[]'
+    # The settings' last buttons lie below the fold in landscape: a drag up from the account panel's title brings
+    # them up (in portrait it finds nothing to scroll).
+    pass_gate
+    say 'until windows []'
+    say 'until idle true'
+    say 'drag 0.5 0.5 0.5 0.47 0.5 0.1 0.5'
+    say 'wait 1'
+    say 'tap settings-privacy'
+    say 'until windows ["policy-view"] 5'
+    say 'until idle true'
+    say 'tap policy-view-close'
+    say 'until windows []'
+    say 'until idle true'
+    say 'tap settings-mail'
+    say 'wait 0.5'
+    case $(value opened) in '["mailto:'"$STORYSHELF_SUPPORT_MAIL"'?'*) ;; *) fail "no mail at $shape: $(value opened)" ;; esac
     finish
 done
 
@@ -191,5 +210,12 @@ say 'until windows ["book-popup"]'
 say 'until idle true'
 say 'wait 1'
 expect_value popupNote '"Чтобы скачать книгу, подключитесь к интернету."'
+# At a reading size, in two lines across the middle of the strip: its ink stays out of the band above them, where
+# the sentence once grew to the size of the wait's one word.
+shot offline
+ink=$(count offline 0.2 0.40 0.8 0.50 '#3B2414' 60)
+above=$(count offline 0.2 0.28 0.8 0.38 '#3B2414' 60)
+[ "$ink" -gt 100 ] || fail "the sentence does not show: $ink pixels"
+[ "$above" -eq 0 ] || fail "the sentence is larger than a reading size: $above pixels above its lines"
 finish
 export STORYSHELF_SERVER="$server_address"

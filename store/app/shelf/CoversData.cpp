@@ -176,11 +176,13 @@ std::size_t CoversData::SpareBytes() const {
 
 void CoversData::Trim() {
     std::size_t spare = SpareBytes();
-    for (auto at = recent.end(); at != recent.begin() && spare > budgetBytes;) {
+    std::size_t spareCovers = dict.size() - ShownCount();
+    for (auto at = recent.end(); at != recent.begin() && (spare > budgetBytes || spareCovers > budgetCovers);) {
         --at;
         const auto found = dict.find(*at);
         if (Shown(found->second)) continue;
         spare -= found->second.bytes;
+        --spareCovers;
         cachedBytes_ -= found->second.bytes;
         dict.erase(found);
         at = recent.erase(at);

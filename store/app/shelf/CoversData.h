@@ -30,8 +30,9 @@ namespace BookStore::Orv {
 // is loaded again at the larger one, and the larger takes its place. An item
 // waits while it holds the wait that it was given; when the last waiter lets go, the load is cancelled. A cover that
 // fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives.
-// Covers that no item shows any more are kept under a byte budget, counted in the bytes they hold as reduced: past
-// it, they go, the least recently asked for first. A cover on screen is never taken away and is not counted.
+// Covers that no item shows any more are kept under a budget of bytes, counted as they hold them reduced, and of
+// covers: past it, they go, the least recently asked for first. A cover on screen is never taken away and is not
+// counted.
 class CoversData final : public Engine::Behaviour {
 public:
     using Callback = std::function<void(const std::shared_ptr<Engine::Texture>& texture)>;
@@ -56,6 +57,8 @@ public:
     // more), so that rows that come back soon after a scroll find their covers; the others come again from the
     // remote-file cache on the device.
     static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{2} << 20U;
+    // And at most this many of them, however small the covers are drawn: each is a texture of its own.
+    static constexpr std::size_t DEFAULT_BUDGET_COVERS = 30;
 
     [[nodiscard]] static ::BookStore::BookStore* Store();
 
@@ -77,14 +80,15 @@ public:
     // A picture file decoded into a new texture; none when it is missing or does not decode.
     [[nodiscard]] static std::shared_ptr<Engine::Texture> LoadPNG(const std::string& filePath);
 
-    // Lets go of the covers that no item shows, oldest first, while they hold more than the budget. An item that
-    // lets go of its cover calls it.
+    // Lets go of the covers that no item shows, oldest first, while they are more or hold more than the budget. An
+    // item that lets go of its cover calls it.
     void Trim();
 
     void OnDestroy() override;
 
-    // Bytes the cache may keep of covers that no item shows.
+    // Bytes and covers that the cache may keep of covers that no item shows.
     std::size_t budgetBytes = DEFAULT_BUDGET_BYTES;
+    std::size_t budgetCovers = DEFAULT_BUDGET_COVERS;
 
     [[nodiscard]] std::size_t CachedCount() const { return dict.size(); }
     [[nodiscard]] std::size_t CachedBytes() const { return cachedBytes_; }

@@ -62,8 +62,14 @@ Image Image::Reduced(int maxSide) const {
     const int longer = std::max(width_, height_);
     if (maxSide < 1 || longer <= maxSide) return *this;
     const double scale = static_cast<double>(maxSide) / longer;
-    const int width = std::clamp(static_cast<int>(std::lround(width_ * scale)), 1, maxSide);
-    const int height = std::clamp(static_cast<int>(std::lround(height_ * scale)), 1, maxSide);
+    return Reduced(std::clamp(static_cast<int>(std::lround(width_ * scale)), 1, maxSide),
+                   std::clamp(static_cast<int>(std::lround(height_ * scale)), 1, maxSide));
+}
+
+Image Image::Reduced(int width, int height) const {
+    width = std::clamp(width, 1, std::max(width_, 1));
+    height = std::clamp(height, 1, std::max(height_, 1));
+    if (Empty() || (width == width_ && height == height_)) return *this;
     Image reduced(width, height, channels_);
     const auto channels = static_cast<std::size_t>(channels_);
     for (int y = 0; y < height; ++y) {

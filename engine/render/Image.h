@@ -41,6 +41,9 @@ public:
     // The picture scaled down, each pixel the average of those it covers, so that neither side exceeds maxSide;
     // the aspect is kept and no side falls below one pixel. A picture that fits is copied as it is.
     [[nodiscard]] Image Reduced(int maxSide) const;
+    // The picture scaled down to width x height the same way, each side on its own; a side is never made larger
+    // than the picture's own nor smaller than one pixel.
+    [[nodiscard]] Image Reduced(int width, int height) const;
 
     // Undecodable, truncated or oversized input gives nothing, and the reason in `why` when given.
     static std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string* why = nullptr);

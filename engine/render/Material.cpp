@@ -212,6 +212,32 @@ bool Material::SameState(const Material& other) const {
     return shader_ == other.shader_ && keywords_ == other.keywords_ && properties_ == other.properties_;
 }
 
+std::uint64_t Material::StateKey() const {
+    if (stateKeyVersion_ == version_) return stateKey_;
+    // FNV-1a over the bytes that SameState compares.
+    std::uint64_t key = 14695981039346656037ULL;
+    const auto mix = [&key](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            key = (key ^ bytes[i]) * 1099511628211ULL;
+    };
+    const Shader* shader = shader_.get();
+    mix(&shader, sizeof shader);
+    for (const std::string& keyword : keywords_)
+        mix(keyword.data(), keyword.size() + 1);
+    for (const MaterialProperty& property : properties_) {
+        mix(&property.id, sizeof property.id);
+        mix(&property.kind, sizeof property.kind);
+        mix(&property.value, sizeof property.value);
+        const Texture* texture = property.texture.get();
+        mix(&texture, sizeof texture);
+        mix(&property.scaleOffset, sizeof property.scaleOffset);
+    }
+    stateKey_ = key;
+    stateKeyVersion_ = version_;
+    return key;
+}
+
 ShaderProgram* Material::Program() const {
     if (!shader_) return nullptr;
     if (program_ == nullptr || !Gl::Alive(program_->generation)) program_ = shader_->Program(keywords_);

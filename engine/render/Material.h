@@ -88,6 +88,9 @@ public:
     void CopyTexturesFrom(const Material& other);
     // Draws the same way: same shader, keywords and property values (textures by identity).
     [[nodiscard]] bool SameState(const Material& other) const;
+    // A digest of what SameState compares, for grouping draws: the same for materials that draw the same way, and
+    // almost never the same for others. Worked out again only after a change.
+    [[nodiscard]] std::uint64_t StateKey() const;
     // Rises with every change; lets the draw path skip uploads.
     [[nodiscard]] std::uint64_t Version() const { return version_; }
 
@@ -115,6 +118,9 @@ private:
     std::vector<std::string> keywords_;
     int queue_ = SHADER_QUEUE;
     std::uint64_t version_ = 0;
+    mutable std::uint64_t stateKey_ = 0;
+    // The version that stateKey_ was worked out for; none at first.
+    mutable std::uint64_t stateKeyVersion_ = ~std::uint64_t{0};
     mutable ShaderProgram* program_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/RuntimeService.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -31,22 +32,28 @@ PictureLoader& PictureLoader::Current() {
     return RuntimeService<PictureLoader>::Get();
 }
 
-std::shared_ptr<PictureRequest> PictureLoader::Load(std::filesystem::path file, Delivery delivery) {
+std::shared_ptr<PictureRequest> PictureLoader::Load(std::filesystem::path file, Delivery delivery, glm::ivec2 size) {
     std::string name = file.string();
     return Decode(
         std::move(name), [file = std::move(file)](std::string& why) { return Image::Load(file, &why); },
-        std::move(delivery));
+        std::move(delivery), size);
 }
 
-std::shared_ptr<PictureRequest> PictureLoader::Decode(std::string name, Decoder decoder, Delivery delivery) {
+std::shared_ptr<PictureRequest> PictureLoader::Decode(std::string name, Decoder decoder, Delivery delivery,
+                                                      glm::ivec2 size) {
     std::shared_ptr<PictureRequest> request(new PictureRequest());
     request->shared_ = std::make_shared<PictureRequest::Shared>();
     request->delivery_ = std::move(delivery);
     request->name_ = std::move(name);
     pending_.push_back(request);
-    runtime_->Pool().Submit([shared = request->shared_, decoder = std::move(decoder)] {
+    runtime_->Pool().Submit([shared = request->shared_, decoder = std::move(decoder), size] {
         if (!shared->cancelled.load(std::memory_order_relaxed)) {
             std::optional<Image> picture = decoder(shared->why);
+            if (picture && !picture->Empty()) {
+                const int width = size.x > 0 ? std::min(size.x, picture->Width()) : picture->Width();
+                const int height = size.y > 0 ? std::min(size.y, picture->Height()) : picture->Height();
+                if (width != picture->Width() || height != picture->Height()) picture = picture->Reduced(width, height);
+            }
             // Textures take RGBA or one channel as they are; anything else is converted here rather than on the
             // main thread.
             if (picture && picture->Channels() != 4 && picture->Channels() != 1) picture = picture->ToRgba();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,9 +60,14 @@ public:
     [[nodiscard]] static PictureLoader& Current();
 
     // A PNG or JPEG file. A picture that does not load is delivered as null, with one error line.
-    [[nodiscard]] std::shared_ptr<PictureRequest> Load(std::filesystem::path file, Delivery delivery);
-    // A picture that `decoder` makes; `name` is what the error line calls it.
-    [[nodiscard]] std::shared_ptr<PictureRequest> Decode(std::string name, Decoder decoder, Delivery delivery);
+    // With a size, a larger picture is reduced on the pool to at most that many pixels a side (each new pixel the
+    // average of those it covers), so that a picture drawn small costs only what it shows; a side of 0 or less
+    // keeps the picture's own size on that side.
+    [[nodiscard]] std::shared_ptr<PictureRequest> Load(std::filesystem::path file, Delivery delivery,
+                                                       glm::ivec2 size = {});
+    // A picture that `decoder` makes; `name` is what the error line calls it. `size` as for Load.
+    [[nodiscard]] std::shared_ptr<PictureRequest> Decode(std::string name, Decoder decoder, Delivery delivery,
+                                                         glm::ivec2 size = {});
 
     // Requests that are held and not yet delivered.
     [[nodiscard]] std::size_t Pending();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
+#include <span>
 
 namespace Engine::UI {
 namespace {
@@ -215,8 +216,10 @@ void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {
     if (mode == CanvasMode::ScreenSpaceCamera && view.camera != RootCanvas().camera_.Get()) return;
     // One distance for the whole canvas keeps its graphics in hierarchy order among equal sorting orders.
     const float distance = view.camera ? CameraRenderer::ViewDepth(view, GetTransform().Position()) : 0.0F;
+    const std::size_t first = items.size();
     for (Graphic* graphic : DrawOrder())
         graphic->AppendDrawItem(items, SortingOrder(), distance);
+    batcher_.Order(std::span(items).subspan(first), GetTransform().WorldToLocal());
 }
 
 } // namespace Engine::UI

@@ -2,6 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/CanvasBatcher.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -25,7 +26,8 @@ enum class CanvasMode {
     WorldSpace,
 };
 
-// The root of a UI: draws the graphics below it in hierarchy order, later ones over earlier ones, as one item of
+// The root of a UI: draws the graphics below it in hierarchy order, later ones over earlier ones (those that do not
+// overlap are grouped by how they draw, so that they batch: see CanvasBatcher), as one item of
 // its camera's sorting among meshes (by sorting order, then distance). A canvas under another canvas joins its
 // drawing unless it overrides sorting; then it draws apart with a sorting order of its own. A root canvas in a
 // screen-space mode drives its own rect transform: the size of its screen rectangle divided by the scale factor,
@@ -106,6 +108,7 @@ private:
     std::vector<Graphic*> drawOrder_;
     std::vector<Canvas*> nestedOwners_;
     std::vector<Graphic*> scratch_;
+    CanvasBatcher batcher_;
 };
 
 } // namespace Engine::UI

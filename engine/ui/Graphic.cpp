@@ -93,6 +93,17 @@ Canvas* Graphic::GetCanvas() const {
     return GetObject().GetBehaviourInParent<Canvas>();
 }
 
+glm::vec2 Graphic::PixelSize() const {
+    Canvas* canvas = GetCanvas();
+    if (!canvas) return {};
+    Canvas& root = canvas->RootCanvas();
+    const glm::vec3 own = GetTransform().LossyScale();
+    const glm::vec3 rootScale = root.GetTransform().LossyScale();
+    if (rootScale.x == 0.0F || rootScale.y == 0.0F) return {};
+    const glm::vec2 relative(std::abs(own.x / rootScale.x), std::abs(own.y / rootScale.y));
+    return Rect().GetRect().Size() * relative * root.ScaleFactor();
+}
+
 void Graphic::Queue() {
     if (IsActiveAndEnabled()) CanvasUpdater::Current().QueueGraphic(*this);
 }

@@ -59,6 +59,9 @@ public:
     [[nodiscard]] RectTransform& Rect() const;
     // The nearest canvas above it (or on its object); null outside one.
     [[nodiscard]] Canvas* GetCanvas() const;
+    // Its rectangle's size in screen pixels as its root canvas draws it, the scales of the objects between them
+    // included; nothing outside a canvas. What a picture needs to be drawn one texel to a pixel.
+    [[nodiscard]] glm::vec2 PixelSize() const;
     // Its place in its canvas's drawing, later is higher; -1 while not drawn.
     [[nodiscard]] int Depth() const { return depth_; }
     [[nodiscard]] const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }

@@ -390,7 +390,8 @@ void AssetsManager::StoreInCache(const std::string& file, int version, std::span
 }
 
 std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std::string& path, int version,
-                                                                       OnTexture onTexture, bool ignoreStreamingPath) {
+                                                                       OnTexture onTexture, bool ignoreStreamingPath,
+                                                                       glm::ivec2 size) {
     auto wait = std::make_shared<PictureWait>();
     // The routine only notes that it would cache the bytes: they are written once they decoded, on delivery.
     auto wouldCache = std::make_shared<bool>(false);
@@ -399,7 +400,7 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
         return false;
     };
     auto fetched = [self = Engine::Handle<AssetsManager>(this), weak = std::weak_ptr<PictureWait>(wait), path, version,
-                    wouldCache, onTexture = std::move(onTexture)](const std::shared_ptr<WebRequest>& request) {
+                    wouldCache, size, onTexture = std::move(onTexture)](const std::shared_ptr<WebRequest>& request) {
         const std::shared_ptr<PictureWait> waiting = weak.lock();
         if (!waiting || !self) return;
         if (!request) {
@@ -423,7 +424,8 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
                 if (*wouldCache && self) self->StoreInCache(path, version, *bytes);
                 texture->SetWrap(Engine::WrapMode::Clamp);
                 if (onTexture) onTexture(texture);
-            });
+            },
+            size);
     };
     StartRoutine(LoadRoutine(url, path, version, std::move(fetched), FetchRules{false, true, ignoreStreamingPath},
                              std::move(cacheable)));

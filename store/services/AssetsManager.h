@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <map>
 #include <memory>
 #include <optional>
@@ -102,8 +103,10 @@ public:
     // The same fetch for a picture that is decoded on the engine's pool and uploaded in a later frame, so that the
     // main thread neither decodes nor converts it. What came from the server enters the cache once it decoded. A
     // picture that is not fetched or does not decode is delivered as none; once the wait is let go, nothing is.
+    // With a size, a larger picture is reduced to it on the pool (see Engine::PictureLoader::Load); the cache keeps
+    // the file as it came.
     [[nodiscard]] std::shared_ptr<PictureWait> LoadPicture(const std::string& path, int version, OnTexture onTexture,
-                                                           bool ignoreStreamingPath = false);
+                                                           bool ignoreStreamingPath = false, glm::ivec2 size = {});
     void LoadRemote(const std::string& path, OnFetched onComplete);
     // `limit` bounds the reply held in memory; a larger one fails the fetch.
     Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit = MAX_REMOTE_FILE);

@@ -24,6 +24,7 @@
 #include "store/services/UserPreferences.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <string>
 
@@ -197,16 +198,30 @@ void BookZel::LoadData() {
     if (coverWait) return;
     const BookStore* root = BookStore::Instance();
     if (!root || !root->coversData) return;
+    coverAsked = CoverPixels();
     coverWait = root->coversData->LoadImage(
         _bookData->CoverPath(), _bookData->imagesVersion,
         [self = Engine::Handle<BookZel>(this), key = _bookData->key](const std::shared_ptr<Engine::Texture>& texture) {
             // The cover of a book that the item no longer shows is not its own.
             if (self && self->_bookData && self->_bookData->key == key) self->OnCover(texture);
-        });
+        },
+        coverAsked);
+}
+
+glm::ivec2 BookZel::CoverPixels() const {
+    if (!coverImage) return {};
+    const glm::vec2 pixels = coverImage->PixelSize();
+    return {static_cast<int>(std::ceil(pixels.x)), static_cast<int>(std::ceil(pixels.y))};
 }
 
 void BookZel::WantCover() {
-    if (bookItemType == BookItemType::Book) LoadData();
+    if (bookItemType != BookItemType::Book) return;
+    if (ShowsCover() && coverAsked.x > 0 && coverAsked.y > 0) {
+        // Drawn larger than it was asked at (the screen grew or turned): asked for again at the new size.
+        const glm::ivec2 drawn = CoverPixels();
+        if (drawn.x > coverAsked.x || drawn.y > coverAsked.y) ReleaseCover();
+    }
+    LoadData();
 }
 
 void BookZel::ReleaseCover() {

@@ -8,6 +8,7 @@
 #include "store/app/shelf/Prefab.h"
 #include "store/services/structure/Book.h"
 
+#include <glm/vec2.hpp>
 #include <memory>
 
 namespace Engine {
@@ -98,8 +99,9 @@ public:
     void CoverAnimate();
     void CheckGlow();
     // The shelf tells the item where it stands: in view its glow runs, and near the view it asks for its cover (once
-    // while the request runs). Before the item goes, is bound to another book or is let go far out of view, its
-    // cover goes back to the cache and a request that still runs for it is cancelled.
+    // while the request runs), at the pixels it is drawn at; a cover shown that is now drawn larger than it was asked
+    // at is asked for again. Before the item goes, is bound to another book or is let go far out of view, its cover
+    // goes back to the cache and a request that still runs for it is cancelled.
     void SetInView(bool inView);
     void WantCover();
     void ReleaseCover();
@@ -121,6 +123,8 @@ private:
     // Veil, ring and figure at a progress of 0..1.
     void ShowProgress(float progress);
     [[nodiscard]] bool ShowsCover() const;
+    // The cover's rectangle in screen pixels, rounded up; none before it has a size on a canvas.
+    [[nodiscard]] glm::ivec2 CoverPixels() const;
     void Subscribe();
     void Unsubscribe();
 
@@ -132,6 +136,8 @@ private:
     // wait cancels the request.
     bool coverWanted = true;
     std::shared_ptr<Orv::CoversData::Wait> coverWait;
+    // The size the cover shown or on its way was asked at.
+    glm::ivec2 coverAsked{};
     std::shared_ptr<Tween::Base> tween;
     // The wait of the present before the book opens, or null.
     std::shared_ptr<Tween::Base> presentDelay;

@@ -4,6 +4,7 @@
 #include "engine/core/RuntimeService.h"
 #include "engine/core/Transform.h"
 #include "engine/text/TextCase.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -149,6 +150,11 @@ std::vector<Engine::Handle<BookZel>> BooksZel::ItemsInRows(Rows rows) const {
 }
 
 void BooksZel::LateUpdate() {
+    // Drawn larger, the covers shown are asked for again at their new size.
+    const BookStore* root = bookStore.Get();
+    const float scale = root && root->canvas ? root->canvas->RootCanvas().ScaleFactor() : 0;
+    if (scale > coverScale_) visibilityDirty_ = true;
+    coverScale_ = scale;
     UpdateVisibility();
     KeepPlace();
 }

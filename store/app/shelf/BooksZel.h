@@ -158,6 +158,8 @@ private:
     Rows built_;
     Rows viewed_;
     bool visibilityDirty_ = true;
+    // The store canvas's scale when the items were last told: pixels per canvas unit.
+    float coverScale_ = 0;
     bool placeRestored_ = false;
     // Whether the next build lets the grid glide its items to their cells, as after a search.
     bool glide_ = false;

@@ -6,6 +6,7 @@
 #include "store/services/AssetsManager.h"
 #include "store/services/UserPreferences.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -51,9 +52,24 @@ CoversData::Wait::~Wait() {
     if (owner_) owner_->Forget(key_);
 }
 
-std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path, int version, Callback callback) {
+bool CoversData::Serves(glm::ivec2 had, const Engine::Texture& texture, glm::ivec2 wanted) {
+    // A side came whole when it was asked at the file's own size or came smaller than asked.
+    const auto side = [](int asked, int came, int want) {
+        return asked <= 0 || came < asked || (want > 0 && want <= asked);
+    };
+    return side(had.x, texture.Width(), wanted.x) && side(had.y, texture.Height(), wanted.y);
+}
+
+glm::ivec2 CoversData::Larger(glm::ivec2 a, glm::ivec2 b) {
+    const auto side = [](int one, int other) { return one <= 0 || other <= 0 ? 0 : std::max(one, other); };
+    return {side(a.x, b.x), side(a.y, b.y)};
+}
+
+std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path, int version, Callback callback,
+                                                        glm::ivec2 size) {
     const std::string key = Key(path, version);
-    if (const auto found = dict.find(key); found != dict.end() && found->second.texture) {
+    if (const auto found = dict.find(key);
+        found != dict.end() && found->second.texture && Serves(found->second.size, *found->second.texture, size)) {
         Touch(found->second);
         // Held here, so that a trim that the callback sets off cannot take it from under the call.
         const std::shared_ptr<Engine::Texture> texture = found->second.texture;
@@ -62,28 +78,39 @@ std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path,
     }
     std::shared_ptr<Wait> wait(new Wait(Engine::Handle<CoversData>(this), key, std::move(callback)));
     if (failed.contains(key)) return wait;
-    const bool running = loading.contains(key);
-    loading[key].waiters.push_back(wait);
-    if (running) return wait;
+    if (const auto running = loading.find(key); running != loading.end()) {
+        running->second.waiters.push_back(wait);
+        // A load at a smaller size gives way to one at the size now asked; dropping its fetch cancels it.
+        const glm::ivec2 larger = Larger(running->second.size, size);
+        if (larger != running->second.size)
+            LoadTexture(LoadPath(path), version, key, running->second.ignoreStreamingPath, larger);
+        return wait;
+    }
     const UserPreferences* user = UserPreferences::Instance();
+    Loading& load = loading[key];
+    load.waiters.push_back(wait);
     // A registered device never takes covers from the copy packed with the app.
-    const bool ignoreStreamingPath = user && !user->userKey().empty();
-    LoadTexture(LoadPath(path), version, key, ignoreStreamingPath);
+    load.ignoreStreamingPath = user && !user->userKey().empty();
+    LoadTexture(LoadPath(path), version, key, load.ignoreStreamingPath, size);
     return wait;
 }
 
-void CoversData::LoadTexture(const std::string& path, int version, const std::string& key, bool ignoreStreamingPath) {
+void CoversData::LoadTexture(const std::string& path, int version, const std::string& key, bool ignoreStreamingPath,
+                             glm::ivec2 size) {
     Engine::Log::Info("Cover image path: " + path);
     AssetsManager* assets = AssetsManager::Instance();
     if (!assets) return;
     ++loadsStarted_;
     const Engine::Handle<CoversData> self(this);
     auto fetch = assets->LoadPicture(
-        path, version, AssetsManager::OnTexture([self, key](const std::shared_ptr<Engine::Texture>& texture) {
-            if (self) self->OnLoaded(key, texture);
+        path, version, AssetsManager::OnTexture([self, key, size](const std::shared_ptr<Engine::Texture>& texture) {
+            if (self) self->OnLoaded(key, texture, size);
         }),
-        ignoreStreamingPath);
-    if (const auto found = loading.find(key); found != loading.end()) found->second.fetch = std::move(fetch);
+        ignoreStreamingPath, size);
+    if (const auto found = loading.find(key); found != loading.end()) {
+        found->second.fetch = std::move(fetch);
+        found->second.size = size;
+    }
 }
 
 void CoversData::Forget(const std::string& key) {
@@ -93,7 +120,7 @@ void CoversData::Forget(const std::string& key) {
     if (found->second.waiters.empty()) loading.erase(found);
 }
 
-void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture) {
+void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size) {
     if (destroyed) return;
     const auto waiting = loading.find(key);
     // Taken out first: a callback may ask for the same cover again, or let go of its wait.
@@ -106,24 +133,56 @@ void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::
         failed.insert(key);
         return;
     }
-    if (!dict.contains(key)) {
-        recent.push_front(key);
-        const std::size_t bytes = BytesOf(*texture);
-        dict.emplace(key, Entry{.texture = texture, .bytes = bytes, .used = recent.begin()});
-        cachedBytes_ += bytes;
-    }
+    Keep(key, texture, size);
     for (const std::weak_ptr<Wait>& weak : served)
         if (const std::shared_ptr<Wait> wait = weak.lock(); wait && wait->callback_) wait->callback_(texture);
     // After the waiters took it: the new cover is the most recent and one of theirs, so others go first.
     Trim();
 }
 
+void CoversData::Keep(const std::string& key, const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size) {
+    const std::size_t bytes = BytesOf(*texture);
+    const auto found = dict.find(key);
+    if (found == dict.end()) {
+        recent.push_front(key);
+        dict.emplace(key, Entry{.texture = texture, .bytes = bytes, .size = size, .used = recent.begin()});
+        cachedBytes_ += bytes;
+        return;
+    }
+    // Kept at a smaller size than this one: the larger takes its place. Items that show the smaller keep it.
+    if (Serves(found->second.size, *found->second.texture, size)) return;
+    cachedBytes_ = cachedBytes_ - found->second.bytes + bytes;
+    found->second.texture = texture;
+    found->second.bytes = bytes;
+    found->second.size = size;
+    Touch(found->second);
+}
+
+bool CoversData::Shown(const Entry& entry) {
+    // An item holds it beside the cache.
+    return entry.texture.use_count() > 1;
+}
+
+std::size_t CoversData::ShownCount() const {
+    return static_cast<std::size_t>(std::ranges::count_if(dict, [](const auto& each) { return Shown(each.second); }));
+}
+
+std::size_t CoversData::SpareBytes() const {
+    std::size_t spare = 0;
+    for (const auto& [key, entry] : dict)
+        if (!Shown(entry)) spare += entry.bytes;
+    return spare;
+}
+
 void CoversData::Trim() {
-    for (auto at = recent.end(); at != recent.begin() && cachedBytes_ > budgetBytes;) {
+    std::size_t spare = SpareBytes();
+    std::size_t spareCovers = dict.size() - ShownCount();
+    for (auto at = recent.end(); at != recent.begin() && (spare > budgetBytes || spareCovers > budgetCovers);) {
         --at;
         const auto found = dict.find(*at);
-        // Shown by an item while the cache's own reference is not the only one.
-        if (found->second.texture.use_count() > 1) continue;
+        if (Shown(found->second)) continue;
+        spare -= found->second.bytes;
+        --spareCovers;
         cachedBytes_ -= found->second.bytes;
         dict.erase(found);
         at = recent.erase(at);

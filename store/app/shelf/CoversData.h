@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <list>
 #include <map>
 #include <memory>
@@ -24,12 +25,14 @@ class BookStore;
 namespace BookStore::Orv {
 
 // The store scene's cover cache: each cover is loaded once, in its "@2x" form, through the store's remote files,
-// decoded on the engine's pool, and handed to every item that still waits for it, in the order they asked. An item
+// decoded on the engine's pool, reduced there to the pixels it is drawn at when the item says how many, and handed to
+// every item that still waits for it, in the order they asked. A cover kept at a smaller size than an item asks for
+// is loaded again at the larger one, and the larger takes its place. An item
 // waits while it holds the wait that it was given; when the last waiter lets go, the load is cancelled. A cover that
 // fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives.
-// Covers are kept under a byte budget: when the covers held exceed it, those that no item shows any more go, the
-// least recently asked for first. A cover on screen is never taken away, so the budget may be passed while more
-// covers show than it holds.
+// Covers that no item shows any more are kept under a budget of bytes, counted as they hold them reduced, and of
+// covers: past it, they go, the least recently asked for first. A cover on screen is never taken away and is not
+// counted.
 class CoversData final : public Engine::Behaviour {
 public:
     using Callback = std::function<void(const std::shared_ptr<Engine::Texture>& texture)>;
@@ -50,9 +53,12 @@ public:
 
     // A picture of this many pixels or fewer on a side is no cover.
     static constexpr int MIN_COVER_SIDE = 10;
-    // Four covers of 1024 x 768 beyond those shown: most of a row that comes back soon after it went finds its
-    // covers, and the others come again from the remote-file cache on the device.
-    static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{12} << 20U;
+    // Beyond those shown: on a 1280 x 800 screen, where a cover is drawn at 157 x 118, some 28 covers (five rows and
+    // more), so that rows that come back soon after a scroll find their covers; the others come again from the
+    // remote-file cache on the device.
+    static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{2} << 20U;
+    // And at most this many of them, however small the covers are drawn: each is a texture of its own.
+    static constexpr std::size_t DEFAULT_BUDGET_COVERS = 30;
 
     [[nodiscard]] static ::BookStore::BookStore* Store();
 
@@ -64,24 +70,31 @@ public:
 
     [[nodiscard]] std::shared_ptr<Engine::Texture> GetTexture2D(const std::string& path, int version) const;
     // Calls back at once with a cover that the cache holds, and gives no wait; else the wait to hold until the
-    // cover comes.
-    [[nodiscard]] std::shared_ptr<Wait> LoadImage(const std::string& path, int version, Callback callback);
-    void LoadTexture(const std::string& path, int version, const std::string& key, bool ignoreStreamingPath);
+    // cover comes. `size`: the pixels the cover is drawn at, which it is reduced to when larger; a side of 0 keeps
+    // the file's own.
+    [[nodiscard]] std::shared_ptr<Wait> LoadImage(const std::string& path, int version, Callback callback,
+                                                  glm::ivec2 size = {});
+    void LoadTexture(const std::string& path, int version, const std::string& key, bool ignoreStreamingPath,
+                     glm::ivec2 size = {});
     void Clear();
     // A picture file decoded into a new texture; none when it is missing or does not decode.
     [[nodiscard]] static std::shared_ptr<Engine::Texture> LoadPNG(const std::string& filePath);
 
-    // Lets go of the covers that no item shows, oldest first, while the cache holds more than its budget. An item
-    // that lets go of its cover calls it.
+    // Lets go of the covers that no item shows, oldest first, while they are more or hold more than the budget. An
+    // item that lets go of its cover calls it.
     void Trim();
 
     void OnDestroy() override;
 
-    // Bytes the cache may keep of covers that no item shows.
+    // Bytes and covers that the cache may keep of covers that no item shows.
     std::size_t budgetBytes = DEFAULT_BUDGET_BYTES;
+    std::size_t budgetCovers = DEFAULT_BUDGET_COVERS;
 
     [[nodiscard]] std::size_t CachedCount() const { return dict.size(); }
     [[nodiscard]] std::size_t CachedBytes() const { return cachedBytes_; }
+    // Of those, the covers that items show, and the bytes of the others: what the budget bounds.
+    [[nodiscard]] std::size_t ShownCount() const;
+    [[nodiscard]] std::size_t SpareBytes() const;
     // Covers loaded since the cache was made, a cover loaded again after it went counting again.
     [[nodiscard]] int LoadsStarted() const { return loadsStarted_; }
     // Covers on their way for which some item still waits.
@@ -91,6 +104,8 @@ private:
     struct Entry {
         std::shared_ptr<Engine::Texture> texture;
         std::size_t bytes = 0;
+        // The size it was asked at.
+        glm::ivec2 size{};
         // Its place in `recent`.
         std::list<std::string>::iterator used;
     };
@@ -99,12 +114,21 @@ private:
         // Held while some waiter is left; dropping it cancels the fetch's decode.
         std::shared_ptr<void> fetch;
         std::vector<std::weak_ptr<Wait>> waiters;
+        glm::ivec2 size{};
+        bool ignoreStreamingPath = false;
     };
 
-    void OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture);
+    // Whether a cover asked at `had`, that came as `texture`, is as large as one asked at `wanted`.
+    [[nodiscard]] static bool Serves(glm::ivec2 had, const Engine::Texture& texture, glm::ivec2 wanted);
+    // The larger of two asked sizes, a side of 0 (the file's own) being the largest.
+    [[nodiscard]] static glm::ivec2 Larger(glm::ivec2 a, glm::ivec2 b);
+
+    void OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size);
+    void Keep(const std::string& key, const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size);
     // A waiter let go: with none left, the load goes.
     void Forget(const std::string& key);
     void Touch(const Entry& entry) const;
+    [[nodiscard]] static bool Shown(const Entry& entry);
 
     bool destroyed = false;
     std::map<std::string, Entry> dict;

@@ -78,6 +78,35 @@ TEST_F(PictureLoads, PicturesArriveDecodedAndUploadedInTheOrderAsked) {
     }
 }
 
+// Asked at a size, a larger picture comes reduced on the pool, each side on its own and never beyond its own size,
+// its pixels the averages of those they cover.
+TEST_F(PictureLoads, APictureAskedAtASizeComesReducedToIt) {
+    // Two rows of 1024, red below and blue above: reduced to one row, purple.
+    const auto file = Picture("cover.png", Testing::RED, Testing::BLUE, 1024, 2);
+    const struct {
+        glm::ivec2 asked;
+        glm::ivec2 arrives;
+    } cases[] = {
+        {{256, 1}, {256, 1}}, {{2000, 1}, {1024, 1}}, {{0, 1}, {1024, 1}}, {{100, 0}, {100, 2}}, {{}, {1024, 2}}};
+    auto& loader = PictureLoader::Current();
+    std::vector<std::shared_ptr<Engine::PictureRequest>> requests;
+    std::vector<std::shared_ptr<Engine::Texture>> arrived(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        requests.push_back(loader.Load(
+            file, [&arrived, i](std::shared_ptr<Engine::Texture> texture) { arrived[i] = std::move(texture); },
+            cases[i].asked));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return std::ranges::all_of(arrived, [](const auto& texture) { return texture != nullptr; }); }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(glm::ivec2(arrived[i]->Width(), arrived[i]->Height()), cases[i].arrives);
+        const Engine::Image back = arrived[i]->ReadPixels().value_or(Engine::Image{});
+        ASSERT_GT(back.Width(), 0);
+        const Engine::Color32 bottom = cases[i].arrives.y == 1 ? Engine::Color32{128, 0, 128, 255} : Testing::RED;
+        EXPECT_TRUE(PixelNear(back, back.Width() / 2, 0, bottom, 1));
+    }
+}
+
 TEST_F(PictureLoads, UploadsOfPicturesDecodedTogetherSpreadOverFrames) {
     // Five pictures of three megabytes, all decoded before the next frame: two, two and one go up.
     auto& loader = PictureLoader::Current();

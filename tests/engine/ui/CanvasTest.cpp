@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdater.h"
+#include "engine/ui/RawImage.h"
 
 #include <array>
 #include <cmath>
@@ -228,6 +229,42 @@ TEST_F(Canvases, AnInstantiatedScreenDrawsLikeItsOriginal) {
     EXPECT_TRUE(PixelNear(frame, 44, 10, RED));
     EXPECT_TRUE(PixelNear(frame, 55, 10, BLACK));
     EXPECT_TRUE(PixelNear(frame, 4, 10, BLACK));
+}
+
+// Graphics that do not overlap are drawn grouped by how they draw: a row of cells, each a picture with a badge of
+// another picture over it, takes one draw for the pictures and one for the badges, instead of one a graphic; what
+// overlaps keeps its order.
+TEST_F(Canvases, GraphicsThatDoNotOverlapBatchByHowTheyDraw) {
+    auto& canvas = MakeCanvas();
+    const auto red = MakeTexture(1, [](int, int) { return RED; });
+    const auto green = MakeTexture(1, [](int, int) { return GREEN; });
+    const auto picture = [&](glm::vec2 position, glm::vec2 size, const std::shared_ptr<Engine::Texture>& texture) {
+        auto& object = Object::Create("picture", &canvas.GetObject());
+        auto& rect = Engine::UI::RectTransform::Of(object);
+        rect.SetSizeDelta(size);
+        rect.SetAnchoredPosition(position);
+        object.AddBehaviour<Engine::UI::RawImage>().SetTexture(texture);
+    };
+    // Four cells of 12 units, 4 apart, each red with a green badge over its top half; then a red bar over the first
+    // cell's badge.
+    for (int i = 0; i < 4; ++i) {
+        const float x = -24.0F + (16.0F * static_cast<float>(i));
+        picture({x, 0}, {12, 12}, red);
+        picture({x, 3}, {12, 6}, green);
+    }
+    picture({-24, 3}, {4, 6}, red);
+    Engine::Graphics& graphics = *Runtime().GetGraphics();
+    Frames(1);
+    graphics.ResetStats();
+    const auto frame = Frame();
+    EXPECT_EQ(graphics.Stats().items, 9);
+    EXPECT_EQ(graphics.Stats().drawCalls, 3) << "the cells, their badges, and the bar over a badge";
+    EXPECT_TRUE(PixelNear(frame, 24, 35, RED)) << "the bar stays over the badge";
+    EXPECT_TRUE(PixelNear(frame, 28, 35, GREEN));
+    for (const int x : {40, 56, 72}) {
+        EXPECT_TRUE(PixelNear(frame, x, 35, GREEN)) << x;
+        EXPECT_TRUE(PixelNear(frame, x, 28, RED)) << x;
+    }
 }
 
 } // namespace

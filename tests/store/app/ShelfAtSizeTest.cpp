@@ -4,6 +4,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "foundation/scroll/CustomScrollRect.h"
@@ -117,6 +118,55 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     // Back at the top, the first row's covers had gone and came again.
     EXPECT_GT(covers.LoadsStarted(), 60);
     EXPECT_TRUE(Item("b0") && !Item("b0")->Destroyed());
+}
+
+// Covers are kept at the pixels they are drawn at on this screen, not at the size they come in, and the budget counts
+// those bytes; drawn larger once the screen grew, they are asked for again at the new size.
+TEST_F(ShelfAtSizeTest, CoversAreKeptAtTheSizeTheyAreDrawnAt) {
+    constexpr glm::ivec2 FILE_SIZE{512, 384};
+    auto books = Books(60);
+    for (ShelfBook& book : books)
+        book.coverSize = FILE_SIZE;
+    Serve(books);
+    StartAndWaitForShelf();
+    ASSERT_TRUE(CoversShown());
+    auto& covers = *BookStore::BookStore::Instance()->coversData;
+    const auto drawn = [](const BookStore::BookZel& item) {
+        const glm::vec2 pixels = item.coverImage->PixelSize();
+        return glm::ivec2(static_cast<int>(std::ceil(pixels.x)), static_cast<int>(std::ceil(pixels.y)));
+    };
+    const BookStore::BookZel& first = *Shelf().listBooks.front();
+    const glm::ivec2 size = drawn(first);
+    ASSERT_GT(size.y, BookStore::Orv::CoversData::MIN_COVER_SIDE);
+    ASSERT_LT(size.x, FILE_SIZE.x);
+    ASSERT_LT(size.y, FILE_SIZE.y);
+    for (const auto& item : Shelf().listBooks) {
+        const auto& texture = item->coverImage->GetTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), size.x);
+        EXPECT_EQ(texture->Height(), size.y);
+    }
+    const auto bytes = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4;
+    EXPECT_EQ(covers.CachedBytes(), covers.CachedCount() * bytes);
+    constexpr std::size_t KEPT = 2;
+    covers.budgetBytes = KEPT * bytes;
+    Scroll().SetVerticalNormalizedPosition(0.5F);
+    Frames(2);
+    ASSERT_TRUE(CoversShown());
+    EXPECT_EQ(covers.CachedCount(), Shelf().listBooks.size() + KEPT) << "the budget holds two reduced covers";
+
+    Platform().Resize(screenSize * 2);
+    ASSERT_TRUE(RunUntil([&] { return drawn(*Shelf().listBooks.front()).x > size.x; }));
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& item : Shelf().listBooks) {
+            const auto texture = item && !item->Destroyed() ? item->coverImage->GetTexture() : nullptr;
+            if (!texture || texture->Width() != drawn(*item).x) return false;
+        }
+        return true;
+    }));
+    const glm::ivec2 larger = drawn(*Shelf().listBooks.front());
+    EXPECT_GT(larger.x, size.x);
+    EXPECT_LE(larger.x, FILE_SIZE.x);
 }
 
 // A cover comes decoded off the main thread to those that still wait for it; one whose last waiter let go before

@@ -25,6 +25,7 @@ struct ShelfBook {
     std::string title;
     int version = 1;
     std::optional<Engine::Color32> cover = Engine::Color32{200, 40, 40, 255};
+    glm::ivec2 coverSize{64, 48};
     int screens = 0;
     // Bytes of the archive's one page, stored uncompressed.
     std::size_t pageBytes = 4096;

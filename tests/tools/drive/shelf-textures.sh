@@ -1,8 +1,9 @@
 #!/bin/sh
 # A shelf of 300 books with covers of 1024 x 768, dragged by the pointer from its top to its bottom and back, in the
-# whole app under drive. Only the rows near the view hold covers, and the cover cache keeps at most its budget of
-# the others (four of this size): at the top, at the bottom and back at the top the cache holds no more covers than
-# the rows in view and one row on either side show, and the budget; and no other texture comes or goes.
+# whole app under drive. Only the rows near the view show covers, each reduced to the pixels it is drawn at, and
+# the cover cache keeps at most its budget of the others, in bytes and in covers: at the top, at the bottom and back
+# at the top no more covers are shown than the rows in view and one row on either side hold, the others are within
+# the budget; and no other texture comes or goes.
 # Prints one summary line on standard output.
 # Usage: shelf-textures.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
 set -eu
@@ -10,7 +11,6 @@ set -eu
 storebuilder=$3
 samples=$4
 books=300
-budget=4
 
 # The catalogue of the store, and every cover a link to one sample picture of 1024 x 768.
 store="$work/store"
@@ -42,12 +42,20 @@ textures() {
 covers() {
     value covers
 }
-# Checks that the cache holds no more covers than the rows near the view show and the budget, and sets $other to
-# the live textures beside the covers.
+cache() { # held|shown|spareBytes|budgetBytes|budgetCovers
+    look
+    printf '%s\n' "$state" | sed -n "s/.*\"coverCache\":{[^}]*\"$1\":\([0-9]*\).*/\1/p"
+}
+# Checks that no more covers are shown than the rows near the view hold and that the others are within the budget,
+# and sets $other to the live textures beside the covers.
 check() { # WHERE
     held=$(covers)
-    shown=$((($(row last) - $(row first) + 3) * 5))
-    [ "$held" -le $((shown + budget)) ] || fail "$1: the cache holds $held covers, more than $shown and $budget"
+    near=$((($(row last) - $(row first) + 3) * 5))
+    [ "$(cache shown)" -le "$near" ] || fail "$1: $(cache shown) covers shown, more than the $near near the view"
+    [ "$(cache spareBytes)" -le "$(cache budgetBytes)" ] ||
+        fail "$1: the covers not shown hold $(cache spareBytes) bytes, more than $(cache budgetBytes)"
+    [ $((held - $(cache shown))) -le "$(cache budgetCovers)" ] ||
+        fail "$1: $((held - $(cache shown))) covers not shown, more than $(cache budgetCovers)"
     other=$(($(textures) - held))
 }
 row() { # first|last|count: of the shelf's rows in view

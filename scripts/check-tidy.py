@@ -20,6 +20,8 @@ from pathlib import Path
 
 TIDY = "clang-tidy-19"
 KEEP_DAYS = 30  # marks not used for this long are removed
+ROOT = Path(__file__).resolve().parent.parent
+ROOT_BYTES = str(ROOT).encode()
 
 
 def tidy_identity(root: Path) -> bytes:
@@ -38,8 +40,10 @@ def preprocessed(entry: dict) -> bytes | None:
             skip = True
         elif arg != "-c":
             kept.append(arg)
-    run = subprocess.run(kept + ["-E", "-o", "-"], cwd=entry["directory"], capture_output=True)
-    return run.stdout if run.returncode == 0 else None
+    # Without line markers, and with the checkout's own path taken out, so that a mark made in one checkout serves
+    # every other checkout of the same sources.
+    run = subprocess.run(kept + ["-E", "-P", "-o", "-"], cwd=entry["directory"], capture_output=True)
+    return run.stdout.replace(ROOT_BYTES, b"") if run.returncode == 0 else None
 
 
 def remember(mark: Path) -> None:
@@ -56,7 +60,8 @@ def check(source: str, entry: dict | None, build: str, identity: bytes, marks: P
     if marks and entry:
         text = preprocessed(entry)
         if text is not None:
-            key = hashlib.sha256(identity + entry.get("command", "").encode() + text).hexdigest()
+            command = entry.get("command", " ".join(entry.get("arguments", [])))
+            key = hashlib.sha256(identity + command.replace(str(ROOT), "").encode() + text).hexdigest()
             mark = marks / key
             if mark.exists():
                 remember(mark)

@@ -7,6 +7,19 @@
 
 namespace Engine {
 
+// How the faults of the GL driver (a failed upload, a bad enum, an incomplete framebuffer drawn to) are seen. Each
+// is written to the engine's log as an error line that names the call, so that tests, which fail on any error line
+// they did not announce, catch them.
+enum class GlFaultCheck {
+    // Not looked for: the release build that users get.
+    Off,
+    // The driver's own debug messages (KHR_debug) in a debug context, delivered inside the faulty call; a driver
+    // that has none gets EachCall.
+    DebugMessages,
+    // The GL's errors asked for after each call the engine makes: slower, and sure on any driver.
+    EachCall,
+};
+
 struct GlContextOptions {
     int width = 64;
     int height = 64;
@@ -29,6 +42,11 @@ public:
     // Nothing, and one error line, when SDL, the GL driver or the context cannot be had, or a context is alive.
     static std::unique_ptr<GlContext> Create(const GlContextOptions& options);
     static GlContext* Current();
+    // The check that contexts made from now on ask for. The build chooses the first value: DebugMessages where it
+    // was configured with STORYSHELF_GL_CHECKS (debug and sanitize builds), Off otherwise; the test programs set
+    // DebugMessages whatever the build.
+    static void SetFaultCheck(GlFaultCheck check);
+    [[nodiscard]] static GlFaultCheck AskedFaultCheck();
 
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -56,6 +74,8 @@ public:
     // The driver's GL_VENDOR and GL_VERSION strings; empty when it gives none.
     [[nodiscard]] const std::string& VendorName() const { return vendorName_; }
     [[nodiscard]] const std::string& VersionText() const { return versionText_; }
+    // The check this context got: DebugMessages only where the driver delivers them.
+    [[nodiscard]] GlFaultCheck FaultCheck() const { return faultCheck_; }
     // The SDL_Window, for the platform that reads its events.
     [[nodiscard]] void* NativeWindow() const { return window_; }
 
@@ -65,6 +85,7 @@ private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     int samples_ = 1;
+    GlFaultCheck faultCheck_ = GlFaultCheck::Off;
     std::string rendererName_;
     std::string vendorName_;
     std::string versionText_;

@@ -177,12 +177,17 @@ struct Completer : Behaviour {
     }
 };
 
-TEST_F(Routines, SignalGoesOnWhereTheCallbackRunsOrAtOnceWhenItRanFirst) {
-    int alive = 0;
-    Operation operation;
+Awaiter& Await(Operation& operation, int& alive) {
     auto& host = Object::Create("host").AddBehaviour<Awaiter>();
     host.operation = &operation;
     host.alive = &alive;
+    return host;
+}
+
+TEST_F(Routines, SignalGoesOnWhereTheCallbackRunsOrAtOnceWhenItRanFirst) {
+    int alive = 0;
+    Operation operation;
+    auto& host = Await(operation, alive);
     auto& completer = host.GetObject().AddBehaviour<Completer>();
     completer.operation = &operation;
     completer.steps = &host.steps;
@@ -212,9 +217,7 @@ TEST_F(Routines, SignalThatNeverFiresDiesWithTheOwnerAndItsLateCallbackDoesNothi
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "owner destroyed" : "owner disabled");
         Operation operation;
-        auto& host = Object::Create("host").AddBehaviour<Awaiter>();
-        host.operation = &operation;
-        host.alive = &alive;
+        auto& host = Await(operation, alive);
         host.StartRoutine(host.Story());
         Frames(3);
         EXPECT_EQ(alive, 1);
@@ -228,9 +231,8 @@ TEST_F(Routines, SignalThatNeverFiresDiesWithTheOwnerAndItsLateCallbackDoesNothi
         EXPECT_EQ(alive, 0);
         EXPECT_EQ(Runtime().Routines().Count(), 0U);
         // The operation finishes after the routine has gone: nothing runs, nothing is touched.
-        const std::vector<std::string> before = destroy ? std::vector<std::string>{} : host.steps;
         operation.done("late");
-        if (!destroy) EXPECT_EQ(host.steps, before);
+        if (!destroy) EXPECT_EQ(host.steps, (std::vector<std::string>{"started"}));
         Frames(1);
     }
 }
@@ -238,9 +240,7 @@ TEST_F(Routines, SignalThatNeverFiresDiesWithTheOwnerAndItsLateCallbackDoesNothi
 TEST_F(Routines, SignalWhoseCallbackIsDroppedEndsTheRoutine) {
     int alive = 0;
     Operation operation;
-    auto& host = Object::Create("host").AddBehaviour<Awaiter>();
-    host.operation = &operation;
-    host.alive = &alive;
+    auto& host = Await(operation, alive);
     host.StartRoutine(host.Story());
     Frames(2);
     EXPECT_EQ(alive, 1);

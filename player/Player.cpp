@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "foundation/data/HashtableExtensions.h"
@@ -35,6 +36,7 @@
 #include "player/ui/PopupButtons.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace BookPlayer {
 namespace {
@@ -157,32 +159,55 @@ void Player::Load(const std::string& id, const std::string& folder, const Comple
         overlay->SetLoadingProgress(0.0f);
         overlay->SetLoading(true);
     }
-    const Engine::Handle<Player> self(this);
-    assetsManager->Initialize(
-        folder,
-        [self, onComplete, onFail, savedState](const MapPtr& table) {
-            if (Player* owner = self.Get()) owner->OnProjectData(table, onComplete, onFail, savedState);
-        },
-        [self, onFail] {
-            Player* owner = self.Get();
-            if (!owner) return;
-            owner->HideLoading();
-            owner->busy = false;
-            if (onFail) onFail(Error::FailedToLoad);
-        });
+    StartRoutine(RunLoad(onComplete, onFail, savedState));
 }
 
-void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, const Failure& onFail,
-                           const MapPtr& savedState) {
+Engine::Routine Player::RunLoad(Completion onComplete, Failure onFail, MapPtr savedState) {
+    std::optional<Error> failure;
+    DataTree::ArrayPtr<std::int32_t> activeScenes;
+    co_await OpenProject(savedState, activeScenes, failure);
+    // Cleared before the first switch, which would be refused as overlapping the load, and before a failed load
+    // unloads, which would wait for it.
+    busy = false;
+    if (!failure) {
+        Engine::Signal<> shown;
+        ShowFirstScene(savedState, activeScenes, shown.Callback());
+        assetsManager->MemoryCleanup();
+        co_await shown;
+        // A book whose first scene does not fit the device's memory fails rather than showing pages without
+        // pictures.
+        if (assetsManager->OverBudget()) {
+            Engine::Log::Warning("The book {} does not fit the device's memory", path);
+            failure = Error::FailedToLoad;
+        }
+    }
+    if (!failure) {
+        if (onComplete) onComplete();
+        co_return;
+    }
+    // The one way out of a failed load: whatever was built goes, then the host hears why.
+    Engine::Signal<> unloaded;
+    Unload(unloaded.Callback());
+    co_await unloaded;
+    if (onFail) onFail(*failure);
+}
+
+Engine::Routine Player::OpenProject(const MapPtr& savedState, DataTree::ArrayPtr<std::int32_t>& activeScenes,
+                                    std::optional<Error>& failure) {
+    Engine::Signal<MapPtr> read;
+    const auto onData = read.Callback();
+    assetsManager->Initialize(path, onData, [onData] { onData(nullptr); });
+    const MapPtr table = co_await read;
     HideLoading();
+    if (!table) {
+        failure = Error::FailedToLoad;
+        co_return;
+    }
     const std::int32_t version = ConverterVersion(*table);
     if (std::ranges::find(SUPPORTED_CONVERTER_VERSIONS, version) == SUPPORTED_CONVERTER_VERSIONS.end()) {
-        busy = false;
-        Unload([onFail] {
-            NDebug::LogError("Unsupported converter version");
-            if (onFail) onFail(Error::UnsupportedVersion);
-        });
-        return;
+        NDebug::LogError("Unsupported converter version");
+        failure = Error::UnsupportedVersion;
+        co_return;
     }
     const auto locales = HashtableExtensions::Get<DataTree::ListPtr>(*table, "locales", nullptr);
     const bool listed = locales && std::ranges::any_of(*locales, [this](const DataTree::Value& entry) {
@@ -203,16 +228,13 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
         state->Set("uuid", uuid);
     }
     // Read before the project rewrites "pages".
-    const auto activeScenes = HashtableExtensions::Get<DataTree::ArrayPtr<std::int32_t>>(*state, PAGES, nullptr);
+    activeScenes = HashtableExtensions::Get<DataTree::ArrayPtr<std::int32_t>>(*state, PAGES, nullptr);
 
     Project& made = CreateChild<Project>(table);
     project = &made;
     if (made.pages.empty()) {
-        busy = false;
-        Unload([onFail] {
-            if (onFail) onFail(Error::InvalidProject);
-        });
-        return;
+        failure = Error::InvalidProject;
+        co_return;
     }
     if (made.Is3D() && !made.IsAugmentedReality() && flipBookPrefab) {
         FlipBook::Book& book = flipBookPrefab(*this);
@@ -221,47 +243,27 @@ void Player::OnProjectData(const MapPtr& table, const Completion& onComplete, co
     }
     sceneSwitch->Initialize();
     if (HUD* overlay = hud.Get()) overlay->Initialize();
-    const Engine::Handle<Player> self(this);
-    assetsManager->Load(made, [self, savedState, activeScenes, onComplete, onFail] {
-        Player* owner = self.Get();
-        if (!owner || !owner->project) return;
-        owner->assetsManager->Load(
-            owner->project->hudScene.Get(), [self, savedState, activeScenes, onComplete, onFail] {
-                Player* again = self.Get();
-                if (!again || !again->project) return;
-                again->StartHud();
-                // The HUD's actions may have chosen scenes that leave the book nothing to show.
-                if (again->project->pages.empty() && !again->project->mainMenuScene) {
-                    again->busy = false;
-                    again->Unload([onFail] {
-                        if (onFail) onFail(Error::InvalidProject);
-                    });
-                    return;
-                }
-                again->data = again->project->data;
-                again->loaded_ = true;
-                // Cleared first, so that the first switch is not refused as overlapping the
-                // load.
-                again->busy = false;
-                again->ShowFirstScene(savedState, activeScenes, again->FailWhenOverBudget(onComplete, onFail));
-                again->assetsManager->MemoryCleanup();
-            });
-    });
-}
-
-Player::Completion Player::FailWhenOverBudget(Completion onComplete, Failure onFail) {
-    // A book whose first scene does not fit the device's memory fails rather than showing pages without pictures.
-    return [self = Engine::Handle<Player>(this), onComplete = std::move(onComplete), onFail = std::move(onFail)] {
-        Player* owner = self.Get();
-        if (!owner || !owner->assetsManager || !owner->assetsManager->OverBudget()) {
-            if (onComplete) onComplete();
-            return;
-        }
-        Engine::Log::Warning("The book {} does not fit the device's memory", owner->path);
-        owner->Unload([onFail] {
-            if (onFail) onFail(Error::FailedToLoad);
-        });
-    };
+    const Engine::Handle<Scene> hudScene = made.hudScene;
+    Engine::Signal<> projectAssets;
+    assetsManager->Load(made, projectAssets.Callback());
+    co_await projectAssets;
+    Engine::Signal<> hudAssets;
+    assetsManager->Load(hudScene.Get(), hudAssets.Callback());
+    co_await hudAssets;
+    // Only the book's own unload takes the project down, and it waits for this load; anything else that did would
+    // leave nothing to open.
+    if (!project) {
+        failure = Error::FailedToLoad;
+        co_return;
+    }
+    StartHud();
+    // The HUD's actions may have chosen scenes that leave the book nothing to show.
+    if (project->pages.empty() && !project->mainMenuScene) {
+        failure = Error::InvalidProject;
+        co_return;
+    }
+    data = project->data;
+    loaded_ = true;
 }
 
 void Player::StartHud() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,11 +155,14 @@ public:
     void OnDestroy() override;
 
 private:
-    void OnProjectData(const DataTree::MapPtr& table, const Completion& onComplete, const Failure& onFail,
-                       const DataTree::MapPtr& savedState);
+    // The road from the host's call to the first scene shown, with one way out for a book that cannot open.
+    Engine::Routine RunLoad(Completion onComplete, Failure onFail, DataTree::MapPtr savedState);
+    // Reads the project file, builds the book, loads the assets of the project and of its HUD and starts the HUD.
+    // Stops at the first thing that keeps the book from opening, its reason in `failure`; `activeScenes` is the
+    // saved page list, read before the project rewrites it.
+    Engine::Routine OpenProject(const DataTree::MapPtr& savedState, DataTree::ArrayPtr<std::int32_t>& activeScenes,
+                                std::optional<Error>& failure);
     void StartHud();
-    // The load's completion, turned into a FailedToLoad when a picture of the book did not fit its memory budget.
-    Completion FailWhenOverBudget(Completion onComplete, Failure onFail);
     void ShowFirstScene(const DataTree::MapPtr& savedState, const DataTree::ArrayPtr<std::int32_t>& activeScenes,
                         const Completion& onComplete);
     void ReloadInLocale(Scene& target, int pageIndex, const Completion& onComplete);

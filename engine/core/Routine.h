@@ -10,6 +10,8 @@ namespace Engine {
 
 class Behaviour;
 class RoutineRunner;
+template <typename T>
+class Signal;
 
 // What a routine may wait for. Seconds count scaled game time, RealSeconds unscaled time.
 struct NextFrame {};
@@ -33,8 +35,8 @@ concept Completable = requires(const T& operation) {
 // A resumable step: a C++ coroutine that a behaviour starts and owns. It runs until its first wait inside the
 // call that starts it, then one step at a time in the frame phase its wait belongs to. Stopping the routine, or
 // disabling, deactivating or destroying its owner, destroys the coroutine frame, whatever it was waiting for. A routine
-// may await another routine, which runs to its end before the caller goes on, and any shared operation that has
-// IsDone() (a scene load, a web request).
+// may await another routine, which runs to its end before the caller goes on, any shared operation that has
+// IsDone() (a scene load, a web request), and the Signal of an operation that takes a callback.
 class Routine {
 public:
     struct promise_type;
@@ -72,7 +74,8 @@ private:
 
 // How a suspended routine waits; filled in by the awaiters below, read by the runner.
 struct RoutineWait {
-    enum class Kind { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Condition };
+    // A routine waiting on a signal is resumed by the signal's callback, never by a frame phase.
+    enum class Kind { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Condition, Signal };
     Kind kind = Kind::None;
     double until = 0.0;
     std::function<bool()> condition;
@@ -107,6 +110,10 @@ struct Routine::promise_type {
         return {RoutineWait{RoutineWait::Kind::Condition, 0.0, std::move(wait.condition)}};
     }
     Routine&& await_transform(Routine&& routine) { return std::move(routine); }
+    template <typename T>
+    Signal<T>& await_transform(Signal<T>& signal) {
+        return signal;
+    }
     template <Completable T>
     WaitAwaiter await_transform(std::shared_ptr<T> operation) {
         return await_transform(Until{[operation = std::move(operation)] { return operation->IsDone(); }});

@@ -13,6 +13,8 @@ struct Current {
     RoutineWait* wait = nullptr;
     std::coroutine_handle<>* leaf = nullptr;
     bool* finished = nullptr;
+    RoutineRunner* runner = nullptr;
+    std::uint64_t id = 0;
 };
 thread_local Current current;
 
@@ -20,12 +22,22 @@ thread_local Current current;
 
 RoutineRunner::~RoutineRunner() {
     // Frames are destroyed here, before their owners' memory goes.
+    closing_ = true;
     entries_.clear();
 }
 
 RoutineWait& RoutineRunner::CurrentWait() {
     assert(current.wait && "a routine wait outside a running routine");
     return *current.wait;
+}
+
+RoutineRunner* RoutineRunner::CurrentRunner() {
+    assert(current.runner && "a routine wait outside a running routine");
+    return current.runner;
+}
+
+RoutineId RoutineRunner::CurrentId() {
+    return RoutineId{current.id};
 }
 
 void RoutineRunner::SetCurrentLeaf(std::coroutine_handle<> leaf) {
@@ -58,7 +70,7 @@ void RoutineRunner::Resume(Entry& entry) {
     if (entry.finished || entry.cancelled) return;
     const Current saved = current;
     entry.wait = RoutineWait{};
-    current = Current{&entry.wait, &entry.leaf, &entry.finished};
+    current = Current{&entry.wait, &entry.leaf, &entry.finished, this, entry.id};
     entry.leaf.resume();
     current = saved;
     switch (entry.wait.kind) {
@@ -72,6 +84,29 @@ void RoutineRunner::Resume(Entry& entry) {
         break;
     }
     entry.startedFrame = inEndOfFrame_ ? frame_ + 1 : frame_;
+}
+
+RoutineRunner::Entry* RoutineRunner::Find(RoutineId id) {
+    const auto found = std::ranges::find_if(entries_, [&](const auto& entry) { return entry->id == id.value; });
+    return found == entries_.end() ? nullptr : found->get();
+}
+
+void RoutineRunner::Wake(RoutineId id) {
+    if (closing_) return;
+    Entry* entry = Find(id);
+    if (!entry || entry->finished || entry->cancelled || entry->wait.kind != RoutineWait::Kind::Signal) return;
+    if (entry->owned && !entry->owner) {
+        entry->cancelled = true;
+        return;
+    }
+    // The entry stays where it is while the vector grows under the resumed routine.
+    Resume(*entry);
+    Sweep();
+}
+
+void RoutineRunner::Abandon(RoutineId id) {
+    if (closing_) return;
+    if (Entry* entry = Find(id)) entry->cancelled = true;
 }
 
 void RoutineRunner::Stop(RoutineId id) {
@@ -127,6 +162,8 @@ void RoutineRunner::ResumeUpdates(double time, double realTime) {
         case RoutineWait::Kind::Condition:
             ready = !entry.wait.condition || entry.wait.condition();
             break;
+        case RoutineWait::Kind::Signal:
+            break;
         }
         if (ready) Resume(*entries_[i]);
     }
@@ -154,8 +191,20 @@ void RoutineRunner::ResumeEndOfFrame() {
 
 void RoutineRunner::Sweep() {
     // A routine may stop itself or its owner while it runs: its frame is destroyed only once nothing runs.
-    if (walking_ > 0 || current.wait != nullptr) return;
-    std::erase_if(entries_, [](const auto& entry) { return entry->finished || entry->cancelled; });
+    if (walking_ > 0 || current.wait != nullptr || closing_) return;
+    const auto ended = [](const std::unique_ptr<Entry>& entry) { return entry->finished || entry->cancelled; };
+    if (std::ranges::none_of(entries_, ended)) return;
+    // The frames go once the list is whole again: their locals may stop or give up other routines as they go.
+    std::vector<std::unique_ptr<Entry>> gone;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (ended(entries_[i])) {
+            gone.push_back(std::move(entries_[i]));
+        } else if (kept++ != i) {
+            entries_[kept - 1] = std::move(entries_[i]);
+        }
+    }
+    entries_.resize(kept);
 }
 
 } // namespace Engine

@@ -31,8 +31,17 @@ public:
     }
     void ResumeEndOfFrame();
 
+    // Resumes a routine that waits on a signal now, inside the call; nothing when the routine waits for something
+    // else, has ended, was stopped or lost its owner.
+    void Wake(RoutineId id);
+    // The signal the routine waits on can no longer fire: the routine ends, and its frame goes at the next sweep,
+    // so that this is safe to call from anywhere, a destructor included.
+    void Abandon(RoutineId id);
+
     // Where an awaiter leaves its wait; valid only while a routine is being resumed.
     static RoutineWait& CurrentWait();
+    static RoutineRunner* CurrentRunner();
+    static RoutineId CurrentId();
     static void SetCurrentLeaf(std::coroutine_handle<> leaf);
     static void FinishCurrent();
 
@@ -51,6 +60,7 @@ private:
 
     void Resume(Entry& entry);
     void Sweep();
+    Entry* Find(RoutineId id);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::uint64_t nextId_ = 1;
@@ -59,6 +69,8 @@ private:
     double realTime_ = 0.0;
     bool inEndOfFrame_ = false;
     int walking_ = 0;
+    // Set while the runner itself goes: what the frames' locals do as they go must not walk the entries.
+    bool closing_ = false;
 };
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "foundation/tween/Tweens.h"
 #include "player/Player.h"
 #include "player/actions/navigation/SceneAction.h"
@@ -85,14 +86,18 @@ void PlayFade(const Engine::Handle<ScreenFadeEffect>& effect, std::function<void
 struct SceneSwitch::Change {
     Engine::Handle<Scene> oldScene;
     Engine::Handle<Scene> newScene;
-    bool hadOld = false;
-    bool hadNew = false;
+    // The effects live on the switcher's object, so the one chosen lasts as long as the change.
     Engine::Handle<BaseEffect> effect;
     Completion onMiddle;
     Completion onComplete;
     // The channel that fades out and back in: a popup replayed over its page fades its own, and the page under it
     // stays as quiet as the popup left it.
     std::string_view channel = SCENE_VOLUME;
+
+    [[nodiscard]] bool Reveals() const {
+        const BaseEffect* chosen = effect.Get();
+        return chosen && chosen->ObjectsRevealingRequired();
+    }
 };
 
 Engine::AudioMixer* SceneSwitch::Mixer() const {
@@ -184,13 +189,12 @@ void SceneSwitch::FadeAudio(Engine::AudioMixer* mixer, std::string_view name, fl
         ->Start(TweenTarget(mixer));
 }
 
-Engine::Routine SceneSwitch::WaitForHudToHide(Completion onComplete) {
+Engine::Routine SceneSwitch::WaitForHudToHide() {
     co_await Engine::Seconds{HUD_WAIT_SECONDS};
     const std::array<std::string, 1> tags{std::string(HUD_PANEL_TAG)};
     do {
         co_await Engine::EndOfFrame{};
     } while (Tween::IsRunning(tags));
-    if (onComplete) onComplete();
 }
 
 void SceneSwitch::Switch(Scene* oldScene, Scene* newScene, Direction direction, Completion onMiddle,
@@ -199,35 +203,64 @@ void SceneSwitch::Switch(Scene* oldScene, Scene* newScene, Direction direction, 
     effect.oldScene = oldScene;
     effect.newScene = newScene;
     effect.direction = direction;
-    auto change = std::make_shared<Change>(Change{oldScene, newScene, oldScene != nullptr, newScene != nullptr, &effect,
-                                                  std::move(onMiddle), std::move(onComplete)});
-    if (newScene && newScene == oldScene && BaseEffect::OverPage(*newScene)) change->channel = POPUP_VOLUME;
+    Change change{oldScene, newScene, &effect, std::move(onMiddle), std::move(onComplete)};
+    if (newScene && newScene == oldScene && BaseEffect::OverPage(*newScene)) change.channel = POPUP_VOLUME;
     if (Player* owner = player.Get()) owner->SetGlobalRaycasterScene(nullptr);
-    FadeAudio(Mixer(), change->channel, 0.0f);
-    const Engine::Handle<SceneSwitch> self(this);
-    StartRoutine(WaitForHudToHide([self, change] {
-        SceneSwitch* switcher = self.Get();
-        if (!switcher) return;
-        Scene* old = change->oldScene.Get();
-        if (old) old->StopPlaying();
-        BaseEffect* chosen = change->effect.Get();
-        if (!chosen) {
-            switcher->SwapAssets(change);
-            return;
-        }
-        const auto preProcess = [self, change] {
-            BaseEffect* effect = change->effect.Get();
-            if (!effect || !self) return;
-            effect->PreProcess([self, change] {
-                if (SceneSwitch* still = self.Get()) still->SwapAssets(change);
-            });
-        };
-        if (old && chosen->ObjectsRevealingRequired()) {
-            ObjectsReveal::ConcealObjects(*old, preProcess);
-        } else {
-            preProcess();
-        }
-    }));
+    FadeAudio(Mixer(), change.channel, 0.0f);
+    StartRoutine(RunSwitch(std::move(change)));
+}
+
+Engine::Routine SceneSwitch::RunSwitch(Change change) {
+    co_await WaitForHudToHide();
+    Scene* old = change.oldScene.Get();
+    if (old) old->StopPlaying();
+    co_await PrepareScreen(change, old);
+    co_await SwapAssets(change);
+    ActivateNew(change);
+    if (BaseEffect* effect = change.effect.Get()) {
+        Engine::Signal<> played;
+        effect->Process(played.Callback());
+        co_await played;
+        if (FlipBook::Book* book = Book()) book->UpdatePages();
+        Engine::Signal<> cleared;
+        effect->PostProcess(cleared.Callback());
+        co_await cleared;
+    }
+    ReleaseOldPages(change);
+    co_await StartNew(change);
+}
+
+void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion onMiddle, Completion onComplete) {
+    BaseEffect* effect = defaultEffect.Get();
+    if (effect) {
+        effect->oldScene = oldScene;
+        effect->newScene = &newScene;
+    }
+    if (Player* owner = player.Get()) owner->SetGlobalRaycasterScene(nullptr);
+    if (oldScene) oldScene->StopPlaying();
+    FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
+    StartRoutine(RunImmediateSwitch(Change{oldScene, &newScene, effect, std::move(onMiddle), std::move(onComplete)}));
+}
+
+Engine::Routine SceneSwitch::RunImmediateSwitch(Change change) {
+    co_await PrepareScreen(change, change.oldScene.Get());
+    co_await SwapAssets(change);
+    ActivateNew(change);
+    ReleaseOldPages(change);
+    co_await StartNew(change);
+}
+
+Engine::Routine SceneSwitch::PrepareScreen(const Change& change, Scene* oldScene) {
+    BaseEffect* effect = change.effect.Get();
+    if (!effect) co_return;
+    if (oldScene && effect->ObjectsRevealingRequired()) {
+        Engine::Signal<> concealed;
+        ObjectsReveal::ConcealObjects(*oldScene, concealed.Callback());
+        co_await concealed;
+    }
+    Engine::Signal<> prepared;
+    effect->PreProcess(prepared.Callback());
+    co_await prepared;
 }
 
 void SceneSwitch::InvokeChangeSceneActions(Scene* target) const {
@@ -248,151 +281,49 @@ void SceneSwitch::InvokeChangeSceneActions(Scene* target) const {
     }
 }
 
-void SceneSwitch::SwapAssets(const std::shared_ptr<Change>& change) {
+Engine::Routine SceneSwitch::SwapAssets(const Change& change) {
     Player* owner = player.Get();
-    if (!owner) return;
-    if (owner->audioManager) owner->audioManager->RemoveAll();
-    const Engine::Handle<SceneSwitch> self(this);
-    const auto next = [self, change] {
-        if (SceneSwitch* switcher = self.Get()) switcher->ActivateNew(change);
-    };
-    AssetsManager* assets = owner->assetsManager.Get();
-    if (!assets) {
-        next();
-        return;
-    }
-    assets->SwitchScene(change->oldScene.Get(), change->newScene.Get(), next, {}, NotPage);
+    if (owner && owner->audioManager) owner->audioManager->RemoveAll();
+    AssetsManager* assets = owner ? owner->assetsManager.Get() : nullptr;
+    if (!assets) co_return;
+    Engine::Signal<> swapped;
+    assets->SwitchScene(change.oldScene.Get(), change.newScene.Get(), swapped.Callback(), {}, NotPage);
+    co_await swapped;
 }
 
-void SceneSwitch::ActivateNew(const std::shared_ptr<Change>& change) {
-    Deactivate(change->oldScene.Get());
-    BaseEffect* effect = change->effect.Get();
-    if (Scene* next = change->newScene.Get()) {
+void SceneSwitch::ActivateNew(Change& change) {
+    Deactivate(change.oldScene.Get());
+    if (Scene* next = change.newScene.Get()) {
         Prepare(*next);
-        if (effect && effect->ObjectsRevealingRequired()) ObjectsReveal::PrepareRevealing(*next);
+        if (change.Reveals()) ObjectsReveal::PrepareRevealing(*next);
         PointBookCamera(next);
     }
     // The player takes the new scene first and sets the HUD for it, so that what a scene-change action does to
     // the HUD stays.
-    if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
-    InvokeChangeSceneActions(change->newScene.Get());
-    const Engine::Handle<SceneSwitch> self(this);
-    if (!effect) {
-        Finish(change);
-        return;
-    }
-    effect->Process([self, change] {
-        BaseEffect* still = change->effect.Get();
-        SceneSwitch* switcher = self.Get();
-        if (!still || !switcher) return;
-        if (FlipBook::Book* book = switcher->Book()) book->UpdatePages();
-        still->PostProcess([self, change] {
-            if (SceneSwitch* again = self.Get()) again->Finish(change);
-        });
-    });
+    if (change.onMiddle) std::exchange(change.onMiddle, nullptr)();
+    InvokeChangeSceneActions(change.newScene.Get());
 }
 
-void SceneSwitch::Finish(const std::shared_ptr<Change>& change) {
-    Player* owner = player.Get();
+void SceneSwitch::ReleaseOldPages(const Change& change) {
+    const Player* owner = player.Get();
     if (AssetsManager* assets = owner ? owner->assetsManager.Get() : nullptr) {
-        assets->Unload(change->oldScene.Get(), nullptr, {}, OnlyPage);
+        assets->Unload(change.oldScene.Get(), nullptr, {}, OnlyPage);
         assets->MemoryCleanup();
     }
-    FadeAudio(Mixer(), change->channel, 1.0f);
-    const Engine::Handle<SceneSwitch> self(this);
-    const auto start = [self, change] {
-        SceneSwitch* switcher = self.Get();
-        if (!switcher) return;
-        Player* host = switcher->player.Get();
-        if (Scene* next = change->newScene.Get()) {
-            if (host) host->SetGlobalRaycasterScene(next);
-            next->StartPlaying();
-        }
-        if (change->onComplete) std::exchange(change->onComplete, nullptr)();
-    };
-    const BaseEffect* effect = change->effect.Get();
-    Scene* next = change->newScene.Get();
-    if (next && effect && effect->ObjectsRevealingRequired()) {
-        ObjectsReveal::RevealObjects(*next, start);
-    } else {
-        start();
-    }
+    FadeAudio(Mixer(), change.channel, 1.0f);
 }
 
-void SceneSwitch::ImmediateSwitch(Scene* oldScene, Scene& newScene, Completion onMiddle, Completion onComplete) {
-    BaseEffect* effect = defaultEffect.Get();
-    if (effect) {
-        effect->oldScene = oldScene;
-        effect->newScene = &newScene;
+Engine::Routine SceneSwitch::StartNew(Change& change) {
+    if (Scene* next = change.newScene.Get(); next && change.Reveals()) {
+        Engine::Signal<> revealed;
+        ObjectsReveal::RevealObjects(*next, revealed.Callback());
+        co_await revealed;
     }
-    Player* owner = player.Get();
-    if (owner) owner->SetGlobalRaycasterScene(nullptr);
-    if (oldScene) oldScene->StopPlaying();
-    FadeAudio(Mixer(), SCENE_VOLUME, 0.0f);
-    auto change = std::make_shared<Change>(
-        Change{oldScene, &newScene, oldScene != nullptr, true, effect, std::move(onMiddle), std::move(onComplete)});
-    const Engine::Handle<SceneSwitch> self(this);
-    const auto afterAssets = [self, change] {
-        SceneSwitch* switcher = self.Get();
-        if (!switcher) return;
-        Deactivate(change->oldScene.Get());
-        Scene* next = change->newScene.Get();
-        const BaseEffect* effect = change->effect.Get();
-        const bool reveal = effect && effect->ObjectsRevealingRequired();
-        if (next) {
-            Prepare(*next);
-            if (reveal) ObjectsReveal::PrepareRevealing(*next);
-            switcher->PointBookCamera(next);
-            // As in a switch with its effect: the player takes the new scene and sets the HUD for it first, so that
-            // what a scene-change action does to the HUD stays.
-            if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
-            switcher->InvokeChangeSceneActions(next);
-        }
-        Player* host = switcher->player.Get();
-        if (AssetsManager* assets = host ? host->assetsManager.Get() : nullptr) {
-            assets->Unload(change->oldScene.Get(), nullptr, {}, OnlyPage);
-            assets->MemoryCleanup();
-        }
-        FadeAudio(switcher->Mixer(), SCENE_VOLUME, 1.0f);
-        if (change->onMiddle) std::exchange(change->onMiddle, nullptr)();
-        const auto start = [self, change] {
-            SceneSwitch* still = self.Get();
-            Player* owner = still ? still->player.Get() : nullptr;
-            if (Scene* shown = change->newScene.Get()) {
-                if (owner) owner->SetGlobalRaycasterScene(shown);
-                shown->StartPlaying();
-            }
-            if (change->onComplete) std::exchange(change->onComplete, nullptr)();
-        };
-        if (next && reveal) {
-            ObjectsReveal::RevealObjects(*next, start);
-        } else {
-            start();
-        }
-    };
-    const auto swap = [self, change, afterAssets] {
-        SceneSwitch* switcher = self.Get();
-        Player* host = switcher ? switcher->player.Get() : nullptr;
-        if (!host) return;
-        if (host->audioManager) host->audioManager->RemoveAll();
-        if (AssetsManager* assets = host->assetsManager.Get()) {
-            assets->SwitchScene(change->oldScene.Get(), change->newScene.Get(), afterAssets, {}, NotPage);
-        } else {
-            afterAssets();
-        }
-    };
-    const auto preProcess = [change, swap] {
-        if (BaseEffect* chosen = change->effect.Get()) {
-            chosen->PreProcess(swap);
-        } else {
-            swap();
-        }
-    };
-    if (oldScene && effect && effect->ObjectsRevealingRequired()) {
-        ObjectsReveal::ConcealObjects(*oldScene, preProcess);
-    } else {
-        preProcess();
+    if (Scene* shown = change.newScene.Get()) {
+        if (Player* owner = player.Get()) owner->SetGlobalRaycasterScene(shown);
+        shown->StartPlaying();
     }
+    if (change.onComplete) std::exchange(change.onComplete, nullptr)();
 }
 
 void SceneSwitch::LoadHUDPopup(Completion onComplete) {

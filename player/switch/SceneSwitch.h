@@ -21,10 +21,11 @@ class Book;
 
 namespace BookPlayer {
 
-// Carries out every change of the shown scene, and the opening and closing of popups, as a chain of steps joined by
-// completions: the scene channel fades out, the HUD panels finish hiding, the old scene stops, the effect prepares
-// the screen, the assets swap, the new scene is activated, the effect plays and cleans up, the old scene's page
-// assets go, the channel fades back in and the new scene starts. A step whose scene is gone meanwhile is skipped.
+// Carries out every change of the shown scene, and the opening and closing of popups. A change is one routine of the
+// switcher, which ends with it: the scene channel fades out, the HUD panels finish hiding, the old scene stops, the
+// effect prepares the screen, the assets swap, the new scene is activated, the effect plays and cleans up, the old
+// scene's page assets go, the channel fades back in and the new scene starts. A step whose scene is gone meanwhile
+// is skipped.
 class SceneSwitch : public Engine::Behaviour {
 public:
     using Direction = SwitchDirection;
@@ -80,7 +81,7 @@ public:
 
 private:
     SceneSwitchEffects::BaseEffect& ChooseEffect(const Scene* oldScene, const Scene* newScene);
-    Engine::Routine WaitForHudToHide(Completion onComplete);
+    Engine::Routine WaitForHudToHide();
     void LoadHUDPopup(Completion onComplete);
     [[nodiscard]] Engine::AudioMixer* Mixer() const;
     [[nodiscard]] FlipBook::Book* Book() const;
@@ -96,11 +97,20 @@ private:
     // may be gone by then.
     static void ClosePopup(SceneSwitch* switcher, Scene* popup, bool withFrame);
 
-    // The steps of Switch, each started by the one before.
+    // What one change carries from step to step.
     struct Change;
-    void SwapAssets(const std::shared_ptr<Change>& change);
-    void ActivateNew(const std::shared_ptr<Change>& change);
-    void Finish(const std::shared_ptr<Change>& change);
+    Engine::Routine RunSwitch(Change change);
+    Engine::Routine RunImmediateSwitch(Change change);
+    // The steps of both: the old scene's figures lie down when the effect wants it, then the effect's first step.
+    Engine::Routine PrepareScreen(const Change& change, Scene* oldScene);
+    // The player's sounds go; the new scene's assets come before the old one's go, its page assets aside.
+    Engine::Routine SwapAssets(const Change& change);
+    // The old scene goes, the new one is made active, the player takes it and the scene-change actions are told.
+    void ActivateNew(Change& change);
+    // The old scene's page assets go, now that no page shows them, and the channel fades back in.
+    void ReleaseOldPages(const Change& change);
+    // The new scene's figures stand up when the effect wants it; then it takes touches and starts.
+    Engine::Routine StartNew(Change& change);
 
     std::map<std::type_index, Engine::Handle<SceneSwitchEffects::BaseEffect>> effectsCache_;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -72,23 +73,49 @@ private:
     pid_t server_ = 0;
 };
 
-TEST(Window, OpensUnderXAndReceivesARealClick) {
+// A 320 x 240 window of the given title on a virtual X display, and the engine running it. The display and the
+// video driver go back to the headless ones when the test ends.
+class Window : public ::testing::Test {
+protected:
+    void TearDown() override {
+        runtime_.reset();
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    // Null (with the test failed) when the display or the window does not come up.
+    Engine::SdlPlatform* Open(const std::string& title) {
+        if (!display_.WaitUntilUp()) {
+            ADD_FAILURE() << "Xvfb did not start on " << display_.Name();
+            return nullptr;
+        }
+        setenv("DISPLAY", display_.Name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The window wants a sound card; the machine that runs the tests may have none.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        Engine::SdlPlatform::Settings settings;
+        settings.windowSize = {320, 240};
+        settings.title = title;
+        auto platform = std::make_unique<Engine::SdlPlatform>(settings);
+        Engine::SdlPlatform* window = platform.get();
+        if (!window->Open()) {
+            ADD_FAILURE() << "the window did not open";
+            return nullptr;
+        }
+        runtime_ = std::make_unique<Engine::Runtime>(std::move(platform));
+        return window;
+    }
+    [[nodiscard]] Engine::Runtime& Runtime() { return *runtime_; }
+
     Testing::LogWatch log;
-    VirtualDisplay display;
-    ASSERT_TRUE(display.WaitUntilUp()) << "Xvfb did not start on " << display.Name();
-    setenv("DISPLAY", display.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    // The window wants a sound card; the machine that runs the tests may have none.
-    setenv("ALSOFT_DRIVERS", "null", 1);
 
-    Engine::SdlPlatform::Settings settings;
-    settings.windowSize = {320, 240};
-    settings.title = "storyshelf-window-test";
-    auto platform = std::make_unique<Engine::SdlPlatform>(settings);
-    Engine::SdlPlatform* window = platform.get();
-    ASSERT_TRUE(window->Open());
-    Engine::Runtime runtime(std::move(platform));
+private:
+    VirtualDisplay display_;
+    std::unique_ptr<Engine::Runtime> runtime_;
+};
 
+TEST_F(Window, OpensUnderXAndReceivesARealClick) {
+    ASSERT_NE(Open("storyshelf-window-test"), nullptr);
+    Engine::Runtime& runtime = Runtime();
     std::vector<Engine::PointerEvent> pointers;
     Engine::Connection listen(runtime.Phase(Engine::FramePhase::Input), [&] {
         for (const auto& event : runtime.FrameEvents()) {
@@ -111,27 +138,14 @@ TEST(Window, OpensUnderXAndReceivesARealClick) {
     // 60 px from the top of a 240 px window is 180 px from the bottom.
     EXPECT_NEAR(pointers[0].position.x, 80, 1);
     EXPECT_NEAR(pointers[0].position.y, 180, 1);
-    unsetenv("DISPLAY");
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 // A window turned by hand to portrait counts as a portrait screen: a book that asks for landscape turns it back,
 // where it was once left believing the screen still showed landscape and drew the book cut in a tall window.
-TEST(Window, AWindowResizedByHandTurnsTheScreen) {
-    Testing::LogWatch log;
-    VirtualDisplay display;
-    ASSERT_TRUE(display.WaitUntilUp()) << "Xvfb did not start on " << display.Name();
-    setenv("DISPLAY", display.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-
-    Engine::SdlPlatform::Settings settings;
-    settings.windowSize = {320, 240};
-    settings.title = "storyshelf-turn-test";
-    auto platform = std::make_unique<Engine::SdlPlatform>(settings);
-    Engine::SdlPlatform* window = platform.get();
-    ASSERT_TRUE(window->Open());
-    Engine::Runtime runtime(std::move(platform));
+TEST_F(Window, AWindowResizedByHandTurnsTheScreen) {
+    Engine::SdlPlatform* window = Open("storyshelf-turn-test");
+    ASSERT_NE(window, nullptr);
+    Engine::Runtime& runtime = Runtime();
     runtime.Step();
     ASSERT_EQ(window->Orientation(), Engine::ScreenOrientation::LandscapeLeft);
 
@@ -147,8 +161,6 @@ TEST(Window, AWindowResizedByHandTurnsTheScreen) {
     for (int frame = 0; frame < 600 && window->ScreenSize() != glm::ivec2(320, 240); ++frame)
         runtime.Step();
     EXPECT_EQ(window->ScreenSize(), glm::ivec2(320, 240));
-    unsetenv("DISPLAY");
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 } // namespace

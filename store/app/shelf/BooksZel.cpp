@@ -105,11 +105,22 @@ void BooksZel::CreateBooks() {
     const auto cells = static_cast<int>(books_.size());
     if (cells % BOOKS_PER_ROW == 0) CreateEmpty();
     hasEndCell_ = static_cast<bool>(endCell_);
-    rowCount_ = ((cells + (hasEndCell_ ? 1 : 0)) / BOOKS_PER_ROW) + 1;
+    rowCount_ = RowsFor(cells);
     UpdateVisibility();
     if (!placeRestored_) RestorePlace();
     placeRestored_ = true;
     booksGridLayout->SetAnimate(true);
+}
+
+int BooksZel::RowsFor(int books) const {
+    return ((books + (hasEndCell_ ? 1 : 0)) / BOOKS_PER_ROW) + 1;
+}
+
+void BooksZel::ShowTop() {
+    if (!booksScrool || !booksScrool->Content()) return;
+    Engine::UI::RectTransform& content = *booksScrool->Content();
+    booksScrool->StopMovement();
+    content.SetAnchoredPosition({content.AnchoredPosition().x, 0});
 }
 
 float BooksZel::RowPitch() const {
@@ -421,10 +432,15 @@ void BooksZel::Search() {
     if (!searchField) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
     const std::string needle = Engine::SearchForm(TextExtensions::Trim(searchField->GetText()));
-    shownBooks_.clear();
+    std::vector<Structure::BookPtr> found;
     for (const auto& book : books_)
         if (needle.empty() || (book && Engine::SearchForm(book->title).find(needle) != std::string::npos))
-            shownBooks_.push_back(book);
+            found.push_back(book);
+    const bool changed = found != shownBooks_;
+    shownBooks_ = std::move(found);
+    // The shelf is as tall as the books it shows, and what the search found comes into view from its top.
+    rowCount_ = RowsFor(static_cast<int>(shownBooks_.size()));
+    if (changed) ShowTop();
     // The rows near the view are bound again at once, and their items glide to their new cells.
     visibilityDirty_ = true;
     built_ = {-1, -2};

@@ -211,5 +211,39 @@ TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) 
     EXPECT_EQ(Shelf().ShownBooks().size(), 300U);
 }
 
+// A search typed far down a long shelf brings what it found into view from the top, and the shelf is as tall as the
+// books it shows; emptied again, the shelf has all its rows.
+TEST_F(ShelfAtSizeTest, ASearchFromFarDownShowsWhatItFoundFromTheTop) {
+    auto books = Books(300);
+    for (std::size_t i = 3; i < books.size(); i += 10)
+        books[i].title = "Ёжик " + std::to_string(i);
+    Serve(books);
+    StartAndWaitForShelf();
+    const float fullHeight = Scroll().Content()->GetRect().height;
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(2);
+    ASSERT_GT(Shelf().VisibleRows().first, 50);
+
+    Tap("search-field");
+    Platform().Inject(Engine::TextEvent{"ежик"});
+    Seconds(1);
+    ASSERT_EQ(Shelf().ShownBooks().size(), 30U);
+    EXPECT_EQ(Shelf().VisibleRows().first, 0);
+    EXPECT_EQ(Shelf().RowCount(), 7);
+    ASSERT_TRUE(Active("book-b3"));
+    const glm::vec2 first = CentreOf("book-b3");
+    EXPECT_GT(first.y, 0);
+    EXPECT_LT(first.y, static_cast<float>(screenSize.y));
+    EXPECT_LT(Scroll().Content()->GetRect().height, fullHeight / 5);
+    EXPECT_GT(Scroll().Content()->GetRect().height, fullHeight / 61 * 6);
+    ASSERT_TRUE(CoversShown());
+    SaveShot("shelf-search-from-bottom");
+
+    Shelf().searchField->SetText("");
+    Frames(3);
+    EXPECT_EQ(Scroll().Content()->GetRect().height, fullHeight);
+    EXPECT_EQ(Shelf().VisibleRows().first, 0);
+}
+
 } // namespace
 } // namespace Testing

@@ -195,13 +195,15 @@ void BooksZel::UpdateVisibility() {
         near = {std::max(viewed.first - ROWS_AROUND_VIEW, 0), std::min(viewed.last + ROWS_AROUND_VIEW, rowCount_ - 1)};
     if (near != built_) Build(near);
     // In view the glow runs; near it the cover is asked for, so that it is there as the row comes in.
+    // The covers of the rows in view are asked for before those of the rows next to them.
     const int firstCell = built_.first * BOOKS_PER_ROW;
-    for (std::size_t i = 0; i < listBooks.size(); ++i) {
-        const auto& item = listBooks[i];
-        if (!item) continue;
-        item->SetInView(viewed.Holds((firstCell + static_cast<int>(i)) / BOOKS_PER_ROW));
-        item->WantCover();
-    }
+    for (const bool inView : {true, false})
+        for (std::size_t i = 0; i < listBooks.size(); ++i) {
+            const auto& item = listBooks[i];
+            if (!item || viewed.Holds((firstCell + static_cast<int>(i)) / BOOKS_PER_ROW) != inView) continue;
+            item->SetInView(inView);
+            item->WantCover();
+        }
 }
 
 void BooksZel::Build(Rows rows) {

@@ -211,6 +211,13 @@ TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) 
     EXPECT_EQ(Shelf().ShownBooks().size(), 300U);
 }
 
+// Requests of the server for this book's cover.
+std::size_t CoverRequests(const LoopbackServer& server, const std::string& key) {
+    const std::string path = "/tales/covers/ru/" + key + "@2x.jpg";
+    return static_cast<std::size_t>(
+        std::ranges::count_if(server.Requests(), [&](const auto& request) { return request.path == path; }));
+}
+
 // A search typed far down a long shelf brings what it found into view from the top, and the shelf is as tall as the
 // books it shows; emptied again, the shelf has all its rows.
 TEST_F(ShelfAtSizeTest, ASearchFromFarDownShowsWhatItFoundFromTheTop) {
@@ -243,6 +250,49 @@ TEST_F(ShelfAtSizeTest, ASearchFromFarDownShowsWhatItFoundFromTheTop) {
     Frames(3);
     EXPECT_EQ(Scroll().Content()->GetRect().height, fullHeight);
     EXPECT_EQ(Shelf().VisibleRows().first, 0);
+}
+
+// Covers asked for by rows that went far before their turn in the request queue are never fetched; the rows in view
+// are served; a cover missing on the server is asked for once, however often its row comes back.
+TEST_F(ShelfAtSizeTest, CoversOfRowsPassedAreNotFetchedAndAMissingOneIsAskedOnce) {
+    auto books = Books(300);
+    books[296].cover.reset();
+    Serve(books);
+    Start();
+    // The first covers sent hold their slots until the view went down; the others wait for their turn.
+    const std::size_t sent = server.Requests().size();
+    for (std::size_t n = 1; n <= static_cast<std::size_t>(BookStore::AssetsManager::MAX_NETWORK_SLOTS); ++n)
+        server.FailReply(sent + n, Fault::Stall);
+    ASSERT_TRUE(RunUntil([this] { return !Shelf().listBooks.empty(); }));
+    const auto asked = Shelf().listBooks.size();
+    ASSERT_GT(asked, static_cast<std::size_t>(BookStore::AssetsManager::MAX_NETWORK_SLOTS));
+    const auto topFetched = [&] {
+        std::size_t fetched = 0;
+        for (std::size_t i = 0; i < asked; ++i)
+            fetched += CoverRequests(server, "b" + std::to_string(i));
+        return fetched;
+    };
+    Frames(2);
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(1);
+    const std::size_t onTheirWay = topFetched();
+    ASSERT_LT(onTheirWay, asked);
+    server.ReleaseStalls();
+    ASSERT_TRUE(RunUntil([this] {
+        for (const auto& item : Shelf().listBooks)
+            if (item && item->Destroyed() && item->bookData()->key != "b296") return false;
+        return true;
+    }));
+    Frames(10);
+    EXPECT_EQ(topFetched(), onTheirWay) << "only those already on their way";
+
+    for (const float position : {1.0F, 0.0F, 1.0F, 0.0F}) {
+        Scroll().SetVerticalNormalizedPosition(position);
+        Frames(2);
+        ASSERT_TRUE(RunUntil([] { return BookStore::BookStore::Instance()->coversData->LoadsRunning() == 0; }));
+    }
+    ASSERT_NE(Item("b296"), nullptr);
+    EXPECT_EQ(CoverRequests(server, "b296"), 1U);
 }
 
 } // namespace

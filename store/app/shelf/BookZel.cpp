@@ -51,6 +51,7 @@ BookZel& BookZel::CreateBook(const Prefab& prefab, const Structure::BookPtr& boo
 
 void BookZel::Awake() {
     bookStore = Engine::Handle<BookStore>(BookStore::Instance());
+    SetAlphas(0);
 }
 
 void BookZel::OnEnable() {
@@ -237,7 +238,12 @@ void BookZel::OnCover(const std::shared_ptr<Engine::Texture>& texture) {
 
 void BookZel::SetAlphas(float alpha) {
     if (coverGroup) coverGroup->SetAlpha(alpha);
-    if (itemsGroup) itemsGroup->SetAlpha(alpha);
+    // The title and badges do not wait for the cover: a book whose cover is missing, refused or still coming is
+    // named and marked all the same.
+    if (itemsGroup) {
+        itemsGroup->SetAlpha(1);
+        itemsGroup->GetObject().SetActive(true);
+    }
 }
 
 void BookZel::CoverAnimate() {

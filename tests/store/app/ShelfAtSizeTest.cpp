@@ -295,5 +295,24 @@ TEST_F(ShelfAtSizeTest, CoversOfRowsPassedAreNotFetchedAndAMissingOneIsAskedOnce
     EXPECT_EQ(CoverRequests(server, "b296"), 1U);
 }
 
+// A book without its cover is named and marked all the same: its title and its download badge show over the
+// placeholder.
+TEST_F(ShelfAtSizeTest, ABookWithoutItsCoverShowsItsTitleAndBadges) {
+    auto books = Books(3);
+    books[1].cover.reset();
+    Serve(books);
+    StartAndWaitForShelf();
+    ASSERT_TRUE(RunUntil([] { return Item("b0") && !Item("b0")->Destroyed(); }));
+    Seconds(1);
+    ASSERT_TRUE(Item("b1")->Destroyed());
+    for (const char* key : {"b0", "b1"}) {
+        SCOPED_TRACE(key);
+        const BookStore::BookZel& item = *Item(key);
+        EXPECT_EQ(item.itemsGroup->Alpha(), 1.0F);
+        EXPECT_TRUE(item.titleText->GetObject().ActiveInHierarchy());
+        EXPECT_TRUE(item.allowDownloadGo->ActiveInHierarchy());
+    }
+}
+
 } // namespace
 } // namespace Testing

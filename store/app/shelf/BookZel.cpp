@@ -54,6 +54,17 @@ void BookZel::Awake() {
     SetAlphas(0);
 }
 
+void BookZel::StopTweens() {
+    // The grid's slide of the item and the cover's fade: neither belongs to the place or the book that comes next.
+    Tween::Stop(&GetObject());
+    Tween::Stop(this);
+    if (tween) {
+        tween->Stop();
+        tween = nullptr;
+        if (!destroyed) SetAlphas(1);
+    }
+}
+
 void BookZel::OnEnable() {
     if (BooksDownloadManager* queue = BooksDownloadManager::Instance())
         buttonsConnection_ = Engine::Connection(queue->onUpdateButtons, Engine::Bind(this, &BookZel::UpdateLabel));

@@ -103,6 +103,8 @@ public:
     void SetInView(bool inView);
     void WantCover();
     void ReleaseCover();
+    // Stops what moves or fades the item, when it is given back or bound to another book.
+    void StopTweens();
     void OpenBook();
     void OpenBookRun();
     void DeleteBook();

@@ -302,6 +302,7 @@ void BooksZel::BuildItems(Rows rows) {
     }
     for (const auto& item : free) {
         KeepTick(*item);
+        item->StopTweens();
         item->ReleaseCover();
         Remove(item->GetObject());
     }
@@ -325,6 +326,7 @@ void BooksZel::KeepTick(const BookZel& item) {
 void BooksZel::Bind(BookZel& item, const Structure::BookPtr& book) {
     if (item.bookData() != book) {
         KeepTick(item);
+        item.StopTweens();
         item.ReleaseCover();
         item.SetBookData(book);
         item.UpdateLabel();

@@ -314,5 +314,26 @@ TEST_F(ShelfAtSizeTest, ABookWithoutItsCoverShowsItsTitleAndBadges) {
     }
 }
 
+// Items given back or bound to another book while they glide to a new cell leave no slide running on them.
+TEST_F(ShelfAtSizeTest, ItemsGivenBackLeaveNoSlideRunning) {
+    Serve(Books(300));
+    StartAndWaitForShelf();
+    Tap("search-field");
+    Platform().Inject(Engine::TextEvent{"1"});
+    Frames(2);
+    // While the found books glide to their cells, the view goes down and the items are bound to other books.
+    Scroll().SetVerticalNormalizedPosition(0.5F);
+    Frames(2);
+    Shelf().searchField->SetText("");
+    Frames(2);
+    Scroll().SetVerticalNormalizedPosition(0);
+    Seconds(1);
+    EXPECT_EQ(std::ranges::count_if(log.Lines(),
+                                    [](const Engine::LogMessage& line) {
+                                        return line.text.starts_with("target is null");
+                                    }),
+              0);
+}
+
 } // namespace
 } // namespace Testing

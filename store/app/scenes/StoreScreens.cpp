@@ -237,6 +237,8 @@ Object& AddCover(Object& item, const Kit& kit, BookZel& zel, const Build::Place&
         Build::MakeObject(&cover, "cover-image", Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}), {});
     auto& coverImage = coverPicture.AddBehaviour<Engine::UI::RawImage>();
     coverImage.SetRaycastTarget(false);
+    // A cover of another shape than the frame's fills it, cut rather than stretched.
+    coverImage.SetCropToFill(true);
     zel.coverImage = Engine::Handle<Engine::UI::RawImage>(&coverImage);
     cover.SetActive(false);
 

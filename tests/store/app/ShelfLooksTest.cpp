@@ -70,5 +70,36 @@ TEST_F(ShelfLooksTest, EveryScreenShapeShowsAWholeRowOnItsPlank) {
     }
 }
 
+// The screen pixel at a point of a named object, given as fractions of it from its bottom left.
+Engine::Color32 PixelIn(const Engine::Image& shot, const std::string& name, glm::vec2 at) {
+    Engine::Object* object = Engine::Object::Find(name);
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) return {};
+    const auto corners = Engine::UI::RectTransform::Of(*object).WorldCorners();
+    const glm::vec2 point = glm::vec2(corners[0]) + (glm::vec2(corners[2] - corners[0]) * at);
+    return shot.Pixel(static_cast<int>(point.x), static_cast<int>(point.y));
+}
+
+// Covers of another shape than the frame fill it, cut and not stretched: the middle of a tall or a wide cover shows
+// over the whole frame, and its ends are cut.
+TEST_F(ShelfLooksTest, CoversOfOtherShapesFillTheFrameWithoutStretching) {
+    const Engine::Color32 middle{214, 84, 62, 255};
+    const Engine::Color32 ends{60, 170, 90, 255};
+    Serve({{.key = "tall", .title = "Высокая", .cover = middle, .coverSize = {48, 96}, .coverEnds = ends},
+           {.key = "wide", .title = "Широкая", .cover = middle, .coverSize = {192, 48}, .coverEnds = ends},
+           {.key = "even", .title = "Ровная", .cover = middle, .coverSize = {64, 48}, .coverEnds = ends}});
+    StartAndWaitForShelf();
+    Seconds(0.5F);
+    const Engine::Image shot = Shot();
+    for (const glm::vec2 at : {glm::vec2{0.5F, 0.08F}, {0.5F, 0.92F}, {0.5F, 0.5F}})
+        EXPECT_TRUE(Near(PixelIn(shot, "cover-image-tall", at), middle, 24)) << at.x << "," << at.y;
+    for (const glm::vec2 at : {glm::vec2{0.08F, 0.5F}, {0.92F, 0.5F}, {0.5F, 0.5F}})
+        EXPECT_TRUE(Near(PixelIn(shot, "cover-image-wide", at), middle, 24)) << at.x << "," << at.y;
+    // A cover of the frame's own shape is shown whole.
+    EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.08F, 0.5F}), ends, 24));
+    EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.5F, 0.5F}), middle, 24));
+    SaveShot("shelf-cover-shapes");
+}
+
 } // namespace
 } // namespace Testing

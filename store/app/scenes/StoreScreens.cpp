@@ -120,7 +120,7 @@ struct Kit {
     std::shared_ptr<Engine::Texture> plank;
     std::shared_ptr<Engine::Texture> shelfBack;
     Sprite topBar, frame, placeholder, glow, gift, star, owl, moreSoon, badgeNew, badgeUpdate, ringTrack, ringFill,
-        arrow, search, settings, back, trash, pause, close;
+        arrow, search, settings, back, trash, pause, resume, close;
 
     explicit Kit(const Skin& look) : skin(look) {
         Engine::Resources& assets = Engine::Runtime::Current().Assets();
@@ -152,6 +152,7 @@ struct Kit {
         back = LoadSprite("store/back-arrow");
         trash = LoadSprite("store/trash");
         pause = LoadSprite("store/pause");
+        resume = LoadSprite("store/resume");
         close = LoadSprite("ui/close-icon");
     }
 
@@ -278,8 +279,8 @@ Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place
 }
 
 // The state of a download over the cover, hidden until one runs: a veil that lifts as the book arrives, and on it a
-// ring that fills clockwise with the figure inside, or with a pause sign while the download is paused. The ring's
-// cream disc keeps both legible on a dark cover.
+// ring that fills clockwise with the figure inside, or, while the download is paused, a play sign (a pause sign there
+// would read as running). The ring's cream disc keeps both legible on a dark cover.
 void AddDownloadState(Object& coverArea, const Kit& kit, BookZel& zel) {
     Object& state = Build::Picture{.name = "download-state",
                                    .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
@@ -313,7 +314,7 @@ void AddDownloadState(Object& coverArea, const Kit& kit, BookZel& zel) {
     zel.downloadProgressBar = Engine::Handle<Object>(&figure->GetObject());
     Object& paused = Build::Picture{.name = "progress-paused",
                                     .place = Build::Centre({RING * 0.55F, RING * 0.55F}),
-                                    .custom = kit.pause}
+                                    .custom = kit.resume}
                          .Make(&ring, kit.skin);
     paused.SetActive(false);
     zel.pausedGo = Engine::Handle<Object>(&paused);

@@ -4,6 +4,7 @@
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookZel.h"
 #include "store/app/shelf/BooksZel.h"
+#include "store/services/BooksDownloadManager.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,26 @@ TEST_F(ShelfLooksTest, CoversOfOtherShapesFillTheFrameWithoutStretching) {
     EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.08F, 0.5F}), ends, 24));
     EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.5F, 0.5F}), middle, 24));
     SaveShot("shelf-cover-shapes");
+}
+
+// A paused download shows a play sign on its ring, ink where a pause sign has the gap between its bars.
+TEST_F(ShelfLooksTest, APausedDownloadShowsAPlaySign) {
+    Serve({{.key = "cloud", .title = "Облачко", .pageBytes = 4U << 20U}});
+    StartAndWaitForShelf();
+    Register();
+    server.SetRateLimit(64 * 1024);
+    auto* queue = BookStore::BooksDownloadManager::Instance();
+    const auto book = scene.shelf->listBooks.front()->bookData();
+    queue->DownloadBook(book);
+    Frames(2);
+    queue->PauseDownload(book);
+    ASSERT_TRUE(RunUntil([] { return Active("progress-paused"); }, 5));
+    server.SetRateLimit(0);
+    Seconds(0.5F);
+    const Engine::Image shot = Shot();
+    const Engine::Color32 centre = PixelOf(shot, "progress-paused");
+    EXPECT_LT(static_cast<int>(centre.r) + centre.g + centre.b, 3 * 110) << "dark ink at the sign's centre";
+    SaveShot("shelf-paused");
 }
 
 } // namespace

@@ -106,6 +106,8 @@ constexpr float BANNER_TOP = 60;
 constexpr int BANNER_STEP = static_cast<int>(UI::BannerScrollItem::SIZE.x) + 70;
 constexpr float BANNER_PRESSED_SCALE = 0.97F;
 constexpr int TITLE_SIZE = 46;
+// Two lines of it fill the title's box; about 14 pixels at 1280 x 720.
+constexpr int TITLE_MIN_SIZE = 40;
 constexpr int BAR_TITLE_SIZE = 80;
 
 constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
@@ -259,7 +261,7 @@ Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place
                  .alignment = Engine::TextAnchor::MiddleCenter,
                  .out = &title}
         .Make(&labels, kit.skin);
-    FitText(title.Get(), TITLE_SIZE);
+    FitTitle(title.Get(), TITLE_SIZE, TITLE_MIN_SIZE);
     zel.titleText = title;
     Object& coverArea = Build::MakeObject(&labels, "badges", framePlace, {});
     zel.newGoText = Engine::Handle<Object>(&Build::Picture{

@@ -1,6 +1,7 @@
 #include "ShelfFixture.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookZel.h"
 #include "store/app/shelf/BooksZel.h"
@@ -100,6 +101,29 @@ TEST_F(ShelfLooksTest, CoversOfOtherShapesFillTheFrameWithoutStretching) {
     EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.08F, 0.5F}), ends, 24));
     EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.5F, 0.5F}), middle, 24));
     SaveShot("shelf-cover-shapes");
+}
+
+// A long title keeps a size that reads at a glance and is cut with "…"; a short one is shown whole at full size.
+TEST_F(ShelfLooksTest, ALongTitleIsCutAndKeepsAReadableSize) {
+    const std::string longTitle = "Приключения маленького ёжика, который искал в тёмном лесу свой фонарик, "
+                                  "и его верных друзей: зайчика, белочки и старого мудрого филина";
+    Serve({{.key = "long", .title = longTitle}, {.key = "short", .title = "Репка"}});
+    StartAndWaitForShelf();
+    Seconds(0.5F);
+    const auto title = [](const std::string& key) -> const Engine::UI::Text& {
+        return *Engine::Object::Find("book-" + key)->GetBehaviour<BookStore::BookZel>()->titleText;
+    };
+    const Engine::UI::Text& cut = title("long");
+    EXPECT_GE(cut.CachedGenerator().FontSizeUsed(), 40);
+    EXPECT_TRUE(cut.ShownText().ends_with("…")) << cut.ShownText();
+    EXPECT_TRUE(longTitle.starts_with(cut.ShownText().substr(0, cut.ShownText().size() - 3 - 1)));
+    EXPECT_GT(cut.ShownText().size(), 20U);
+    for (const auto& each : cut.CachedGenerator().Characters())
+        EXPECT_GE(each.line, 0) << "the whole cut text is drawn";
+    const Engine::UI::Text& whole = title("short");
+    EXPECT_EQ(whole.ShownText(), "Репка");
+    EXPECT_EQ(whole.CachedGenerator().FontSizeUsed(), 46);
+    SaveShot("shelf-long-title");
 }
 
 // A paused download shows a play sign on its ring, ink where a pause sign has the gap between its bars.

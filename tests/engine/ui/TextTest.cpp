@@ -329,7 +329,8 @@ TEST_F(Texts, ACutTextEndsWithAnEllipsis) {
     text.SetEllipsis(false);
     Frames(1);
     EXPECT_EQ(text.ShownText(), tale);
-    EXPECT_TRUE(std::ranges::any_of(text.CachedGenerator().Characters(), [](const auto& each) { return each.line < 0; }));
+    EXPECT_TRUE(
+        std::ranges::any_of(text.CachedGenerator().Characters(), [](const auto& each) { return each.line < 0; }));
 }
 
 } // namespace

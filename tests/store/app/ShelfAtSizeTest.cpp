@@ -328,10 +328,8 @@ TEST_F(ShelfAtSizeTest, ItemsGivenBackLeaveNoSlideRunning) {
     Frames(2);
     Scroll().SetVerticalNormalizedPosition(0);
     Seconds(1);
-    EXPECT_EQ(std::ranges::count_if(log.Lines(),
-                                    [](const Engine::LogMessage& line) {
-                                        return line.text.starts_with("target is null");
-                                    }),
+    EXPECT_EQ(std::ranges::count_if(
+                  log.Lines(), [](const Engine::LogMessage& line) { return line.text.starts_with("target is null"); }),
               0);
 }
 

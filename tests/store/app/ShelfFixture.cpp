@@ -74,7 +74,9 @@ void ShelfFixture::Serve(const std::vector<ShelfBook>& books, const std::vector<
                                   {"screens_count", book.screens},
                                   {"type", "2d_book"},
                                   {"platforms", DataTree::MakeList({"android", "ios"})}}));
-        if (book.cover) storeFolder.Write("covers/ru/" + book.key + "@2x.jpg", Jpeg(book.coverSize.x, book.coverSize.y, *book.cover, book.coverEnds));
+        if (book.cover)
+            storeFolder.Write("covers/ru/" + book.key + "@2x.jpg",
+                              Jpeg(book.coverSize.x, book.coverSize.y, *book.cover, book.coverEnds));
         for (int i = 0; i < book.screens; ++i)
             storeFolder.Write(fmt::format("screens/ru/{}-{}.jpg", book.key, i), Jpeg(96, 54, {40, 120, 200, 255}));
         const auto folder = storeFolder.Path() / "books" / book.key;

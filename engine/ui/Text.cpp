@@ -27,7 +27,7 @@ Text::Text(const Text& other)
       fontStyle_(other.fontStyle_), alignment_(other.alignment_), alignByGeometry_(other.alignByGeometry_),
       horizontalOverflow_(other.horizontalOverflow_), verticalOverflow_(other.verticalOverflow_),
       lineSpacing_(other.lineSpacing_), richText_(other.richText_), bestFit_(other.bestFit_),
-      bestFitMin_(other.bestFitMin_), bestFitMax_(other.bestFitMax_) {
+      bestFitMin_(other.bestFitMin_), bestFitMax_(other.bestFitMax_), ellipsis_(other.ellipsis_) {
 }
 
 Text::~Text() = default;
@@ -92,6 +92,12 @@ void Text::SetLineSpacing(float spacing) {
 void Text::SetSupportRichText(bool rich) {
     if (rich == richText_) return;
     richText_ = rich;
+    SetTextDirty();
+}
+
+void Text::SetEllipsis(bool ellipsis) {
+    if (ellipsis == ellipsis_) return;
+    ellipsis_ = ellipsis;
     SetTextDirty();
 }
 
@@ -222,9 +228,60 @@ glm::vec3 Text::PixelSnap(const TextGenerationSettings& settings) const {
     return {offset.x / scale.x, offset.y / scale.y, 0};
 }
 
+namespace {
+
+constexpr std::string_view ELLIPSIS = "…";
+
+bool Cut(const TextGenerator& generator) {
+    return std::ranges::any_of(generator.Characters(), [](const CharacterInfo& each) { return each.line < 0; });
+}
+
+// The start of the text up to `end` bytes, without the spaces before the cut, and "…".
+std::string CutAt(std::string_view text, std::size_t end) {
+    std::string_view kept = text.substr(0, end);
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\n' || kept.back() == '\t'))
+        kept.remove_suffix(1);
+    return std::string(kept) + std::string(ELLIPSIS);
+}
+
+} // namespace
+
+bool Text::GenerateShown(const TextGenerationSettings& settings) {
+    shown_.clear();
+    if (!generator_.Generate(text_, settings)) return false;
+    const bool plain = !richText_ || text_.find('<') == std::string::npos;
+    if (!ellipsis_ || !plain || settings.verticalOverflow != VerticalWrapMode::Truncate || !Cut(generator_))
+        return true;
+    // Where characters start, in bytes: keeping k characters keeps the bytes before the k-th start.
+    std::vector<std::size_t> starts;
+    for (const CharacterInfo& each : generator_.Characters())
+        if (each.byte < text_.size()) starts.push_back(each.byte);
+    const auto endOf = [&](std::size_t kept) { return kept < starts.size() ? starts[kept] : text_.size(); };
+    // The most characters that fit with "…": the whole text does not.
+    std::size_t low = 0;
+    std::size_t high = starts.empty() ? 0 : starts.size() - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (generator_.Generate(CutAt(text_, endOf(middle)), settings) && !Cut(generator_)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    const std::size_t end = endOf(low);
+    // After a word, when that loses less than half of what fits.
+    std::size_t cut = end;
+    if (end > 1) {
+        const std::size_t space = text_.find_last_of(' ', end - 1);
+        if (space != std::string::npos && space > end / 2) cut = space;
+    }
+    shown_ = CutAt(text_, cut);
+    return generator_.Generate(shown_, settings);
+}
+
 void Text::OnPopulateMesh(VertexHelper& vertices) {
     const TextGenerationSettings settings = GenerationSettings(Rect().GetRect().Size());
-    if (!generator_.Generate(text_, settings)) return;
+    if (!GenerateShown(settings)) return;
     const glm::vec3 snap = PixelSnap(settings);
     const auto& generated = generator_.Vertices();
     // The last quad is the caret's, of no area.

@@ -59,6 +59,12 @@ public:
     void SetResizeTextMinSize(int size);
     [[nodiscard]] int ResizeTextMaxSize() const { return bestFitMax_; }
     void SetResizeTextMaxSize(int size);
+    // A text cut by the rectangle's height ends its last line with "…" in place of what did not fit, cut after a
+    // word when that loses less than half of what fits. Plain text only: a rich text with tags is cut as it is.
+    [[nodiscard]] bool Ellipsis() const { return ellipsis_; }
+    void SetEllipsis(bool ellipsis);
+    // What the last rebuild drew: the text, or the part of it that fit with "…".
+    [[nodiscard]] const std::string& ShownText() const { return shown_.empty() ? text_ : shown_; }
 
     // Screen pixels per canvas unit: the root canvas's scale factor, 1 outside a canvas.
     [[nodiscard]] float PixelsPerUnit() const;
@@ -95,6 +101,8 @@ private:
     // How far to move the glyphs, in local units, to put them on the screen's pixels: on overlays, as placed at the
     // rebuild (a text moved later by part of a pixel is redrawn at its next rebuild).
     [[nodiscard]] glm::vec3 PixelSnap(const TextGenerationSettings& settings) const;
+    // Generates the text, cut with "…" when it asks for that and does not fit.
+    bool GenerateShown(const TextGenerationSettings& settings);
 
     std::string text_;
     std::shared_ptr<Font> font_;
@@ -109,9 +117,12 @@ private:
     bool bestFit_ = false;
     int bestFitMin_ = 10;
     int bestFitMax_ = 40;
+    bool ellipsis_ = false;
 
     // Runtime state; a copy starts afresh.
     TextGenerator generator_;
+    // The cut text of the last rebuild, empty when the whole text was drawn.
+    std::string shown_;
     Connection atlasRebuilt_;
     mutable float preferredWidth_ = -1;
     mutable float preferredHeight_ = -1;

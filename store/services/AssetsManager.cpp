@@ -30,6 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 using Engine::WebRequest;
 
+constexpr long HTTP_CLIENT_ERRORS = 400;
+constexpr long HTTP_SERVER_ERRORS = 500;
+constexpr long HTTP_REQUEST_TIMEOUT = 408;
+constexpr long HTTP_TOO_MANY_REQUESTS = 429;
+
+// The server answered that it will not serve the file: asking again at once gets the same answer.
+bool Refused(const WebRequest& request) {
+    const long status = request.StatusCode();
+    return status >= HTTP_CLIENT_ERRORS && status < HTTP_SERVER_ERRORS && status != HTTP_REQUEST_TIMEOUT &&
+           status != HTTP_TOO_MANY_REQUESTS;
+}
+
 constexpr const char* CATALOGUE_FILE = "data.bor";
 constexpr const char* TIME_STAMP_FILE = "data.time";
 constexpr const char* FILES_FOLDER = "files";
@@ -264,7 +276,9 @@ void AssetsManager::LoadRemote(const std::string& path, OnFetched onComplete) {
     StartRoutine(LoadRemoteCoroutine(path, std::move(onComplete)));
 }
 
-Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit) {
+Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit,
+                                                   std::function<bool()> wanted) {
+    const auto unwanted = [&wanted] { return wanted && !wanted(); };
     std::string location = path;
     bool network = false;
     if (path.starts_with('/') || (path.size() > 1 && path[1] == ':')) {
@@ -282,8 +296,13 @@ Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched o
         co_return;
     }
 
-    while (activeLoadingCount >= MAX_NETWORK_SLOTS)
+    while (activeLoadingCount >= MAX_NETWORK_SLOTS) {
+        if (unwanted()) {
+            if (onComplete) onComplete(nullptr);
+            co_return;
+        }
         co_await Engine::NextFrame{};
+    }
     // The slot goes back however this ends, the owner's end included.
     ++activeLoadingCount;
     struct Slot {
@@ -294,11 +313,12 @@ Engine::Routine AssetsManager::LoadRemoteCoroutine(std::string path, OnFetched o
     } slot{this};
     std::shared_ptr<WebRequest> request;
     for (int attempt = 0; attempt < FETCH_ATTEMPTS; ++attempt) {
+        if (unwanted()) break;
         request = WebRequest::Get(location);
         request->SetBodyLimit(limit);
         request->Send(Engine::Runtime::Current().Net());
         co_await request;
-        if (request->Succeeded()) break;
+        if (request->Succeeded() || Refused(*request)) break;
     }
     if (onComplete) onComplete(request);
 }
@@ -373,7 +393,9 @@ Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string fi
     }
     Engine::Log::Info("Load remote file: {}", location);
     auto fetched = std::make_shared<std::shared_ptr<WebRequest>>();
-    co_await LoadRemoteCoroutine(location, [fetched](std::shared_ptr<WebRequest> done) { *fetched = std::move(done); });
+    co_await LoadRemoteCoroutine(
+        location, [fetched](std::shared_ptr<WebRequest> done) { *fetched = std::move(done); }, MAX_REMOTE_FILE,
+        rules.wanted);
     const std::shared_ptr<WebRequest>& request = *fetched;
     if (!request || !request->Succeeded()) {
         if (onComplete) onComplete(nullptr);
@@ -427,8 +449,10 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
             },
             size);
     };
-    StartRoutine(LoadRoutine(url, path, version, std::move(fetched), FetchRules{false, true, ignoreStreamingPath},
-                             std::move(cacheable)));
+    // Once the wait is let go, a fetch still queued is not sent.
+    auto wanted = [weak = std::weak_ptr<PictureWait>(wait)] { return !weak.expired(); };
+    StartRoutine(LoadRoutine(url, path, version, std::move(fetched),
+                             FetchRules{false, true, ignoreStreamingPath, std::move(wanted)}, std::move(cacheable)));
     return wait;
 }
 

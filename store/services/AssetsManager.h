@@ -109,7 +109,10 @@ public:
                                                            bool ignoreStreamingPath = false, glm::ivec2 size = {});
     void LoadRemote(const std::string& path, OnFetched onComplete);
     // `limit` bounds the reply held in memory; a larger one fails the fetch.
-    Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit = MAX_REMOTE_FILE);
+    // A fetch that is no longer `wanted` gives up its place in the queue unsent. A reply of the server that refuses
+    // the request (4xx: missing, forbidden) is its answer and is not asked again.
+    Engine::Routine LoadRemoteCoroutine(std::string path, OnFetched onComplete, std::size_t limit = MAX_REMOTE_FILE,
+                                        std::function<bool()> wanted = {});
     Engine::Routine MakeServerRequest(std::shared_ptr<Engine::WebRequest> request, OnFetched onComplete);
     void GetCurrentTimestamp(const std::function<void(double)>& onTimestamp, const std::function<void()>& onFail);
     [[nodiscard]] static std::string EscapeURL(std::string_view text);
@@ -196,6 +199,9 @@ private:
         bool forceReload = false;
         bool useTime = false;
         bool ignoreStreamingPath = false;
+        // Asked while the fetch waits for a slot and before each attempt: once it says no, the fetch ends
+        // unsent and reports none. None: always wanted.
+        std::function<bool()> wanted;
     };
     // `cacheable`, when given, decides whether fetched bytes may enter the cache.
     Engine::Routine LoadRoutine(std::string serverURl, std::string file, int version, OnFetched onComplete,

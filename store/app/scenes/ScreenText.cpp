@@ -19,6 +19,13 @@ void FitText(Engine::UI::Text* text, int size) {
     text->SetResizeTextMinSize(size / 2);
 }
 
+void FitTitle(Engine::UI::Text* text, int size, int minSize) {
+    if (!text) return;
+    FitText(text, size);
+    text->SetResizeTextMinSize(minSize);
+    text->SetEllipsis(true);
+}
+
 void FitLabels(Engine::Object& root) {
     std::vector<Engine::UI::Text*> texts;
     root.GetBehavioursInChildren(texts, true);

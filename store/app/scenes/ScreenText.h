@@ -24,6 +24,10 @@ inline void FitText(const Engine::Handle<Engine::UI::Text>& text, int size) {
     FitText(text.Get(), size);
 }
 
+// A book's title keeps a size that a child reads at a glance: it shrinks to `minSize` at most, over as many lines as
+// its box holds, and what still does not fit is cut with "…".
+void FitTitle(Engine::UI::Text* text, int size, int minSize);
+
 // Every text under the object, inactive ones too, shrinks so from its own size.
 void FitLabels(Engine::Object& root);
 

@@ -110,6 +110,8 @@ constexpr float BANNER_PRESSED_SCALE = 0.97F;
 // The width of the note over the book popup's screenshots.
 constexpr float NOTE_WIDTH = 1500;
 constexpr int TITLE_SIZE = 46;
+// Two lines of it fill the title's box; about 14 pixels at 1280 x 720.
+constexpr int TITLE_MIN_SIZE = 40;
 constexpr int BAR_TITLE_SIZE = 80;
 
 constexpr const char* PRESENT_SOUND = "sounds/store/present.wav";
@@ -124,7 +126,7 @@ struct Kit {
     std::shared_ptr<Engine::Texture> plank;
     std::shared_ptr<Engine::Texture> shelfBack;
     Sprite topBar, frame, placeholder, glow, gift, star, owl, moreSoon, badgeNew, badgeUpdate, ringTrack, ringFill,
-        arrow, search, settings, back, trash, pause, close;
+        arrow, search, settings, back, trash, pause, resume, close;
 
     explicit Kit(const Skin& look) : skin(look) {
         Engine::Resources& assets = Engine::Runtime::Current().Assets();
@@ -156,6 +158,7 @@ struct Kit {
         back = LoadSprite("store/back-arrow");
         trash = LoadSprite("store/trash");
         pause = LoadSprite("store/pause");
+        resume = LoadSprite("store/resume");
         close = LoadSprite("ui/close-icon");
     }
 
@@ -241,6 +244,8 @@ Object& AddCover(Object& item, const Kit& kit, BookZel& zel, const Build::Place&
         Build::MakeObject(&cover, "cover-image", Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}), {});
     auto& coverImage = coverPicture.AddBehaviour<Engine::UI::RawImage>();
     coverImage.SetRaycastTarget(false);
+    // A cover of another shape than the frame's fills it, cut rather than stretched.
+    coverImage.SetCropToFill(true);
     zel.coverImage = Engine::Handle<Engine::UI::RawImage>(&coverImage);
     cover.SetActive(false);
 
@@ -260,7 +265,7 @@ Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place
                  .alignment = Engine::TextAnchor::MiddleCenter,
                  .out = &title}
         .Make(&labels, kit.skin);
-    FitText(title.Get(), TITLE_SIZE);
+    FitTitle(title.Get(), TITLE_SIZE, TITLE_MIN_SIZE);
     zel.titleText = title;
     Object& coverArea = Build::MakeObject(&labels, "badges", framePlace, {});
     zel.newGoText = Engine::Handle<Object>(&Build::Picture{
@@ -280,8 +285,8 @@ Object& AddLabels(Object& item, const Kit& kit, BookZel& zel, const Build::Place
 }
 
 // The state of a download over the cover, hidden until one runs: a veil that lifts as the book arrives, and on it a
-// ring that fills clockwise with the figure inside, or with a pause sign while the download is paused. The ring's
-// cream disc keeps both legible on a dark cover.
+// ring that fills clockwise with the figure inside, or, while the download is paused, a play sign (a pause sign there
+// would read as running). The ring's cream disc keeps both legible on a dark cover.
 void AddDownloadState(Object& coverArea, const Kit& kit, BookZel& zel) {
     Object& state = Build::Picture{.name = "download-state",
                                    .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),
@@ -315,7 +320,7 @@ void AddDownloadState(Object& coverArea, const Kit& kit, BookZel& zel) {
     zel.downloadProgressBar = Engine::Handle<Object>(&figure->GetObject());
     Object& paused = Build::Picture{.name = "progress-paused",
                                     .place = Build::Centre({RING * 0.55F, RING * 0.55F}),
-                                    .custom = kit.pause}
+                                    .custom = kit.resume}
                          .Make(&ring, kit.skin);
     paused.SetActive(false);
     zel.pausedGo = Engine::Handle<Object>(&paused);

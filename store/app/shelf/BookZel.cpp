@@ -52,6 +52,18 @@ BookZel& BookZel::CreateBook(const Prefab& prefab, const Structure::BookPtr& boo
 
 void BookZel::Awake() {
     bookStore = Engine::Handle<BookStore>(BookStore::Instance());
+    SetAlphas(0);
+}
+
+void BookZel::StopTweens() {
+    // The grid's slide of the item and the cover's fade: neither belongs to the place or the book that comes next.
+    Tween::Stop(&GetObject());
+    Tween::Stop(this);
+    if (tween) {
+        tween->Stop();
+        tween = nullptr;
+        if (!destroyed) SetAlphas(1);
+    }
 }
 
 void BookZel::OnEnable() {
@@ -252,7 +264,12 @@ void BookZel::OnCover(const std::shared_ptr<Engine::Texture>& texture) {
 
 void BookZel::SetAlphas(float alpha) {
     if (coverGroup) coverGroup->SetAlpha(alpha);
-    if (itemsGroup) itemsGroup->SetAlpha(alpha);
+    // The title and badges do not wait for the cover: a book whose cover is missing, refused or still coming is
+    // named and marked all the same.
+    if (itemsGroup) {
+        itemsGroup->SetAlpha(1);
+        itemsGroup->GetObject().SetActive(true);
+    }
 }
 
 void BookZel::CoverAnimate() {

@@ -34,7 +34,7 @@ class BookStore;
 
 // One book on the shelf: its cover (loaded once through the store's cover cache and faded in), its title, the
 // badges "download", "update" and "new", the state of its download over the cover (a veil that lifts, a ring that
-// fills and the figure while it runs; the ring held with a pause sign while it is paused), a tick box in the delete
+// fills and the figure while it runs; the ring held with a play sign while it is paused), a tick box in the delete
 // mode and a glow round a book that was never tapped. A tap opens the book when it is ready on the device,
 // else the book-detail popup.
 class BookZel final : public Engine::Behaviour {
@@ -59,7 +59,7 @@ public:
     // filled to what is still missing) and the ring (filled to what has arrived).
     Engine::Handle<Engine::Object> downloadState;
     Engine::Handle<Engine::UI::Image> progressRing;
-    // Inside the state: the figure, shown while the download runs, and the pause sign, while it is paused.
+    // Inside the state: the figure, shown while the download runs, and the play sign, while it is paused.
     Engine::Handle<Engine::Object> downloadProgressBar;
     Engine::Handle<Engine::UI::Text> progressFigure;
     Engine::Handle<Engine::Object> pausedGo;
@@ -105,6 +105,8 @@ public:
     void SetInView(bool inView);
     void WantCover();
     void ReleaseCover();
+    // Stops what moves or fades the item, when it is given back or bound to another book.
+    void StopTweens();
     void OpenBook();
     void OpenBookRun();
     void DeleteBook();

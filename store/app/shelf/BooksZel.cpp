@@ -106,11 +106,22 @@ void BooksZel::CreateBooks() {
     const auto cells = static_cast<int>(books_.size());
     if (cells % BOOKS_PER_ROW == 0) CreateEmpty();
     hasEndCell_ = static_cast<bool>(endCell_);
-    rowCount_ = ((cells + (hasEndCell_ ? 1 : 0)) / BOOKS_PER_ROW) + 1;
+    rowCount_ = RowsFor(cells);
     UpdateVisibility();
     if (!placeRestored_) RestorePlace();
     placeRestored_ = true;
     booksGridLayout->SetAnimate(true);
+}
+
+int BooksZel::RowsFor(int books) const {
+    return ((books + (hasEndCell_ ? 1 : 0)) / BOOKS_PER_ROW) + 1;
+}
+
+void BooksZel::ShowTop() {
+    if (!booksScrool || !booksScrool->Content()) return;
+    Engine::UI::RectTransform& content = *booksScrool->Content();
+    booksScrool->StopMovement();
+    content.SetAnchoredPosition({content.AnchoredPosition().x, 0});
 }
 
 float BooksZel::RowPitch() const {
@@ -190,13 +201,15 @@ void BooksZel::UpdateVisibility() {
         near = {std::max(viewed.first - ROWS_AROUND_VIEW, 0), std::min(viewed.last + ROWS_AROUND_VIEW, rowCount_ - 1)};
     if (near != built_) Build(near);
     // In view the glow runs; near it the cover is asked for, so that it is there as the row comes in.
+    // The covers of the rows in view are asked for before those of the rows next to them.
     const int firstCell = built_.first * BOOKS_PER_ROW;
-    for (std::size_t i = 0; i < listBooks.size(); ++i) {
-        const auto& item = listBooks[i];
-        if (!item) continue;
-        item->SetInView(viewed.Holds((firstCell + static_cast<int>(i)) / BOOKS_PER_ROW));
-        item->WantCover();
-    }
+    for (const bool inView : {true, false})
+        for (std::size_t i = 0; i < listBooks.size(); ++i) {
+            const auto& item = listBooks[i];
+            if (!item || viewed.Holds((firstCell + static_cast<int>(i)) / BOOKS_PER_ROW) != inView) continue;
+            item->SetInView(inView);
+            item->WantCover();
+        }
 }
 
 void BooksZel::Build(Rows rows) {
@@ -295,6 +308,7 @@ void BooksZel::BuildItems(Rows rows) {
     }
     for (const auto& item : free) {
         KeepTick(*item);
+        item->StopTweens();
         item->ReleaseCover();
         Remove(item->GetObject());
     }
@@ -318,6 +332,7 @@ void BooksZel::KeepTick(const BookZel& item) {
 void BooksZel::Bind(BookZel& item, const Structure::BookPtr& book) {
     if (item.bookData() != book) {
         KeepTick(item);
+        item.StopTweens();
         item.ReleaseCover();
         item.SetBookData(book);
         item.UpdateLabel();
@@ -427,10 +442,15 @@ void BooksZel::Search() {
     if (!searchField) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
     const std::string needle = Engine::SearchForm(TextExtensions::Trim(searchField->GetText()));
-    shownBooks_.clear();
+    std::vector<Structure::BookPtr> found;
     for (const auto& book : books_)
         if (needle.empty() || (book && Engine::SearchForm(book->title).find(needle) != std::string::npos))
-            shownBooks_.push_back(book);
+            found.push_back(book);
+    const bool changed = found != shownBooks_;
+    shownBooks_ = std::move(found);
+    // The shelf is as tall as the books it shows, and what the search found comes into view from its top.
+    rowCount_ = RowsFor(static_cast<int>(shownBooks_.size()));
+    if (changed) ShowTop();
     // The rows near the view are bound again at once, and their items glide to their new cells.
     visibilityDirty_ = true;
     built_ = {-1, -2};

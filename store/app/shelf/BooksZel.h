@@ -142,6 +142,10 @@ private:
     // Keeps the tick of an item's book when the item goes or is bound to another book.
     void KeepTick(const BookZel& item);
     [[nodiscard]] float RowPitch() const;
+    // Rows that this many books take, with the end cell when the shelf has one.
+    [[nodiscard]] int RowsFor(int books) const;
+    // Moves the view to the top of the shelf at once.
+    void ShowTop();
     // The shelf's place is kept for the run, and the first build of a shelf opens at the place kept.
     void KeepPlace() const;
     void RestorePlace();
@@ -152,7 +156,7 @@ private:
     std::vector<Structure::BookPtr> shownBooks_;
     Engine::Handle<Engine::Object> endCell_;
     bool hasEndCell_ = false;
-    // Rows of the shelf, set by the build: the books and the end cell of the whole catalogue, five a row, and one.
+    // Rows of the shelf, set by the build and the search: the books shown and the end cell, five a row, and one.
     int rowCount_ = 0;
     // The rows built, and the rows in view when the items were last told.
     Rows built_;

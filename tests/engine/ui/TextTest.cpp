@@ -302,3 +302,35 @@ TEST_F(Texts, AWordWiderThanItsBoxBreaksInsideTheBox) {
 }
 
 } // namespace
+
+namespace {
+
+// A text cut with "…" ends in it and draws every character of what it keeps; one that fits, or one without the
+// setting, is drawn as it is.
+TEST_F(Texts, ACutTextEndsWithAnEllipsis) {
+    const std::string tale = "Жили-были дед да баба, и была у них курочка ряба, снесла курочка яичко";
+    Text& text = MakeText(tale, 20);
+    text.SetEllipsis(true);
+    Frames(1);
+    const std::string& shown = text.ShownText();
+    ASSERT_TRUE(shown.ends_with("…")) << shown;
+    const std::string kept = shown.substr(0, shown.size() - std::string("…").size());
+    EXPECT_TRUE(tale.starts_with(kept)) << shown;
+    EXPECT_GT(kept.size(), 10U);
+    EXPECT_FALSE(kept.ends_with(" "));
+    for (const auto& each : text.CachedGenerator().Characters())
+        EXPECT_GE(each.line, 0);
+    EXPECT_LE(text.CachedGenerator().LineCount(), 2);
+
+    text.SetText("Жили-были");
+    Frames(1);
+    EXPECT_EQ(text.ShownText(), "Жили-были");
+    text.SetText(tale);
+    text.SetEllipsis(false);
+    Frames(1);
+    EXPECT_EQ(text.ShownText(), tale);
+    EXPECT_TRUE(
+        std::ranges::any_of(text.CachedGenerator().Characters(), [](const auto& each) { return each.line < 0; }));
+}
+
+} // namespace

@@ -261,5 +261,127 @@ TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) 
     EXPECT_EQ(Shelf().ShownBooks().size(), 300U);
 }
 
+// Requests of the server for this book's cover.
+std::size_t CoverRequests(const LoopbackServer& server, const std::string& key) {
+    const std::string path = "/tales/covers/ru/" + key + "@2x.jpg";
+    return static_cast<std::size_t>(
+        std::ranges::count_if(server.Requests(), [&](const auto& request) { return request.path == path; }));
+}
+
+// A search typed far down a long shelf brings what it found into view from the top, and the shelf is as tall as the
+// books it shows; emptied again, the shelf has all its rows.
+TEST_F(ShelfAtSizeTest, ASearchFromFarDownShowsWhatItFoundFromTheTop) {
+    auto books = Books(300);
+    for (std::size_t i = 3; i < books.size(); i += 10)
+        books[i].title = "Ёжик " + std::to_string(i);
+    Serve(books);
+    StartAndWaitForShelf();
+    const float fullHeight = Scroll().Content()->GetRect().height;
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(2);
+    ASSERT_GT(Shelf().VisibleRows().first, 50);
+
+    Tap("search-field");
+    Platform().Inject(Engine::TextEvent{"ежик"});
+    Seconds(1);
+    ASSERT_EQ(Shelf().ShownBooks().size(), 30U);
+    EXPECT_EQ(Shelf().VisibleRows().first, 0);
+    EXPECT_EQ(Shelf().RowCount(), 7);
+    ASSERT_TRUE(Active("book-b3"));
+    const glm::vec2 first = CentreOf("book-b3");
+    EXPECT_GT(first.y, 0);
+    EXPECT_LT(first.y, static_cast<float>(screenSize.y));
+    EXPECT_LT(Scroll().Content()->GetRect().height, fullHeight / 5);
+    EXPECT_GT(Scroll().Content()->GetRect().height, fullHeight / 61 * 6);
+    ASSERT_TRUE(CoversShown());
+    SaveShot("shelf-search-from-bottom");
+
+    Shelf().searchField->SetText("");
+    Frames(3);
+    EXPECT_EQ(Scroll().Content()->GetRect().height, fullHeight);
+    EXPECT_EQ(Shelf().VisibleRows().first, 0);
+}
+
+// Covers asked for by rows that went far before their turn in the request queue are never fetched; the rows in view
+// are served; a cover missing on the server is asked for once, however often its row comes back.
+TEST_F(ShelfAtSizeTest, CoversOfRowsPassedAreNotFetchedAndAMissingOneIsAskedOnce) {
+    auto books = Books(300);
+    books[296].cover.reset();
+    Serve(books);
+    Start();
+    // The first covers sent hold their slots until the view went down; the others wait for their turn.
+    const std::size_t sent = server.Requests().size();
+    for (std::size_t n = 1; n <= static_cast<std::size_t>(BookStore::AssetsManager::MAX_NETWORK_SLOTS); ++n)
+        server.FailReply(sent + n, Fault::Stall);
+    ASSERT_TRUE(RunUntil([this] { return !Shelf().listBooks.empty(); }));
+    const auto asked = Shelf().listBooks.size();
+    ASSERT_GT(asked, static_cast<std::size_t>(BookStore::AssetsManager::MAX_NETWORK_SLOTS));
+    const auto topFetched = [&] {
+        std::size_t fetched = 0;
+        for (std::size_t i = 0; i < asked; ++i)
+            fetched += CoverRequests(server, "b" + std::to_string(i));
+        return fetched;
+    };
+    Frames(2);
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(1);
+    const std::size_t onTheirWay = topFetched();
+    ASSERT_LT(onTheirWay, asked);
+    server.ReleaseStalls();
+    ASSERT_TRUE(RunUntil([this] {
+        for (const auto& item : Shelf().listBooks)
+            if (item && item->Destroyed() && item->bookData()->key != "b296") return false;
+        return true;
+    }));
+    Frames(10);
+    EXPECT_EQ(topFetched(), onTheirWay) << "only those already on their way";
+
+    for (const float position : {1.0F, 0.0F, 1.0F, 0.0F}) {
+        Scroll().SetVerticalNormalizedPosition(position);
+        Frames(2);
+        ASSERT_TRUE(RunUntil([] { return BookStore::BookStore::Instance()->coversData->LoadsRunning() == 0; }));
+    }
+    ASSERT_NE(Item("b296"), nullptr);
+    EXPECT_EQ(CoverRequests(server, "b296"), 1U);
+}
+
+// A book without its cover is named and marked all the same: its title and its download badge show over the
+// placeholder.
+TEST_F(ShelfAtSizeTest, ABookWithoutItsCoverShowsItsTitleAndBadges) {
+    auto books = Books(3);
+    books[1].cover.reset();
+    Serve(books);
+    StartAndWaitForShelf();
+    ASSERT_TRUE(RunUntil([] { return Item("b0") && !Item("b0")->Destroyed(); }));
+    Seconds(1);
+    ASSERT_TRUE(Item("b1")->Destroyed());
+    for (const char* key : {"b0", "b1"}) {
+        SCOPED_TRACE(key);
+        const BookStore::BookZel& item = *Item(key);
+        EXPECT_EQ(item.itemsGroup->Alpha(), 1.0F);
+        EXPECT_TRUE(item.titleText->GetObject().ActiveInHierarchy());
+        EXPECT_TRUE(item.allowDownloadGo->ActiveInHierarchy());
+    }
+}
+
+// Items given back or bound to another book while they glide to a new cell leave no slide running on them.
+TEST_F(ShelfAtSizeTest, ItemsGivenBackLeaveNoSlideRunning) {
+    Serve(Books(300));
+    StartAndWaitForShelf();
+    Tap("search-field");
+    Platform().Inject(Engine::TextEvent{"1"});
+    Frames(2);
+    // While the found books glide to their cells, the view goes down and the items are bound to other books.
+    Scroll().SetVerticalNormalizedPosition(0.5F);
+    Frames(2);
+    Shelf().searchField->SetText("");
+    Frames(2);
+    Scroll().SetVerticalNormalizedPosition(0);
+    Seconds(1);
+    EXPECT_EQ(std::ranges::count_if(
+                  log.Lines(), [](const Engine::LogMessage& line) { return line.text.starts_with("target is null"); }),
+              0);
+}
+
 } // namespace
 } // namespace Testing

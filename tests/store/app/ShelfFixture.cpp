@@ -39,11 +39,16 @@ DataTree::MapPtr MapOf(std::initializer_list<std::pair<const char*, DataTree::Va
     return map;
 }
 
-std::string Jpeg(int width, int height, Engine::Color32 color) {
+std::string Jpeg(int width, int height, Engine::Color32 color, std::optional<Engine::Color32> ends = {}) {
     Engine::Image image(width, height, 3);
+    const bool wide = width >= height;
+    const int side = wide ? width : height;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, color);
+        for (int x = 0; x < width; ++x) {
+            const int along = wide ? x : y;
+            const bool end = ends && (along < side / 4 || along >= side - (side / 4));
+            image.SetPixel(x, y, end ? *ends : color);
+        }
     const auto bytes = image.EncodeJpeg(95);
     return {bytes.begin(), bytes.end()};
 }
@@ -71,7 +76,7 @@ void ShelfFixture::Serve(const std::vector<ShelfBook>& books, const std::vector<
                                   {"platforms", DataTree::MakeList({"android", "ios"})}}));
         if (book.cover)
             storeFolder.Write("covers/ru/" + book.key + "@2x.jpg",
-                              Jpeg(book.coverSize.x, book.coverSize.y, *book.cover));
+                              Jpeg(book.coverSize.x, book.coverSize.y, *book.cover, book.coverEnds));
         for (int i = 0; i < book.screens; ++i)
             storeFolder.Write(fmt::format("screens/ru/{}-{}.jpg", book.key, i), Jpeg(96, 54, {40, 120, 200, 255}));
         const auto folder = storeFolder.Path() / "books" / book.key;

@@ -25,7 +25,9 @@ struct ShelfBook {
     std::string title;
     int version = 1;
     std::optional<Engine::Color32> cover = Engine::Color32{200, 40, 40, 255};
+    // The cover's size in pixels, and the colour of its outer quarters along the longer side (none: all one colour).
     glm::ivec2 coverSize{64, 48};
+    std::optional<Engine::Color32> coverEnds;
     int screens = 0;
     // Bytes of the archive's one page, stored uncompressed.
     std::size_t pageBytes = 4096;

@@ -1,9 +1,11 @@
 #include "ShelfFixture.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookZel.h"
 #include "store/app/shelf/BooksZel.h"
+#include "store/services/BooksDownloadManager.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,80 @@ TEST_F(ShelfLooksTest, EveryScreenShapeShowsAWholeRowOnItsPlank) {
         SaveShot(std::string("popup-") + shape.name);
         Stop();
     }
+}
+
+// The screen pixel at a point of a named object, given as fractions of it from its bottom left.
+Engine::Color32 PixelIn(const Engine::Image& shot, const std::string& name, glm::vec2 at) {
+    Engine::Object* object = Engine::Object::Find(name);
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) return {};
+    const auto corners = Engine::UI::RectTransform::Of(*object).WorldCorners();
+    const glm::vec2 point = glm::vec2(corners[0]) + (glm::vec2(corners[2] - corners[0]) * at);
+    return shot.Pixel(static_cast<int>(point.x), static_cast<int>(point.y));
+}
+
+// Covers of another shape than the frame fill it, cut and not stretched: the middle of a tall or a wide cover shows
+// over the whole frame, and its ends are cut.
+TEST_F(ShelfLooksTest, CoversOfOtherShapesFillTheFrameWithoutStretching) {
+    const Engine::Color32 middle{214, 84, 62, 255};
+    const Engine::Color32 ends{60, 170, 90, 255};
+    Serve({{.key = "tall", .title = "Высокая", .cover = middle, .coverSize = {48, 96}, .coverEnds = ends},
+           {.key = "wide", .title = "Широкая", .cover = middle, .coverSize = {192, 48}, .coverEnds = ends},
+           {.key = "even", .title = "Ровная", .cover = middle, .coverSize = {64, 48}, .coverEnds = ends}});
+    StartAndWaitForShelf();
+    Seconds(0.5F);
+    const Engine::Image shot = Shot();
+    for (const glm::vec2 at : {glm::vec2{0.5F, 0.08F}, {0.5F, 0.92F}, {0.5F, 0.5F}})
+        EXPECT_TRUE(Near(PixelIn(shot, "cover-image-tall", at), middle, 24)) << at.x << "," << at.y;
+    for (const glm::vec2 at : {glm::vec2{0.08F, 0.5F}, {0.92F, 0.5F}, {0.5F, 0.5F}})
+        EXPECT_TRUE(Near(PixelIn(shot, "cover-image-wide", at), middle, 24)) << at.x << "," << at.y;
+    // A cover of the frame's own shape is shown whole.
+    EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.08F, 0.5F}), ends, 24));
+    EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.5F, 0.5F}), middle, 24));
+    SaveShot("shelf-cover-shapes");
+}
+
+// A long title keeps a size that reads at a glance and is cut with "…"; a short one is shown whole at full size.
+TEST_F(ShelfLooksTest, ALongTitleIsCutAndKeepsAReadableSize) {
+    const std::string longTitle = "Приключения маленького ёжика, который искал в тёмном лесу свой фонарик, "
+                                  "и его верных друзей: зайчика, белочки и старого мудрого филина";
+    Serve({{.key = "long", .title = longTitle}, {.key = "short", .title = "Репка"}});
+    StartAndWaitForShelf();
+    Seconds(0.5F);
+    const auto title = [](const std::string& key) -> const Engine::UI::Text& {
+        return *Engine::Object::Find("book-" + key)->GetBehaviour<BookStore::BookZel>()->titleText;
+    };
+    const Engine::UI::Text& cut = title("long");
+    EXPECT_GE(cut.CachedGenerator().FontSizeUsed(), 40);
+    EXPECT_TRUE(cut.ShownText().ends_with("…")) << cut.ShownText();
+    EXPECT_TRUE(longTitle.starts_with(cut.ShownText().substr(0, cut.ShownText().size() - 3 - 1)));
+    EXPECT_GT(cut.ShownText().size(), 20U);
+    for (const auto& each : cut.CachedGenerator().Characters())
+        EXPECT_GE(each.line, 0) << "the whole cut text is drawn";
+    const Engine::UI::Text& whole = title("short");
+    EXPECT_EQ(whole.ShownText(), "Репка");
+    EXPECT_EQ(whole.CachedGenerator().FontSizeUsed(), 46);
+    SaveShot("shelf-long-title");
+}
+
+// A paused download shows a play sign on its ring, ink where a pause sign has the gap between its bars.
+TEST_F(ShelfLooksTest, APausedDownloadShowsAPlaySign) {
+    Serve({{.key = "cloud", .title = "Облачко", .pageBytes = 4U << 20U}});
+    StartAndWaitForShelf();
+    Register();
+    server.SetRateLimit(64 * 1024);
+    auto* queue = BookStore::BooksDownloadManager::Instance();
+    const auto book = scene.shelf->listBooks.front()->bookData();
+    queue->DownloadBook(book);
+    Frames(2);
+    queue->PauseDownload(book);
+    ASSERT_TRUE(RunUntil([] { return Active("progress-paused"); }, 5));
+    server.SetRateLimit(0);
+    Seconds(0.5F);
+    const Engine::Image shot = Shot();
+    const Engine::Color32 centre = PixelOf(shot, "progress-paused");
+    EXPECT_LT(static_cast<int>(centre.r) + centre.g + centre.b, 3 * 110) << "dark ink at the sign's centre";
+    SaveShot("shelf-paused");
 }
 
 } // namespace

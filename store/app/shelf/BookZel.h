@@ -103,8 +103,13 @@ public:
     void SetInView(bool inView);
     void WantCover();
     void ReleaseCover();
+    // The tap. A book whose present shows opens when it has played, even if the item shows another book by then.
     void OpenBook();
     void OpenBookRun();
+    // The player for a book that is ready on the device, else its book-detail popup.
+    static void OpenBookRun(const Structure::BookPtr& book);
+    // Hides the present: its book opens now.
+    void EndPresent();
     void DeleteBook();
 
     void Awake() override;
@@ -133,8 +138,6 @@ private:
     bool coverWanted = true;
     std::shared_ptr<Orv::CoversData::Wait> coverWait;
     std::shared_ptr<Tween::Base> tween;
-    // The wait of the present before the book opens, or null.
-    std::shared_ptr<Tween::Base> presentDelay;
     BookItemType bookItemType = BookItemType::Book;
     Engine::Connection progressConnection_;
     Engine::Connection likeConnection_;

@@ -16,6 +16,7 @@
 #include "store/app/popups/BuyBookPopupZel.h"
 #include "store/app/shelf/BookGlow.h"
 #include "store/app/shelf/BookStore.h"
+#include "store/app/shelf/BooksZel.h"
 #include "store/app/shelf/CoversData.h"
 #include "store/app/shelf/ObserverOnCanvas.h"
 #include "store/services/AssetsManager.h"
@@ -45,8 +46,6 @@ BookZel& BookZel::CreateBook(const Prefab& prefab, const Structure::BookPtr& boo
     if (!item) item = &made.AddBehaviour<BookZel>();
     item->SetBookData(book);
     item->PreLoad();
-    const AssetsManager* assets = AssetsManager::Instance();
-    item->ShowProgress(assets ? assets->PartiallyDownloadedProgress(book) : 0.0F);
     return *item;
 }
 
@@ -88,9 +87,8 @@ void BookZel::SetBookData(const Structure::BookPtr& book) {
         return;
     }
     if (_bookData && _bookData->key == book->key) return;
-    // The present of the book that was bound opens nothing of the new one.
-    if (presentDelay) presentDelay->Stop();
-    presentDelay = nullptr;
+    // The present of the book that was bound is not shown over the new one; that book still opens (the shelf
+    // keeps its wait).
     if (presentAnimator) presentAnimator->SetActive(false);
     Unsubscribe();
     _bookData = book;
@@ -100,6 +98,10 @@ void BookZel::SetBookData(const Structure::BookPtr& book) {
     const BooksDownloadManager* queue = BooksDownloadManager::Instance();
     const bool queued = queue && queue->InDownloadQueue(book);
     UpdateDownloadProgress(queued ? book->DownloadProgress() : NO_DOWNLOAD);
+    // The veil, ring and figure start from what the device holds of this book, not from what the item showed of
+    // the one bound before: a book that waits in the queue reports a progress of 0, which leaves them as they are.
+    const AssetsManager* assets = AssetsManager::Instance();
+    ShowProgress(assets ? assets->PartiallyDownloadedProgress(book) : 0.0F);
 }
 
 void BookZel::Subscribe() {
@@ -117,8 +119,9 @@ void BookZel::UpdateDownloadProgress(float progress) {
     const bool running = progress > -1.0F && progress < 1.0F;
     Show(downloadState, running);
     Show(downloadProgressBar, running);
-    if (progress == 0.0F) return;
-    ShowProgress(progress);
+    // A book that has just joined the queue reports 0: its veil, ring and figure stay as they are, and its badges
+    // follow the queue (the ring takes the download badge's place).
+    if (progress != 0.0F) ShowProgress(progress);
     UpdateLabel();
 }
 
@@ -338,26 +341,34 @@ void BookZel::OpenBook() {
         return;
     }
     if (freeSound) BehaviourExtensions::PlaySound(*this, freeSound, 1);
+    BooksZel* shelf = BooksZel::Instance();
+    if (!shelf) {
+        OpenBookRun();
+        return;
+    }
     Show(presentAnimator, true);
-    presentDelay = Tween::Delay(PRESENT_TIME, [self = Engine::Handle<BookZel>(this)] {
-                       if (!self) return;
-                       self->presentDelay = nullptr;
-                       Show(self->presentAnimator, false);
-                       self->OpenBookRun();
-                   })->Start(this);
+    shelf->OpenAfterPresent(_bookData);
+}
+
+void BookZel::EndPresent() {
+    Show(presentAnimator, false);
 }
 
 void BookZel::OpenBookRun() {
+    OpenBookRun(_bookData);
+}
+
+void BookZel::OpenBookRun(const Structure::BookPtr& book) {
     const AssetsManager* assets = AssetsManager::Instance();
-    if (!_bookData || !assets) return;
-    const bool ready = assets->IsBookDownloaded(_bookData) && !assets->IsPartiallyDownloaded(_bookData) &&
-                       !assets->IsBookNeedToUpdate(_bookData);
+    if (!book || !assets) return;
+    const bool ready =
+        assets->IsBookDownloaded(book) && !assets->IsPartiallyDownloaded(book) && !assets->IsBookNeedToUpdate(book);
     if (ready) {
-        if (const BookStore* root = BookStore::Instance()) root->flow.SwitchToPlayer(_bookData);
+        if (const BookStore* root = BookStore::Instance()) root->flow.SwitchToPlayer(book);
         return;
     }
     auto* windows = Orv::WindowsController::Instance();
-    if (windows && windows->buyBookWindow) windows->buyBookWindow->Show(_bookData);
+    if (windows && windows->buyBookWindow) windows->buyBookWindow->Show(book);
 }
 
 } // namespace BookStore

@@ -107,8 +107,13 @@ public:
     void ReleaseCover();
     // Stops what moves or fades the item, when it is given back or bound to another book.
     void StopTweens();
+    // The tap. A book whose present shows opens when it has played, even if the item shows another book by then.
     void OpenBook();
     void OpenBookRun();
+    // The player for a book that is ready on the device, else its book-detail popup.
+    static void OpenBookRun(const Structure::BookPtr& book);
+    // Hides the present: its book opens now.
+    void EndPresent();
     void DeleteBook();
 
     void Awake() override;
@@ -141,8 +146,6 @@ private:
     // The size the cover shown or on its way was asked at.
     glm::ivec2 coverAsked{};
     std::shared_ptr<Tween::Base> tween;
-    // The wait of the present before the book opens, or null.
-    std::shared_ptr<Tween::Base> presentDelay;
     BookItemType bookItemType = BookItemType::Book;
     Engine::Connection progressConnection_;
     Engine::Connection likeConnection_;

@@ -215,7 +215,6 @@ void BooksZel::UpdateVisibility() {
 void BooksZel::Build(Rows rows) {
     built_ = rows;
     BuildRows(rows);
-    PlaceOwl(rows);
     BuildItems(rows);
     if (!booksGridLayout) return;
     if (glide_) return;
@@ -228,8 +227,10 @@ void BooksZel::Build(Rows rows) {
 
 void BooksZel::BuildRows(Rows rows) {
     const int count = std::max(rows.last - rows.first + 1, 0);
+    ParkOwl();
     SetRowCount(shelvesContainer, count, shelfPrefab);
     SetRowCount(shelvesContainerTop, count, shelfPrefabTop);
+    PlaceOwl(rows);
     // Paddings stand for the rows that are not built.
     const float pitch = RowPitch();
     const float above = count > 0 ? static_cast<float>(rows.first) * pitch : 0;
@@ -258,17 +259,37 @@ void BooksZel::SetRowCount(const Engine::Handle<Engine::Object>& layer, int rows
         Reset(prefab(*layer));
 }
 
+void BooksZel::ParkOwl() {
+    // Under the shelf it stays active: an owl that stays on the last row goes on with what it was doing.
+    if (owl && owl->Parent() != owlAway_.Get()) owl->SetParent(&GetObject(), false);
+}
+
 void BooksZel::PlaceOwl(Rows rows) {
     const bool lastRowBuilt = rowCount_ > 0 && rows.Holds(rowCount_ - 1);
     Engine::Object* lastRow = nullptr;
-    if (shelvesContainerTop)
+    if (lastRowBuilt && shelvesContainerTop)
         for (const auto& row : shelvesContainerTop->Children())
             if (!row->IsDestroying()) lastRow = row.get();
-    if (owl && (!lastRowBuilt || owl->Parent() != lastRow)) {
-        Remove(*owl);
-        owl = {};
+    // The owl's own active state is not the shelf's to set: the rate popup hides it while it is open.
+    if (!lastRow) {
+        if (!owl) return;
+        if (!owlAway_) {
+            owlAway_ = Engine::Handle<Engine::Object>(&Engine::Object::Create("owl-away", &GetObject()));
+            owlAway_->SetActive(false);
+        }
+        owl->SetParent(owlAway_.Get(), false);
+        return;
     }
-    if (lastRowBuilt && !owl) MakeOwl();
+    if (owl) {
+        owl->SetParent(lastRow, false);
+    } else if (prefabOwl) {
+        owl = Engine::Handle<Engine::Object>(&prefabOwl(*lastRow));
+        owl->GetTransform().SetLocalScale({1, 1, 1});
+    } else {
+        return;
+    }
+    // Its place is measured against the row it stands on.
+    Engine::UI::RectTransform::Of(*owl).SetAnchoredPosition({OWL_X, OWL_Y});
 }
 
 void BooksZel::BuildItems(Rows rows) {
@@ -355,18 +376,6 @@ void BooksZel::Bind(BookZel& item, const Structure::BookPtr& book) {
     item.CheckGlow();
 }
 
-void BooksZel::MakeOwl() {
-    if (!prefabOwl || !shelvesContainerTop || shelvesContainerTop->Children().empty()) return;
-    Engine::Object* lastRow = nullptr;
-    for (const auto& row : shelvesContainerTop->Children())
-        if (!row->IsDestroying()) lastRow = row.get();
-    if (!lastRow) return;
-    Engine::Object& made = prefabOwl(*lastRow);
-    made.GetTransform().SetLocalScale({1, 1, 1});
-    Engine::UI::RectTransform::Of(made).SetAnchoredPosition({OWL_X, OWL_Y});
-    owl = Engine::Handle<Engine::Object>(&made);
-}
-
 void BooksZel::CreateEmpty() {
     if (owlEmptyGo && booksGridLayout) {
         Engine::Object& cell = owlEmptyGo(booksGridLayout->GetObject());
@@ -394,6 +403,15 @@ void BooksZel::ClearBooksShelf() {
     if (booksGridLayout) RemoveChildren(Engine::Handle<Engine::Object>(&booksGridLayout->GetObject()));
     RemoveChildren(shelvesContainerTop);
     BuildRows({});
+}
+
+void BooksZel::OpenAfterPresent(const Structure::BookPtr& book) {
+    Tween::Delay(BookZel::PRESENT_TIME, [self = Engine::Handle<BooksZel>(this), book] {
+        if (!self) return;
+        for (const auto& item : self->listBooks)
+            if (item && item->bookData() == book) item->EndPresent();
+        BookZel::OpenBookRun(book);
+    })->Start(this);
 }
 
 void BooksZel::RefreshBooks(bool /*delayedDestroy*/, const std::function<void()>& /*onComplete*/) {

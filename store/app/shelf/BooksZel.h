@@ -73,7 +73,8 @@ public:
     Engine::Handle<Engine::UI::Text> deleteText;
     Engine::Handle<CustomScrollRect> booksScrool;
 
-    // The owl of the last build, or none.
+    // The owl of the last build, or none. It stands on the last row while that row is built, and waits hidden
+    // while it is not.
     Engine::Handle<Engine::Object> owl;
     // The items of the rows built, in catalogue order.
     std::vector<Engine::Handle<BookZel>> listBooks;
@@ -97,6 +98,10 @@ public:
 
     void ClearBooksShelf();
     void CreateEmpty();
+
+    // Opens the book when its present has played. The wait is the shelf's, not the item's: the book opens though
+    // its item was bound to another book or given back in the meantime, and nothing opens once the shelf has gone.
+    void OpenAfterPresent(const Structure::BookPtr& book);
 
     // The books that the search leaves, in catalogue order, built or not.
     [[nodiscard]] const std::vector<Structure::BookPtr>& ShownBooks() const { return shownBooks_; }
@@ -126,7 +131,6 @@ public:
 
 private:
     void SetRowCount(const Engine::Handle<Engine::Object>& layer, int rows, const Prefab& prefab);
-    void MakeOwl();
     void SetTopPadding(float padding);
     void RememberConnection();
     void RefreshIfReconnected();
@@ -135,6 +139,9 @@ private:
     // the owl on the last row, and the items and the end cell in the grid's cells of those rows.
     void Build(Rows rows);
     void BuildRows(Rows rows);
+    // The owl leaves its row before the rows change, so that it is not given back with it, and goes to the last
+    // row when that is built.
+    void ParkOwl();
     void PlaceOwl(Rows rows);
     void BuildItems(Rows rows);
     // Binds an item to a book as a new one would be: its cover, labels, delete mode, tick and glow.
@@ -154,6 +161,8 @@ private:
     // The language's books, and those of them that the search leaves.
     std::vector<Structure::BookPtr> books_;
     std::vector<Structure::BookPtr> shownBooks_;
+    // Holds the owl, hidden, while the last row is not built.
+    Engine::Handle<Engine::Object> owlAway_;
     Engine::Handle<Engine::Object> endCell_;
     bool hasEndCell_ = false;
     // Rows of the shelf, set by the build and the search: the books shown and the end cell, five a row, and one.

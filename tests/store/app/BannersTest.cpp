@@ -76,19 +76,6 @@ protected:
         return RectTransform::Of(*Engine::Object::Find(name)).AnchoredPosition().x;
     }
 
-    // Presses at `from`, moves to `to` in equal steps over `frames` frames, and releases there.
-    void Drag(glm::vec2 from, glm::vec2 to, int frames) {
-        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, from});
-        Frames(1);
-        for (int i = 1; i <= frames; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(frames);
-            Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Move, 0, from + ((to - from) * t)});
-            Frames(1);
-        }
-        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, to});
-        Frames(1);
-    }
-
     // Pixels of one page's pitch on this screen.
     [[nodiscard]] float PitchInPixels() const { return std::abs(CentreOf("banner-b2").x - CentreOf("banner-b1").x); }
 

@@ -3,11 +3,15 @@
 #include "engine/render/PictureLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "foundation/scroll/CustomScrollRect.h"
+#include "store/app/mascot/OwlAnimator.h"
+#include "store/app/orv/WindowBase.h"
 #include "store/app/shelf/BookGlow.h"
 #include "store/app/shelf/BookStore.h"
 #include "store/app/shelf/BookZel.h"
@@ -15,9 +19,14 @@
 #include "store/app/shelf/CoversData.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
+#include "store/services/StoreHost.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <ostream>
 
 // A shelf of more books than the screen holds: what it builds, shows and keeps follows the rows in view.
 namespace Testing {
@@ -28,6 +37,53 @@ using BookStore::BooksZel;
 BookStore::BookZel* Item(const std::string& key) {
     Engine::Object* object = Engine::Object::Find("book-" + key);
     return object && !object->IsDestroying() ? object->GetBehaviour<BookStore::BookZel>() : nullptr;
+}
+
+bool Shows(const Engine::Handle<Engine::Object>& object) {
+    return object && object->ActiveInHierarchy();
+}
+
+// What an item shows of its book.
+struct Shown {
+    std::string title;
+    std::string figure;
+    float ring = 0;
+    float veil = 0;
+    bool state = false;
+    bool running = false;
+    bool paused = false;
+    bool download = false;
+    bool update = false;
+    bool isNew = false;
+    bool glows = false;
+    bool present = false;
+    friend bool operator==(const Shown&, const Shown&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Shown& shown) {
+        return out << fmt::format(
+                   "{} {} ring {} veil {} state {} running {} paused {} badges {}{}{} glow {} present {}", shown.title,
+                   shown.figure, shown.ring, shown.veil, shown.state, shown.running, shown.paused, shown.download,
+                   shown.update, shown.isNew, shown.glows, shown.present);
+    }
+};
+
+Shown ShownBy(const BookStore::BookZel& item) {
+    return {.title = item.titleText->GetText(),
+            .figure = item.progressFigure->GetText(),
+            .ring = item.progressRing->FillAmount(),
+            .veil = item.downloadProgress->FillAmount(),
+            .state = Shows(item.downloadState),
+            .running = Shows(item.downloadProgressBar),
+            .paused = Shows(item.pausedGo),
+            .download = Shows(item.allowDownloadGo),
+            .update = Shows(item.updateGoText),
+            .isNew = Shows(item.newGoText),
+            .glows = item.bookGlow->IsAnimating(),
+            .present = Shows(item.presentAnimator)};
+}
+
+bool PopupOpen() {
+    const std::vector<std::string> open = BookStore::Orv::WindowBase::OpenWindows();
+    return std::ranges::find(open, "book-popup") != open.end();
 }
 
 class ShelfAtSizeTest : public ShelfFixture {
@@ -55,6 +111,54 @@ protected:
             return true;
         });
     }
+    // Canvas units a second below which a swipe's glide counts as over: under a unit a frame.
+    static constexpr float SETTLED_SPEED = 40;
+
+    // A finger's swipe over the shelf by this share of the screen's height, up (positive: the rows below come in)
+    // or down; then the shelf comes to rest. Which book each item showed first is noted.
+    void Swipe(float share) {
+        const glm::vec2 centre = CentreOf("shelf-view");
+        const glm::vec2 reach{0, share * static_cast<float>(screenSize.y) / 2};
+        Drag(centre - reach, centre + reach, 6);
+        RunUntil([this] { return std::abs(Scroll().Velocity().y) < SETTLED_SPEED; }, 5);
+        RunUntil([this] { return std::abs(Scroll().Velocity().y) < SETTLED_SPEED; }, 5);
+        NoteItems();
+    }
+    bool LastRowInView() { return Shelf().VisibleRows().last == Shelf().RowCount() - 1; }
+    void SwipeToBottom() {
+        for (int i = 0; i < 60 && !LastRowInView(); ++i)
+            Swipe(0.8F);
+        ASSERT_TRUE(LastRowInView());
+    }
+    void SwipeToTop() {
+        for (int i = 0; i < 60 && Shelf().VisibleRows().first > 0; ++i)
+            Swipe(-0.8F);
+        ASSERT_EQ(Shelf().VisibleRows().first, 0);
+    }
+    // Back up the shelf until the row is no longer built.
+    void SwipeUntilAway(int row) {
+        for (int i = 0; i < 60 && Shelf().BuiltRows().Holds(row); ++i)
+            Swipe(-0.3F);
+        ASSERT_FALSE(Shelf().BuiltRows().Holds(row));
+    }
+    void NoteItems() {
+        for (const auto& item : Shelf().listBooks)
+            if (item) firstBooks.try_emplace(item.Get(), item->bookData()->key);
+    }
+    // Opens the book's popup with a tap, taps its download and closes it again.
+    void DownloadByTaps(const std::string& key) {
+        Tap("book-" + key);
+        ASSERT_TRUE(RunUntil([] { return InputOn() && PopupOpen(); }, 2));
+        Tap("download");
+        // The registration's spinner takes taps until it has faded.
+        ASSERT_TRUE(RunUntil([] { return !Active("download") && !Active("loading") && InputOn(); }, 10));
+        Tap("book-popup-close");
+        ASSERT_TRUE(RunUntil([] { return InputOn() && !PopupOpen(); }, 2));
+    }
+
+    // The book each item was first seen with.
+    std::map<const BookStore::BookZel*, std::string> firstBooks;
+
     static float GlowAlpha(const std::string& key) { return Item(key)->bookGlow->glowImage->Color().a; }
     // The scale of the first sparkle round the book's glow.
     static float SparkleScale(const std::string& key) {
@@ -381,6 +485,128 @@ TEST_F(ShelfAtSizeTest, ItemsGivenBackLeaveNoSlideRunning) {
     EXPECT_EQ(std::ranges::count_if(
                   log.Lines(), [](const Engine::LogMessage& line) { return line.text.starts_with("target is null"); }),
               0);
+}
+
+// An item that scrolled far and was bound to a book coming near shows that book as a new item would: a book that
+// waits in the download queue behind another shows no progress yet, not what the item showed of its last book.
+TEST_F(ShelfAtSizeTest, AnItemBoundToAnotherBookShowsWhatANewItemWould) {
+    std::vector<ShelfBook> books = Books(40);
+    books[38].pageBytes = std::size_t{16} << 20;
+    Serve(books);
+    StartAndWaitForShelf();
+    NoteItems();
+    // Down and back a little, so that the last row's items come from rows given back.
+    constexpr int LAST_ROW = 39 / BooksZel::BOOKS_PER_ROW;
+    SwipeToBottom();
+    SwipeUntilAway(LAST_ROW);
+    SwipeToBottom();
+    ASSERT_TRUE(CoversShown());
+    // A book of the last row, in full view, whose item was made for another one.
+    BookStore::BookZel* item = nullptr;
+    for (const auto& each : Shelf().ItemsInRows({LAST_ROW, LAST_ROW}))
+        if (each->bookData()->key != "b38" && firstBooks[each.Get()] != each->bookData()->key) item = each.Get();
+    ASSERT_NE(item, nullptr);
+    const std::string key = item->bookData()->key;
+    // Slowly enough that the large book is still on its way while the other waits behind it.
+    server.SetRateLimit(256 * 1024);
+    DownloadByTaps("b38");
+    DownloadByTaps(key);
+    ASSERT_EQ(Item(key), item);
+    auto* queue = BookStore::BooksDownloadManager::Instance();
+    ASSERT_TRUE(queue->IsDownloadingBook(Item("b38")->bookData()));
+    ASSERT_TRUE(queue->InDownloadQueue(item->bookData()));
+    EXPECT_EQ(item->progressFigure->GetText(), "0%");
+    EXPECT_EQ(item->progressRing->FillAmount(), 0);
+    EXPECT_TRUE(Shows(item->downloadState));
+    EXPECT_FALSE(Shows(item->allowDownloadGo));
+
+    // The same rows built anew, in the same frame, show the same.
+    std::map<std::string, Shown> bound;
+    for (const auto& each : Shelf().listBooks)
+        bound[each->bookData()->key] = ShownBy(*each);
+    Shelf().CreateBooks();
+    ASSERT_EQ(Shelf().listBooks.size(), bound.size());
+    for (const auto& made : Shelf().listBooks) {
+        ASSERT_TRUE(bound.contains(made->bookData()->key)) << made->bookData()->key;
+        EXPECT_EQ(bound[made->bookData()->key], ShownBy(*made)) << made->bookData()->key;
+    }
+}
+
+// A tap on a glowing book shows its present and opens the book when the present has played, though a swipe took
+// the book's item away in the meantime; nothing opens once the shelf has gone.
+TEST_F(ShelfAtSizeTest, APresentOpensItsBookThoughASwipeTookItsItem) {
+    Serve(Books(40));
+    StartAndWaitForShelf();
+    Register();
+    auto* queue = BookStore::BooksDownloadManager::Instance();
+    queue->DownloadBook(Item("b0")->bookData());
+    queue->DownloadBook(Item("b1")->bookData());
+    const auto* assets = BookStore::AssetsManager::Instance();
+    ASSERT_TRUE(RunUntil(
+        [assets] {
+            return assets->IsBookDownloaded(Item("b0")->bookData()) && assets->IsBookDownloaded(Item("b1")->bookData());
+        },
+        20));
+    ASSERT_TRUE(Item("b0")->bookGlow->IsAnimating());
+
+    Tap("book-b0");
+    EXPECT_TRUE(Shows(Item("b0")->presentAnimator));
+    Swipe(0.8F);
+    Swipe(0.8F);
+    ASSERT_EQ(Item("b0"), nullptr) << "the book's item was bound to another or given back";
+    for (const auto& item : Shelf().listBooks)
+        EXPECT_FALSE(Shows(item->presentAnimator)) << item->bookData()->key;
+    RunUntil([this] { return !opened.empty(); }, 2 * BookStore::BookZel::PRESENT_TIME);
+    EXPECT_EQ(opened, std::vector<std::string>{"b0"});
+    SwipeToTop();
+    ASSERT_NE(Item("b0"), nullptr);
+    EXPECT_FALSE(Item("b0")->bookGlow->IsAnimating());
+    EXPECT_FALSE(Shows(Item("b0")->presentAnimator));
+
+    ASSERT_TRUE(Item("b1")->bookGlow->IsAnimating());
+    Tap("book-b1");
+    Shelf().GetObject().Destroy();
+    Seconds(2 * BookStore::BookZel::PRESENT_TIME);
+    EXPECT_EQ(opened, std::vector<std::string>{"b0"});
+}
+
+// The owl is made once for the shelf: while the last row is away it waits hidden, and it comes back with the row.
+TEST_F(ShelfAtSizeTest, TheOwlWaitsWhileTheLastRowIsAway) {
+    Serve(Books(40));
+    StartAndWaitForShelf();
+    EXPECT_FALSE(Shelf().owl && Shelf().owl->ActiveInHierarchy());
+    SwipeToBottom();
+    ASSERT_TRUE(Shelf().owl);
+    const Engine::Handle<Engine::Object> owl = Shelf().owl;
+    ASSERT_TRUE(owl->ActiveInHierarchy());
+    // The owl's feet stand on its row, inside the screen.
+    const auto feet = [&owl] { return Engine::UI::RectTransform::Of(*owl).WorldCorners()[0]; };
+    const glm::vec3 stood = feet();
+    const auto row = Engine::UI::RectTransform::Of(*owl->Parent()).WorldCorners();
+    EXPECT_GE(stood.y, row[0].y);
+    EXPECT_LE(stood.y, row[2].y);
+    EXPECT_GE(stood.x, 0);
+    EXPECT_LE(stood.x, static_cast<float>(screenSize.x));
+
+    SwipeUntilAway(Shelf().RowCount() - 1);
+    ASSERT_TRUE(owl) << "the owl waits";
+    EXPECT_FALSE(owl->ActiveInHierarchy());
+    // The rate popup hides the shelf's owl while it is open, and its closing leaves an owl that waits hidden.
+    BookStore::StoreHost::Instance()->onRatePopup.Invoke();
+    ASSERT_TRUE(RunUntil([] { return InputOn() && BookStore::Orv::WindowBase::OpenWindows().size() == 1; }, 2));
+    Tap("rate-close");
+    ASSERT_TRUE(RunUntil([] { return InputOn() && BookStore::Orv::WindowBase::OpenWindows().empty(); }, 3));
+    EXPECT_FALSE(owl->ActiveInHierarchy());
+
+    SwipeToBottom();
+    EXPECT_EQ(Shelf().owl.Get(), owl.Get());
+    EXPECT_TRUE(owl->ActiveInHierarchy());
+    EXPECT_EQ(owl->Parent(), Shelf().shelvesContainerTop->Children().back().get());
+    EXPECT_NEAR(feet().x, stood.x, 1);
+    EXPECT_NEAR(feet().y, stood.y, 1);
+    std::vector<BookStore::OwlAnimator*> owls;
+    Shelf().GetObject().GetBehavioursInChildren(owls, true);
+    EXPECT_EQ(owls.size(), 1U);
 }
 
 } // namespace

@@ -174,6 +174,18 @@ void ShelfFixture::TapAt(glm::vec2 point) {
     Frames(1);
 }
 
+void ShelfFixture::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+    platform_->Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, from});
+    Frames(1);
+    for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        platform_->Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Move, 0, from + ((to - from) * t)});
+        Frames(1);
+    }
+    platform_->Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, to});
+    Frames(1);
+}
+
 glm::vec2 ShelfFixture::CentreOf(const std::string& name) {
     Engine::Object* object = Engine::Object::Find(name);
     EXPECT_NE(object, nullptr) << name;

@@ -68,6 +68,8 @@ protected:
     bool RunUntil(const std::function<bool()>& condition, float seconds = 30);
 
     void TapAt(glm::vec2 point);
+    // Presses at `from`, moves to `to` in equal steps over `frames` frames, and releases there.
+    void Drag(glm::vec2 from, glm::vec2 to, int frames);
     // At the centre of the active object of that name; fails the test when there is none.
     void Tap(const std::string& name);
     [[nodiscard]] static glm::vec2 CentreOf(const std::string& name);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace Engine {
@@ -50,9 +51,15 @@ std::shared_ptr<PictureRequest> PictureLoader::Decode(std::string name, Decoder 
         if (!shared->cancelled.load(std::memory_order_relaxed)) {
             std::optional<Image> picture = decoder(shared->why);
             if (picture && !picture->Empty()) {
-                const int width = size.x > 0 ? std::min(size.x, picture->Width()) : picture->Width();
-                const int height = size.y > 0 ? std::min(size.y, picture->Height()) : picture->Height();
-                if (width != picture->Width() || height != picture->Height()) picture = picture->Reduced(width, height);
+                // Keeping its shape, just large enough to cover the size asked on both sides.
+                const double across = size.x > 0 ? static_cast<double>(size.x) / picture->Width() : 0.0;
+                const double down = size.y > 0 ? static_cast<double>(size.y) / picture->Height() : 0.0;
+                const double scale = std::max(across, down);
+                if (scale > 0.0 && scale < 1.0) {
+                    const int width = std::max(1, static_cast<int>(std::lround(picture->Width() * scale)));
+                    const int height = std::max(1, static_cast<int>(std::lround(picture->Height() * scale)));
+                    picture = picture->Reduced(width, height);
+                }
             }
             // Textures take RGBA or one channel as they are; anything else is converted here rather than on the
             // main thread.

@@ -60,9 +60,9 @@ public:
     [[nodiscard]] static PictureLoader& Current();
 
     // A PNG or JPEG file. A picture that does not load is delivered as null, with one error line.
-    // With a size, a larger picture is reduced on the pool to at most that many pixels a side (each new pixel the
-    // average of those it covers), so that a picture drawn small costs only what it shows; a side of 0 or less
-    // keeps the picture's own size on that side.
+    // With a size, a larger picture is reduced on the pool, keeping its shape, until it just covers that size (each
+    // new pixel the average of those it covers), so that a picture drawn small costs only what it shows and can still
+    // be cut to fill its frame; a side of 0 or less asks nothing of that side. A picture is never enlarged.
     [[nodiscard]] std::shared_ptr<PictureRequest> Load(std::filesystem::path file, Delivery delivery,
                                                        glm::ivec2 size = {});
     // A picture that `decoder` makes; `name` is what the error line calls it. `size` as for Load.

@@ -81,13 +81,14 @@ TEST_F(PictureLoads, PicturesArriveDecodedAndUploadedInTheOrderAsked) {
 // Asked at a size, a larger picture comes reduced on the pool, each side on its own and never beyond its own size,
 // its pixels the averages of those they cover.
 TEST_F(PictureLoads, APictureAskedAtASizeComesReducedToIt) {
-    // Two rows of 1024, red below and blue above: reduced to one row, purple.
+    // Two rows of 1024, red below and blue above: reduced to one row, purple. The shape is kept: the side that needs
+    // more of the picture decides.
     const auto file = Picture("cover.png", Testing::RED, Testing::BLUE, 1024, 2);
     const struct {
         glm::ivec2 asked;
         glm::ivec2 arrives;
-    } cases[] = {
-        {{256, 1}, {256, 1}}, {{2000, 1}, {1024, 1}}, {{0, 1}, {1024, 1}}, {{100, 0}, {100, 2}}, {{}, {1024, 2}}};
+    } cases[] = {{{512, 1}, {512, 1}}, {{256, 1}, {512, 1}}, {{256, 2}, {1024, 2}}, {{2000, 1}, {1024, 2}},
+                 {{0, 1}, {512, 1}},   {{100, 0}, {100, 1}}, {{}, {1024, 2}}};
     auto& loader = PictureLoader::Current();
     std::vector<std::shared_ptr<Engine::PictureRequest>> requests;
     std::vector<std::shared_ptr<Engine::Texture>> arrived(std::size(cases));

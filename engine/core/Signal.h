@@ -78,7 +78,7 @@ public:
         };
     }
 
-    T await_resume() { return std::move(*this->state_->value); }
+    T await_resume() { return std::move(this->state_->value).value(); }
 };
 
 template <>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 namespace Engine {
 namespace {
@@ -221,7 +222,7 @@ std::uint64_t Material::StateKey() const {
         for (std::size_t i = 0; i < size; ++i)
             key = (key ^ bytes[i]) * 1099511628211ULL;
     };
-    const Shader* shader = shader_.get();
+    const auto shader = reinterpret_cast<std::uintptr_t>(shader_.get());
     mix(&shader, sizeof shader);
     for (const std::string& keyword : keywords_)
         mix(keyword.data(), keyword.size() + 1);
@@ -229,7 +230,7 @@ std::uint64_t Material::StateKey() const {
         mix(&property.id, sizeof property.id);
         mix(&property.kind, sizeof property.kind);
         mix(&property.value, sizeof property.value);
-        const Texture* texture = property.texture.get();
+        const auto texture = reinterpret_cast<std::uintptr_t>(property.texture.get());
         mix(&texture, sizeof texture);
         mix(&property.scaleOffset, sizeof property.scaleOffset);
     }

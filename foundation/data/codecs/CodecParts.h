@@ -114,9 +114,10 @@ inline std::string AsciiText(std::span<const uint8_t> bytes) {
 // ARRAY_TAGS and takes in the WriteKind below with `using Encoder::WriteKind`.
 template <typename Format>
 class Encoder {
-protected:
+    friend Format;
     explicit Encoder(size_t initialCapacity) : out_(initialCapacity) {}
 
+protected:
     void Write(const Value& value) {
         std::visit([this](const auto& v) { Self().WriteKind(v); }, value.Raw());
     }
@@ -179,10 +180,11 @@ private:
 // its failures with a reason of its own (nullKeyReason_).
 template <typename Format>
 class Decoder {
+    friend Format;
+    Decoder(std::span<const uint8_t> bytes, size_t start, uint64_t budget) : in_(bytes, start), budget_(budget) {}
+
 protected:
     static constexpr const char* BAD_KEY_REASON = "map key is neither a string nor an int";
-
-    Decoder(std::span<const uint8_t> bytes, size_t start, uint64_t budget) : in_(bytes, start), budget_(budget) {}
 
     // The decoded value, or the reader's first failure and no value.
     Decoded Finish(Value value) const {

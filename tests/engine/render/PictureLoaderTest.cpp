@@ -91,6 +91,7 @@ TEST_F(PictureLoads, APictureAskedAtASizeComesReducedToIt) {
                  {{0, 1}, {512, 1}},   {{100, 0}, {100, 1}}, {{}, {1024, 2}}};
     auto& loader = PictureLoader::Current();
     std::vector<std::shared_ptr<Engine::PictureRequest>> requests;
+    requests.reserve(std::size(cases));
     std::vector<std::shared_ptr<Engine::Texture>> arrived(std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
         requests.push_back(loader.Load(

@@ -47,8 +47,9 @@ public:
     static constexpr float RAISED = 93.0f;
     static constexpr float PANEL_WIDTH = 1694.0f;
     static constexpr float PANEL_HEIGHT = 220.0f;
-    // The window is 1273 units high: the panel runs along its bottom.
-    static constexpr float PANEL_Y = -526.0f;
+    // The panel lies right under the board, where a piece let go below the board goes back into it, and so well
+    // inside the frame of a popup window: the board, picture and panel together take 988 units of height.
+    static constexpr float PANEL_Y = RAISED - (BOARD_HEIGHT / 2.0f) - (PANEL_HEIGHT / 2.0f);
     static constexpr float SIZE_SETTLE_SECONDS = 0.25f;
     // A panel whose pieces leave more room than this narrows to them.
     static constexpr float SLACK = 100.0f;

@@ -176,6 +176,18 @@ TEST_F(JigsawGame, APieceSnapsWithinNinetyTwoUnitsAndOtherwiseGoesBackOrIntoTheP
         EXPECT_EQ(test.placed, snaps) << offset;
         Rest();
     }
+    // Just above the panel's line a miss stays on the board, brought inside its bounds; just below it, the piece
+    // goes back into the panel.
+    for (const auto& [y, back] : std::vector<std::pair<float, bool>>{{-390.0f, false}, {-391.0f, true}}) {
+        test.dragging = true;
+        test.GetTransform().SetLocalPosition({static_cast<float>(test.x) + 200.0f, y, 0.0f});
+        Engine::PointerEventData data;
+        test.OnEndDrag(data);
+        EXPECT_FALSE(test.placed) << y;
+        EXPECT_EQ(test.OnPanel(), back) << y;
+        Rest();
+        if (!back) EXPECT_EQ(test.Rect().AnchoredPosition().y, -380.0f);
+    }
 }
 
 TEST_F(JigsawGame, TwoPiecesSettlingTogetherWinOnce) {

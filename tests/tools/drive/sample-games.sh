@@ -9,10 +9,13 @@
 # The scripts play blind, so that they win whatever the seed deals: every card pair is tried in turn, every tile is
 # tapped four times (a tile locks once upright), every jigsaw piece is tried on every place (a miss goes back), and
 # the hedgehog is led along the maze's one way home.
-# Usage: sample-games.sh DRIVE SAMPLE_BOOK
+#
+# The jigsaw's panel of pieces lies whole inside its popup's frame at 4:3, 16:9, 20:9 and in portrait: the frame's
+# border runs unbroken under the panel, checked by pixel probes of shots.
+# Usage: sample-games.sh DRIVE SHOT_PROBE SAMPLE_BOOK
 set -eu
-drive=$1
-book=$2
+. "$(dirname "$0")/shot-kit.sh"
+book=$3
 
 # Points are fractions of the window, from its top left. The popup canvas has 1536 units to the window's height, so
 # a board unit is 1/1536 of the height and 1/(1536 x ASPECT) of the width.
@@ -38,15 +41,15 @@ BEGIN {
     print "tap previous"; print "until page 0"; print "until idle true"
 
     # The jigsaw in its panel: 3 x 2 pieces, places 341 units apart across and 384 up, the board raised 93 units.
-    # The first slot of the panel (narrowed to six pieces) is at -460, -619 on the board; a miss is taken back at
+    # The first slot of the panel (narrowed to six pieces) is at -460, -494 on the board; a miss is taken back at
     # once, while it is still on top, and dropped at the panel'"'"'s left end, where it becomes the first slot again.
     open(1, 11)
     print "wait 0.5"
     for (round = 0; round < 6; round++)
         for (i = 0; i < 6; i++) {
             tx = (i % 3 - 1) * 341; ty = (i < 3 ? -192 : 192) + 93
-            print "drag " point(-460, -526) " " point(-460, -430) " " point(tx, ty) " " slow
-            print "drag " point(tx, ty) " " point(tx, ty) " " point(-560, -526) " " slow
+            print "drag " point(-460, -401) " " point(-460, -305) " " point(tx, ty) " " slow
+            print "drag " point(tx, ty) " " point(tx, ty) " " point(-560, -401) " " slow
             print "wait 0.4"
         }
     won(11)
@@ -143,4 +146,22 @@ swipes() {
 }
 for size in 512x384 640x360 600x270 384x512; do
     swipes | "$drive" --book "$book" --size $size >/dev/null || { echo "the swipes failed at $size"; exit 1; }
+done
+
+# The jigsaw's panel inside its frame. The frame is 28.95 of the popup camera's 35.245 scene units of height, and its
+# border is the band of its picture from 744 to 762 of 768: from 0.885 to 0.904 of the window's height. Under the
+# panel, 400 units either side of the middle, the middle of that band is the border's own colour, not the panel's
+# pale veil over it nor the page beyond.
+BORDER='#b97a45'
+for shape in 512x384:1.3333 640x360:1.7778 600x270:2.2222 384x512:1.3333; do
+    size=${shape%:*}
+    aspect=${shape#*:}
+    printf 'until screen "book"\nuntil idle true\npage 1\nuntil page 1\nuntil idle true\ntap opener\nuntil popup 11\nuntil idle true\nwait 0.5\nshot %s/jigsaw.png\nexpect errors []\n' \
+        "$work" | "$drive" --book "$book" --size "$size" >/dev/null 2>"$work/err" || {
+        echo "the jigsaw at $size:"; tail -n 20 "$work/err"; exit 1; }
+    x=$(awk -v a="$aspect" 'BEGIN { printf "%.4f %.4f", 0.5 - 400 / (1536 * a), 0.5 + 400 / (1536 * a) }')
+    # A portrait window turns to the book's landscape, so its shot is 4:3.
+    set -- $x
+    all=$("$probe" "$work/jigsaw.png" "$1" 0.892 "$2" 0.898 "$BORDER" 24)
+    [ "${all%% *}" -eq "${all#* }" ] || { echo "$size: the jigsaw's panel covers its frame's border ($all)"; exit 1; }
 done

@@ -3,6 +3,7 @@
 #include "engine/core/Routine.h"
 
 #include <coroutine>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,7 +79,12 @@ public:
         };
     }
 
-    T await_resume() { return std::move(this->state_->value).value(); }
+    T await_resume() {
+        // Only the callback resumes the routine, and it keeps the value first.
+        std::optional<T>& value = this->state_->value;
+        if (!value) std::abort();
+        return std::move(*value);
+    }
 };
 
 template <>

@@ -2,9 +2,10 @@
 
 namespace Testing {
 
-EngineFixture::EngineFixture(glm::ivec2 screen) {
+EngineFixture::EngineFixture(glm::ivec2 screen, int surfaceDivisor) {
     Engine::HeadlessPlatform::Settings settings;
     settings.screenSize = screen;
+    settings.surfaceDivisor = surfaceDivisor;
     auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
     platform_ = platform.get();
     platform_->Open();

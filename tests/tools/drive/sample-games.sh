@@ -7,10 +7,12 @@
 # The scripts play blind, so that they win whatever the seed deals: every card pair is tried in turn, every tile is
 # tapped four times (a tile locks once upright), every jigsaw piece is tried on every place (a miss goes back), and
 # the hedgehog is led along the maze's one way home.
-# Usage: sample-games.sh DRIVE SAMPLE_BOOK
+# Usage: sample-games.sh DRIVE SAMPLE_BOOK [SHAPE]: SHAPE is 4:3 or 20:9; without it, both run.
 set -eu
 drive=$1
 book=$2
+shape=${3:-}
+case $shape in '' | 4:3 | 20:9) ;; *) echo "no shape '$shape'"; exit 2 ;; esac
 
 # Points are fractions of the window, from its top left. The popup canvas has 1536 units to the window's height, so
 # a board unit is 1/1536 of the height and 1/(1536 x ASPECT) of the width.
@@ -115,5 +117,9 @@ BEGIN {
 }
 
 # A 4:3 window and a 20:9 one.
-games 1.3333 | "$drive" --book "$book" --size 320x240 >/dev/null || { echo "the sample games failed at 4:3"; exit 1; }
-games 2.2222 | "$drive" --book "$book" --size 400x180 >/dev/null || { echo "the sample games failed at 20:9"; exit 1; }
+if [ "$shape" != 20:9 ]; then
+    games 1.3333 | "$drive" --book "$book" --size 320x240 >/dev/null || { echo "the sample games failed at 4:3"; exit 1; }
+fi
+if [ "$shape" != 4:3 ]; then
+    games 2.2222 | "$drive" --book "$book" --size 400x180 >/dev/null || { echo "the sample games failed at 20:9"; exit 1; }
+fi

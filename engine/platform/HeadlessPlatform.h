@@ -23,10 +23,10 @@ public:
         std::int32_t utcOffset = 0;
         std::filesystem::path home; // empty: a new temporary folder
         bool graphics = true;       // an offscreen GL context of the screen's size
+        int systemMemoryMb = 4096;  // what the device reports, as a tablet of that much memory would
         // The context's surface is the screen's size divided by this, at least a pixel: input, cameras and layout
         // still see the whole screen, and a run that never looks at its pixels draws fewer of them.
         int surfaceDivisor = 1;
-        int systemMemoryMb = 4096;  // what the device reports, as a tablet of that much memory would
     };
 
     explicit HeadlessPlatform(Settings settings);

@@ -44,8 +44,8 @@ HeadlessPlatform::~HeadlessPlatform() {
 bool HeadlessPlatform::Open() {
     if (!settings_.graphics || context_) return true;
     GlContextOptions options;
-    options.width = settings_.screenSize.x;
-    options.height = settings_.screenSize.y;
+    options.width = SurfaceSize().x;
+    options.height = SurfaceSize().y;
     // The offscreen surface reports samples but draws every edge hard, at four times the cost: none are asked.
     context_ = GlContext::Create(options);
     return context_ != nullptr;
@@ -120,7 +120,7 @@ void HeadlessPlatform::SetOrientation(ScreenOrientation orientation) {
         orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
     if ((portrait && size.x > size.y) || (!portrait && orientation != ScreenOrientation::Auto && size.y > size.x)) {
         std::swap(size.x, size.y);
-        if (context_) context_->SetSize(size.x, size.y);
+        if (context_) context_->SetSize(SurfaceSize().x, SurfaceSize().y);
     }
 }
 
@@ -128,8 +128,12 @@ void HeadlessPlatform::Resize(glm::ivec2 size) {
     settings_.screenSize = glm::max(size, glm::ivec2(1));
     orientation_ = settings_.screenSize.y > settings_.screenSize.x ? ScreenOrientation::Portrait
                                                                    : ScreenOrientation::LandscapeLeft;
-    if (context_) context_->SetSize(settings_.screenSize.x, settings_.screenSize.y);
+    if (context_) context_->SetSize(SurfaceSize().x, SurfaceSize().y);
     pending_.emplace_back(SystemEvent{SystemEvent::Kind::Resized});
+}
+
+glm::ivec2 HeadlessPlatform::SurfaceSize() const {
+    return glm::max(settings_.screenSize / std::max(settings_.surfaceDivisor, 1), glm::ivec2(1));
 }
 
 DeviceInfo HeadlessPlatform::Device() const {

@@ -24,6 +24,9 @@ public:
         std::filesystem::path home; // empty: a new temporary folder
         bool graphics = true;       // an offscreen GL context of the screen's size
         int systemMemoryMb = 4096;  // what the device reports, as a tablet of that much memory would
+        // The context's surface is the screen's size divided by this, at least a pixel: input, cameras and layout
+        // still see the whole screen, and a run that never looks at its pixels draws fewer of them.
+        int surfaceDivisor = 1;
     };
 
     explicit HeadlessPlatform(Settings settings);
@@ -70,6 +73,9 @@ public:
     [[nodiscard]] const std::filesystem::path& Home() const { return home_; }
 
 private:
+    // The context's surface for the screen.
+    [[nodiscard]] glm::ivec2 SurfaceSize() const;
+
     Settings settings_;
     std::unique_ptr<GlContext> context_;
     std::filesystem::path home_;

@@ -400,6 +400,9 @@ private:
 
 class DamagedBookFixture : public Testing::ActionsFixture {
 protected:
+    // Nothing here looks at the pixels: the screen stays 160 x 120 for input and layout, drawn into a tenth of that.
+    DamagedBookFixture() : ActionsFixture({160, 120}, 10) {}
+
     static constexpr double LOAD_SECONDS = 30.0;
     static constexpr double SWITCH_SECONDS = 30.0;
     static constexpr double UNLOAD_SECONDS = 60.0;

@@ -14,7 +14,7 @@
 
 namespace Testing {
 
-PlayerFixture::PlayerFixture(glm::ivec2 screen) : EngineFixture(screen) {
+PlayerFixture::PlayerFixture(glm::ivec2 screen, int surfaceDivisor) : EngineFixture(screen, surfaceDivisor) {
     player_ = &BookPlayer::PlayerScene::Build(Runtime().Scenes().Active());
 }
 

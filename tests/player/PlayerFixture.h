@@ -16,7 +16,7 @@ namespace Testing {
 // An engine with the player's scene, and books built from descriptions into a folder of the test's own.
 class PlayerFixture : public EngineFixture {
 protected:
-    explicit PlayerFixture(glm::ivec2 screen = {64, 48});
+    explicit PlayerFixture(glm::ivec2 screen = {64, 48}, int surfaceDivisor = 1);
 
     BookPlayer::Player& Player() { return *player_; }
     // The book folder built from the description (see docs/book-format.md); fails the test when it does not build.

@@ -4,7 +4,11 @@
 
 namespace Testing {
 
-EngineFixture::EngineFixture(glm::ivec2 screen) : runtime_(StartHeadless(screen, &platform_)) {
+EngineFixture::EngineFixture(glm::ivec2 screen, int surfaceDivisor) {
+    Engine::HeadlessPlatform::Settings settings;
+    settings.screenSize = screen;
+    settings.surfaceDivisor = surfaceDivisor;
+    runtime_ = StartHeadless(settings, &platform_);
 }
 
 EngineFixture::~EngineFixture() {

@@ -12,7 +12,9 @@ namespace Testing {
 // A headless engine with a stepped clock of 1/60 s, torn down after each test.
 class EngineFixture : public ::testing::Test {
 protected:
-    explicit EngineFixture(glm::ivec2 screen = {64, 64});
+    // A surface divisor above 1 draws into a smaller surface than the screen, for a test that never looks at its
+    // pixels (see HeadlessPlatform::Settings).
+    explicit EngineFixture(glm::ivec2 screen = {64, 64}, int surfaceDivisor = 1);
     ~EngineFixture() override;
 
     Engine::HeadlessPlatform& Platform() { return *platform_; }

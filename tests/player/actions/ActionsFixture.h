@@ -35,7 +35,8 @@ private:
 class ActionsFixture : public PlayerFixture {
 protected:
     // 160 x 120 pixels: the page's 29 units of height are 4.14 pixels each.
-    explicit ActionsFixture(glm::ivec2 screen = {160, 120}) : PlayerFixture(screen) {}
+    explicit ActionsFixture(glm::ivec2 screen = {160, 120}, int surfaceDivisor = 1)
+        : PlayerFixture(screen, surfaceDivisor) {}
 
     // A description with a red and a blue picture and the given scenes.
     static std::string Description(const std::string& scenes);

@@ -379,6 +379,10 @@ private:
 
 class RandomGraphs : public Testing::ActionsFixture, public ::testing::WithParamInterface<std::uint32_t> {
 protected:
+    // Nothing here looks at the pixels, and the software rasteriser's cost grows with them: the screen stays
+    // 160 x 120 for input and layout, drawn into a tenth of that.
+    RandomGraphs() : ActionsFixture({160, 120}, 10) {}
+
     // One random thing a child, the book or the host might do.
     void Act(RandomBook& book) {
         const glm::vec2 screen(160, 120);

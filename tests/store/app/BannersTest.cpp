@@ -219,6 +219,8 @@ TEST_F(BannersTest, ALinkOfAnotherKindNeverLeavesTheApp) {
 // Two banners go round twice over, so that a page stands on each side of the middle; a single one stands still
 // in the middle, whatever the clock and the finger do.
 TEST_F(BannersTest, OneOrTwoBannersStillFillTheMiddle) {
+    // Half a minute of turns, checked by positions alone.
+    surfaceDivisor = 8;
     Stop();
     Serve({{.key = "cloud", .title = "Облачко"}},
           {{.id = "a", .url = "https://tales.example/a"}, {.id = "b", .url = "https://tales.example/b"}});

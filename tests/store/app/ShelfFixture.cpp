@@ -112,6 +112,7 @@ void ShelfFixture::Start(std::optional<glm::ivec2> screen) {
     if (screen) screenSize = *screen;
     Engine::HeadlessPlatform::Settings settings;
     settings.screenSize = screenSize;
+    settings.surfaceDivisor = surfaceDivisor;
     settings.home = home.Path();
     auto platform = std::make_unique<Engine::HeadlessPlatform>(settings);
     platform_ = platform.get();
@@ -222,6 +223,7 @@ void ShelfFixture::PassGate() {
 }
 
 Engine::Image ShelfFixture::Shot() {
+    EXPECT_EQ(surfaceDivisor, 1) << "a shot of a surface smaller than the screen";
     Frames(1);
     auto frame = runtime_->GetGraphics()->ReadFrame();
     EXPECT_TRUE(frame.has_value());

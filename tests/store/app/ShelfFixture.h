@@ -95,6 +95,9 @@ protected:
 
     BookStore::Scenes::StoreScene scene;
     glm::ivec2 screenSize;
+    // Above 1, the next Start draws into a surface that much smaller than the screen, for a test that takes no
+    // shots: input and layout still see the whole screen (see HeadlessPlatform::Settings).
+    int surfaceDivisor = 1;
     LogWatch log;
     TempFolder home;
     TempFolder storeFolder;

@@ -3,10 +3,12 @@
 # every page, the pop-up ones included, goes on by a swipe and by the HUD's next arrow and back by a swipe and by the
 # previous arrow; every page reads itself aloud with its words highlighted, and the highlight ends when the voice is
 # switched off. In the app, the HUD's home button takes the child back to the shelf from a pop-up page.
-# Usage: lantern-roads.sh DRIVE LOCAL_STORE SAMPLES
+# Usage: lantern-roads.sh DRIVE LOCAL_STORE SAMPLES [ROAD]: ROAD is one window size, or "home"; without it, all run.
 set -eu
 . "$(dirname "$0")/road-kit.sh"
 samples=$3
+only=${4:-}
+case $only in '' | 512x384 | 640x360 | 600x270 | 384x512 | home) ;; *) echo "no road '$only'"; exit 2 ;; esac
 book=$samples/books/hedgehog-lantern
 
 # The last page index, and the pop-up pages among them: their camera looks from the front, where no finger turns
@@ -73,7 +75,11 @@ road() { # SIZE
     }
 }
 
-for size in 512x384 640x360 600x270 384x512; do road $size; done
+# Whether the road is to run: every road without a choice, else only the one chosen.
+wanted() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+
+for size in 512x384 640x360 600x270 384x512; do if wanted $size; then road $size; fi; done
+wanted home || exit 0
 
 # Home from a pop-up page, in the app: the book is downloaded from the shelf, opened, turned to its first pop-up
 # page by the next arrow, and left by the home button.

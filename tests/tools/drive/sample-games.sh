@@ -12,10 +12,14 @@
 #
 # The jigsaw's panel of pieces lies whole inside its popup's frame at 4:3, 16:9, 20:9 and in portrait: the frame's
 # border runs unbroken under the panel, checked by pixel probes of shots.
-# Usage: sample-games.sh DRIVE SHOT_PROBE SAMPLE_BOOK
+# Usage: sample-games.sh DRIVE SHOT_PROBE SAMPLE_BOOK [ROAD]: ROAD is 4:3 or 20:9 (the games at that shape), swipes
+# or jigsaw; without it, all run.
 set -eu
 . "$(dirname "$0")/shot-kit.sh"
 book=$3
+road=${4:-}
+case $road in '' | 4:3 | 20:9 | swipes | jigsaw) ;; *) echo "no road '$road'"; exit 2 ;; esac
+runs() { [ -z "$road" ] || [ "$road" = "$1" ]; }
 
 # Points are fractions of the window, from its top left. The popup canvas has 1536 units to the window's height, so
 # a board unit is 1/1536 of the height and 1/(1536 x ASPECT) of the width.
@@ -122,8 +126,12 @@ BEGIN {
 }
 
 # A 4:3 window and a 20:9 one.
-games 1.3333 | "$drive" --book "$book" --size 320x240 >/dev/null || { echo "the sample games failed at 4:3"; exit 1; }
-games 2.2222 | "$drive" --book "$book" --size 400x180 >/dev/null || { echo "the sample games failed at 20:9"; exit 1; }
+if runs 4:3; then
+    games 1.3333 | "$drive" --book "$book" --size 320x240 >/dev/null || { echo "the sample games failed at 4:3"; exit 1; }
+fi
+if runs 20:9; then
+    games 2.2222 | "$drive" --book "$book" --size 400x180 >/dev/null || { echo "the sample games failed at 20:9"; exit 1; }
+fi
 
 # Swipes: on from the cover to the last page and back again; on the colouring page (6) a stroke as quick and long as
 # a swipe, begun on the butterfly, stays a stroke.
@@ -145,6 +153,7 @@ swipes() {
     echo 'expect errors []'
 }
 for size in 512x384 640x360 600x270 384x512; do
+    runs swipes || break
     swipes | "$drive" --book "$book" --size $size >/dev/null || { echo "the swipes failed at $size"; exit 1; }
 done
 
@@ -154,6 +163,7 @@ done
 # pale veil over it nor the page beyond.
 BORDER='#b97a45'
 for shape in 512x384:1.3333 640x360:1.7778 600x270:2.2222 384x512:1.3333; do
+    runs jigsaw || break
     size=${shape%:*}
     aspect=${shape#*:}
     printf 'until screen "book"\nuntil idle true\npage 1\nuntil page 1\nuntil idle true\ntap opener\nuntil popup 11\nuntil idle true\nwait 0.5\nshot %s/jigsaw.png\nexpect errors []\n' \

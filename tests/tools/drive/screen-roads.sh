@@ -1,7 +1,7 @@
 #!/bin/sh
 # The store's screens under drive against a local store, by taps only: at 4:3, 16:9, 20:9 and in portrait no
 # window, popup, button or book leaves the screen; the quit question closes when a download in the popup ends and
-# opens its book; a download's ring fills on its cover as it runs and holds a pause sign while it is paused, also
+# opens its book; a download's ring fills on its cover as it runs and holds a play sign while it is paused, also
 # on a dark cover; the popup's cross stops a download and offers it again at once; offline, the popup of a book whose
 # screenshots never came says that a connection is needed instead of waiting for ever; every button of the
 # settings is reached at every shape, by a drag that may start on the account panel. Pictures are checked by pixel
@@ -128,7 +128,7 @@ if wanted question; then
     finish
 fi
 
-# The ring on the dark cover of the lantern book: it fills as the book arrives, and holds a pause sign while the
+# The ring on the dark cover of the lantern book: it fills as the book arrives, and holds a play sign while the
 # download is paused. The ring stands on the third cover of the row, the same place at every 4:3 size. The store is
 # slow here, and the shots are taken until the ring shows and then until it has grown, so that a busy machine, whose
 # frames fall behind the server's clock, does not end the download first.
@@ -179,11 +179,11 @@ if wanted rings; then
     shot paused
     say 'wait 2'
     shot still
-    # Honey of the pause sign in the ring's middle; the arc stays where it stopped.
+    # Honey of the play sign in the ring's middle; the arc stays where it stopped.
     sign=$(count paused 0.48 0.49 0.52 0.57 '#FFD36B' 30)
     arc_paused=$(arc paused)
     arc_still=$(arc still)
-    [ "$sign" -gt 30 ] || fail "no pause sign on the paused cover: $sign"
+    [ "$sign" -gt 30 ] || fail "no play sign on the paused cover: $sign"
     [ "$arc_paused" -gt 10 ] || fail "the paused cover lost its ring: $arc_paused"
     [ "$arc_still" -eq "$arc_paused" ] || fail "the paused ring moves: $arc_paused, then $arc_still"
     finish

@@ -23,6 +23,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 namespace BookStore {
 namespace {
@@ -415,7 +416,8 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
                                                                        OnTexture onTexture, bool ignoreStreamingPath,
                                                                        glm::ivec2 size) {
     auto wait = std::make_shared<PictureWait>();
-    // The routine only notes that it would cache the bytes: they are written once they decoded, on delivery.
+    // The routine only notes that it would cache the bytes: the pool writes them once they decoded, so that the
+    // main thread never waits for the disk, and the delivery records the version of a file that was written.
     auto wouldCache = std::make_shared<bool>(false);
     auto cacheable = [wouldCache](const WebRequest&) {
         *wouldCache = true;
@@ -431,19 +433,29 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
         }
         // Shared by the pool's decode and the delivery on the main thread; neither changes it.
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(request->Body());
+        // Set on the pool before the delivery runs.
+        auto written = std::make_shared<bool>(false);
+        std::optional<fs::path> cached = *wouldCache ? Inside(self->cachePath, path) : std::nullopt;
         waiting->decoding = Engine::PictureLoader::Current().Decode(
             path,
-            [bytes](std::string& why) {
+            [bytes, written, cached = std::move(cached)](std::string& why) {
                 auto picture = DecodePicture(*bytes);
-                if (!picture) why = "not a PNG, JPEG or WebP picture";
+                if (!picture) {
+                    why = "not a PNG, JPEG or WebP picture";
+                } else if (cached) {
+                    // Two pictures of one path must not share the temporary file of the save.
+                    static std::mutex saving;
+                    const std::scoped_lock lock(saving);
+                    *written = Write(*cached, *bytes);
+                }
                 return picture;
             },
-            [self, path, version, wouldCache, bytes, onTexture](const std::shared_ptr<Engine::Texture>& texture) {
+            [self, path, version, written, onTexture](const std::shared_ptr<Engine::Texture>& texture) {
                 if (!texture) {
                     if (onTexture) onTexture(nullptr);
                     return;
                 }
-                if (*wouldCache && self) self->StoreInCache(path, version, *bytes);
+                if (*written && self) self->prefs_->Set(path, static_cast<std::int32_t>(version));
                 texture->SetWrap(Engine::WrapMode::Clamp);
                 if (onTexture) onTexture(texture);
             },

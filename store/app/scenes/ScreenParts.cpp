@@ -2,12 +2,15 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "store/app/popups/BasePopupZel.h"
 
+#include <string>
 #include <utility>
 
 namespace BookStore::Scenes {
@@ -17,6 +20,25 @@ namespace Build = Engine::UI::Build;
 std::shared_ptr<Engine::UI::Sprite> LoadSprite(const char* file, glm::vec4 border) {
     return Engine::UI::Sprite::Create(Engine::Runtime::Current().Assets().Load<Engine::Texture>(file),
                                       {.border = border});
+}
+
+std::vector<std::shared_ptr<Engine::UI::Sprite>> LoadSprites(std::span<const SpriteFile> files) {
+    const Engine::Resources& assets = Engine::Runtime::Current().Assets();
+    std::vector<Engine::UI::SpriteAtlas::Entry> entries;
+    for (const SpriteFile& file : files) {
+        Engine::UI::SpriteAtlas::Entry& entry = entries.emplace_back();
+        entry.settings.border = file.border;
+        for (const std::string& extension : Engine::Texture::FileExtensions()) {
+            const auto path = assets.Resolve(std::string(file.file) + extension);
+            if (!path) continue;
+            if (auto picture = Engine::Image::Load(*path)) entry.picture = picture->ToRgba();
+            break;
+        }
+    }
+    std::vector<std::shared_ptr<Engine::UI::Sprite>> sprites = Engine::UI::SpriteAtlas::Pack(entries);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!sprites[i]) sprites[i] = LoadSprite(files[i].file, files[i].border);
+    return sprites;
 }
 
 Engine::Object& MakePictureButton(Engine::Object& parent, const Engine::UI::Skin& skin, const Build::Picture& picture,

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace Engine::UI {
 class Sprite;
@@ -40,6 +42,14 @@ constexpr const char* TAP_SOUND = "sounds/store/tap.wav";
 
 // A picture of the app's assets; `border` is the nine-slice border in pixels, left, bottom, right, top.
 std::shared_ptr<Engine::UI::Sprite> LoadSprite(const char* file, glm::vec4 border = glm::vec4(0));
+
+struct SpriteFile {
+    const char* file;
+    glm::vec4 border{0};
+};
+// The pictures packed into one texture, in the order given, so that the graphics that show them draw in one go; a
+// picture that cannot be packed is loaded on its own, as LoadSprite does.
+std::vector<std::shared_ptr<Engine::UI::Sprite>> LoadSprites(std::span<const SpriteFile> files);
 
 // A picture that takes taps and calls onClick.
 Engine::Object& MakePictureButton(Engine::Object& parent, const Engine::UI::Skin& skin,

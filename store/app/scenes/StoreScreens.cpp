@@ -55,11 +55,13 @@
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace BookStore::Scenes {
 namespace {
@@ -141,24 +143,33 @@ struct Kit {
         plank = tiles("store/shelf-plank");
         shelfBack = tiles("store/shelf-back");
         topBar = LoadSprite("store/top-bar", {0, 40, 0, 0});
-        frame = LoadSprite("store/cover-frame", glm::vec4(48));
-        placeholder = LoadSprite("store/cover-placeholder");
-        glow = LoadSprite("store/book-glow", glm::vec4(96));
-        gift = LoadSprite("store/present");
-        star = LoadSprite("store/star");
+        // What a book on the shelf shows shares one texture, so that a screen of books draws its frames, glows,
+        // stars and badges in a few draws between them rather than a few each.
+        const std::array<std::pair<Sprite*, SpriteFile>, 11> book{{
+            {&frame, {"store/cover-frame", glm::vec4(48)}},
+            {&placeholder, {"store/cover-placeholder"}},
+            {&glow, {"store/book-glow", glm::vec4(96)}},
+            {&gift, {"store/present"}},
+            {&star, {"store/star"}},
+            {&badgeNew, {"store/badge-new"}},
+            {&badgeUpdate, {"store/badge-update"}},
+            {&ringTrack, {"store/download-ring-track"}},
+            {&ringFill, {"store/download-ring-fill"}},
+            {&arrow, {"store/download-arrow"}},
+            {&resume, {"store/resume"}},
+        }};
+        std::array<SpriteFile, book.size()> files{};
+        std::ranges::transform(book, files.begin(), [](const auto& entry) { return entry.second; });
+        const std::vector<Sprite> packed = LoadSprites(files);
+        for (std::size_t i = 0; i < book.size(); ++i)
+            *book[i].first = packed[i];
         owl = LoadSprite("store/owl-wave");
         moreSoon = LoadSprite("store/more-soon");
-        badgeNew = LoadSprite("store/badge-new");
-        badgeUpdate = LoadSprite("store/badge-update");
-        ringTrack = LoadSprite("store/download-ring-track");
-        ringFill = LoadSprite("store/download-ring-fill");
-        arrow = LoadSprite("store/download-arrow");
         search = LoadSprite("store/search-icon");
         settings = LoadSprite("store/settings-icon");
         back = LoadSprite("store/back-arrow");
         trash = LoadSprite("store/trash");
         pause = LoadSprite("store/pause");
-        resume = LoadSprite("store/resume");
         close = LoadSprite("ui/close-icon");
     }
 

@@ -128,26 +128,45 @@ float BooksZel::RowPitch() const {
     return booksGridLayout ? booksGridLayout->CellSize().y + booksGridLayout->Spacing().y : 0;
 }
 
-BooksZel::Rows BooksZel::VisibleRows() const {
-    if (!booksGridLayout || !booksScrool || rowCount_ == 0) return {};
+std::optional<BooksZel::ViewSpan> BooksZel::ViewInGrid() const {
+    if (!booksGridLayout || !booksScrool || rowCount_ == 0) return std::nullopt;
     const auto& grid = Engine::UI::RectTransform::Of(booksGridLayout->GetObject());
-    float minY = 0;
-    float maxY = 0;
+    ViewSpan span;
     bool first = true;
     for (const glm::vec3& corner : Engine::UI::RectTransform::Of(booksScrool->GetObject()).WorldCorners()) {
         const float y = grid.GetTransform().InverseTransformPoint(corner).y;
-        minY = first ? y : std::min(minY, y);
-        maxY = first ? y : std::max(maxY, y);
+        span.minY = first ? y : std::min(span.minY, y);
+        span.maxY = first ? y : std::max(span.maxY, y);
         first = false;
     }
-    const float cell = booksGridLayout->CellSize().y;
+    return span;
+}
+
+BooksZel::Rows BooksZel::VisibleRows() const {
+    const std::optional<ViewSpan> view = ViewInGrid();
     const float pitch = RowPitch();
-    if (pitch <= 0) return {};
+    if (!view || pitch <= 0) return {};
+    const auto& grid = Engine::UI::RectTransform::Of(booksGridLayout->GetObject());
+    const float cell = booksGridLayout->CellSize().y;
     // The first row's top, in the grid's space; row r's top lies r pitches below it.
     const float top = grid.GetRect().Max().y - modePadding_;
-    const int from = static_cast<int>(std::floor((top - cell - maxY) / pitch)) + 1;
-    const int to = static_cast<int>(std::ceil((top - minY) / pitch)) - 1;
+    const int from = static_cast<int>(std::floor((top - cell - view->maxY) / pitch)) + 1;
+    const int to = static_cast<int>(std::ceil((top - view->minY) / pitch)) - 1;
     return {std::max(from, 0), std::min(to, rowCount_ - 1)};
+}
+
+BooksZel::Rows BooksZel::NearRows(Rows viewed) const {
+    if (viewed.first > viewed.last) return {};
+    const std::optional<ViewSpan> view = ViewInGrid();
+    const float pitch = RowPitch();
+    if (!view || pitch <= 0) return {};
+    // As many rows as can ever be in view at once, whatever the offset, and those around them.
+    const float cell = booksGridLayout->CellSize().y;
+    const int inView =
+        std::max(static_cast<int>(std::ceil((view->maxY - view->minY + cell) / pitch)), viewed.last - viewed.first + 1);
+    const int count = std::min(inView + (2 * ROWS_AROUND_VIEW), rowCount_);
+    const int first = std::clamp(viewed.first - ROWS_AROUND_VIEW, 0, rowCount_ - count);
+    return {first, first + count - 1};
 }
 
 std::vector<Engine::Handle<BookZel>> BooksZel::ItemsInRows(Rows rows) const {
@@ -196,10 +215,7 @@ void BooksZel::UpdateVisibility() {
     if (viewed == viewed_ && !visibilityDirty_) return;
     viewed_ = viewed;
     visibilityDirty_ = false;
-    Rows near{};
-    if (viewed.first <= viewed.last)
-        near = {std::max(viewed.first - ROWS_AROUND_VIEW, 0), std::min(viewed.last + ROWS_AROUND_VIEW, rowCount_ - 1)};
-    if (near != built_) Build(near);
+    if (const Rows near = NearRows(viewed); near != built_) Build(near);
     // In view the glow runs; near it the cover is asked for, so that it is there as the row comes in.
     // The covers of the rows in view are asked for before those of the rows next to them.
     const int firstCell = built_.first * BOOKS_PER_ROW;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,15 @@ private:
     // Keeps the tick of an item's book when the item goes or is bound to another book.
     void KeepTick(const BookZel& item);
     [[nodiscard]] float RowPitch() const;
+    // The top and bottom of the shelf's view in the grid's space; none before the shelf has rows.
+    struct ViewSpan {
+        float minY = 0;
+        float maxY = 0;
+    };
+    [[nodiscard]] std::optional<ViewSpan> ViewInGrid() const;
+    // The rows to build for those in view: ROWS_AROUND_VIEW more on either side, and always as many as the view can
+    // show at once with those, so that a scroll binds the items to other books rather than making and dropping them.
+    [[nodiscard]] Rows NearRows(Rows viewed) const;
     // Rows that this many books take, with the end cell when the shelf has one.
     [[nodiscard]] int RowsFor(int books) const;
     // Moves the view to the top of the shelf at once.

@@ -3,6 +3,9 @@
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteAtlas.h"
+
+#include <vector>
 
 using Engine::UI::FillMethod;
 using Engine::UI::Image;
@@ -65,6 +68,60 @@ TEST_F(Images, NineSlicingKeepsTheCornersAtTheirSize) {
     image.Rect().SetSizeDelta({48, 48});
     image.SetType(ImageType::Simple);
     EXPECT_TRUE(PixelNear(Frame(), 14, 14, RED));
+}
+
+// Solid pictures of one colour; the sliced one with a red rim of 2 texels round a blue centre.
+Engine::Image Solid(int width, int height, Engine::Color32 color) {
+    Engine::Image picture(width, height, 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, color);
+    return picture;
+}
+
+TEST_F(Images, PackedPicturesShareATextureDrawInOneGoAndLookAsTheyWouldAlone) {
+    Engine::Image framed = Solid(8, 8, RED);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            framed.SetPixel(x, y, BLUE);
+    const std::vector<Engine::UI::SpriteAtlas::Entry> entries{{Solid(6, 6, GREEN), {}},
+                                                              {Engine::Image(), {}},
+                                                              {std::move(framed), {.border = {2, 2, 2, 2}}},
+                                                              {Solid(3, 9, WHITE), {.pixelsPerUnit = 50}}};
+    const auto sprites = Engine::UI::SpriteAtlas::Pack(entries);
+    ASSERT_EQ(sprites.size(), 4U);
+    EXPECT_EQ(sprites[1], nullptr) << "an empty picture";
+    ASSERT_TRUE(sprites[0] && sprites[2] && sprites[3]);
+    EXPECT_EQ(sprites[0]->GetTexture(), sprites[2]->GetTexture());
+    EXPECT_EQ(sprites[0]->GetTexture(), sprites[3]->GetTexture());
+    EXPECT_EQ(sprites[2]->Border(), glm::vec4(2));
+    EXPECT_EQ(sprites[3]->PixelsPerUnit(), 50);
+    EXPECT_EQ(sprites[3]->GetRect().Size(), glm::vec2(3, 9));
+
+    // Side by side, stretched well beyond their texels: the green one stays green to its edges (no texel of a
+    // neighbour in the texture creeps in), the sliced one keeps its red rim round a blue middle.
+    Image& green = MakeImage(canvas->GetObject(), {.position = {-16, 0}, .size = {24, 48}}, Testing::WHITE_COLOR);
+    green.SetSprite(sprites[0]);
+    Image& sliced = MakeImage(canvas->GetObject(), {.position = {16, 0}, .size = {24, 48}}, Testing::WHITE_COLOR);
+    sliced.SetSprite(sprites[2]);
+    sliced.SetType(ImageType::Sliced);
+    Engine::Graphics& graphics = *Runtime().GetGraphics();
+    Frames(1);
+    graphics.ResetStats();
+    const auto frame = Frame();
+    EXPECT_EQ(graphics.Stats().drawCalls, 1);
+    for (const glm::ivec2 at :
+         {glm::ivec2(4, 8), glm::ivec2(27, 8), glm::ivec2(4, 55), glm::ivec2(27, 55), glm::ivec2(16, 32)})
+        EXPECT_TRUE(PixelNear(frame, at.x, at.y, GREEN, 8)) << at.x << ", " << at.y;
+    for (const glm::ivec2 at : {glm::ivec2(37, 9), glm::ivec2(58, 54), glm::ivec2(48, 9)})
+        EXPECT_TRUE(PixelNear(frame, at.x, at.y, RED, 8)) << at.x << ", " << at.y;
+    EXPECT_TRUE(PixelNear(frame, 48, 32, BLUE, 8));
+
+    // More than one texture could hold: nothing is packed.
+    const std::vector<Engine::UI::SpriteAtlas::Entry> huge{{Solid(8, 8, RED), {}},
+                                                           {Solid(Engine::UI::SpriteAtlas::MAX_SIDE, 8, RED), {}}};
+    for (const auto& sprite : Engine::UI::SpriteAtlas::Pack(huge))
+        EXPECT_EQ(sprite, nullptr);
 }
 
 TEST_F(Images, FillsCutTheImageByMethodAndOrigin) {

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <set>
 
 // A shelf of more books than the screen holds: what it builds, shows and keeps follows the rows in view.
 namespace Testing {
@@ -317,10 +318,30 @@ TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) 
     BookStore::BooksDownloadManager::Instance()->DownloadBook(Item("b0")->bookData());
     ASSERT_TRUE(
         RunUntil([] { return BookStore::AssetsManager::Instance()->IsBookDownloaded(Item("b0")->bookData()); }, 20));
-    const int rows = Shelf().VisibleRows().last - Shelf().VisibleRows().first + 1;
+    // At another offset the view may cut one row more.
+    const int rows = Shelf().VisibleRows().last - Shelf().VisibleRows().first + 2;
     const std::size_t limit = static_cast<std::size_t>(rows + (2 * BooksZel::ROWS_AROUND_VIEW)) *
                               static_cast<std::size_t>(BooksZel::BOOKS_PER_ROW);
     EXPECT_LE(Shelf().listBooks.size(), limit);
+
+    // Down the middle of the shelf a tenth of a row a frame, the same items are bound to the books that come: none
+    // is made or given back, whatever number of rows the view cuts.
+    std::set<const BookStore::BookZel*> items;
+    for (const auto& item : Shelf().listBooks)
+        items.insert(item.Get());
+    const float pitch = Scroll().Content()->GetRect().height / static_cast<float>(Shelf().RowCount());
+    const float range =
+        Scroll().Content()->GetRect().height - Engine::UI::RectTransform::Of(Scroll().GetObject()).GetRect().height;
+    for (int step = 0; step < 40; ++step) {
+        Scroll().SetVerticalNormalizedPosition(1 - (static_cast<float>(step) * pitch / 10 / range));
+        Frames(1);
+        std::set<const BookStore::BookZel*> now;
+        for (const auto& item : Shelf().listBooks)
+            now.insert(item.Get());
+        ASSERT_EQ(now, items) << "step " << step;
+    }
+    Scroll().SetVerticalNormalizedPosition(1);
+    Frames(2);
     Shelf().SetDeleteMode(true);
     Frames(2);
     const float height = Scroll().Content()->GetRect().height;

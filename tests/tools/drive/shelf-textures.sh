@@ -2,8 +2,8 @@
 # A shelf of 300 books with covers of 1024 x 768, dragged by the pointer from its top to its bottom and back, in the
 # whole app under drive. Only the rows near the view show covers, each reduced to the pixels it is drawn at, and
 # the cover cache keeps at most its budget of the others, in bytes and in covers: at the top, at the bottom and back
-# at the top no more covers are shown than the rows in view and one row on either side hold, the others are within
-# the budget; and no other texture comes or goes.
+# at the top no more covers are shown than the rows the view can cut at once and one row on either side hold, the
+# others are within the budget; and no other texture comes or goes.
 # Prints one summary line on standard output.
 # Usage: shelf-textures.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
 set -eu
@@ -50,7 +50,8 @@ cache() { # held|shown|spareBytes|budgetBytes|budgetCovers
 # and sets $other to the live textures beside the covers.
 check() { # WHERE
     held=$(covers)
-    near=$((($(row last) - $(row first) + 3) * 5))
+    # At another offset the view may cut one row more than it does now.
+    near=$((($(row last) - $(row first) + 4) * 5))
     [ "$(cache shown)" -le "$near" ] || fail "$1: $(cache shown) covers shown, more than the $near near the view"
     [ "$(cache spareBytes)" -le "$(cache budgetBytes)" ] ||
         fail "$1: the covers not shown hold $(cache spareBytes) bytes, more than $(cache budgetBytes)"

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace Engine::UI {
@@ -41,15 +43,25 @@ std::optional<std::vector<Place>> Shelve(std::span<const SpriteAtlas::Entry> ent
     return places;
 }
 
-// The picture at its place, and its edge texels repeated over the rim around it.
+// The picture at its place, and its edge texels repeated over the rim around it. Both are RGBA.
 void Copy(const Engine::Image& picture, Place at, Engine::Image& atlas) {
+    constexpr int TEXEL = 4;
     const int rim = SpriteAtlas::RIM;
+    const std::span<const std::uint8_t> from = picture.Pixels();
+    const std::span<std::uint8_t> to = atlas.Pixels();
+    const auto rowBytes = static_cast<std::size_t>(picture.Width()) * TEXEL;
     for (int y = -rim; y < picture.Height() + rim; ++y) {
-        const int fromY = std::clamp(y, 0, picture.Height() - 1);
-        for (int x = -rim; x < picture.Width() + rim; ++x) {
-            const int fromX = std::clamp(x, 0, picture.Width() - 1);
-            atlas.SetPixel(at.x + x, at.y + y, picture.Pixel(fromX, fromY));
+        const auto source =
+            from.subspan(static_cast<std::size_t>(std::clamp(y, 0, picture.Height() - 1)) * rowBytes, rowBytes);
+        const auto row = to.subspan((static_cast<std::size_t>(at.y + y) * static_cast<std::size_t>(atlas.Width()) +
+                                     static_cast<std::size_t>(at.x - rim)) *
+                                        TEXEL,
+                                    rowBytes + (2 * rim * TEXEL));
+        for (int x = 0; x < rim; ++x) {
+            std::copy_n(source.begin(), TEXEL, row.begin() + (x * TEXEL));
+            std::copy_n(source.end() - TEXEL, TEXEL, row.end() - ((x + 1) * TEXEL));
         }
+        std::ranges::copy(source, row.begin() + (rim * TEXEL));
     }
 }
 
@@ -70,8 +82,15 @@ std::vector<std::shared_ptr<Sprite>> SpriteAtlas::Pack(std::span<const Entry> en
         const std::optional<std::vector<Place>> places = Shelve(entries, order, size);
         if (!places) continue;
         Engine::Image atlas(size.x, size.y, 4);
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!entries[i].picture.Empty()) Copy(entries[i].picture, (*places)[i], atlas);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Engine::Image& picture = entries[i].picture;
+            if (picture.Empty()) continue;
+            if (picture.Channels() == 4) {
+                Copy(picture, (*places)[i], atlas);
+            } else {
+                Copy(picture.ToRgba(), (*places)[i], atlas);
+            }
+        }
         const std::shared_ptr<Texture> texture = Texture::FromImage(std::move(atlas));
         if (!texture) return sprites;
         for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -12,7 +12,8 @@ namespace Engine::UI {
 // Packs pictures into one texture, each a sprite cut from it, so that the graphics that show them draw alike and
 // the renderer can merge them into one draw: a screen's badges, frames and glows in one draw instead of one each.
 // Each picture keeps a rim of its own edge texels around it, so that bilinear sampling at its edge never reads a
-// neighbour. The texture is the smallest of the sizes tried that holds them all, and no larger than MAX_SIDE.
+// neighbour. Pictures of one, three or four channels are packed as RGBA. The texture is the smallest of the sizes
+// tried that holds them all, and no larger than MAX_SIDE.
 class SpriteAtlas {
 public:
     struct Entry {

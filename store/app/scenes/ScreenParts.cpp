@@ -31,7 +31,7 @@ std::vector<std::shared_ptr<Engine::UI::Sprite>> LoadSprites(std::span<const Spr
         for (const std::string& extension : Engine::Texture::FileExtensions()) {
             const auto path = assets.Resolve(std::string(file.file) + extension);
             if (!path) continue;
-            if (auto picture = Engine::Image::Load(*path)) entry.picture = picture->ToRgba();
+            if (auto picture = Engine::Image::Load(*path)) entry.picture = std::move(*picture);
             break;
         }
     }

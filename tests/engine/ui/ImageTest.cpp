@@ -70,9 +70,9 @@ TEST_F(Images, NineSlicingKeepsTheCornersAtTheirSize) {
     EXPECT_TRUE(PixelNear(Frame(), 14, 14, RED));
 }
 
-// Solid pictures of one colour; the sliced one with a red rim of 2 texels round a blue centre.
-Engine::Image Solid(int width, int height, Engine::Color32 color) {
-    Engine::Image picture(width, height, 4);
+// A picture of one colour.
+Engine::Image Solid(int width, int height, Engine::Color32 color, int channels = 4) {
+    Engine::Image picture(width, height, channels);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture.SetPixel(x, y, color);
@@ -87,7 +87,7 @@ TEST_F(Images, PackedPicturesShareATextureDrawInOneGoAndLookAsTheyWouldAlone) {
     const std::vector<Engine::UI::SpriteAtlas::Entry> entries{{Solid(6, 6, GREEN), {}},
                                                               {Engine::Image(), {}},
                                                               {std::move(framed), {.border = {2, 2, 2, 2}}},
-                                                              {Solid(3, 9, WHITE), {.pixelsPerUnit = 50}}};
+                                                              {Solid(3, 9, WHITE, 3), {.pixelsPerUnit = 50}}};
     const auto sprites = Engine::UI::SpriteAtlas::Pack(entries);
     ASSERT_EQ(sprites.size(), 4U);
     EXPECT_EQ(sprites[1], nullptr) << "an empty picture";
@@ -97,6 +97,8 @@ TEST_F(Images, PackedPicturesShareATextureDrawInOneGoAndLookAsTheyWouldAlone) {
     EXPECT_EQ(sprites[2]->Border(), glm::vec4(2));
     EXPECT_EQ(sprites[3]->PixelsPerUnit(), 50);
     EXPECT_EQ(sprites[3]->GetRect().Size(), glm::vec2(3, 9));
+    Image& white = MakeImage(canvas->GetObject(), {.position = {0, 28}, .size = {6, 6}}, Testing::WHITE_COLOR);
+    white.SetSprite(sprites[3]);
 
     // Side by side, stretched well beyond their texels: the green one stays green to its edges (no texel of a
     // neighbour in the texture creeps in), the sliced one keeps its red rim round a blue middle.
@@ -116,6 +118,7 @@ TEST_F(Images, PackedPicturesShareATextureDrawInOneGoAndLookAsTheyWouldAlone) {
     for (const glm::ivec2 at : {glm::ivec2(37, 9), glm::ivec2(58, 54), glm::ivec2(48, 9)})
         EXPECT_TRUE(PixelNear(frame, at.x, at.y, RED, 8)) << at.x << ", " << at.y;
     EXPECT_TRUE(PixelNear(frame, 48, 32, BLUE, 8));
+    EXPECT_TRUE(PixelNear(frame, 32, 60, WHITE, 8)) << "a picture of three channels";
 
     // More than one texture could hold: nothing is packed.
     const std::vector<Engine::UI::SpriteAtlas::Entry> huge{{Solid(8, 8, RED), {}},

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "engine/net/WebRequest.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "foundation/data/HashtableExtensions.h"
@@ -8,9 +9,11 @@
 #include "store/services/structure/Data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using BookStore::AssetsManager;
 using BookStore::Structure::Data;
@@ -30,6 +33,29 @@ std::string Png(int width, int height) {
     Engine::Image image(width, height, 4);
     const auto bytes = image.EncodePng();
     return {bytes.begin(), bytes.end()};
+}
+
+// A PNG whose header claims this size over the pixels of a small one: a picture far too large to decode.
+std::string ClaimedPng(std::uint32_t width, std::uint32_t height) {
+    std::string png = Png(4, 4);
+    // The header chunk's fields start 16 bytes in, after the signature, its length and its type.
+    constexpr std::size_t FIELDS = 16;
+    constexpr std::size_t FIELDS_SIZE = 13;
+    for (int i = 0; i < 4; ++i) {
+        png[FIELDS + static_cast<std::size_t>(i)] = static_cast<char>(width >> (24 - (8 * i)));
+        png[FIELDS + 4 + static_cast<std::size_t>(i)] = static_cast<char>(height >> (24 - (8 * i)));
+    }
+    // The chunk's check covers its type and its fields.
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (std::size_t at = FIELDS - 4; at < FIELDS + FIELDS_SIZE; ++at) {
+        crc ^= static_cast<std::uint8_t>(png[at]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    crc ^= 0xFFFFFFFFU;
+    for (int i = 0; i < 4; ++i)
+        png[FIELDS + FIELDS_SIZE + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - (8 * i)));
+    return png;
 }
 
 class RemoteFilesTest : public Testing::StoreFixture {
@@ -286,6 +312,82 @@ TEST_F(RemoteFilesTest, TheOutsideTimeStampIsANumberOrAFailure) {
     reply = "soon";
     EXPECT_EQ(ask(), std::nullopt);
     ::unsetenv(AssetsManager::TIMESTAMP_SERVER_VARIABLE);
+}
+
+// Covers fetched for the shelf against a hostile server: bytes that are no picture, a reply cut short or
+// corrupted, a picture too large to decode, the same cover asked twice at once, and a cache folder that a file stands
+// in for. Nothing but a whole picture that decoded enters the cache, under its version, and no cover file is written on
+// the main thread.
+TEST_F(RemoteFilesTest, ACoverEntersTheCacheWholeOffTheMainThreadOrNotAtAll) {
+    const std::thread::id main = std::this_thread::get_id();
+    std::atomic<int> mainWrites{0};
+    const Engine::AtomicFile::FaultInjection watch([&](Engine::AtomicFile::Step step) {
+        if (step == Engine::AtomicFile::Step::Open && std::this_thread::get_id() == main) ++mainWrites;
+        return std::error_code();
+    });
+    const fs::path cache = Assets().cachePath;
+    // What each fetch delivered: a texture's width, 0 for none.
+    const auto load = [&](const std::string& path, int version, int count = 1) {
+        std::vector<int> widths;
+        std::vector<std::shared_ptr<AssetsManager::PictureWait>> waits;
+        for (int i = 0; i < count; ++i)
+            waits.push_back(Assets().LoadPicture(path, version, [&widths](std::shared_ptr<Engine::Texture> texture) {
+                widths.push_back(texture ? texture->Width() : 0);
+            }));
+        EXPECT_TRUE(RunUntil([&] { return widths.size() == static_cast<std::size_t>(count); }));
+        Frames(5);
+        return widths;
+    };
+    const std::string picture = Png(40, 30);
+    const std::string huge = ClaimedPng(60000, 60000);
+    std::string why;
+    EXPECT_FALSE(
+        Engine::Image::Decode(std::span(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size()), &why));
+    EXPECT_NE(why.find("refused"), std::string::npos) << "refused for its size: " << why;
+
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<Fault> fault;
+        // Replies that the fault spoils: a reply cut short is asked again, a corrupted one is taken as it came.
+        std::size_t spoiled = 0;
+    };
+    const std::vector<Case> refused{{"not-a-picture", "<html>no cover here</html>", {}},
+                                    {"cut-short", picture, Fault::CutShort, 5},
+                                    {"corrupted", picture, Fault::Corrupt, 1},
+                                    {"head-alone", picture.substr(0, 40), {}},
+                                    {"huge", huge, {}}};
+    for (const Case& each : refused) {
+        SCOPED_TRACE(each.name);
+        const std::string path = std::string("/covers/ru/") + each.name + ".png";
+        storeFolder.Write(path.substr(1), each.body);
+        for (std::size_t n = 1; n <= each.spoiled; ++n)
+            server.FailReply(n, *each.fault);
+        // What came and does not decode is named in the log; a fetch that failed is not.
+        if (each.fault != Fault::CutShort) log.Expect("picture not loaded");
+        EXPECT_EQ(load(path, 2), std::vector<int>{0});
+        EXPECT_FALSE(fs::exists(cache / path.substr(1)));
+        EXPECT_FALSE(fs::exists(Engine::AtomicFile::TemporaryPath(cache / path.substr(1))));
+        EXPECT_EQ(Assets().prefs().Get<std::int32_t>(path, 0), 0);
+    }
+
+    // Asked twice at once: both are served, and the cache holds the file whole under its version.
+    storeFolder.Write("covers/ru/twice.png", picture);
+    EXPECT_EQ(load("/covers/ru/twice.png", 3, 2), (std::vector<int>{40, 40}));
+    EXPECT_EQ(ReadFile(cache / "covers/ru/twice.png"), picture);
+    EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/twice.png", 0), 3);
+    const std::size_t asked = RequestsFor("/tales/covers/ru/twice.png");
+    EXPECT_EQ(load("/covers/ru/twice.png", 3), std::vector<int>{40}) << "from the cache";
+    EXPECT_EQ(RequestsFor("/tales/covers/ru/twice.png"), asked);
+
+    // A file where the cache's folder should be: the cover shows all the same, and nothing is recorded for it.
+    std::ofstream(cache / "blocked") << "a file, not a folder";
+    storeFolder.Write("blocked/owl.png", picture);
+    log.Expect("Cannot write");
+    EXPECT_EQ(load("/blocked/owl.png", 4), std::vector<int>{40});
+    EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/blocked/owl.png", 0), 0);
+    EXPECT_EQ(ReadFile(cache / "blocked"), "a file, not a folder");
+    EXPECT_EQ(mainWrites.load(), 0);
 }
 
 TEST(AssetsManagerEscapeURL, KeepsItsOwnSetAndEncodesTheRest) {

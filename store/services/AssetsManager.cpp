@@ -436,6 +436,8 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
         // Set on the pool before the delivery runs.
         auto written = std::make_shared<bool>(false);
         std::optional<fs::path> cached = *wouldCache ? Inside(self->cachePath, path) : std::nullopt;
+        // The file may be replaced from now on: no version vouches for it until the new one is delivered.
+        if (cached) self->prefs_->DeleteKey(path);
         waiting->decoding = Engine::PictureLoader::Current().Decode(
             path,
             [bytes, written, cached = std::move(cached)](std::string& why) {

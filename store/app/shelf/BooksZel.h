@@ -157,7 +157,8 @@ private:
     };
     [[nodiscard]] std::optional<ViewSpan> ViewInGrid() const;
     // The rows to build for those in view: ROWS_AROUND_VIEW more on either side, and always as many as the view can
-    // show at once with those, so that a scroll binds the items to other books rather than making and dropping them.
+    // show at once with those, so that a scroll binds the items to other books rather than making and dropping them
+    // (near the end, where the last row holds fewer books, there are fewer).
     [[nodiscard]] Rows NearRows(Rows viewed) const;
     // Rows that this many books take, with the end cell when the shelf has one.
     [[nodiscard]] int RowsFor(int books) const;

@@ -121,6 +121,33 @@ TEST_F(RemoteFilesTest, TheCacheAnswersForTheVersionItHoldsAndTheServerForAnothe
     EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/bear.jpg", 0), 4);
 }
 
+// A picture of a new version that is let go once it is on its way to the pool may still replace the cached file: the
+// old version no longer vouches for the file from then on, so the next ask fetches it again rather than taking the
+// new bytes for the old version.
+TEST_F(RemoteFilesTest, APictureLetGoWhileItDecodesLeavesNoVersionOverItsFile) {
+    const std::string first = Png(8, 6);
+    storeFolder.Write("covers/ru/owl.png", first);
+    std::vector<int> widths;
+    const auto keep = [&widths](const std::shared_ptr<Engine::Texture>& texture) {
+        widths.push_back(texture ? texture->Width() : 0);
+    };
+    auto wait = Assets().LoadPicture("/covers/ru/owl.png", 1, keep);
+    ASSERT_TRUE(RunUntil([&] { return !widths.empty(); }));
+    ASSERT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/owl.png", 0), 1);
+
+    storeFolder.Write("covers/ru/owl.png", Png(16, 12));
+    wait = Assets().LoadPicture("/covers/ru/owl.png", 2, keep);
+    ASSERT_TRUE(RunUntil([&] { return wait->decoding != nullptr; }));
+    wait.reset();
+    EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/owl.png", 0), 0);
+    Frames(10);
+    EXPECT_EQ(widths, std::vector<int>{8}) << "nothing is delivered once let go";
+    const std::size_t asked = RequestsFor("/tales/covers/ru/owl.png");
+    wait = Assets().LoadPicture("/covers/ru/owl.png", 1, keep);
+    ASSERT_TRUE(RunUntil([&] { return widths.size() == 2; }));
+    EXPECT_EQ(RequestsFor("/tales/covers/ru/owl.png"), asked + 1) << "asked again, not taken from the cache";
+}
+
 TEST_F(RemoteFilesTest, AFileCachedWithoutAVersionCountsAsVersionZero) {
     fs::create_directories(fs::path(Assets().cachePath) / "covers/ru");
     std::ofstream(fs::path(Assets().cachePath) / "covers/ru/fox.jpg") << "cached fox";
@@ -330,10 +357,12 @@ TEST_F(RemoteFilesTest, ACoverEntersTheCacheWholeOffTheMainThreadOrNotAtAll) {
     const auto load = [&](const std::string& path, int version, int count = 1) {
         std::vector<int> widths;
         std::vector<std::shared_ptr<AssetsManager::PictureWait>> waits;
+        waits.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
-            waits.push_back(Assets().LoadPicture(path, version, [&widths](std::shared_ptr<Engine::Texture> texture) {
-                widths.push_back(texture ? texture->Width() : 0);
-            }));
+            waits.push_back(
+                Assets().LoadPicture(path, version, [&widths](const std::shared_ptr<Engine::Texture>& texture) {
+                    widths.push_back(texture ? texture->Width() : 0);
+                }));
         EXPECT_TRUE(RunUntil([&] { return widths.size() == static_cast<std::size_t>(count); }));
         Frames(5);
         return widths;
@@ -361,8 +390,9 @@ TEST_F(RemoteFilesTest, ACoverEntersTheCacheWholeOffTheMainThreadOrNotAtAll) {
         SCOPED_TRACE(each.name);
         const std::string path = std::string("/covers/ru/") + each.name + ".png";
         storeFolder.Write(path.substr(1), each.body);
-        for (std::size_t n = 1; n <= each.spoiled; ++n)
-            server.FailReply(n, *each.fault);
+        if (const std::optional<Fault> fault = each.fault)
+            for (std::size_t n = 1; n <= each.spoiled; ++n)
+                server.FailReply(n, *fault);
         // What came and does not decode is named in the log; a fetch that failed is not.
         if (each.fault != Fault::CutShort) log.Expect("picture not loaded");
         EXPECT_EQ(load(path, 2), std::vector<int>{0});

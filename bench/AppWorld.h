@@ -50,6 +50,7 @@ struct Figures {
         worst = std::max(worst, whole);
     }
     [[nodiscard]] double Mean() const { return frames > 0.0 ? total / frames : 0.0; }
+    [[nodiscard]] double MeanRender() const { return frames > 0.0 ? render / frames : 0.0; }
 };
 
 struct AppWorld {

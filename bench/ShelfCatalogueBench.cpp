@@ -63,7 +63,9 @@ struct Measured {
     double startCpuMs = 0;
     double coversSeconds = 0;
     double restMs = 0;
+    double restRenderMs = 0;
     double scrollMs = 0;
+    double scrollRenderMs = 0;
     int texturesAtRest = 0;
     int texturesAfterScroll = 0;
     int objects = 0;
@@ -256,12 +258,14 @@ Measured Measure(int count, bool searchAndOpen) {
     for (int i = 0; i < REST_FRAMES; ++i)
         world.Frame(&rest);
     measured.restMs = rest.Mean();
+    measured.restRenderMs = rest.MeanRender();
     measured.texturesAtRest = Engine::Texture::LiveCount();
     measured.objects = Engine::Object::LiveCount();
 
     Bench::Figures scrolling;
     Scroll(world, scrolling);
     measured.scrollMs = scrolling.Mean();
+    measured.scrollRenderMs = scrolling.MeanRender();
     for (int i = 0; i < 60; ++i)
         world.Frame();
     measured.texturesAfterScroll = Engine::Texture::LiveCount();
@@ -314,6 +318,8 @@ void Report(benchmark::State& state, const std::string& prefix, const Measured& 
     state.counters[prefix + " covers s"] = measured.coversSeconds;
     state.counters[prefix + " rest ms"] = measured.restMs;
     state.counters[prefix + " scroll ms"] = measured.scrollMs;
+    state.counters[prefix + " rest render ms"] = measured.restRenderMs;
+    state.counters[prefix + " scroll render ms"] = measured.scrollRenderMs;
     state.counters[prefix + " textures"] = measured.texturesAtRest;
     state.counters[prefix + " textures scrolled"] = measured.texturesAfterScroll;
     state.counters[prefix + " objects"] = measured.objects;

@@ -8,6 +8,7 @@
 #include <png.h>
 #include <turbojpeg.h>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -44,6 +45,31 @@ struct JpegHandle {
         if (handle != nullptr) tjDestroy(handle);
     }
 };
+
+// Where, along one side, each pixel of a stretched picture reads from: its centre mapped into the picture, the
+// borders one to one (or shrunk together when they do not fit) and the part between them stretched.
+std::vector<float> SliceMap(int from, int to, float low, float high) {
+    low = std::clamp(low, 0.0F, static_cast<float>(from));
+    high = std::clamp(high, 0.0F, static_cast<float>(from) - low);
+    const float fit = low + high > static_cast<float>(to) ? static_cast<float>(to) / (low + high) : 1.0F;
+    const float toLow = low * fit;
+    const float toHigh = high * fit;
+    const float middle = static_cast<float>(to) - toLow - toHigh;
+    std::vector<float> map(static_cast<std::size_t>(to));
+    for (int d = 0; d < to; ++d) {
+        const float at = static_cast<float>(d) + 0.5F;
+        float source = 0.0F;
+        if (at < toLow) {
+            source = at / fit;
+        } else if (at > static_cast<float>(to) - toHigh) {
+            source = static_cast<float>(from) - ((static_cast<float>(to) - at) / fit);
+        } else {
+            source = low + ((at - toLow) * (static_cast<float>(from) - low - high) / std::max(middle, 1e-6F));
+        }
+        map[static_cast<std::size_t>(d)] = source;
+    }
+    return map;
+}
 
 } // namespace
 
@@ -94,6 +120,41 @@ Image Image::Reduced(int width, int height) const {
         }
     }
     return reduced;
+}
+
+Image Image::Sliced(int width, int height, glm::vec4 border) const {
+    Image sliced(width, height, channels_);
+    if (Empty() || sliced.Empty()) return sliced;
+    const std::vector<float> xs = SliceMap(width_, width, border.x, border.z);
+    const std::vector<float> ys = SliceMap(height_, height, border.y, border.w);
+    const auto channels = static_cast<std::size_t>(channels_);
+    // Bilinear between the texel centres around a point, the edge texels repeated beyond the picture.
+    const auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, width_ - 1);
+        y = std::clamp(y, 0, height_ - 1);
+        return &pixels_[((static_cast<std::size_t>(y) * width_) + x) * channels];
+    };
+    for (int y = 0; y < height; ++y) {
+        const float sy = ys[static_cast<std::size_t>(y)] - 0.5F;
+        const int y0 = static_cast<int>(std::floor(sy));
+        const float fy = sy - static_cast<float>(y0);
+        for (int x = 0; x < width; ++x) {
+            const float sx = xs[static_cast<std::size_t>(x)] - 0.5F;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const float fx = sx - static_cast<float>(x0);
+            const std::uint8_t* a = texel(x0, y0);
+            const std::uint8_t* b = texel(x0 + 1, y0);
+            const std::uint8_t* c = texel(x0, y0 + 1);
+            const std::uint8_t* d = texel(x0 + 1, y0 + 1);
+            std::uint8_t* out = &sliced.pixels_[((static_cast<std::size_t>(y) * width) + x) * channels];
+            for (std::size_t k = 0; k < channels; ++k) {
+                const float below = (static_cast<float>(a[k]) * (1.0F - fx)) + (static_cast<float>(b[k]) * fx);
+                const float above = (static_cast<float>(c[k]) * (1.0F - fx)) + (static_cast<float>(d[k]) * fx);
+                out[k] = static_cast<std::uint8_t>(std::lround((below * (1.0F - fy)) + (above * fy)));
+            }
+        }
+    }
+    return sliced;
 }
 
 Color32 Image::Pixel(int x, int y) const {

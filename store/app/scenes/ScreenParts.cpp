@@ -10,6 +10,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "store/app/popups/BasePopupZel.h"
 
+#include <glm/common.hpp>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,11 @@ std::vector<std::shared_ptr<Engine::UI::Sprite>> LoadSprites(std::span<const Spr
             if (!path) continue;
             if (auto picture = Engine::Image::Load(*path)) entry.picture = std::move(*picture);
             break;
+        }
+        if (file.drawnSize.x > 0 && file.drawnSize.y > 0 && !entry.picture.Empty()) {
+            const glm::ivec2 size(glm::round(file.drawnSize));
+            entry.picture = entry.picture.Sliced(size.x, size.y, file.border);
+            entry.settings.border = glm::vec4(0);
         }
     }
     std::vector<std::shared_ptr<Engine::UI::Sprite>> sprites = Engine::UI::SpriteAtlas::Pack(entries);

@@ -46,6 +46,9 @@ std::shared_ptr<Engine::UI::Sprite> LoadSprite(const char* file, glm::vec4 borde
 struct SpriteFile {
     const char* file;
     glm::vec4 border{0};
+    // For a sliced picture that is only ever drawn at one size, in units at a texel a unit: packed already
+    // stretched to it, so that it draws as one quad instead of nine.
+    glm::vec2 drawnSize{0};
 };
 // The pictures packed into one texture, in the order given, so that the graphics that show them draw in one go; a
 // picture that cannot be packed is loaded on its own, as LoadSprite does.

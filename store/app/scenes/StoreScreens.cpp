@@ -83,6 +83,8 @@ constexpr glm::vec2 CELL_SPACING{60, 170};
 constexpr float ROW_HEIGHT = CELL.y + CELL_SPACING.y;
 constexpr float FRAME_HEIGHT = 340;
 constexpr float FRAME_RIM = 20;
+// How far a waiting book's glow reaches beyond its frame.
+constexpr float GLOW_SPREAD = 70;
 constexpr float TITLE_HEIGHT = 150;
 constexpr float SHELF_WIDTH =
     (CELL.x * BooksZel::BOOKS_PER_ROW) + (CELL_SPACING.x * (BooksZel::BOOKS_PER_ROW - 1)) + 160;
@@ -127,8 +129,8 @@ struct Kit {
     std::shared_ptr<Engine::Texture> wall;
     std::shared_ptr<Engine::Texture> plank;
     std::shared_ptr<Engine::Texture> shelfBack;
-    Sprite topBar, frame, placeholder, glow, gift, star, owl, moreSoon, badgeNew, badgeUpdate, ringTrack, ringFill,
-        arrow, search, settings, back, trash, pause, resume, close;
+    Sprite topBar, frame, coverFrame, placeholder, glow, gift, star, owl, moreSoon, badgeNew, badgeUpdate, ringTrack,
+        ringFill, arrow, search, settings, back, trash, pause, resume, close;
 
     explicit Kit(const Skin& look) : skin(look) {
         Engine::Resources& assets = Engine::Runtime::Current().Assets();
@@ -144,11 +146,14 @@ struct Kit {
         shelfBack = tiles("store/shelf-back");
         topBar = LoadSprite("store/top-bar", {0, 40, 0, 0});
         // What a book on the shelf shows shares one texture, so that a screen of books draws its frames, glows,
-        // stars and badges in a few draws between them rather than a few each.
-        const std::array<std::pair<Sprite*, SpriteFile>, 11> book{{
+        // stars and badges in a few draws between them rather than a few each; its frame and glow, which have one
+        // size, come already stretched to it.
+        const glm::vec2 frameSize{CELL.x, FRAME_HEIGHT};
+        const std::array<std::pair<Sprite*, SpriteFile>, 12> book{{
             {&frame, {"store/cover-frame", glm::vec4(48)}},
+            {&coverFrame, {"store/cover-frame", glm::vec4(48), frameSize}},
             {&placeholder, {"store/cover-placeholder"}},
-            {&glow, {"store/book-glow", glm::vec4(96)}},
+            {&glow, {"store/book-glow", glm::vec4(96), frameSize + (2 * GLOW_SPREAD)}},
             {&gift, {"store/present"}},
             {&star, {"store/star"}},
             {&badgeNew, {"store/badge-new"}},
@@ -220,8 +225,10 @@ Build::Label BarTitle(std::string text, const std::string& name = "bar-title") {
 // The glow of a book never tapped, with its sparkles; the present's sign sits on it.
 UI::BookGlow& AddBookGlow(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& glowHolder = Build::MakeObject(&item, "glow-holder", framePlace, {});
-    Object& glow = Build::Picture{.name = "glow", .place = Build::Fill({-70, -70, -70, -70}), .custom = kit.glow}.Make(
-        &glowHolder, kit.skin);
+    Object& glow = Build::Picture{.name = "glow",
+                                  .place = Build::Fill({-GLOW_SPREAD, -GLOW_SPREAD, -GLOW_SPREAD, -GLOW_SPREAD}),
+                                  .custom = kit.glow}
+                       .Make(&glowHolder, kit.skin);
     glow.SetActive(false);
     auto& bookGlow = glowHolder.AddBehaviour<UI::BookGlow>();
     bookGlow.glowImage = HandleOf<Engine::UI::Graphic>(&glow);
@@ -241,7 +248,7 @@ UI::BookGlow& AddBookGlow(Object& item, const Kit& kit, BookZel& zel, const Buil
 // The wooden frame with the placeholder, and the cover that fades in over it. The frame takes the taps.
 Object& AddCover(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& frame =
-        Build::Picture{.name = "cover-frame", .place = framePlace, .custom = kit.frame}.Make(&item, kit.skin);
+        Build::Picture{.name = "cover-frame", .place = framePlace, .custom = kit.coverFrame}.Make(&item, kit.skin);
     frame.GetBehaviour<Engine::UI::Image>()->SetRaycastTarget(true);
     Build::Picture{.name = "cover-empty",
                    .place = Build::Fill({FRAME_RIM, FRAME_RIM, FRAME_RIM, FRAME_RIM}),

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/RawImage.h"
@@ -125,6 +126,41 @@ TEST_F(Images, PackedPicturesShareATextureDrawInOneGoAndLookAsTheyWouldAlone) {
                                                            {Solid(Engine::UI::SpriteAtlas::MAX_SIDE, 8, RED), {}}};
     for (const auto& sprite : Engine::UI::SpriteAtlas::Pack(huge))
         EXPECT_EQ(sprite, nullptr);
+}
+
+TEST_F(Images, APictureStretchedAheadDrawsAsNineSlicingDrawsIt) {
+    // Borders of other widths on each side, so that a side taken for another shows; a ramp in both directions
+    // inside them, so that a stretch of the wrong span shows.
+    Engine::Image picture(16, 16, 4);
+    const glm::vec4 border{5, 3, 2, 4};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool rim = x < 5 || y < 3 || x >= 14 || y >= 12;
+            picture.SetPixel(x, y,
+                             {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
+                              static_cast<std::uint8_t>(rim ? 255 : 0), 255});
+        }
+    }
+    Image& sliced = MakeImage(canvas->GetObject(), {.position = {0, 16}, .size = {48, 24}}, Testing::WHITE_COLOR);
+    sliced.SetSprite(Engine::UI::Sprite::Create(Engine::Texture::FromImage(picture), {.border = border}));
+    sliced.SetType(ImageType::Sliced);
+    Image& ahead = MakeImage(canvas->GetObject(), {.position = {0, -16}, .size = {48, 24}}, Testing::WHITE_COLOR);
+
+    // Wide, and narrower than the side borders together, which then shrink.
+    for (const glm::ivec2 size : {glm::ivec2(48, 24), glm::ivec2(6, 24)}) {
+        sliced.Rect().SetSizeDelta(size);
+        ahead.Rect().SetSizeDelta(size);
+        const Engine::Image stretched = picture.Sliced(size.x, size.y, border);
+        ASSERT_EQ(stretched.Width(), size.x);
+        ahead.SetSprite(Engine::UI::Sprite::Create(Engine::Texture::FromImage(stretched)));
+        const auto frame = Frame();
+        const int left = 32 - (size.x / 2);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = left; x < left + size.x; ++x)
+                ASSERT_TRUE(PixelNear(frame, x, 4 + y, frame.Pixel(x, 36 + y), 6)) << size.x << " wide, row " << y;
+    }
+    EXPECT_TRUE(picture.Sliced(0, 4, border).Empty());
+    EXPECT_TRUE(picture.Sliced(Engine::Image::MAX_SIDE + 1, 4, border).Empty());
 }
 
 TEST_F(Images, FillsCutTheImageByMethodAndOrigin) {

@@ -41,7 +41,10 @@ std::string ProcessorName() {
 } // namespace
 
 void Platform::DescribeMachine(DeviceInfo& info, const GlContext* context) {
-    info.processorType = ProcessorName();
+    // Read once: the kernel writes out every processor's entry for each read of the file, and the device is asked
+    // for with each line that the log forwards.
+    static const std::string processor = ProcessorName();
+    info.processorType = processor;
     info.processorCount = static_cast<int>(std::thread::hardware_concurrency());
     if (context == nullptr) return;
     info.graphicsName = context->RendererName();

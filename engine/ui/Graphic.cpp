@@ -198,6 +198,7 @@ void Graphic::OnDisable() {
     depth_ = -1;
     // A hidden graphic holds nothing drawable; enabling it again rebuilds both.
     mesh_.reset();
+    meshDrawable_ = false;
     renderMaterial_.reset();
     renderedBase_ = nullptr;
     materialDirty_ = true;
@@ -239,6 +240,8 @@ void Graphic::Rebuild(VertexHelper& scratch) {
         scratch.Clear();
         OnPopulateMesh(scratch);
         scratch.FillMesh(*mesh_);
+        meshBounds_ = mesh_->GetBounds();
+        meshDrawable_ = !mesh_->Indices(0).empty();
         const auto colors = scratch.Colors();
         builtColors_.assign(colors.begin(), colors.end());
         const Color32 own = Color32::From(color_);
@@ -310,7 +313,7 @@ void Graphic::ApplyClip() {
 }
 
 void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, float distance) {
-    if (!mesh_ || mesh_->Indices(0).empty() || inheritedAlpha_ * tint_.a <= 0.0F) return;
+    if (!meshDrawable_ || inheritedAlpha_ * tint_.a <= 0.0F) return;
     // A material changed since the copy was made, or a mask that moved: cheap checks, rare work.
     if (const Material* base = BaseMaterial().get();
         base != renderedBase_ || (base != nullptr && base->Version() != renderedBaseVersion_)) {
@@ -322,7 +325,7 @@ void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, flo
     // Wholly clipped away: nothing of it would reach the screen.
     if (const RectMask* mask = mask_.Get();
         clips_ && mask &&
-        RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), mesh_->GetBounds(), mask->ClipRect()))
+        RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), meshBounds_, mask->ClipRect()))
         return;
     items.push_back(
         DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder, distance});

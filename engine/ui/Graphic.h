@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/Color.h"
 #include "engine/ui/RectTransform.h"
 
@@ -136,6 +137,10 @@ private:
     Handle<Canvas> owner_;
     Handle<RectMask> mask_;
     std::shared_ptr<Mesh> mesh_;
+    // Of the mesh's last build, kept here so that deciding whether to draw touches only the graphic: a canvas
+    // walks hundreds of them a frame, most of them clipped away.
+    Bounds meshBounds_;
+    bool meshDrawable_ = false;
     std::shared_ptr<Material> renderMaterial_;
     const Material* renderedBase_ = nullptr;
     std::uint64_t renderedBaseVersion_ = 0;

@@ -123,8 +123,9 @@ Image Image::Reduced(int width, int height) const {
 }
 
 Image Image::Sliced(int width, int height, glm::vec4 border) const {
+    if (Empty()) return {};
     Image sliced(width, height, channels_);
-    if (Empty() || sliced.Empty()) return sliced;
+    if (sliced.Empty()) return sliced;
     const std::vector<float> xs = SliceMap(width_, width, border.x, border.z);
     const std::vector<float> ys = SliceMap(height_, height, border.y, border.w);
     const auto channels = static_cast<std::size_t>(channels_);

@@ -45,9 +45,9 @@ public:
     // The picture scaled down to width x height the same way, each side on its own; a side is never made larger
     // than the picture's own nor smaller than one pixel.
     [[nodiscard]] Image Reduced(int width, int height) const;
-    // The picture stretched to width x height as nine-slicing draws it: its borders (left, bottom, right, top, in
-    // pixels) kept pixel for pixel, what lies between them stretched with bilinear filtering. Borders wider than the
-    // new size shrink together, as a sliced picture's do. A size that an image may not have gives an empty image.
+    // The picture stretched to width x height as nine-slicing draws it: borders (left, bottom, right, top, in pixels)
+    // kept pixel for pixel, the rest stretched bilinearly; borders wider than the new size shrink together, as a sliced
+    // picture's do. An empty picture, or a size that an image may not have, gives an empty image.
     [[nodiscard]] Image Sliced(int width, int height, glm::vec4 border) const;
 
     // Undecodable, truncated or oversized input gives nothing, and the reason in `why` when given.

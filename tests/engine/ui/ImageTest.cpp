@@ -160,6 +160,7 @@ TEST_F(Images, APictureStretchedAheadDrawsAsNineSlicingDrawsIt) {
                 ASSERT_TRUE(PixelNear(frame, x, 4 + y, frame.Pixel(x, 36 + y), 6)) << size.x << " wide, row " << y;
     }
     EXPECT_TRUE(picture.Sliced(0, 4, border).Empty());
+    EXPECT_TRUE(Engine::Image().Sliced(4, 4, border).Empty());
     EXPECT_TRUE(picture.Sliced(Engine::Image::MAX_SIDE + 1, 4, border).Empty());
 }
 

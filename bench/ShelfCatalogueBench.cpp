@@ -1,6 +1,7 @@
 #include "AppWorld.h"
 #include "engine/core/Object.h"
 #include "engine/input/EventSystem.h"
+#include "engine/net/Network.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/InputField.h"
@@ -15,6 +16,7 @@
 #include "store/app/shelf/BookZel.h"
 #include "store/app/shelf/BooksZel.h"
 #include "store/services/AssetsManager.h"
+#include "store/services/LogOutputHandler.h"
 #include "store/services/structure/Data.h"
 #include "store/services/structure/Language.h"
 #include "support/LoopbackServer.h"
@@ -137,6 +139,14 @@ bool CoversInView() {
     return true;
 }
 
+// Nothing is on its way any more: no request runs, and the log forwarder has sent every line. The covers that came
+// wrote log lines, which it sends one call at a time after they are shown; frames that still send them are not at
+// rest.
+bool Quiet() {
+    const LogOutputHandler* log = LogOutputHandler::instance();
+    return Engine::Runtime::Current().Net().InFlight() == 0 && (!log || log->Pending() == 0);
+}
+
 bool Active(const std::string& name) {
     const Engine::Object* object = Engine::Object::Find(name);
     return object && object->ActiveInHierarchy() && !object->IsDestroying();
@@ -251,9 +261,10 @@ Measured Measure(int count, bool searchAndOpen) {
     if (!world.RunUntil(CoversInView)) return Fail(measured, "the covers in view did not come");
     measured.coversSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-    // Settled: the covers' fade, the first pulses of the glows.
+    // Settled: the covers' fade, the first pulses of the glows, and nothing left on its way.
     for (int i = 0; i < 60; ++i)
         world.Frame();
+    if (!world.RunUntil(Quiet)) return Fail(measured, "the shelf did not come to rest");
     Bench::Figures rest;
     for (int i = 0; i < REST_FRAMES; ++i)
         world.Frame(&rest);

@@ -18,6 +18,30 @@ std::size_t BytesPerTexel(TextureFormat format) {
     return format == TextureFormat::Alpha8 ? 1 : 4;
 }
 
+// A framebuffer of its own round one texture, bound while it lives; the framebuffer bound before comes back after.
+class TextureFramebuffer {
+public:
+    explicit TextureFramebuffer(unsigned texture) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    TextureFramebuffer(const TextureFramebuffer&) = delete;
+    TextureFramebuffer& operator=(const TextureFramebuffer&) = delete;
+    ~TextureFramebuffer() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
+        glDeleteFramebuffers(1, &framebuffer_);
+    }
+    [[nodiscard]] bool Complete() const { return complete_; }
+
+private:
+    GLint previous_ = 0;
+    GLuint framebuffer_ = 0;
+    bool complete_ = false;
+};
+
 } // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
@@ -229,14 +253,9 @@ void Texture::Apply(bool keepReadable) {
 std::optional<Image> Texture::ReadPixels() {
     const unsigned texture = GlTexture();
     if (texture == 0) return std::nullopt;
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const TextureFramebuffer framebuffer(texture);
     std::optional<Image> image;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    if (framebuffer.Complete()) {
         image.emplace(width_, height_, 4);
         glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image->Pixels().data());
         if (format_ == TextureFormat::Alpha8) {
@@ -248,9 +267,45 @@ std::optional<Image> Texture::ReadPixels() {
             }
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &framebuffer);
     return image;
+}
+
+bool Texture::CopyFrom(Texture& source, glm::ivec2 at, int rim) {
+    if (format_ != TextureFormat::Rgba8 || source.format_ != TextureFormat::Rgba8 || &source == this ||
+        source.width_ < 1 || source.height_ < 1)
+        return false;
+    const unsigned from = source.GlTexture();
+    const unsigned to = GlTexture();
+    if (from == 0 || to == 0) return false;
+    const TextureFramebuffer framebuffer(from);
+    if (!framebuffer.Complete()) return false;
+    glBindTexture(GL_TEXTURE_2D, to);
+    // A rectangle of the source, from `low` to `high` (exclusive), written with its bottom left at `place`, clipped
+    // to this texture.
+    const auto copy = [this](glm::ivec2 low, glm::ivec2 high, glm::ivec2 place) {
+        const glm::ivec2 cut = glm::max(-place, glm::ivec2(0));
+        low += cut;
+        place += cut;
+        high = glm::min(high, low + glm::ivec2(width_, height_) - place);
+        if (high.x <= low.x || high.y <= low.y) return;
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    const glm::ivec2 size(source.width_, source.height_);
+    const glm::ivec2 last = size - 1;
+    copy({0, 0}, size, at);
+    for (int out = 1; out <= rim; ++out) {
+        copy({0, 0}, {1, size.y}, at + glm::ivec2(-out, 0));
+        copy({last.x, 0}, size, at + glm::ivec2(last.x + out, 0));
+        copy({0, 0}, {size.x, 1}, at + glm::ivec2(0, -out));
+        copy({0, last.y}, size, at + glm::ivec2(0, last.y + out));
+        for (int side = 1; side <= rim; ++side) {
+            copy({0, 0}, {1, 1}, at + glm::ivec2(-out, -side));
+            copy({last.x, 0}, {size.x, 1}, at + glm::ivec2(last.x + out, -side));
+            copy({0, last.y}, {1, size.y}, at + glm::ivec2(-out, last.y + side));
+            copy(last, size, at + last + glm::ivec2(out, side));
+        }
+    }
+    return true;
 }
 
 } // namespace Engine

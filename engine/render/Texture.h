@@ -85,6 +85,11 @@ public:
     void MarkChanged(int x, int y, int width, int height);
     // What the GPU holds, as RGBA (Alpha8 reads as white with alpha). Nothing without a live context.
     [[nodiscard]] virtual std::optional<Image> ReadPixels();
+    // Copies what the GPU holds of `source`, RGBA8 like this texture, into it with the source's bottom left texel at
+    // `at`, and repeats the source's outermost texels `rim` texels further out on every side, clipped to this
+    // texture: a picture placed beside others then samples only itself at its border. On the GPU, without touching
+    // any CPU copy. False, copying nothing, without a live context or when either is not RGBA8.
+    bool CopyFrom(Texture& source, glm::ivec2 at, int rim = 0);
 
     // The GL texture, made and filled on first use in the current context; 0 without a context.
     unsigned GlTexture();

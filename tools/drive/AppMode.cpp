@@ -254,17 +254,15 @@ void ProvideState(DriveState& state) {
         const auto* covers = store ? store->coversData.Get() : nullptr;
         return covers ? nlohmann::json(covers->CachedCount()) : nlohmann::json(nullptr);
     });
-    // What the cover cache holds: covers, those of them that items show, the bytes of the others and the budget
-    // for those, in bytes and covers; null without a store.
+    // What the cover cache holds: covers, those of them that items show, the textures that hold them, the bytes of
+    // the others and the budget for those, in bytes and covers; null without a store.
     state.Provide("coverCache", [] {
         const BookStore::BookStore* store = BookStore::BookStore::Instance();
         const auto* covers = store ? store->coversData.Get() : nullptr;
         if (!covers) return nlohmann::json(nullptr);
-        return nlohmann::json{{"held", covers->CachedCount()},
-                              {"shown", covers->ShownCount()},
-                              {"spareBytes", covers->SpareBytes()},
-                              {"budgetBytes", covers->budgetBytes},
-                              {"budgetCovers", covers->budgetCovers}};
+        return nlohmann::json{{"held", covers->CachedCount()},        {"shown", covers->ShownCount()},
+                              {"textures", covers->CachedTextures()}, {"spareBytes", covers->SpareBytes()},
+                              {"budgetBytes", covers->budgetBytes},   {"budgetCovers", covers->budgetCovers}};
     });
     // The shelf's rows in view, first and last, and how many it has; null without a shelf on screen.
     state.Provide("shelfRows", [] {

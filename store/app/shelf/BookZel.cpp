@@ -216,9 +216,9 @@ void BookZel::LoadData() {
     coverAsked = CoverPixels();
     coverWait = root->coversData->LoadImage(
         _bookData->CoverPath(), _bookData->imagesVersion,
-        [self = Engine::Handle<BookZel>(this), key = _bookData->key](const std::shared_ptr<Engine::Texture>& texture) {
+        [self = Engine::Handle<BookZel>(this), key = _bookData->key](const Orv::CoversData::Cover& cover) {
             // The cover of a book that the item no longer shows is not its own.
-            if (self && self->_bookData && self->_bookData->key == key) self->OnCover(texture);
+            if (self && self->_bookData && self->_bookData->key == key) self->OnCover(cover);
         },
         coverAsked);
 }
@@ -252,14 +252,14 @@ void BookZel::SetInView(bool inView) {
     if (bookGlow) bookGlow->SetInView(inView);
 }
 
-void BookZel::OnCover(const std::shared_ptr<Engine::Texture>& texture) {
+void BookZel::OnCover(const Orv::CoversData::Cover& cover) {
     // The cache holds the wait alive until this call returns.
     coverWait = nullptr;
     if (!coverWanted) return;
-    if (!destroyed || !texture || (coverImage && coverImage->GetTexture())) return;
-    Engine::Log::Info("--Cover texture width: " + std::to_string(texture->Width()) +
-                      ", height: " + std::to_string(texture->Height()));
-    if (coverImage) coverImage->SetTexture(texture);
+    if (!destroyed || !cover || !cover->sheet || (coverImage && coverImage->GetTexture())) return;
+    Engine::Log::Info("--Cover texture width: " + std::to_string(cover->pixels.x) +
+                      ", height: " + std::to_string(cover->pixels.y));
+    ShowCover(cover);
     destroyed = false;
     CoverAnimate();
     SetEnableObserver(false);
@@ -295,9 +295,10 @@ void BookZel::RefreshImage() {
     UpdateLabel();
     const BookStore* root = BookStore::Instance();
     if (!root || !root->coversData) return;
-    auto texture = root->coversData->GetTexture2D(_bookData->CoverPath(), _bookData->imagesVersion);
-    if (!texture) return;
-    if (coverImage) coverImage->SetTexture(std::move(texture));
+    const Orv::CoversData::Cover cover =
+        root->coversData->GetTexture2D(_bookData->CoverPath(), _bookData->imagesVersion);
+    if (!cover || !cover->sheet) return;
+    ShowCover(cover);
     destroyed = false;
     SetAlphas(1);
     if (coverGroup) coverGroup->GetObject().SetActive(true);
@@ -311,11 +312,22 @@ void BookZel::Clear() {
     OnLikeChanged.Clear();
 }
 
+void BookZel::ShowCover(const Orv::CoversData::Cover& cover) {
+    shownCover = cover;
+    if (!coverImage) return;
+    coverImage->SetTexture(cover->sheet);
+    coverImage->SetUvRect({cover->uvMin.x, cover->uvMin.y, cover->uvSize.x, cover->uvSize.y});
+}
+
 void BookZel::DropCover() {
     if (tween) tween->Stop();
     tween = nullptr;
     destroyed = true;
-    if (coverImage) coverImage->SetTexture(nullptr);
+    if (coverImage) {
+        coverImage->SetTexture(nullptr);
+        coverImage->SetUvRect({0.0F, 0.0F, 1.0F, 1.0F});
+    }
+    shownCover = nullptr;
     if (coverGroup) coverGroup->GetObject().SetActive(false);
     SetAlphas(0);
 }

@@ -89,6 +89,8 @@ public:
     void SetEnableObserver(bool enable);
     // True while the item shows no cover.
     [[nodiscard]] bool Destroyed() const { return destroyed; }
+    // The cover it shows, from the cover cache; none while it shows none.
+    [[nodiscard]] const Orv::CoversData::Cover& ShownCover() const { return shownCover; }
 
     void UpdateLabel();
     void UpdateDownloadProgress(float progress);
@@ -122,7 +124,9 @@ public:
     void OnDestroy() override;
 
 private:
-    void OnCover(const std::shared_ptr<Engine::Texture>& texture);
+    void OnCover(const Orv::CoversData::Cover& cover);
+    // Puts the cover on the item, which holds it while it shows it.
+    void ShowCover(const Orv::CoversData::Cover& cover);
     void OnObserverStatus(int status);
     void SetAlphas(float alpha);
     // Takes the cover off the item, as before it came.
@@ -143,6 +147,7 @@ private:
     // wait cancels the request.
     bool coverWanted = true;
     std::shared_ptr<Orv::CoversData::Wait> coverWait;
+    Orv::CoversData::Cover shownCover;
     // The size the cover shown or on its way was asked at.
     glm::ivec2 coverAsked{};
     std::shared_ptr<Tween::Base> tween;

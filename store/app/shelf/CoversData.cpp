@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 #include <utility>
 
 namespace BookStore::Orv {
@@ -28,20 +29,21 @@ std::string CoversData::LoadPath(const std::string& path) {
     return load;
 }
 
-std::size_t CoversData::BytesOf(const Engine::Texture& texture) {
-    const std::size_t texel = texture.Format() == Engine::TextureFormat::Alpha8 ? 1 : 4;
-    return static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * texel;
+std::size_t CoversData::BytesOf(const Engine::TextureSheets::Cell& cover) {
+    if (!cover.sheet) return 0;
+    const std::size_t texel = cover.sheet->Format() == Engine::TextureFormat::Alpha8 ? 1 : 4;
+    return static_cast<std::size_t>(cover.pixels.x) * static_cast<std::size_t>(cover.pixels.y) * texel;
 }
 
 void CoversData::Touch(const Entry& entry) const {
     recent.splice(recent.begin(), recent, entry.used);
 }
 
-std::shared_ptr<Engine::Texture> CoversData::GetTexture2D(const std::string& path, int version) const {
+CoversData::Cover CoversData::GetTexture2D(const std::string& path, int version) const {
     const auto found = dict.find(Key(path, version));
     if (found == dict.end()) return nullptr;
     Touch(found->second);
-    return found->second.texture;
+    return found->second.cover;
 }
 
 CoversData::Wait::Wait(Engine::Handle<CoversData> owner, std::string key, Callback callback)
@@ -52,12 +54,12 @@ CoversData::Wait::~Wait() {
     if (owner_) owner_->Forget(key_);
 }
 
-bool CoversData::Serves(glm::ivec2 had, const Engine::Texture& texture, glm::ivec2 wanted) {
+bool CoversData::Serves(glm::ivec2 had, glm::ivec2 pixels, glm::ivec2 wanted) {
     // A side came whole when it was asked at the file's own size or came smaller than asked.
     const auto side = [](int asked, int came, int want) {
         return asked <= 0 || came < asked || (want > 0 && want <= asked);
     };
-    return side(had.x, texture.Width(), wanted.x) && side(had.y, texture.Height(), wanted.y);
+    return side(had.x, pixels.x, wanted.x) && side(had.y, pixels.y, wanted.y);
 }
 
 glm::ivec2 CoversData::Larger(glm::ivec2 a, glm::ivec2 b) {
@@ -69,11 +71,11 @@ std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path,
                                                         glm::ivec2 size) {
     const std::string key = Key(path, version);
     if (const auto found = dict.find(key);
-        found != dict.end() && found->second.texture && Serves(found->second.size, *found->second.texture, size)) {
+        found != dict.end() && found->second.cover && Serves(found->second.size, found->second.cover->pixels, size)) {
         Touch(found->second);
         // Held here, so that a trim that the callback sets off cannot take it from under the call.
-        const std::shared_ptr<Engine::Texture> texture = found->second.texture;
-        if (callback) callback(texture);
+        const Cover cover = found->second.cover;
+        if (callback) callback(cover);
         return nullptr;
     }
     std::shared_ptr<Wait> wait(new Wait(Engine::Handle<CoversData>(this), key, std::move(callback)));
@@ -133,26 +135,38 @@ void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::
         failed.insert(key);
         return;
     }
-    Keep(key, texture, size);
+    const Cover cover = Place(texture, size);
+    Keep(key, cover, size);
     for (const std::weak_ptr<Wait>& weak : served)
-        if (const std::shared_ptr<Wait> wait = weak.lock(); wait && wait->callback_) wait->callback_(texture);
+        if (const std::shared_ptr<Wait> wait = weak.lock(); wait && wait->callback_) wait->callback_(cover);
     // After the waiters took it: the new cover is the most recent and one of theirs, so others go first.
     Trim();
 }
 
-void CoversData::Keep(const std::string& key, const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size) {
-    const std::size_t bytes = BytesOf(*texture);
+CoversData::Cover CoversData::Place(const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size) {
+    std::erase_if(sheets_, [](const auto& each) { return each.second->SheetCount() == 0; });
+    if (size.x > 0 && size.y > 0) {
+        auto& sheets = sheets_[{size.x, size.y}];
+        if (!sheets) sheets = std::make_unique<Engine::TextureSheets>(size + SHEET_SLACK);
+        if (Cover placed = sheets->Place(*texture)) return placed;
+    }
+    return std::make_shared<const Engine::TextureSheets::Cell>(
+        Engine::TextureSheets::Cell{.sheet = texture, .pixels = glm::ivec2(texture->Width(), texture->Height())});
+}
+
+void CoversData::Keep(const std::string& key, const Cover& cover, glm::ivec2 size) {
+    const std::size_t bytes = BytesOf(*cover);
     const auto found = dict.find(key);
     if (found == dict.end()) {
         recent.push_front(key);
-        dict.emplace(key, Entry{.texture = texture, .bytes = bytes, .size = size, .used = recent.begin()});
+        dict.emplace(key, Entry{.cover = cover, .bytes = bytes, .size = size, .used = recent.begin()});
         cachedBytes_ += bytes;
         return;
     }
     // Kept at a smaller size than this one: the larger takes its place. Items that show the smaller keep it.
-    if (Serves(found->second.size, *found->second.texture, size)) return;
+    if (Serves(found->second.size, found->second.cover->pixels, size)) return;
     cachedBytes_ = cachedBytes_ - found->second.bytes + bytes;
-    found->second.texture = texture;
+    found->second.cover = cover;
     found->second.bytes = bytes;
     found->second.size = size;
     Touch(found->second);
@@ -160,7 +174,7 @@ void CoversData::Keep(const std::string& key, const std::shared_ptr<Engine::Text
 
 bool CoversData::Shown(const Entry& entry) {
     // An item holds it beside the cache.
-    return entry.texture.use_count() > 1;
+    return entry.cover.use_count() > 1;
 }
 
 std::size_t CoversData::ShownCount() const {
@@ -172,6 +186,13 @@ std::size_t CoversData::SpareBytes() const {
     for (const auto& [key, entry] : dict)
         if (!Shown(entry)) spare += entry.bytes;
     return spare;
+}
+
+std::size_t CoversData::CachedTextures() const {
+    std::unordered_set<const Engine::Texture*> textures;
+    for (const auto& [key, entry] : dict)
+        textures.insert(entry.cover->sheet.get());
+    return textures.size();
 }
 
 void CoversData::Trim() {
@@ -192,6 +213,7 @@ void CoversData::Trim() {
 void CoversData::Clear() {
     loading.clear();
     dict.clear();
+    sheets_.clear();
     recent.clear();
     cachedBytes_ = 0;
 }

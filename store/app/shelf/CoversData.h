@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/render/TextureSheets.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -26,7 +28,9 @@ namespace BookStore::Orv {
 
 // The store scene's cover cache: each cover is loaded once, in its "@2x" form, through the store's remote files,
 // decoded on the engine's pool, reduced there to the pixels it is drawn at when the item says how many, and handed to
-// every item that still waits for it, in the order they asked. A cover kept at a smaller size than an item asks for
+// every item that still waits for it, in the order they asked. Covers reduced to the size their items ask for are
+// gathered onto shared sheets, so that a screenful of them draws as one; a cover of another shape, or kept at the
+// file's own size, keeps a texture of its own. A cover kept at a smaller size than an item asks for
 // is loaded again at the larger one, and the larger takes its place. An item
 // waits while it holds the wait that it was given; when the last waiter lets go, the load is cancelled. A cover that
 // fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives.
@@ -35,7 +39,10 @@ namespace BookStore::Orv {
 // counted.
 class CoversData final : public Engine::Behaviour {
 public:
-    using Callback = std::function<void(const std::shared_ptr<Engine::Texture>& texture)>;
+    // A cover as the cache hands it out: its texture and the part of it that is the cover. Items hold it while they
+    // show it.
+    using Cover = std::shared_ptr<const Engine::TextureSheets::Cell>;
+    using Callback = std::function<void(const Cover& cover)>;
     // One item's wait for a cover; letting go of it takes the item off the cover's waiters.
     class Wait {
     public:
@@ -57,18 +64,21 @@ public:
     // more), so that rows that come back soon after a scroll find their covers; the others come again from the
     // remote-file cache on the device.
     static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{2} << 20U;
-    // And at most this many of them, however small the covers are drawn: each is a texture of its own.
+    // And at most this many of them, however small the covers are drawn.
     static constexpr std::size_t DEFAULT_BUDGET_COVERS = 30;
+    // Texels by which a cover may exceed the size asked on a side and still go on a sheet: reducing it to cover
+    // that size rounds each side on its own.
+    static constexpr int SHEET_SLACK = 2;
 
     [[nodiscard]] static ::BookStore::BookStore* Store();
 
     [[nodiscard]] static std::string Key(const std::string& path, int version);
     // The path asked of the server: "@2x" before ".jpg" unless the path already names that form.
     [[nodiscard]] static std::string LoadPath(const std::string& path);
-    // What a texture's pixels take, on the GPU and in a CPU copy alike.
-    [[nodiscard]] static std::size_t BytesOf(const Engine::Texture& texture);
+    // What a cover's texels take, on a sheet or in a texture of its own.
+    [[nodiscard]] static std::size_t BytesOf(const Engine::TextureSheets::Cell& cover);
 
-    [[nodiscard]] std::shared_ptr<Engine::Texture> GetTexture2D(const std::string& path, int version) const;
+    [[nodiscard]] Cover GetTexture2D(const std::string& path, int version) const;
     // Calls back at once with a cover that the cache holds, and gives no wait; else the wait to hold until the
     // cover comes. `size`: the pixels the cover is drawn at, which it is reduced to when larger; a side of 0 keeps
     // the file's own.
@@ -92,6 +102,8 @@ public:
 
     [[nodiscard]] std::size_t CachedCount() const { return dict.size(); }
     [[nodiscard]] std::size_t CachedBytes() const { return cachedBytes_; }
+    // The textures that hold them: sheets and covers of their own.
+    [[nodiscard]] std::size_t CachedTextures() const;
     // Of those, the covers that items show, and the bytes of the others: what the budget bounds.
     [[nodiscard]] std::size_t ShownCount() const;
     [[nodiscard]] std::size_t SpareBytes() const;
@@ -102,7 +114,7 @@ public:
 
 private:
     struct Entry {
-        std::shared_ptr<Engine::Texture> texture;
+        Cover cover;
         std::size_t bytes = 0;
         // The size it was asked at.
         glm::ivec2 size{};
@@ -118,13 +130,15 @@ private:
         bool ignoreStreamingPath = false;
     };
 
-    // Whether a cover asked at `had`, that came as `texture`, is as large as one asked at `wanted`.
-    [[nodiscard]] static bool Serves(glm::ivec2 had, const Engine::Texture& texture, glm::ivec2 wanted);
+    // Whether a cover asked at `had`, that came `pixels` large, is as large as one asked at `wanted`.
+    [[nodiscard]] static bool Serves(glm::ivec2 had, glm::ivec2 pixels, glm::ivec2 wanted);
     // The larger of two asked sizes, a side of 0 (the file's own) being the largest.
     [[nodiscard]] static glm::ivec2 Larger(glm::ivec2 a, glm::ivec2 b);
 
     void OnLoaded(const std::string& key, const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size);
-    void Keep(const std::string& key, const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size);
+    // The cover on a sheet for covers asked at `size`, else in its own texture.
+    [[nodiscard]] Cover Place(const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size);
+    void Keep(const std::string& key, const Cover& cover, glm::ivec2 size);
     // A waiter let go: with none left, the load goes.
     void Forget(const std::string& key);
     void Touch(const Entry& entry) const;
@@ -139,6 +153,8 @@ private:
     mutable std::list<std::string> recent;
     std::size_t cachedBytes_ = 0;
     int loadsStarted_ = 0;
+    // The sheets of covers asked at one size; those of an earlier size go once they hold none.
+    std::map<std::pair<int, int>, std::unique_ptr<Engine::TextureSheets>> sheets_;
 };
 
 } // namespace BookStore::Orv

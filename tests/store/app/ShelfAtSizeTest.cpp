@@ -197,7 +197,7 @@ TEST_F(ShelfAtSizeTest, GlowsOutOfViewHoldAndGoOnWhereTheyWere) {
 }
 
 // Covers are asked for as their rows come near the view, and those that no book near the view shows go, least
-// recently used first, once the cache holds more than its budget.
+// recently used first, once the cache holds more than its budget; all of them share one sheet.
 TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     Serve(Books(60));
     StartAndWaitForShelf();
@@ -206,7 +206,7 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     const auto built = static_cast<int>(Shelf().listBooks.size());
     EXPECT_LT(built, 60);
     EXPECT_EQ(covers.LoadsStarted(), built);
-    const int otherTextures = Engine::Texture::LiveCount() - built;
+    const int otherTextures = Engine::Texture::LiveCount() - static_cast<int>(covers.CachedTextures());
     constexpr int KEPT = 2;
     covers.budgetBytes = KEPT * 64 * 48 * 4;
 
@@ -218,7 +218,8 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
         const auto shown = static_cast<int>(Shelf().listBooks.size());
         EXPECT_LE(covers.CachedCount(), static_cast<std::size_t>(shown + KEPT));
         EXPECT_LE(covers.CachedBytes(), static_cast<std::size_t>(shown + KEPT) * 64 * 48 * 4);
-        EXPECT_LE(Engine::Texture::LiveCount(), otherTextures + shown + KEPT);
+        EXPECT_EQ(covers.CachedTextures(), 1U) << "a screenful of covers and those kept share one sheet";
+        EXPECT_EQ(Engine::Texture::LiveCount(), otherTextures + 1);
     }
     // Back at the top, the first row's covers had gone and came again.
     EXPECT_GT(covers.LoadsStarted(), 60);
@@ -246,10 +247,9 @@ TEST_F(ShelfAtSizeTest, CoversAreKeptAtTheSizeTheyAreDrawnAt) {
     ASSERT_LT(size.x, FILE_SIZE.x);
     ASSERT_LT(size.y, FILE_SIZE.y);
     for (const auto& item : Shelf().listBooks) {
-        const auto& texture = item->coverImage->GetTexture();
-        ASSERT_NE(texture, nullptr);
-        EXPECT_EQ(texture->Width(), size.x);
-        EXPECT_EQ(texture->Height(), size.y);
+        const auto& cover = item->ShownCover();
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->pixels, size);
     }
     const auto bytes = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4;
     EXPECT_EQ(covers.CachedBytes(), covers.CachedCount() * bytes);
@@ -264,8 +264,8 @@ TEST_F(ShelfAtSizeTest, CoversAreKeptAtTheSizeTheyAreDrawnAt) {
     ASSERT_TRUE(RunUntil([&] { return drawn(*Shelf().listBooks.front()).x > size.x; }));
     ASSERT_TRUE(RunUntil([&] {
         for (const auto& item : Shelf().listBooks) {
-            const auto texture = item && !item->Destroyed() ? item->coverImage->GetTexture() : nullptr;
-            if (!texture || texture->Width() != drawn(*item).x) return false;
+            const auto cover = item && !item->Destroyed() ? item->ShownCover() : nullptr;
+            if (!cover || cover->pixels.x != drawn(*item).x) return false;
         }
         return true;
     }));

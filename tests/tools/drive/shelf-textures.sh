@@ -42,12 +42,12 @@ textures() {
 covers() {
     value covers
 }
-cache() { # held|shown|spareBytes|budgetBytes|budgetCovers
+cache() { # held|shown|textures|spareBytes|budgetBytes|budgetCovers
     look
     printf '%s\n' "$state" | sed -n "s/.*\"coverCache\":{[^}]*\"$1\":\([0-9]*\).*/\1/p"
 }
 # Checks that no more covers are shown than the rows near the view hold and that the others are within the budget,
-# and sets $other to the live textures beside the covers.
+# and sets $other to the live textures beside those that hold the covers.
 check() { # WHERE
     held=$(covers)
     # At another offset the view may cut one row more than it does now.
@@ -57,7 +57,7 @@ check() { # WHERE
         fail "$1: the covers not shown hold $(cache spareBytes) bytes, more than $(cache budgetBytes)"
     [ $((held - $(cache shown))) -le "$(cache budgetCovers)" ] ||
         fail "$1: $((held - $(cache shown))) covers not shown, more than $(cache budgetCovers)"
-    other=$(($(textures) - held))
+    other=$(($(textures) - $(cache textures)))
 }
 row() { # first|last|count: of the shelf's rows in view
     look

@@ -1,0 +1,141 @@
+#include "engine/render/TextureSheets.h"
+
+#include "RenderFixture.h"
+#include "engine/render/Texture.h"
+
+#include <vector>
+
+namespace {
+
+using Testing::PixelNear;
+using Testing::RenderTest;
+
+// A picture whose every texel tells where it is and which picture it belongs to.
+std::shared_ptr<Engine::Texture> Marked(int width, int height, std::uint8_t mark) {
+    Engine::Image image(width, height, 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, {static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(40 * y), mark, 255});
+    auto texture = Engine::Texture::FromImage(image);
+    texture->Apply(false);
+    return texture;
+}
+
+std::shared_ptr<Engine::Texture> Solid(int side, Engine::Color32 color) {
+    Engine::Image image(side, side, 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.SetPixel(x, y, color);
+    auto texture = Engine::Texture::FromImage(image);
+    texture->Apply(false);
+    return texture;
+}
+
+glm::ivec2 Origin(const Engine::TextureSheets::Cell& cell) {
+    return glm::ivec2(glm::round(cell.uvMin * static_cast<float>(cell.sheet->Width())));
+}
+
+// Each picture is copied whole into its own cell, with its outermost texels repeated once round it, and the cell's
+// coordinates name exactly those texels; two pictures never share a texel.
+TEST_F(RenderTest, PicturesGoOnOneSheetEachWithARimOfItsOwnEdge) {
+    Engine::TextureSheets sheets({4, 3});
+    const auto first = sheets.Place(*Marked(3, 2, 100));
+    const auto second = sheets.Place(*Marked(4, 3, 200));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->sheet, second->sheet);
+    EXPECT_EQ(sheets.SheetCount(), 1U);
+    EXPECT_EQ(sheets.HeldCells(), 2U);
+    EXPECT_EQ(first->pixels, glm::ivec2(3, 2));
+    EXPECT_EQ(first->uvSize * static_cast<float>(first->sheet->Width()), glm::vec2(3, 2));
+    const Engine::Image sheet = first->sheet->ReadPixels().value_or(Engine::Image{});
+    ASSERT_EQ(sheet.Width(), sheets.SheetSide());
+    for (const auto& [cell, mark] : {std::pair{first, 100}, std::pair{second, 200}}) {
+        SCOPED_TRACE(mark);
+        const glm::ivec2 at = Origin(*cell);
+        const glm::ivec2 size = cell->pixels;
+        for (int y = -1; y <= size.y; ++y) {
+            for (int x = -1; x <= size.x; ++x) {
+                // A rim texel repeats the nearest texel of the picture.
+                const int inX = std::clamp(x, 0, size.x - 1);
+                const int inY = std::clamp(y, 0, size.y - 1);
+                const Engine::Color32 expected{static_cast<std::uint8_t>(40 * inX), static_cast<std::uint8_t>(40 * inY),
+                                               static_cast<std::uint8_t>(mark), 255};
+                EXPECT_TRUE(PixelNear(sheet, at.x + x, at.y + y, expected, 0)) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// Drawn larger than it is, with bilinear sampling, a picture beside another on its sheet shows its own colour right
+// to the edges of what it covers.
+TEST_F(RenderTest, APictureOnASheetDrawsNoneOfItsNeighbour) {
+    Engine::TextureSheets sheets({8, 8});
+    std::vector<std::shared_ptr<const Engine::TextureSheets::Cell>> cells;
+    for (const Engine::Color32 color : {Testing::GREEN, Testing::RED, Testing::BLUE})
+        cells.push_back(sheets.Place(*Solid(8, color)));
+    ASSERT_TRUE(cells[1]);
+    const auto& red = *cells[1];
+    auto mesh = Engine::Mesh::Create();
+    const glm::vec3 vertices[] = {{-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}};
+    const glm::vec2 low = red.uvMin;
+    const glm::vec2 high = red.uvMin + red.uvSize;
+    const glm::vec2 uv[] = {low, {low.x, high.y}, high, {high.x, low.y}};
+    const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(vertices);
+    mesh->SetUV(0, uv);
+    mesh->SetIndices(indices);
+    mesh->RecalculateBounds();
+    auto material = Unlit();
+    material->SetMainTexture(red.sheet);
+    const Engine::DrawItem items[] = {Item(mesh, material)};
+    renderer->Render(Ortho(), items);
+    const Engine::Image screen = Screen();
+    constexpr int LAST = Testing::SCREEN_SIZE - 1;
+    for (const glm::ivec2 at : {glm::ivec2(0, 32), glm::ivec2(LAST, 32), glm::ivec2(32, 0), glm::ivec2(32, LAST),
+                                glm::ivec2(0, 0), glm::ivec2(LAST, LAST)})
+        EXPECT_TRUE(PixelNear(screen, at.x, at.y, Testing::RED)) << at.x << ", " << at.y;
+}
+
+// A cell let go is the next picture's, a full sheet makes another, and a sheet none of whose cells is held goes with
+// its texture; a cell held keeps its sheet after the sheets are gone.
+TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
+    const int texturesBefore = Engine::Texture::LiveCount();
+    auto sheets = std::make_unique<Engine::TextureSheets>(glm::ivec2(200, 200));
+    ASSERT_GE(sheets->CellsPerSheet(), Engine::TextureSheets::LEAST_CELLS);
+    const auto dot = Marked(1, 1, 9);
+    std::vector<std::shared_ptr<const Engine::TextureSheets::Cell>> cells;
+    for (int i = 0; i < sheets->CellsPerSheet(); ++i)
+        cells.push_back(sheets->Place(*dot));
+    EXPECT_EQ(sheets->SheetCount(), 1U);
+    const glm::vec2 second = cells[1]->uvMin;
+    cells[1].reset();
+    EXPECT_EQ(sheets->HeldCells(), static_cast<std::size_t>(sheets->CellsPerSheet() - 1));
+    cells[1] = sheets->Place(*dot);
+    EXPECT_EQ(cells[1]->uvMin, second) << "the free cell is taken again";
+    cells.push_back(sheets->Place(*dot));
+    EXPECT_EQ(sheets->SheetCount(), 2U);
+    EXPECT_NE(cells.back()->sheet, cells.front()->sheet);
+
+    const auto kept = cells.front();
+    cells.clear();
+    EXPECT_EQ(sheets->SheetCount(), 1U) << "the second sheet went with its only cell";
+    sheets.reset();
+    ASSERT_TRUE(kept->sheet->ReadPixels());
+    EXPECT_TRUE(PixelNear(*kept->sheet->ReadPixels(), Origin(*kept).x, Origin(*kept).y, {0, 0, 9, 255}, 0));
+    EXPECT_EQ(Engine::Texture::LiveCount(), texturesBefore + 2) << "the dot and the kept cell's sheet";
+}
+
+// Pictures that do not fit a cell, or are not RGBA, stay off the sheets.
+TEST_F(RenderTest, PicturesThatDoNotFitACellAreRefused) {
+    Engine::TextureSheets sheets({16, 12});
+    auto mask = Engine::Texture::Create(8, 8, Engine::TextureFormat::Alpha8);
+    mask->Apply(false);
+    const std::shared_ptr<Engine::Texture> refused[] = {Marked(17, 12, 1), Marked(16, 13, 1), mask,
+                                                        Engine::Texture::Create(0, 0)};
+    for (const auto& picture : refused)
+        EXPECT_EQ(sheets.Place(*picture), nullptr) << picture->Width() << " x " << picture->Height();
+    EXPECT_EQ(sheets.SheetCount(), 0U);
+    EXPECT_NE(sheets.Place(*Marked(16, 12, 1)), nullptr);
+}
+
+} // namespace

@@ -17,6 +17,14 @@ std::filesystem::path MakeTemporaryHome() {
     return pattern;
 }
 
+// Mesa 22's software rasteriser, which headless runs draw on where there is no GPU, frees a frame's fence on the
+// drawing thread once it reads the fence's count complete, without its lock, while the rasteriser thread that
+// completed it may not yet have unlocked it: that unlock then writes into freed memory, and the heap is corrupt now
+// and then under load. With no rasteriser threads, the driver draws on the calling thread and nothing else touches
+// its fences. Set before the driver starts, and only when the caller has not chosen a count; other drivers ignore it.
+constexpr const char* RASTERISER_THREADS_VARIABLE = "LP_NUM_THREADS";
+constexpr const char* RASTERISER_THREADS = "0";
+
 } // namespace
 
 HeadlessPlatform::HeadlessPlatform(Settings settings) : settings_(std::move(settings)) {
@@ -43,6 +51,7 @@ HeadlessPlatform::~HeadlessPlatform() {
 
 bool HeadlessPlatform::Open() {
     if (!settings_.graphics || context_) return true;
+    setenv(RASTERISER_THREADS_VARIABLE, RASTERISER_THREADS, 0);
     GlContextOptions options;
     options.width = SurfaceSize().x;
     options.height = SurfaceSize().y;

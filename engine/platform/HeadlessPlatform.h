@@ -11,7 +11,8 @@ namespace Engine {
 class GlContext;
 
 // The platform with no display: a stepped clock, a seed, input that its owner injects, and folders under a home
-// folder of its choice. Used by the tests and by the drive tool.
+// folder of its choice. Used by the tests and by the drive tool. Opening it with graphics sets LP_NUM_THREADS to 0 in
+// the process's environment unless it is set already, so that Mesa's software rasteriser draws on the calling thread.
 class HeadlessPlatform final : public Platform {
 public:
     struct Settings {

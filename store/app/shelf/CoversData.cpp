@@ -8,10 +8,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace BookStore::Orv {
+
+namespace {
+
+std::size_t TexelBytes(const Engine::Texture& texture) {
+    return texture.Format() == Engine::TextureFormat::Alpha8 ? 1 : 4;
+}
+
+std::size_t TextureBytes(const Engine::Texture& texture) {
+    return static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * TexelBytes(texture);
+}
+
+} // namespace
 
 ::BookStore::BookStore* CoversData::Store() {
     return ::BookStore::BookStore::Instance();
@@ -31,8 +44,8 @@ std::string CoversData::LoadPath(const std::string& path) {
 
 std::size_t CoversData::BytesOf(const Engine::TextureSheets::Cell& cover) {
     if (!cover.sheet) return 0;
-    const std::size_t texel = cover.sheet->Format() == Engine::TextureFormat::Alpha8 ? 1 : 4;
-    return static_cast<std::size_t>(cover.pixels.x) * static_cast<std::size_t>(cover.pixels.y) * texel;
+    return static_cast<std::size_t>(cover.pixels.x) * static_cast<std::size_t>(cover.pixels.y) *
+           TexelBytes(*cover.sheet);
 }
 
 void CoversData::Touch(const Entry& entry) const {
@@ -182,9 +195,26 @@ std::size_t CoversData::ShownCount() const {
 }
 
 std::size_t CoversData::SpareBytes() const {
+    // Per texture: whether it holds a cover shown, and the bytes of those it holds that are not.
+    struct Held {
+        bool shown = false;
+        std::size_t spare = 0;
+    };
+    std::unordered_map<const Engine::Texture*, Held> textures;
+    for (const auto& [key, entry] : dict) {
+        Held& held = textures[entry.cover->sheet.get()];
+        if (Shown(entry)) {
+            held.shown = true;
+        } else {
+            held.spare += entry.bytes;
+        }
+    }
     std::size_t spare = 0;
-    for (const auto& [key, entry] : dict)
-        if (!Shown(entry)) spare += entry.bytes;
+    for (const auto& [texture, held] : textures) {
+        // A texture that holds only covers not shown is kept for them alone, a sheet with all its free cells.
+        const std::size_t whole = texture ? TextureBytes(*texture) : 0;
+        spare += held.shown ? held.spare : std::max(held.spare, whole);
+    }
     return spare;
 }
 
@@ -202,11 +232,12 @@ void CoversData::Trim() {
         --at;
         const auto found = dict.find(*at);
         if (Shown(found->second)) continue;
-        spare -= found->second.bytes;
         --spareCovers;
         cachedBytes_ -= found->second.bytes;
         dict.erase(found);
         at = recent.erase(at);
+        // Counted again: the last cover of a sheet that shows none takes the whole sheet with it.
+        spare = SpareBytes();
     }
 }
 

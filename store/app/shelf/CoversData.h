@@ -35,8 +35,9 @@ namespace BookStore::Orv {
 // waits while it holds the wait that it was given; when the last waiter lets go, the load is cancelled. A cover that
 // fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives.
 // Covers that no item shows any more are kept under a budget of bytes, counted as they hold them reduced, and of
-// covers: past it, they go, the least recently asked for first. A cover on screen is never taken away and is not
-// counted.
+// covers: past it, they go, the least recently asked for first. A texture that holds only such covers, a sheet of
+// an earlier size or one whose covers all scrolled away, counts whole, since it goes with them. A cover on screen is
+// never taken away and is not counted.
 class CoversData final : public Engine::Behaviour {
 public:
     // A cover as the cache hands it out: its texture and the part of it that is the cover. Items hold it while they
@@ -104,7 +105,8 @@ public:
     [[nodiscard]] std::size_t CachedBytes() const { return cachedBytes_; }
     // The textures that hold them: sheets and covers of their own.
     [[nodiscard]] std::size_t CachedTextures() const;
-    // Of those, the covers that items show, and the bytes of the others: what the budget bounds.
+    // Of those, the covers that items show, and the bytes kept for the others: what the budget bounds. A texture
+    // none of whose covers is shown counts whole.
     [[nodiscard]] std::size_t ShownCount() const;
     [[nodiscard]] std::size_t SpareBytes() const;
     // Covers loaded since the cache was made, a cover loaded again after it went counting again.

@@ -259,6 +259,14 @@ TEST_F(ShelfAtSizeTest, CoversAreKeptAtTheSizeTheyAreDrawnAt) {
     Frames(2);
     ASSERT_TRUE(CoversShown());
     EXPECT_EQ(covers.CachedCount(), Shelf().listBooks.size() + KEPT) << "the budget holds two reduced covers";
+    // Back at the top with room for more, the covers of the middle rows are kept beside those shown.
+    covers.budgetBytes = BookStore::Orv::CoversData::DEFAULT_BUDGET_BYTES;
+    Scroll().SetVerticalNormalizedPosition(1.0F);
+    Frames(2);
+    ASSERT_TRUE(CoversShown());
+    ASSERT_GT(covers.CachedCount(), Shelf().listBooks.size());
+    const std::weak_ptr<Engine::Texture> smallerSheet = Shelf().listBooks.front()->ShownCover()->sheet;
+    const int otherTextures = Engine::Texture::LiveCount() - static_cast<int>(covers.CachedTextures());
 
     Platform().Resize(screenSize * 2);
     ASSERT_TRUE(RunUntil([&] { return drawn(*Shelf().listBooks.front()).x > size.x; }));
@@ -272,6 +280,12 @@ TEST_F(ShelfAtSizeTest, CoversAreKeptAtTheSizeTheyAreDrawnAt) {
     const glm::ivec2 larger = drawn(*Shelf().listBooks.front());
     EXPECT_GT(larger.x, size.x);
     EXPECT_LE(larger.x, FILE_SIZE.x);
+    // No item shows a cover of the smaller size: the sheet that held them went, though the budget in bytes counted
+    // room for those kept.
+    EXPECT_TRUE(smallerSheet.expired());
+    EXPECT_EQ(covers.CachedTextures(), 1U);
+    EXPECT_LE(covers.SpareBytes(), covers.budgetBytes);
+    EXPECT_EQ(Engine::Texture::LiveCount(), otherTextures + 1);
 }
 
 // A cover comes decoded off the main thread to those that still wait for it; one whose last waiter let go before

@@ -21,14 +21,55 @@ std::shared_ptr<Engine::Texture> Marked(int width, int height, std::uint8_t mark
     return texture;
 }
 
-std::shared_ptr<Engine::Texture> Solid(int side, Engine::Color32 color) {
-    Engine::Image image(side, side, 4);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
+std::shared_ptr<Engine::Texture> Solid(glm::ivec2 size, Engine::Color32 color) {
+    Engine::Image image(size.x, size.y, 4);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
             image.SetPixel(x, y, color);
     auto texture = Engine::Texture::FromImage(image);
     texture->Apply(false);
     return texture;
+}
+
+struct CopyCase {
+    glm::ivec2 size;
+    glm::ivec2 at;
+    int rim;
+};
+
+// Copied at any offset, with a rim of any width, a picture lands clipped to the texture: each texel within the rim's
+// reach repeats the picture's nearest one, and every other texel keeps what it held, whether the picture lies inside,
+// across an edge or a corner, wholly outside, or is smaller than its rim.
+TEST_F(RenderTest, ACopyIsClippedToTheTextureAtAnyOffsetAndRim) {
+    constexpr glm::ivec2 SHEET{9, 7};
+    const Engine::Color32 background{10, 20, 30, 255};
+    const std::vector<CopyCase> cases{
+        {{3, 2}, {2, 2}, 1},    {{3, 2}, {0, 0}, 1},  {{3, 2}, {6, 5}, 1},  {{3, 2}, {-2, -1}, 1}, {{4, 3}, {7, 6}, 2},
+        {{1, 1}, {0, 6}, 3},    {{1, 1}, {4, 3}, 4},  {{2, 2}, {-5, 2}, 3}, {{3, 2}, {9, 7}, 1},   {{3, 2}, {-4, 0}, 1},
+        {{12, 9}, {-1, -1}, 1}, {{5, 4}, {3, -3}, 0}, {{2, 1}, {8, 0}, 2}};
+    for (const CopyCase& copy : cases) {
+        SCOPED_TRACE(testing::Message() << copy.size.x << "x" << copy.size.y << " at " << copy.at.x << "," << copy.at.y
+                                        << " rim " << copy.rim);
+        const auto sheet = Solid(SHEET, background);
+        ASSERT_EQ(sheet->Width(), SHEET.x);
+        const auto picture = Marked(copy.size.x, copy.size.y, 77);
+        ASSERT_TRUE(sheet->CopyFrom(*picture, copy.at, copy.rim));
+        const Engine::Image copied = sheet->ReadPixels().value_or(Engine::Image{});
+        ASSERT_EQ(copied.Width(), SHEET.x);
+        for (int y = 0; y < SHEET.y; ++y) {
+            for (int x = 0; x < SHEET.x; ++x) {
+                const glm::ivec2 from = glm::ivec2(x, y) - copy.at;
+                const bool reached = from.x >= -copy.rim && from.y >= -copy.rim && from.x < copy.size.x + copy.rim &&
+                                     from.y < copy.size.y + copy.rim;
+                const glm::ivec2 nearest = glm::clamp(from, glm::ivec2(0), copy.size - 1);
+                const Engine::Color32 expected =
+                    reached ? Engine::Color32{static_cast<std::uint8_t>(40 * nearest.x),
+                                              static_cast<std::uint8_t>(40 * nearest.y), 77, 255}
+                            : background;
+                EXPECT_TRUE(PixelNear(copied, x, y, expected, 0)) << x << ", " << y;
+            }
+        }
+    }
 }
 
 glm::ivec2 Origin(const Engine::TextureSheets::Cell& cell) {
@@ -72,7 +113,7 @@ TEST_F(RenderTest, APictureOnASheetDrawsNoneOfItsNeighbour) {
     Engine::TextureSheets sheets({8, 8});
     std::vector<std::shared_ptr<const Engine::TextureSheets::Cell>> cells;
     for (const Engine::Color32 color : {Testing::GREEN, Testing::RED, Testing::BLUE})
-        cells.push_back(sheets.Place(*Solid(8, color)));
+        cells.push_back(sheets.Place(*Solid({8, 8}, color)));
     ASSERT_TRUE(cells[1]);
     const auto& red = *cells[1];
     auto mesh = Engine::Mesh::Create();

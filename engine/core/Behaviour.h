@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 namespace Engine {
@@ -115,6 +118,22 @@ BehaviourHooks HooksOf() {
         !std::is_same_v<decltype(&T::LateUpdate), decltype(&Behaviour::LateUpdate)>,
         !std::is_same_v<decltype(&T::FixedUpdate), decltype(&Behaviour::FixedUpdate)>,
     };
+}
+
+// dynamic_cast for behaviours, which the engine does at every look-up by type. A cast that fails is remembered for
+// the behaviour's own type, so that asking the same of another behaviour of that type costs a hash look-up instead
+// of a walk through its bases that compares their names. Engine objects live on the main thread; each thread keeps
+// its own memory all the same.
+template <typename T, typename From>
+    requires std::is_base_of_v<Behaviour, std::remove_const_t<From>>
+[[nodiscard]] T* BehaviourCast(From* behaviour) {
+    if (behaviour == nullptr) return nullptr;
+    thread_local std::unordered_set<const std::type_info*> others;
+    const std::type_info* type = &typeid(*behaviour);
+    if (others.contains(type)) return nullptr;
+    T* found = dynamic_cast<T*>(behaviour);
+    if (found == nullptr) others.insert(type);
+    return found;
 }
 
 } // namespace Engine

@@ -65,14 +65,14 @@ public:
     template <typename T>
     [[nodiscard]] T* GetBehaviour() const {
         for (const auto& behaviour : behaviours_) {
-            if (auto* found = dynamic_cast<T*>(behaviour.get()); found && !behaviour->destroyed_) return found;
+            if (auto* found = BehaviourCast<T>(behaviour.get()); found && !behaviour->destroyed_) return found;
         }
         return nullptr;
     }
     template <typename T>
     void GetBehaviours(std::vector<T*>& out) const {
         for (const auto& behaviour : behaviours_) {
-            if (auto* found = dynamic_cast<T*>(behaviour.get()); found && !behaviour->destroyed_) out.push_back(found);
+            if (auto* found = BehaviourCast<T>(behaviour.get()); found && !behaviour->destroyed_) out.push_back(found);
         }
     }
     template <typename T>

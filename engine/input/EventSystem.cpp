@@ -23,7 +23,7 @@ struct Route {
 
 template <typename Handler, void (Handler::*Method)(PointerEventData&)>
 constexpr Route RouteTo() {
-    return {[](Behaviour& behaviour) { return dynamic_cast<Handler*>(&behaviour) != nullptr; },
+    return {[](Behaviour& behaviour) { return BehaviourCast<Handler>(&behaviour) != nullptr; },
             [](Behaviour& behaviour, PointerEventData& data) { (dynamic_cast<Handler&>(behaviour).*Method)(data); }};
 }
 
@@ -42,7 +42,7 @@ constexpr std::array<Route, PointerEventKindCount> Routes = {
 };
 
 bool Handles(Behaviour& behaviour, PointerEventKind kind) {
-    if (auto* trigger = dynamic_cast<EventTrigger*>(&behaviour)) return trigger->HasEntry(kind);
+    if (auto* trigger = BehaviourCast<EventTrigger>(&behaviour)) return trigger->HasEntry(kind);
     return Routes[static_cast<std::size_t>(kind)].handles(behaviour);
 }
 
@@ -78,7 +78,7 @@ Object* FindSelectable(Object* target) {
     for (Object* object = target; object; object = object->Parent()) {
         if (!Receives(*object)) continue;
         for (const auto& behaviour : object->Behaviours()) {
-            if (Receives(*behaviour) && dynamic_cast<SelectHandler*>(behaviour.get()) != nullptr) return object;
+            if (Receives(*behaviour) && BehaviourCast<SelectHandler>(behaviour.get()) != nullptr) return object;
         }
     }
     return nullptr;
@@ -93,7 +93,7 @@ void TellSelectHandlers(Object* target, Tell&& tell) {
         behaviours.emplace_back(behaviour.get());
     for (const auto& behaviour : behaviours) {
         if (!behaviour || behaviour->IsDestroying()) continue;
-        if (auto* handler = dynamic_cast<SelectHandler*>(behaviour.Get())) tell(*handler);
+        if (auto* handler = BehaviourCast<SelectHandler>(behaviour.Get())) tell(*handler);
     }
 }
 
@@ -157,7 +157,7 @@ bool EventSystem::Execute(Object* target, PointerEventKind kind, PointerEventDat
         if (!object || !Receives(*object)) break;
         if (!behaviour || !Receives(*behaviour) || !Handles(*behaviour, kind)) continue;
         handled = true;
-        if (auto* trigger = dynamic_cast<EventTrigger*>(behaviour.Get())) {
+        if (auto* trigger = BehaviourCast<EventTrigger>(behaviour.Get())) {
             trigger->Invoke(kind, data);
         } else {
             Routes[static_cast<std::size_t>(kind)].deliver(*behaviour, data);

@@ -88,7 +88,7 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& act) {
     const auto visit = [&](const auto& self, const Object& object) -> void {
         for (const auto& child : object.Children()) {
             for (const auto& behaviour : child->Behaviours()) {
-                if (auto* system = dynamic_cast<ParticleSystem*>(behaviour.get()); system && !system->IsDestroying())
+                if (auto* system = BehaviourCast<ParticleSystem>(behaviour.get()); system && !system->IsDestroying())
                     act(*system);
             }
             self(self, *child);

@@ -200,7 +200,7 @@ void Canvas::Walk(Object& object) {
         }
     }
     for (const auto& behaviour : object.Behaviours()) {
-        if (auto* graphic = dynamic_cast<Graphic*>(behaviour.get()); graphic && graphic->IsActiveAndEnabled()) {
+        if (auto* graphic = BehaviourCast<Graphic>(behaviour.get()); graphic && graphic->IsActiveAndEnabled()) {
             graphic->depth_ = static_cast<int>(drawOrder_.size());
             drawOrder_.push_back(graphic);
         }

@@ -322,13 +322,12 @@ void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, flo
         ApplyClip();
     }
     if (!renderMaterial_) return;
+    const glm::mat4& toWorld = GetTransform().LocalToWorld();
     // Wholly clipped away: nothing of it would reach the screen.
     if (const RectMask* mask = mask_.Get();
-        clips_ && mask &&
-        RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), meshBounds_, mask->ClipRect()))
+        clips_ && mask && RectMask::Excludes(mask->ClipMatrix() * toWorld, meshBounds_, mask->ClipRect()))
         return;
-    items.push_back(
-        DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder, distance});
+    items.push_back(DrawItem{mesh_.get(), 0, renderMaterial_.get(), toWorld, sortingOrder, distance});
 }
 
 bool Graphic::HitTest(const Ray& ray, glm::vec3& worldPoint, float& distance) const {

@@ -77,7 +77,7 @@ void RectTransform::TellDimensionsChanged() {
     for (std::size_t i = 0; self && i < behaviours.size(); ++i) {
         Behaviour& behaviour = *behaviours[i];
         if (!behaviour.IsActiveAndEnabled()) continue;
-        if (auto* listener = dynamic_cast<RectTransformListener*>(&behaviour))
+        if (auto* listener = BehaviourCast<RectTransformListener>(&behaviour))
             listener->OnRectTransformDimensionsChange();
     }
     // Children keep their anchored positions against the new rectangle.

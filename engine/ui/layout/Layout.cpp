@@ -16,7 +16,7 @@ using Getter = float (LayoutSource::*)() const;
 const RectTransform* rebuilding = nullptr;
 
 bool IsGroup(const Behaviour& behaviour) {
-    const auto* driver = dynamic_cast<const LayoutDriver*>(&behaviour);
+    const auto* driver = BehaviourCast<const LayoutDriver>(&behaviour);
     return driver != nullptr && behaviour.IsActiveAndEnabled() && !driver->ControlsSelf();
 }
 
@@ -26,7 +26,7 @@ bool HasGroup(const Object& object) {
 
 LayoutDriver* FirstDriver(const Object& object) {
     for (const auto& behaviour : object.Behaviours()) {
-        if (auto* driver = dynamic_cast<LayoutDriver*>(behaviour.get()); driver && driver->IsActiveAndEnabled())
+        if (auto* driver = BehaviourCast<LayoutDriver>(behaviour.get()); driver && driver->IsActiveAndEnabled())
             return driver;
     }
     return nullptr;
@@ -36,7 +36,7 @@ float Property(const RectTransform& rect, Getter get, float fallback) {
     float best = fallback;
     int priority = INT_MIN;
     for (const auto& behaviour : rect.GetObject().Behaviours()) {
-        const auto* source = dynamic_cast<const LayoutSource*>(behaviour.get());
+        const auto* source = BehaviourCast<const LayoutSource>(behaviour.get());
         if (source == nullptr || !behaviour->IsActiveAndEnabled()) continue;
         const float value = (source->*get)();
         if (value < 0) continue;
@@ -61,7 +61,7 @@ void CalculateInputs(RectTransform& rect, Layout::Axis axis) {
         }
     }
     for (const auto& behaviour : object.Behaviours()) {
-        auto* source = dynamic_cast<LayoutSource*>(behaviour.get());
+        auto* source = BehaviourCast<LayoutSource>(behaviour.get());
         if (source == nullptr || !behaviour->IsActiveAndEnabled()) continue;
         if (axis == Layout::Axis::Horizontal) {
             source->CalculateLayoutInputHorizontal();
@@ -87,7 +87,7 @@ void ApplyControllers(RectTransform& rect, Layout::Axis axis) {
     for (const bool selfFirst : {true, false}) {
         const auto& behaviours = object.Behaviours();
         for (std::size_t i = 0; i < behaviours.size(); ++i) {
-            auto* driver = dynamic_cast<LayoutDriver*>(behaviours[i].get());
+            auto* driver = BehaviourCast<LayoutDriver>(behaviours[i].get());
             if (driver && driver->IsActiveAndEnabled() && driver->ControlsSelf() == selfFirst) Control(*driver, axis);
         }
     }
@@ -140,7 +140,7 @@ float Layout::FlexibleSize(const RectTransform& rect, Axis axis) {
 
 bool Layout::IgnoresLayout(const RectTransform& rect) {
     return std::ranges::any_of(rect.GetObject().Behaviours(), [](const auto& behaviour) {
-        const auto* source = dynamic_cast<const LayoutSource*>(behaviour.get());
+        const auto* source = BehaviourCast<const LayoutSource>(behaviour.get());
         return source != nullptr && behaviour->IsActiveAndEnabled() && source->IgnoreLayout();
     });
 }

@@ -12,9 +12,11 @@ namespace Engine {
 namespace {
 
 // Shared by every transform of the process, so that no two changes anywhere carry the same stamp.
+// The stamp of the latest change to any transform.
+std::atomic<std::uint64_t> lastStamp{0};
+
 std::uint64_t NextStamp() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
+    return ++lastStamp;
 }
 
 } // namespace
@@ -94,6 +96,10 @@ std::uint64_t Transform::WorldStamp() const {
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
+    // No transform anywhere has changed since this one was last brought up to date: it holds without a look at the
+    // chain above, so that reading every graphic of a still canvas costs one check each.
+    const std::uint64_t latest = lastStamp.load(std::memory_order_relaxed);
+    if (checkedAt_ == latest) return localToWorld_;
     const Transform* parent = Parent();
     // The parent's matrix is brought up to date first; its stamp then holds for the whole chain above.
     const glm::mat4* parentWorld = parent ? &parent->LocalToWorld() : nullptr;
@@ -104,6 +110,7 @@ const glm::mat4& Transform::LocalToWorld() const {
         localToWorld_ = parentWorld ? *parentWorld * local : local;
         worldStamp_ = stamp;
     }
+    checkedAt_ = latest;
     return localToWorld_;
 }
 

@@ -69,6 +69,8 @@ private:
     std::uint64_t stamp_;
     // WorldStamp() as of the cached world matrix, and as of the last SetHasChanged(false).
     mutable std::uint64_t worldStamp_ = 0;
+    // The latest change anywhere when the world matrix was last found up to date.
+    mutable std::uint64_t checkedAt_ = 0;
     std::uint64_t seenStamp_ = 0;
     mutable glm::mat4 localToWorld_{1.0f};
 };

@@ -108,20 +108,27 @@ TEST_F(Transforms, AWorldStampMovesWithAnyAncestorAndOnlyThen) {
     aside.GetTransform().SetLocalPosition({5, 0, 0});
     EXPECT_EQ(pose.WorldStamp(), stamp) << "a change elsewhere";
 
-    // Each change above rises the stamp, and the cached world matrix follows.
-    for (Object* mover : {&root, &parent, &leaf}) {
+    // Each change above rises the stamp, and the cached world matrix follows, whether or not the matrices between
+    // were read after it.
+    float moved = 0;
+    for (Object* mover : {&root, &parent, &leaf, &parent, &root}) {
         mover->GetTransform().SetLocalPosition(mover->GetTransform().LocalPosition() + glm::vec3(1, 0, 0));
         EXPECT_GT(pose.WorldStamp(), stamp) << mover->Name();
         stamp = pose.WorldStamp();
+        if (mover == &parent)
+            ExpectNear(parent.GetTransform().Position(), {moved + 1 - leaf.GetTransform().LocalPosition().x, 0, 0});
+        ExpectNear(pose.Position(), {++moved, 0, 0});
     }
-    ExpectNear(pose.Position(), {3, 0, 0});
+    aside.GetTransform().SetLocalPosition({1, 0, 0});
+    aside.GetTransform().SetLocalPosition({5, 0, 0});
+    ExpectNear(pose.Position(), {5, 0, 0});
     // Moved under another parent, keeping its local pose.
     leaf.SetParent(&aside, false);
     EXPECT_GT(pose.WorldStamp(), stamp);
     ExpectNear(pose.Position(), {6, 0, 0});
     root.GetTransform().SetLocalScale({2, 2, 2});
     ExpectNear(pose.Position(), {6, 0, 0});
-    ExpectNear(parent.GetTransform().Position(), {3, 0, 0});
+    ExpectNear(parent.GetTransform().Position(), {6, 0, 0});
 }
 
 TEST(MathRules, RoundingSignLerpClampAndConversions) {

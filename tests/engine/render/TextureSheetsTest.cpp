@@ -144,9 +144,10 @@ TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
     auto sheets = std::make_unique<Engine::TextureSheets>(glm::ivec2(200, 200));
     ASSERT_GE(sheets->CellsPerSheet(), Engine::TextureSheets::LEAST_CELLS);
     const auto dot = Marked(1, 1, 9);
-    std::vector<std::shared_ptr<const Engine::TextureSheets::Cell>> cells;
-    for (int i = 0; i < sheets->CellsPerSheet(); ++i)
-        cells.push_back(sheets->Place(*dot));
+    std::vector<std::shared_ptr<const Engine::TextureSheets::Cell>> cells(
+        static_cast<std::size_t>(sheets->CellsPerSheet()));
+    for (auto& cell : cells)
+        cell = sheets->Place(*dot);
     EXPECT_EQ(sheets->SheetCount(), 1U);
     const glm::vec2 second = cells[1]->uvMin;
     cells[1].reset();
@@ -161,8 +162,9 @@ TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
     cells.clear();
     EXPECT_EQ(sheets->SheetCount(), 1U) << "the second sheet went with its only cell";
     sheets.reset();
-    ASSERT_TRUE(kept->sheet->ReadPixels());
-    EXPECT_TRUE(PixelNear(*kept->sheet->ReadPixels(), Origin(*kept).x, Origin(*kept).y, {0, 0, 9, 255}, 0));
+    const Engine::Image pixels = kept->sheet->ReadPixels().value_or(Engine::Image{});
+    ASSERT_EQ(pixels.Width(), kept->sheet->Width());
+    EXPECT_TRUE(PixelNear(pixels, Origin(*kept).x, Origin(*kept).y, {0, 0, 9, 255}, 0));
     EXPECT_EQ(Engine::Texture::LiveCount(), texturesBefore + 2) << "the dot and the kept cell's sheet";
 }
 

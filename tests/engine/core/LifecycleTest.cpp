@@ -180,6 +180,36 @@ TEST_F(Lifecycle, InstantiateCopiesTheTreeAndWakesItWhole) {
     EXPECT_NE(copy.FindChild("child")->GetBehaviour<Recorder>(), original.FindChild("child")->GetBehaviour<Recorder>());
 }
 
+struct Plain : Behaviour {};
+struct Shape : Behaviour {};
+struct Circle : Shape {};
+struct Listens {
+    virtual ~Listens() = default;
+};
+struct Speaker : Behaviour, Listens {};
+
+// A look-up by type that failed for one behaviour's type does not fail for another's: a base before its derived
+// type, an unrelated type, and an interface that no behaviour derives from but one of them has.
+TEST_F(Lifecycle, BehavioursAreFoundByTheirTypeWhateverWasAskedBefore) {
+    Object& object = Object::Create("shapes");
+    object.AddBehaviour<Plain>();
+    Shape& shape = object.AddBehaviour<Shape>();
+    Circle& circle = object.AddBehaviour<Circle>();
+    Speaker& speaker = object.AddBehaviour<Speaker>();
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(object.GetBehaviour<Circle>(), &circle);
+        EXPECT_EQ(object.GetBehaviour<Shape>(), &shape);
+        EXPECT_EQ(object.GetBehaviour<Listens>(), static_cast<Listens*>(&speaker));
+        std::vector<Shape*> shapes;
+        object.GetBehaviours(shapes);
+        EXPECT_EQ(shapes, (std::vector<Shape*>{&shape, &circle}));
+    }
+    Object& other = Object::Create("plain");
+    other.AddBehaviour<Plain>();
+    EXPECT_EQ(other.GetBehaviour<Circle>(), nullptr);
+    EXPECT_EQ(other.GetBehaviour<Listens>(), nullptr);
+}
+
 TEST_F(Lifecycle, FindPassesOverInactiveNamesakesAndCountsLiveObjects) {
     const int before = Object::LiveCount();
     Object& hidden = Object::Create("door");

@@ -82,6 +82,10 @@ glm::ivec2 CoversData::Larger(glm::ivec2 a, glm::ivec2 b) {
 
 std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path, int version, Callback callback,
                                                         glm::ivec2 size) {
+    // Reduced no smaller than a cover may be, so that one drawn at fewer pixels, on a very small screen, is not
+    // taken for a picture too small to be a cover; a side of 0 stays the file's own.
+    for (int side = 0; side < 2; ++side)
+        if (size[side] > 0) size[side] = std::max(size[side], MIN_COVER_SIDE + 1);
     const std::string key = Key(path, version);
     if (const auto found = dict.find(key);
         found != dict.end() && found->second.cover && Serves(found->second.size, found->second.cover->pixels, size)) {

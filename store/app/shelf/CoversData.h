@@ -81,8 +81,8 @@ public:
 
     [[nodiscard]] Cover GetTexture2D(const std::string& path, int version) const;
     // Calls back at once with a cover that the cache holds, and gives no wait; else the wait to hold until the
-    // cover comes. `size`: the pixels the cover is drawn at, which it is reduced to when larger; a side of 0 keeps
-    // the file's own.
+    // cover comes. `size`: the pixels the cover is drawn at, which it is reduced to when larger, though to no fewer
+    // than MIN_COVER_SIDE + 1 on a side; a side of 0 keeps the file's own.
     [[nodiscard]] std::shared_ptr<Wait> LoadImage(const std::string& path, int version, Callback callback,
                                                   glm::ivec2 size = {});
     void LoadTexture(const std::string& path, int version, const std::string& key, bool ignoreStreamingPath,

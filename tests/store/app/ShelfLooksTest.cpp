@@ -1,12 +1,16 @@
 #include "ShelfFixture.h"
 #include "engine/core/Object.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "store/app/popups/BuyBookPopupZel.h"
+#include "store/app/shelf/BookStore.h"
 #include "store/app/shelf/BookZel.h"
 #include "store/app/shelf/BooksZel.h"
+#include "store/app/shelf/CoversData.h"
 #include "store/services/BooksDownloadManager.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace Testing {
@@ -101,6 +105,33 @@ TEST_F(ShelfLooksTest, CoversOfOtherShapesFillTheFrameWithoutStretching) {
     EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.08F, 0.5F}), ends, 24));
     EXPECT_TRUE(Near(PixelIn(shot, "cover-image-even", {0.5F, 0.5F}), middle, 24));
     SaveShot("shelf-cover-shapes");
+}
+
+// On a screen so small that a cover is drawn at no more pixels on a side than a picture too small to be one, the
+// cover is still a cover: it shows there, and once the screen grows it shows at the new size.
+TEST_F(ShelfLooksTest, ACoverDrawnTinyStillComesAndGrowsWithTheScreen) {
+    const Engine::Color32 colour{214, 84, 62, 255};
+    Serve({{.key = "tiny", .title = "Крошка", .cover = colour, .coverSize = {512, 384}}});
+    StartAndWaitForShelf(glm::ivec2{80, 60});
+    const auto item = [] {
+        Engine::Object* object = Engine::Object::Find("book-tiny");
+        return object ? object->GetBehaviour<BookStore::BookZel>() : nullptr;
+    };
+    const auto& covers = *BookStore::BookStore::Instance()->coversData;
+    ASSERT_TRUE(RunUntil([&] { return item() && covers.LoadsStarted() > 0 && covers.LoadsRunning() == 0; }));
+    const glm::vec2 drawn = item()->coverImage->PixelSize();
+    ASSERT_LE(std::min(drawn.x, drawn.y), static_cast<float>(BookStore::Orv::CoversData::MIN_COVER_SIDE));
+    EXPECT_NE(item()->ShownCover(), nullptr);
+
+    Platform().Resize({683, 512});
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const auto& cover = item()->ShownCover();
+            return cover && static_cast<float>(cover->pixels.x) >= item()->coverImage->PixelSize().x - 1;
+        },
+        5));
+    Seconds(0.5F);
+    EXPECT_TRUE(Near(PixelOf(Shot(), "cover-image-tiny"), colour, 16));
 }
 
 // A long title keeps a size that reads at a glance and is cut with "…"; a short one is shown whole at full size.

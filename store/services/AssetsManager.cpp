@@ -95,10 +95,16 @@ bool Write(const fs::path& path, std::string_view text) {
 }
 
 // The decoded picture of PNG, JPEG or WebP bytes.
-std::optional<Engine::Image> DecodePicture(std::span<const std::uint8_t> bytes) {
-    if (auto image = Engine::Image::Decode(bytes)) return image;
+// The picture, or nothing with the reason in `why` when given: a PNG or JPEG that its decoder refused says what it
+// found wrong, so that a cover cut short is not taken for bytes of no picture at all.
+std::optional<Engine::Image> DecodePicture(std::span<const std::uint8_t> bytes, std::string* why = nullptr) {
+    std::string reason;
+    if (auto image = Engine::Image::Decode(bytes, &reason)) return image;
     ImageLoader::Error ignored = ImageLoader::Error::Success;
-    return ImageLoader::DecodeWebp(bytes, ignored);
+    auto webp = ImageLoader::DecodeWebp(bytes, ignored);
+    if (!webp && why != nullptr)
+        *why = reason.starts_with("PNG") || reason.starts_with("JPEG") ? reason : "not a PNG, JPEG or WebP picture";
+    return webp;
 }
 
 bool ShouldKeep(char32_t c) {
@@ -441,10 +447,8 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
         waiting->decoding = Engine::PictureLoader::Current().Decode(
             path,
             [bytes, written, cached = std::move(cached)](std::string& why) {
-                auto picture = DecodePicture(*bytes);
-                if (!picture) {
-                    why = "not a PNG, JPEG or WebP picture";
-                } else if (cached) {
+                auto picture = DecodePicture(*bytes, &why);
+                if (picture && cached) {
                     // Two pictures of one path must not share the temporary file of the save.
                     static std::mutex saving;
                     const std::scoped_lock lock(saving);

@@ -1,5 +1,6 @@
 #include "ShelfFixture.h"
 #include "engine/core/Object.h"
+#include "engine/render/Image.h"
 #include "engine/render/PictureLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
@@ -501,6 +502,41 @@ TEST_F(ShelfAtSizeTest, ABookWithoutItsCoverShowsItsTitleAndBadges) {
         EXPECT_TRUE(item.titleText->GetObject().ActiveInHierarchy());
         EXPECT_TRUE(item.allowDownloadGo->ActiveInHierarchy());
     }
+}
+
+// A cover that does not decode is refused, with a line that tells why: a picture cut short is named by its own
+// format and what its decoder found, and only bytes of no picture at all are called so.
+TEST_F(ShelfAtSizeTest, ACoverThatDoesNotDecodeIsRefusedWithWhatWasWrong) {
+    struct Case {
+        const char* key;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    Engine::Image picture(64, 48, 3);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.SetPixel(x, y, {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5), 90, 255});
+    const auto cut = [](std::vector<std::uint8_t> bytes) {
+        bytes.resize(bytes.size() / 2);
+        return bytes;
+    };
+    const std::string page = "<html>gone</html>";
+    const std::vector<Case> cases{{"b0", cut(picture.EncodePng()), "PNG data"},
+                                  {"b1", cut(picture.EncodeJpeg()), "JPEG data"},
+                                  {"b2", {page.begin(), page.end()}, "not a PNG, JPEG or WebP picture"}};
+    auto books = Books(static_cast<int>(cases.size()));
+    Serve(books);
+    for (const Case& each : cases) {
+        storeFolder.Write(std::string("covers/ru/") + each.key + "@2x.jpg",
+                          {reinterpret_cast<const char*>(each.bytes.data()), each.bytes.size()});
+        log.Expect(fmt::format("/covers/ru/{}@2x.jpg: {}", each.key, each.reason));
+    }
+    StartAndWaitForShelf();
+    const auto& covers = *BookStore::BookStore::Instance()->coversData;
+    ASSERT_TRUE(RunUntil(
+        [&] { return covers.LoadsStarted() >= static_cast<int>(cases.size()) && covers.LoadsRunning() == 0; }));
+    for (const Case& each : cases)
+        EXPECT_TRUE(Item(each.key)->Destroyed()) << each.key << " shows no cover";
 }
 
 // Items given back or bound to another book while they glide to a new cell leave no slide running on them.

@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
 constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{256} << 20;
+// The most bytes that deflate gives back for each byte it takes: a match of 258 bytes in two bits.
+constexpr std::uint64_t DEFLATE_MOST_RATIO = 1032;
 
 bool SizeAllowed(int width, int height, std::string* why) {
     if (width > 0 && height > 0 && width <= Image::MAX_SIDE && height <= Image::MAX_SIDE &&
@@ -209,6 +211,15 @@ std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::
     }
     if (!SizeAllowed(static_cast<int>(std::min<png_uint_32>(png.width, MAX_SIDE + 1)),
                      static_cast<int>(std::min<png_uint_32>(png.height, MAX_SIDE + 1)), why)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    // Each row holds a byte for its filter and at least a bit a pixel, packed by deflate: bytes too few for the size
+    // that the header claims are refused before the picture's memory is set aside.
+    const std::uint64_t leastRows = std::uint64_t{png.height} * (1 + ((std::uint64_t{png.width} + 7) / 8));
+    if (bytes.size() < leastRows / DEFLATE_MOST_RATIO) {
+        Fail(why, "PNG data: " + std::to_string(bytes.size()) + " bytes cannot hold " + std::to_string(png.width) +
+                      "x" + std::to_string(png.height) + " pixels");
         png_image_free(&png);
         return std::nullopt;
     }

@@ -109,6 +109,21 @@ TEST(Image, BadInputGivesNothingAndAReason) {
     why.clear();
     EXPECT_FALSE(Image::DecodePng(huge, &why));
     EXPECT_NE(why.find("refused"), std::string::npos) << why;
+    // One that claims millions of pixels over a few bytes is refused before its pixels are set aside, where a picture
+    // of that size that is all one colour, about as small as a PNG of it can be, still decodes.
+    constexpr int WIDE = 8192;
+    constexpr int HIGH = 1024;
+    const Image plain(WIDE, HIGH, 3);
+    const auto packed = plain.EncodePng();
+    ASSERT_FALSE(packed.empty());
+    EXPECT_TRUE(Image::DecodePng(packed, &why)) << why;
+    auto claims = good;
+    PutBigEndian(claims, widthAt, WIDE);
+    PutBigEndian(claims, widthAt + 4, HIGH);
+    PutBigEndian(claims, 29, Crc32(std::span(claims).subspan(12, 17)));
+    why.clear();
+    EXPECT_FALSE(Image::DecodePng(claims, &why));
+    EXPECT_NE(why.find("cannot hold"), std::string::npos) << why;
 
     const std::vector<std::uint8_t> jpegStart = {0xff, 0xd8, 0xff, 0xe0, 0, 0x10};
     EXPECT_FALSE(Image::Decode(jpegStart, &why));

@@ -94,9 +94,8 @@ bool Write(const fs::path& path, std::string_view text) {
     return Write(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// The decoded picture of PNG, JPEG or WebP bytes.
-// The picture, or nothing with the reason in `why` when given: a PNG or JPEG that its decoder refused says what it
-// found wrong, so that a cover cut short is not taken for bytes of no picture at all.
+// The decoded picture of PNG, JPEG or WebP bytes, or nothing with the reason in `why` when given: a PNG or JPEG that
+// its decoder refused says what it found wrong, so that a cover cut short is not taken for bytes of no picture at all.
 std::optional<Engine::Image> DecodePicture(std::span<const std::uint8_t> bytes, std::string* why = nullptr) {
     std::string reason;
     if (auto image = Engine::Image::Decode(bytes, &reason)) return image;

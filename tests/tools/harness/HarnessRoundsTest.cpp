@@ -12,10 +12,22 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define STORYSHELF_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
-// This process's resident memory in KiB, from the kernel's own account; 0 where it keeps none.
+// This process's resident memory in KiB, from the kernel's own account; 0 where it keeps none. Under the address
+// sanitizer freed blocks wait in its quarantine, which fills over the first rounds: it is drained first, so that
+// what is counted is what the app holds.
 long ResidentKiB() {
+#ifdef STORYSHELF_ADDRESS_SANITIZER
+    __sanitizer_purge_allocator();
+#endif
     std::ifstream status("/proc/self/status");
     std::string field;
     while (status >> field) {

@@ -4,8 +4,11 @@
 #include "engine/net/CurlLibrary.h"
 #include "engine/net/WebRequest.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -30,6 +33,13 @@ struct Pace {
     double windowStart = 0.0;
 };
 
+// What a transfer reported when it left the transfer engine: how it ended, or why it could not start.
+struct Ended {
+    CURL* easy = nullptr;
+    CURLcode result = CURLE_OK;
+    CURLMcode refused = CURLM_OK;
+};
+
 struct Network::State {
     CurlLibrary library;
     CURLM* multi = nullptr;
@@ -40,10 +50,25 @@ struct Network::State {
         Pace pace;
     };
     // Every request in the transfer engine, by its easy handle. Weak: an owner that lets go detaches its request.
+    // The main thread's own.
     std::unordered_map<CURL*, Active> active;
     // Requests that ended outside a transfer (failed to start, aborted); their completion is raised by Poll.
     std::vector<std::weak_ptr<WebRequest>> announced;
     bool polling = false;
+
+    // Shared with the transfer thread, which alone touches the transfer engine; curl_multi_wakeup is the one call
+    // that other threads may make on it.
+    std::mutex lock;
+    // Raised by the transfer thread after every round: a transfer may have ended, orders may have been carried out.
+    std::condition_variable round;
+    std::vector<CURL*> toAdd;
+    std::vector<CURL*> toRemove;
+    std::vector<Ended> ended;
+    std::uint64_t ordered = 0;
+    std::uint64_t carriedOut = 0;
+    CURLMcode failure = CURLM_OK;
+    bool stopping = false;
+    std::thread thread;
 };
 
 namespace {
@@ -80,13 +105,28 @@ std::optional<std::string> Stalled(Pace& pace, std::uint64_t moved, double now, 
 
 } // namespace
 
+namespace {
+
+// How long the transfer thread waits for a socket at most when curl has no timer of its own sooner; orders from the
+// main thread wake it at once.
+constexpr int IDLE_WAIT_MS = 1000;
+
+} // namespace
+
 Network::Network(NetworkSettings settings) : state_(std::make_shared<State>()) {
     state_->settings = std::move(settings);
     state_->multi = curl_multi_init();
+    state_->thread = std::thread([&state = *state_] { RunTransfers(state); });
 }
 
 Network::~Network() {
     auto& state = *state_;
+    {
+        const std::lock_guard guard(state.lock);
+        state.stopping = true;
+    }
+    curl_multi_wakeup(state.multi);
+    state.thread.join();
     for (auto& [easy, active] : state.active) {
         curl_multi_remove_handle(state.multi, easy);
         if (auto request = active.request.lock()) {
@@ -99,6 +139,36 @@ Network::~Network() {
     curl_multi_cleanup(state.multi);
 }
 
+void Network::RunTransfers(State& state) {
+    std::unique_lock guard(state.lock);
+    while (!state.stopping) {
+        for (CURL* easy : std::exchange(state.toRemove, {})) {
+            curl_multi_remove_handle(state.multi, easy);
+            std::erase_if(state.ended, [easy](const Ended& ended) { return ended.easy == easy; });
+        }
+        for (CURL* easy : std::exchange(state.toAdd, {}))
+            if (const CURLMcode result = curl_multi_add_handle(state.multi, easy); result != CURLM_OK)
+                state.ended.push_back(Ended{easy, CURLE_OK, result});
+        state.carriedOut = state.ordered;
+
+        int running = 0;
+        if (const CURLMcode result = curl_multi_perform(state.multi, &running); result != CURLM_OK)
+            state.failure = result;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            curl_multi_remove_handle(state.multi, easy);
+            state.ended.push_back(Ended{easy, result, CURLM_OK});
+        }
+        state.round.notify_all();
+        guard.unlock();
+        curl_multi_poll(state.multi, nullptr, 0, IDLE_WAIT_MS, nullptr);
+        guard.lock();
+    }
+}
+
 void Network::Poll() {
     // A listener may destroy this network; its state stays until the walk below is over.
     const auto keep = state_;
@@ -106,26 +176,29 @@ void Network::Poll() {
     if (state.polling) return;
     state.polling = true;
 
-    int running = 0;
-    if (const CURLMcode result = curl_multi_perform(state.multi, &running); result != CURLM_OK)
-        Log::Error("Network: transfer engine failed: {}", curl_multi_strerror(result));
+    std::vector<Ended> reported;
+    CURLMcode failure = CURLM_OK;
+    {
+        const std::lock_guard guard(state.lock);
+        reported = std::exchange(state.ended, {});
+        failure = std::exchange(state.failure, CURLM_OK);
+    }
+    if (failure != CURLM_OK) Log::Error("Network: transfer engine failed: {}", curl_multi_strerror(failure));
 
-    // Ends every transfer that curl reports done. Nothing of the caller's runs in this loop, so the handles that
-    // the messages name stay valid.
+    // Ends every transfer that the transfer thread handed over. Nothing of the caller's runs in this loop, so the
+    // handles stay valid.
     std::vector<std::weak_ptr<WebRequest>> ended;
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        CURL* easy = message->easy_handle;
-        const CURLcode code = message->data.result;
-        auto found = state.active.find(easy);
+    for (const Ended& report : reported) {
+        auto found = state.active.find(report.easy);
         if (found == state.active.end()) continue;
         auto request = found->second.request.lock();
         state.active.erase(found);
-        curl_multi_remove_handle(state.multi, easy);
         if (!request) continue;
         request->network_.reset();
-        request->Finish(code);
+        if (report.refused != CURLM_OK)
+            request->Fail(fmt::format("could not start: {}", curl_multi_strerror(report.refused)));
+        else
+            request->Finish(report.result);
         ended.push_back(request);
     }
 
@@ -158,25 +231,19 @@ void Network::Poll() {
 void Network::Wait(std::chrono::milliseconds limit) {
     auto& state = *state_;
     if (state.active.empty() || !state.announced.empty()) return;
-    curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+    std::unique_lock guard(state.lock);
+    state.round.wait_for(guard, limit, [&state] { return !state.ended.empty(); });
 }
 
 void Network::PumpUntil(std::chrono::steady_clock::time_point until) {
     auto& state = *state_;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
-        if (state.active.empty() || !state.announced.empty() || state.polling) {
-            std::this_thread::sleep_until(until);
-            return;
-        }
-        curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
-        int running = 0;
-        curl_multi_perform(state.multi, &running);
-        // A transfer that ended is reported by the next Poll; the frame need not wait for it.
-        if (static_cast<std::size_t>(running) < state.active.size()) return;
+    if (state.active.empty() || !state.announced.empty() || state.polling) {
+        std::this_thread::sleep_until(until);
+        return;
     }
+    // A transfer that ended is reported by the next Poll; the frame need not wait for it.
+    std::unique_lock guard(state.lock);
+    state.round.wait_until(guard, until, [&state] { return !state.ended.empty(); });
 }
 
 std::size_t Network::InFlight() const {
@@ -198,24 +265,31 @@ void Network::SetClock(Clock clock) {
 void Network::Start(const std::shared_ptr<WebRequest>& request) {
     auto& state = *state_;
     auto* easy = static_cast<CURL*>(request->EasyHandle());
-    if (const CURLMcode result = curl_multi_add_handle(state.multi, easy); result != CURLM_OK) {
-        request->Fail(fmt::format("could not start: {}", curl_multi_strerror(result)));
-        Announce(state, request);
-        return;
-    }
     const double now = state.clock();
     state.active.emplace(easy, State::Active{request, Pace{0, now, 0, now}});
     request->network_ = state_;
-    // Connect and send now rather than at the next frame's poll: a request made in reply to another one (the next
-    // chunk of a download) would otherwise lose up to a frame each time. This never waits for the network.
-    int running = 0;
-    curl_multi_perform(state.multi, &running);
+    {
+        const std::lock_guard guard(state.lock);
+        state.toAdd.push_back(easy);
+        ++state.ordered;
+    }
+    // The transfer thread connects and sends at once rather than when its wait ends.
+    curl_multi_wakeup(state.multi);
 }
 
 void Network::Detach(State& state, WebRequest& request) {
     auto* easy = static_cast<CURL*>(request.EasyHandle());
     if (easy == nullptr || state.active.erase(easy) == 0) return;
-    curl_multi_remove_handle(state.multi, easy);
+    std::unique_lock guard(state.lock);
+    state.toRemove.push_back(easy);
+    std::erase_if(state.ended, [easy](const Ended& ended) { return ended.easy == easy; });
+    const std::uint64_t order = ++state.ordered;
+    guard.unlock();
+    curl_multi_wakeup(state.multi);
+    // The handle is the request's to free once the transfer thread has taken it out of the engine.
+    guard.lock();
+    state.round.wait(guard, [&state, order] { return state.carriedOut >= order; });
+    guard.unlock();
     request.network_.reset();
 }
 

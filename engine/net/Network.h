@@ -25,8 +25,10 @@ struct NetworkSettings {
     } lowestRate;
 };
 
-// Runs every web request of the app on one multiplexed transfer engine, on the main thread. Poll advances the
-// transfers and raises completions; it never waits for the network. Settings apply to requests sent after a change.
+// Runs every web request of the app on one multiplexed transfer engine, on a thread of its own, so that connecting,
+// encrypting and moving bytes never take the main thread's time. Everything else happens on the main thread: Poll
+// raises the completions of the transfers that ended and never waits for the network. Settings apply to requests
+// sent after a change.
 //
 // Lifetime: requests are held by their owners, the network keeps weak links only. Destroying the network aborts
 // every request in flight (each reads as done with the error "aborted"; no completion is raised). Networks can be
@@ -38,14 +40,14 @@ public:
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
 
-    // Once per frame: moves data, then raises Completed for every request that ended since the last call. A call
-    // from inside a completion listener does nothing.
+    // Once per frame: raises Completed for every request that ended since the last call. A call from inside a
+    // completion listener does nothing.
     void Poll();
-    // Blocks until a transfer in flight has something to do, or for the limit at most; returns at once when nothing
-    // is in flight. For loops that have nothing else to do (tests, the headless clock), never for a frame.
+    // Blocks until a transfer in flight has ended, or for the limit at most; returns at once when nothing is in
+    // flight. For loops that have nothing else to do (tests, the headless clock), never for a frame.
     void Wait(std::chrono::milliseconds limit);
-    // Moves data, without raising completions, until the time or until a transfer has ended (its completion waits
-    // for the next Poll). What a frame does while it waits for its time, so that transfers keep their pace.
+    // Waits until the time, or until a transfer has ended (its completion waits for the next Poll): what a frame does
+    // while it waits for its time, so that a reply is taken up in the frame it arrives.
     void PumpUntil(std::chrono::steady_clock::time_point until);
     // Requests sent and not yet ended.
     [[nodiscard]] std::size_t InFlight() const;
@@ -62,7 +64,11 @@ private:
     struct State;
 
     void Start(const std::shared_ptr<WebRequest>& request);
-    // Takes the request out of the transfer engine; it raises nothing.
+    // The transfer thread: carries out the main thread's orders, moves data, and hands over every transfer that
+    // ended, already out of the engine, so that its handle is the main thread's again.
+    static void RunTransfers(State& state);
+    // Takes the request out of the transfer engine, waiting for the transfer thread to let go of it; it raises
+    // nothing.
     static void Detach(State& state, WebRequest& request);
     // Raises the request's completion at the next Poll, unless the request is gone by then.
     static void Announce(State& state, const std::shared_ptr<WebRequest>& request);

@@ -192,6 +192,21 @@ void WebRequest::Abort() {
     if (network) Network::Announce(*network, shared_from_this());
 }
 
+TransferProgress WebRequest::DownloadProgress() const {
+    const std::lock_guard guard(progressLock_);
+    return download_;
+}
+
+TransferProgress WebRequest::UploadProgress() const {
+    const std::lock_guard guard(progressLock_);
+    return upload_;
+}
+
+std::uint64_t WebRequest::BytesMoved() const {
+    const std::lock_guard guard(progressLock_);
+    return moved_;
+}
+
 bool WebRequest::Succeeded() const {
     return done_ && error_.empty() && (isFile_ || (status_ >= 200 && status_ < 300));
 }
@@ -286,8 +301,10 @@ void WebRequest::Finish(int code) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status_);
     if (isFile_) status_ = 0;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+        const std::lock_guard guard(progressLock_);
         download_.total = static_cast<std::uint64_t>(length);
+    }
 
     if (transfer_->outputFailed) {
         error_ = fmt::format("could not write {}: {}", outputPath_.string(), std::strerror(transfer_->outputErrno));
@@ -331,7 +348,10 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
     auto& request = *static_cast<WebRequest*>(self);
     auto& transfer = *request.transfer_;
     const std::size_t length = size * count;
-    request.moved_ += length;
+    {
+        const std::lock_guard guard(request.progressLock_);
+        request.moved_ += length;
+    }
 
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -360,6 +380,7 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
         }
         request.body_.insert(request.body_.end(), data, data + length);
     }
+    const std::lock_guard guard(request.progressLock_);
     request.download_.bytes += length;
     return length;
 }
@@ -367,7 +388,10 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
 std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto& request = *static_cast<WebRequest*>(self);
     const std::size_t length = size * count;
-    request.moved_ += length;
+    {
+        const std::lock_guard guard(request.progressLock_);
+        request.moved_ += length;
+    }
     const std::string_view line(data, length);
     if (line.starts_with("HTTP/")) {
         // A new reply begins (after a redirect or an interim status): only the final one's headers count.
@@ -381,6 +405,7 @@ std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count
 int WebRequest::OnProgress(void* self, std::int64_t downloadTotal, std::int64_t downloaded, std::int64_t uploadTotal,
                            std::int64_t uploaded) {
     auto& request = *static_cast<WebRequest*>(self);
+    const std::lock_guard guard(request.progressLock_);
     if (downloadTotal > 0) request.download_.total = static_cast<std::uint64_t>(downloadTotal);
     if (uploadTotal > 0) request.upload_.total = static_cast<std::uint64_t>(uploadTotal);
     const auto sent = static_cast<std::uint64_t>(uploaded);

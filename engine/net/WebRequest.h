@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ struct TransferProgress {
 
 // One HTTP(S) or file:// request. Held by shared pointer: the network keeps only a weak link, so a request whose
 // last owner lets go mid-flight is aborted and freed, and its completion is never raised. Everything here runs on
-// the main thread.
+// the main thread; only curl's callbacks below run on the network's transfer thread while the request is in flight,
+// and what they record is read here only under a lock (progress) or once the request is done (status, headers,
+// body).
 //
 // Lifecycle: configure, then Send once; IsDone turns true when the transfer ends (success, failure, time-out or
 // abort), and Completed is raised once, from Network::Poll (or inside SendAndWait). A listener receives the request
@@ -99,8 +102,8 @@ public:
     // The body was cut at its limit (BodyOverflow::Truncate).
     [[nodiscard]] bool Truncated() const { return truncated_; }
     [[nodiscard]] std::string_view Text() const;
-    [[nodiscard]] TransferProgress DownloadProgress() const { return download_; }
-    [[nodiscard]] TransferProgress UploadProgress() const { return upload_; }
+    [[nodiscard]] TransferProgress DownloadProgress() const;
+    [[nodiscard]] TransferProgress UploadProgress() const;
 
     Event<WebRequest&>& Completed() { return completed_; }
 
@@ -114,9 +117,9 @@ private:
     void ReleaseTransfer();
     [[nodiscard]] void* EasyHandle() const;
     // Bytes of headers and bodies moved either way so far: what the network watches for progress.
-    [[nodiscard]] std::uint64_t BytesMoved() const { return moved_; }
+    [[nodiscard]] std::uint64_t BytesMoved() const;
 
-    // curl's callbacks; they only record, they never run user code.
+    // curl's callbacks, on the transfer thread; they only record, they never run user code.
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static int OnProgress(void* self, std::int64_t downloadTotal, std::int64_t downloaded, std::int64_t uploadTotal,
@@ -143,6 +146,8 @@ private:
     long status_ = 0;
     std::vector<Header> responseHeaders_;
     std::vector<std::uint8_t> body_;
+    // Written by the callbacks while in flight.
+    mutable std::mutex progressLock_;
     TransferProgress download_;
     TransferProgress upload_;
     std::uint64_t moved_ = 0;

@@ -57,6 +57,24 @@ protected:
     Network network{NetworkSettings{{}, std::chrono::seconds(60)}};
 };
 
+// The bytes move while the main thread is busy elsewhere and never polls: a frame's work does not hold a download
+// back, and its completion still comes only from a Poll, on the main thread.
+TEST_F(NetworkTest, ATransferMovesWithoutPollsAndEndsAtTheNextPoll) {
+    auto request = WebRequest::Get(server.Url("/book"));
+    request->Send(network);
+    for (int i = 0; i < 2000 && network.InFlight() == 1 && request->DownloadProgress().bytes < BOOK_SIZE; ++i)
+        network.Wait(std::chrono::milliseconds(10));
+    EXPECT_EQ(request->DownloadProgress().bytes, BOOK_SIZE);
+    EXPECT_FALSE(request->IsDone());
+
+    int raised = 0;
+    request->Completed().Add([&](WebRequest&) { ++raised; });
+    ASSERT_TRUE(Testing::PollUntil(network, [&] { return request->IsDone(); }));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->Text(), book);
+    EXPECT_EQ(raised, 1);
+}
+
 TEST_F(NetworkTest, ProgressIsReportedMidTransfer) {
     auto request = StartStalledBook();
     const auto progress = request->DownloadProgress();

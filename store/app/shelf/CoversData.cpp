@@ -96,7 +96,9 @@ std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path,
         return nullptr;
     }
     std::shared_ptr<Wait> wait(new Wait(Engine::Handle<CoversData>(this), key, std::move(callback)));
-    if (failed.contains(key)) return wait;
+    // One that went under the budget is asked again, however its last load ended: what failed then (its copy on the
+    // device gone and the server out of reach) may have passed, and an item asks only when it comes to want it.
+    if (failed.contains(key) && !wentOut.contains(key)) return wait;
     if (const auto running = loading.find(key); running != loading.end()) {
         running->second.waiters.push_back(wait);
         // A load at a smaller size gives way to one at the size now asked; dropping its fetch cancels it.
@@ -239,6 +241,7 @@ void CoversData::Trim() {
         --spareCovers;
         cachedBytes_ -= found->second.bytes;
         dict.erase(found);
+        wentOut.insert(*at);
         at = recent.erase(at);
         // Counted again: the last cover of a sheet that shows none takes the whole sheet with it.
         spare = SpareBytes();

@@ -33,7 +33,8 @@ namespace BookStore::Orv {
 // file's own size, keeps a texture of its own. A cover kept at a smaller size than an item asks for
 // is loaded again at the larger one, and the larger takes its place. An item
 // waits while it holds the wait that it was given; when the last waiter lets go, the load is cancelled. A cover that
-// fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives.
+// fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives, unless
+// it was kept once and went under the budget: such a cover is asked again when an item next wants it.
 // Covers that no item shows any more are kept under a budget of bytes, counted as they hold them reduced, and of
 // covers: past it, they go, the least recently asked for first. A texture that holds only such covers, a sheet of
 // an earlier size or one whose covers all scrolled away, counts whole, since it goes with them. A cover on screen is
@@ -149,8 +150,11 @@ private:
     bool destroyed = false;
     std::map<std::string, Entry> dict;
     std::map<std::string, Loading> loading;
-    // Covers that failed, never asked again while the cache lives.
+    // Covers that failed, never asked again while the cache lives unless they went under the budget once.
     std::set<std::string> failed;
+    // Covers that were kept and went under the budget: asked again when an item next wants them, even after a
+    // load of theirs failed.
+    std::set<std::string> wentOut;
     // Cache keys, the most recently asked for at the front.
     mutable std::list<std::string> recent;
     std::size_t cachedBytes_ = 0;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -39,6 +40,13 @@ using BookStore::BooksZel;
 BookStore::BookZel* Item(const std::string& key) {
     Engine::Object* object = Engine::Object::Find("book-" + key);
     return object && !object->IsDestroying() ? object->GetBehaviour<BookStore::BookZel>() : nullptr;
+}
+
+// Requests of the server for this book's cover.
+std::size_t CoverRequests(const LoopbackServer& server, const std::string& key) {
+    const std::string path = "/tales/covers/ru/" + key + "@2x.jpg";
+    return static_cast<std::size_t>(
+        std::ranges::count_if(server.Requests(), [&](const auto& request) { return request.path == path; }));
 }
 
 bool Shows(const Engine::Handle<Engine::Object>& object) {
@@ -227,6 +235,44 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     EXPECT_TRUE(Item("b0") && !Item("b0")->Destroyed());
 }
 
+// A cover that went under the budget and then failed to come again, its copy on the device gone and the server
+// refusing it, is asked for again once its row has gone and comes back, and shows when the server has it again.
+TEST_F(ShelfAtSizeTest, ACoverThatWentAndFailedToComeAgainIsAskedAgainWhenItsRowComesBack) {
+    Serve(Books(60));
+    StartAndWaitForShelf();
+    ASSERT_TRUE(CoversShown());
+    auto& covers = *BookStore::BookStore::Instance()->coversData;
+    covers.budgetBytes = 0;
+    SwipeToBottom();
+    ASSERT_EQ(Item("b0"), nullptr);
+    const auto& first = Shelf().ShownBooks().front();
+    ASSERT_EQ(first->key, "b0");
+    ASSERT_EQ(covers.GetTexture2D(first->CoverPath(), first->imagesVersion), nullptr) << "the cover went";
+    const std::filesystem::path onServer = storeFolder.Path() / "covers/ru/b0@2x.jpg";
+    const std::filesystem::path away = storeFolder.Path() / "b0-away.jpg";
+    const std::filesystem::path onDevice =
+        std::filesystem::path(BookStore::AssetsManager::Instance()->cachePath) / "covers/ru/b0@2x.jpg";
+    ASSERT_TRUE(std::filesystem::remove(onDevice));
+    std::filesystem::rename(onServer, away);
+    SwipeToTop();
+    ASSERT_TRUE(RunUntil([&] { return Item("b0") && covers.LoadsRunning() == 0; }));
+    ASSERT_TRUE(Item("b0")->Destroyed()) << "the server refused it";
+    ASSERT_EQ(CoverRequests(server, "b0"), 2U);
+
+    std::filesystem::rename(away, onServer);
+    SwipeToBottom();
+    SwipeToTop();
+    ASSERT_TRUE(RunUntil([] { return Item("b0") && !Item("b0")->Destroyed(); }));
+    EXPECT_EQ(CoverRequests(server, "b0"), 3U);
+    Seconds(0.5F);
+    const auto corners = Engine::UI::RectTransform::Of(Item("b0")->coverImage->GetObject()).WorldCorners();
+    const glm::ivec2 centre = glm::vec2(corners[0] + corners[2]) * 0.5F;
+    const Engine::Color32 shown = Shot().Pixel(centre.x, centre.y);
+    EXPECT_NEAR(shown.r, 200, 16);
+    EXPECT_NEAR(shown.g, 40, 16);
+    EXPECT_NEAR(shown.b, 40, 16);
+}
+
 // Covers are kept at the pixels they are drawn at on this screen, not at the size they come in, and the budget counts
 // those bytes; drawn larger once the screen grew, they are asked for again at the new size.
 TEST_F(ShelfAtSizeTest, CoversAreKeptAtTheSizeTheyAreDrawnAt) {
@@ -399,13 +445,6 @@ TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) 
     Frames(2);
     EXPECT_TRUE(Active("book-b0"));
     EXPECT_EQ(Shelf().ShownBooks().size(), 300U);
-}
-
-// Requests of the server for this book's cover.
-std::size_t CoverRequests(const LoopbackServer& server, const std::string& key) {
-    const std::string path = "/tales/covers/ru/" + key + "@2x.jpg";
-    return static_cast<std::size_t>(
-        std::ranges::count_if(server.Requests(), [&](const auto& request) { return request.path == path; }));
 }
 
 // A search typed far down a long shelf brings what it found into view from the top, and the shelf is as tall as the

@@ -211,9 +211,14 @@ void BookZel::LoadData() {
     coverWanted = true;
     // A request still running serves this one too.
     if (coverWait) return;
+    AskCover();
+}
+
+void BookZel::AskCover() {
     const BookStore* root = BookStore::Instance();
     if (!root || !root->coversData) return;
     coverAsked = CoverPixels();
+    // Assigned once the call returns: a wait that it replaces lets go only after the new one joined the load.
     coverWait = root->coversData->LoadImage(
         _bookData->CoverPath(), _bookData->imagesVersion,
         [self = Engine::Handle<BookZel>(this), key = _bookData->key](const Orv::CoversData::Cover& cover) {
@@ -231,10 +236,12 @@ glm::ivec2 BookZel::CoverPixels() const {
 
 void BookZel::WantCover() {
     if (bookItemType != BookItemType::Book) return;
-    if (ShowsCover() && coverAsked.x > 0 && coverAsked.y > 0) {
-        // Drawn larger than it was asked at (the screen grew or turned): asked for again at the new size.
+    if (!destroyed && _bookData && coverAsked.x > 0 && coverAsked.y > 0) {
+        // Drawn larger than it was asked at (the screen grew or turned): asked for again at the new size, while the
+        // cover shown stays until the larger one takes its place, or for good when that one does not come.
         const glm::ivec2 drawn = CoverPixels();
-        if (drawn.x > coverAsked.x || drawn.y > coverAsked.y) ReleaseCover();
+        if (drawn.x > coverAsked.x || drawn.y > coverAsked.y) AskCover();
+        return;
     }
     LoadData();
 }
@@ -255,8 +262,13 @@ void BookZel::SetInView(bool inView) {
 void BookZel::OnCover(const Orv::CoversData::Cover& cover) {
     // The cache holds the wait alive until this call returns.
     coverWait = nullptr;
-    if (!coverWanted) return;
-    if (!destroyed || !cover || !cover->sheet || (coverImage && coverImage->GetTexture())) return;
+    if (!coverWanted || !cover || !cover->sheet) return;
+    if (!destroyed) {
+        // A larger copy of the cover shown takes its place as it is, with no fade from blank.
+        if (cover != shownCover) ShowCover(cover);
+        return;
+    }
+    if (coverImage && coverImage->GetTexture()) return;
     Engine::Log::Info("--Cover texture width: " + std::to_string(cover->pixels.x) +
                       ", height: " + std::to_string(cover->pixels.y));
     ShowCover(cover);

@@ -102,8 +102,9 @@ public:
     void CheckGlow();
     // The shelf tells the item where it stands: in view its glow runs, and near the view it asks for its cover (once
     // while the request runs), at the pixels it is drawn at; a cover shown that is now drawn larger than it was asked
-    // at is asked for again. Before the item goes, is bound to another book or is let go far out of view, its cover
-    // goes back to the cache and a request that still runs for it is cancelled.
+    // at is asked for again, and stays shown until the larger one takes its place. Before the item goes, is bound to
+    // another book or is let go far out of view, its cover goes back to the cache and a request that still runs for
+    // it is cancelled.
     void SetInView(bool inView);
     void WantCover();
     void ReleaseCover();
@@ -124,6 +125,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Asks the cache for the cover at the pixels it is drawn at now; a request still running is let go.
+    void AskCover();
     void OnCover(const Orv::CoversData::Cover& cover);
     // Puts the cover on the item, which holds it while it shows it.
     void ShowCover(const Orv::CoversData::Cover& cover);

@@ -87,8 +87,10 @@ std::shared_ptr<CoversData::Wait> CoversData::LoadImage(const std::string& path,
     for (int side = 0; side < 2; ++side)
         if (size[side] > 0) size[side] = std::max(size[side], MIN_COVER_SIDE + 1);
     const std::string key = Key(path, version);
+    // One kept at a smaller size whose larger load failed is handed out as it is: it is the best there will be.
     if (const auto found = dict.find(key);
-        found != dict.end() && found->second.cover && Serves(found->second.size, found->second.cover->pixels, size)) {
+        found != dict.end() && found->second.cover &&
+        (Serves(found->second.size, found->second.cover->pixels, size) || failed.contains(key))) {
         Touch(found->second);
         // Held here, so that a trim that the callback sets off cannot take it from under the call.
         const Cover cover = found->second.cover;

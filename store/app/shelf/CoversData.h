@@ -30,11 +30,11 @@ namespace BookStore::Orv {
 // decoded on the engine's pool, reduced there to the pixels it is drawn at when the item says how many, and handed to
 // every item that still waits for it, in the order they asked. Covers reduced to the size their items ask for are
 // gathered onto shared sheets, so that a screenful of them draws as one; a cover of another shape, or kept at the
-// file's own size, keeps a texture of its own. A cover kept at a smaller size than an item asks for
-// is loaded again at the larger one, and the larger takes its place. An item
-// waits while it holds the wait that it was given; when the last waiter lets go, the load is cancelled. A cover that
-// fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives, unless
-// it was kept once and went under the budget: such a cover is asked again when an item next wants it.
+// file's own size, keeps a texture of its own. A cover kept at a smaller size than an item asks for is loaded again
+// at the larger one, and the larger takes its place; when that load fails, the smaller is handed out as it is. An
+// item waits while it holds the wait that it was given; when the last waiter lets go, the load is cancelled. A cover
+// that fails, or is too small to be one, leaves its waiters waiting and is not asked again while the cache lives,
+// unless it was kept once and went under the budget: such a cover is asked again when an item next wants it.
 // Covers that no item shows any more are kept under a budget of bytes, counted as they hold them reduced, and of
 // covers: past it, they go, the least recently asked for first. A texture that holds only such covers, a sheet of
 // an earlier size or one whose covers all scrolled away, counts whole, since it goes with them. A cover on screen is

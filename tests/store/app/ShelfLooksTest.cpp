@@ -8,9 +8,12 @@
 #include "store/app/shelf/BookZel.h"
 #include "store/app/shelf/BooksZel.h"
 #include "store/app/shelf/CoversData.h"
+#include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace Testing {
@@ -132,6 +135,60 @@ TEST_F(ShelfLooksTest, ACoverDrawnTinyStillComesAndGrowsWithTheScreen) {
         5));
     Seconds(0.5F);
     EXPECT_TRUE(Near(PixelOf(Shot(), "cover-image-tiny"), colour, 16));
+}
+
+// When the screen grows, a cover stays on through every frame until its larger copy has come, and then shows at the
+// new size without fading in again; when that copy does not come, the smaller one stays, and is what the cache hands
+// to an item that asks for the cover at the new size.
+TEST_F(ShelfLooksTest, ACoverStaysOnWhileTheScreenGrows) {
+    struct Case {
+        const char* name;
+        bool largerComes;
+    };
+    const Engine::Color32 colour{214, 84, 62, 255};
+    for (const Case& each : {Case{"larger comes", true}, Case{"larger fails", false}}) {
+        SCOPED_TRACE(each.name);
+        Serve({{.key = "grow", .title = "Рост", .cover = colour, .coverSize = {512, 384}}});
+        StartAndWaitForShelf();
+        const auto item = [] { return Engine::Object::Find("book-grow")->GetBehaviour<BookStore::BookZel>(); };
+        auto& covers = *BookStore::BookStore::Instance()->coversData;
+        ASSERT_TRUE(RunUntil([&] { return item()->ShownCover() != nullptr; }));
+        Seconds(0.5F);
+        ASSERT_TRUE(Near(PixelOf(Shot(), "cover-image-grow"), colour, 16));
+        if (!each.largerComes) {
+            // Neither the device's copy nor the server's is there for the larger load.
+            ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(BookStore::AssetsManager::Instance()->cachePath) /
+                                                "covers/ru/grow@2x.jpg"));
+            ASSERT_TRUE(std::filesystem::remove(storeFolder.Path() / "covers/ru/grow@2x.jpg"));
+        }
+        const BookStore::Orv::CoversData::Cover smaller = item()->ShownCover();
+        const int started = covers.LoadsStarted();
+
+        Platform().Resize(screenSize * 2);
+        const auto done = [&] { return covers.LoadsStarted() > started && covers.LoadsRunning() == 0; };
+        for (int frame = 0; frame < 600 && !done(); ++frame)
+            ASSERT_TRUE(Near(PixelOf(Shot(), "cover-image-grow"), colour, 16)) << "frame " << frame;
+        ASSERT_TRUE(done());
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(Near(PixelOf(Shot(), "cover-image-grow"), colour, 16)) << "after it came, frame " << frame;
+        const glm::vec2 drawn = item()->coverImage->PixelSize();
+        if (each.largerComes) {
+            EXPECT_GE(static_cast<float>(item()->ShownCover()->pixels.x), drawn.x - 1);
+        } else {
+            EXPECT_EQ(item()->ShownCover(), smaller);
+            int served = 0;
+            const auto wait =
+                covers.LoadImage(item()->bookData()->CoverPath(), item()->bookData()->imagesVersion,
+                                 [&](const BookStore::Orv::CoversData::Cover& cover) {
+                                     ++served;
+                                     EXPECT_EQ(cover, smaller);
+                                 },
+                                 {static_cast<int>(std::ceil(drawn.x)), static_cast<int>(std::ceil(drawn.y))});
+            EXPECT_EQ(wait, nullptr);
+            EXPECT_EQ(served, 1);
+        }
+        Stop();
+    }
 }
 
 // A long title keeps a size that reads at a glance and is cut with "…"; a short one is shown whole at full size.

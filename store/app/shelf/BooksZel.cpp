@@ -473,7 +473,9 @@ void BooksZel::DeleteBooks() {
 }
 
 void BooksZel::Search() {
-    if (!searchField) return;
+    // A shelf without a book list, for its language has none or a language change has just cleared it, has no rows
+    // for the search to show.
+    if (!searchField || rowCount_ == 0) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
     const std::string needle = Engine::SearchForm(TextExtensions::Trim(searchField->GetText()));
     std::vector<Structure::BookPtr> found;

@@ -90,7 +90,8 @@ public:
     void SetDeleteMode(bool value);
     // Deletes the books of the ticked items, then leaves the delete mode.
     void DeleteBooks();
-    // Shows the books whose titles hold the search text, in any letter case.
+    // Shows the books whose titles hold the search text, in any letter case. A shelf without a book list stays
+    // empty.
     void Search();
     void ShowSettings(bool useParentGate);
     void HideSettings();
@@ -176,7 +177,8 @@ private:
     Engine::Handle<Engine::Object> owlAway_;
     Engine::Handle<Engine::Object> endCell_;
     bool hasEndCell_ = false;
-    // Rows of the shelf, set by the build and the search: the books shown and the end cell, five a row, and one.
+    // Rows of the shelf, set by the build and the search: the books shown and the end cell, five a row, and one;
+    // none while the shelf has no book list.
     int rowCount_ = 0;
     // The rows built, and the rows in view when the items were last told.
     Rows built_;

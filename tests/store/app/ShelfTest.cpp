@@ -37,7 +37,7 @@ struct RowCase {
 };
 
 // Rows of five: a full last row gets the end cell, and the last row holds the owl. A language without books has
-// no book list at all, and its shelf stays empty.
+// no book list at all, and its shelf stays empty; white space typed into the search changes none of it.
 TEST_F(ShelfTest, RowsEndCellAndOwlFollowTheBookCount) {
     const std::vector<RowCase> cases{{0, 0, false}, {1, 1, false}, {4, 1, false}, {5, 2, true},
                                      {6, 2, false}, {10, 3, true}, {12, 3, false}};
@@ -47,17 +47,25 @@ TEST_F(ShelfTest, RowsEndCellAndOwlFollowTheBookCount) {
         StartAndWaitForShelf();
         BooksZel* shelf = scene.shelf.Get();
         ASSERT_NE(shelf, nullptr);
-        EXPECT_EQ(static_cast<int>(shelf->listBooks.size()), row.books);
-        EXPECT_EQ(LiveChildren(*shelf->shelvesContainer), row.rows);
-        EXPECT_EQ(LiveChildren(*shelf->shelvesContainerTop), row.rows);
-        EXPECT_EQ(LiveChildren(shelf->booksGridLayout->GetObject()), row.books + (row.endCell ? 1 : 0));
-        EXPECT_EQ(Active("shelf-end"), row.endCell);
-        if (row.rows > 0) {
-            ASSERT_TRUE(shelf->owl);
-            EXPECT_EQ(shelf->owl->Parent(), shelf->shelvesContainerTop->Children().back().get());
-        } else {
-            EXPECT_FALSE(shelf->owl);
-        }
+        const auto check = [&] {
+            EXPECT_EQ(static_cast<int>(shelf->listBooks.size()), row.books);
+            EXPECT_EQ(LiveChildren(*shelf->shelvesContainer), row.rows);
+            EXPECT_EQ(LiveChildren(*shelf->shelvesContainerTop), row.rows);
+            EXPECT_EQ(LiveChildren(shelf->booksGridLayout->GetObject()), row.books + (row.endCell ? 1 : 0));
+            EXPECT_EQ(Active("shelf-end"), row.endCell);
+            if (row.rows > 0) {
+                ASSERT_TRUE(shelf->owl);
+                EXPECT_EQ(shelf->owl->Parent(), shelf->shelvesContainerTop->Children().back().get());
+            } else {
+                EXPECT_FALSE(shelf->owl);
+            }
+        };
+        check();
+        Tap("search-field");
+        Platform().Inject(Engine::TextEvent{" "});
+        Frames(2);
+        SCOPED_TRACE("after a search");
+        check();
         EXPECT_EQ(stopLoadingCalls, 1);
         Stop();
     }
@@ -121,13 +129,21 @@ TEST_F(ShelfTest, SearchFiltersByTitleInAnyCase) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"hedgehog", "tree", "cloud"}));
 }
 
-// Two changes of language 0.1 s apart clear the shelf twice and build it once, 0.2 s after the second.
+// Two changes of language 0.1 s apart clear the shelf twice and build it once, 0.2 s after the second; the shelf
+// stays empty in between.
 TEST_F(ShelfTest, LanguageChangesRebuildOnceAfterTheLast) {
     Serve(Books(3));
     StartAndWaitForShelf();
     auto& changed = BookStore::UserPreferences::Instance()->onLanguageChange;
     changed.Invoke();
     EXPECT_TRUE(scene.shelf->listBooks.empty());
+    // A search between the clearing and the rebuild finds no rows to show.
+    Tap("search-field");
+    Platform().Inject(Engine::TextEvent{"К"});
+    Frames(1);
+    EXPECT_EQ(LiveChildren(*scene.shelf->shelvesContainer), 0);
+    EXPECT_EQ(LiveChildren(*scene.shelf->shelvesContainerTop), 0);
+    EXPECT_FALSE(scene.shelf->owl);
     Seconds(0.1F);
     changed.Invoke();
     Seconds(0.15F);

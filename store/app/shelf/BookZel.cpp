@@ -86,7 +86,8 @@ void BookZel::SetBookData(const Structure::BookPtr& book) {
         _bookData = nullptr;
         return;
     }
-    if (_bookData && _bookData->key == book->key) return;
+    // Another record takes its own data though it has the same key: a catalogue may list a key twice.
+    if (_bookData == book) return;
     // The present of the book that was bound is not shown over the new one; that book still opens (the shelf
     // keeps its wait).
     if (presentAnimator) presentAnimator->SetActive(false);

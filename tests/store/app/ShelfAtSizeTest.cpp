@@ -642,6 +642,28 @@ TEST_F(ShelfAtSizeTest, AnItemBoundToAnotherBookShowsWhatANewItemWould) {
     }
 }
 
+// Records that share a key are books of their own on the shelf: an item bound from one to another shows the one
+// it is bound to.
+TEST_F(ShelfAtSizeTest, AnItemBoundToAnotherRecordOfTheSameKeyShowsThatRecord) {
+    auto books = Books(40);
+    for (ShelfBook& book : books)
+        book.key = "twin";
+    Serve(books);
+    StartAndWaitForShelf();
+    for (const float position : {0.0F, 1.0F}) {
+        SCOPED_TRACE(position);
+        Scroll().SetVerticalNormalizedPosition(position);
+        Frames(2);
+        const auto firstCell = static_cast<std::size_t>(Shelf().BuiltRows().first * BooksZel::BOOKS_PER_ROW);
+        for (std::size_t i = 0; i < Shelf().listBooks.size(); ++i) {
+            const auto& book = Shelf().ShownBooks()[firstCell + i];
+            const BookStore::BookZel& item = *Shelf().listBooks[i];
+            EXPECT_EQ(item.bookData(), book) << book->title;
+            EXPECT_EQ(item.titleText->GetText(), book->title);
+        }
+    }
+}
+
 // A tap on a glowing book shows its present and opens the book when the present has played, though a swipe took
 // the book's item away in the meantime; nothing opens once the shelf has gone.
 TEST_F(ShelfAtSizeTest, APresentOpensItsBookThoughASwipeTookItsItem) {

@@ -89,7 +89,7 @@ void BookZel::SetBookData(const Structure::BookPtr& book) {
     // Another record takes its own data though it has the same key: a catalogue may list a key twice.
     if (_bookData == book) return;
     // The present of the book that was bound is not shown over the new one; that book still opens (the shelf
-    // keeps its wait).
+    // keeps its wait, and shows the present on the item the book is bound to next).
     if (presentAnimator) presentAnimator->SetActive(false);
     Unsubscribe();
     _bookData = book;

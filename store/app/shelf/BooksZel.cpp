@@ -376,6 +376,9 @@ void BooksZel::Bind(BookZel& item, const Structure::BookPtr& book) {
         // A glow that runs goes on for the new book when that one glows too.
         if (item.bookGlow && book->IsClicked()) item.bookGlow->StopAll();
     }
+    // The present of a book that waits to open shows on the item the book is bound to now, made for it or not.
+    if (item.presentAnimator && std::ranges::find(presents_, book) != presents_.end())
+        item.presentAnimator->SetActive(true);
     // Scripts and tests find a book by this name.
     item.GetObject().SetName("book-" + book->key);
     if (item.coverImage) item.coverImage->GetObject().SetName("cover-image-" + book->key);
@@ -422,8 +425,11 @@ void BooksZel::ClearBooksShelf() {
 }
 
 void BooksZel::OpenAfterPresent(const Structure::BookPtr& book) {
+    presents_.push_back(book);
     Tween::Delay(BookZel::PRESENT_TIME, [self = Engine::Handle<BooksZel>(this), book] {
         if (!self) return;
+        if (const auto present = std::ranges::find(self->presents_, book); present != self->presents_.end())
+            self->presents_.erase(present);
         for (const auto& item : self->listBooks)
             if (item && item->bookData() == book) item->EndPresent();
         BookZel::OpenBookRun(book);

@@ -38,7 +38,7 @@ class TopMenu;
 // Only the rows in view and those next to them are built, so that what the shelf costs follows the screen and not
 // the catalogue: paddings stand in for the rows above and below, and as the view moves, the items of rows that go
 // far are bound to the books of rows that come near. What belongs to a book rather than its item (the tick of the
-// delete mode, the glow of a book never tapped) goes with the book.
+// delete mode, the glow of a book never tapped, the present that plays before it opens) goes with the book.
 class BooksZel final : public Engine::Behaviour {
 public:
     static constexpr int BOOKS_PER_ROW = 5;
@@ -103,6 +103,7 @@ public:
 
     // Opens the book when its present has played. The wait is the shelf's, not the item's: the book opens though
     // its item was bound to another book or given back in the meantime, and nothing opens once the shelf has gone.
+    // Until then the present shows on whatever item the book is bound to.
     void OpenAfterPresent(const Structure::BookPtr& book);
 
     // The books that the search leaves, in catalogue order, built or not.
@@ -193,6 +194,8 @@ private:
     float modePadding_ = 0;
     // Keys of the books ticked in the delete mode whose items have gone since.
     std::vector<std::string> ticked_;
+    // The books whose present plays.
+    std::vector<Structure::BookPtr> presents_;
     std::shared_ptr<Tween::Base> tweenOnLangChange;
     bool deleteMode = false;
     bool hasConnection = true;

@@ -702,6 +702,29 @@ TEST_F(ShelfAtSizeTest, APresentOpensItsBookThoughASwipeTookItsItem) {
     EXPECT_EQ(opened, std::vector<std::string>{"b0"});
 }
 
+// A present goes with its book: scrolled away and back while it plays, or built anew, it shows on the item that the
+// book is bound to then, and on no other.
+TEST_F(ShelfAtSizeTest, APresentShowsOnTheItemItsBookIsBoundTo) {
+    Serve(Books(40));
+    StartAndWaitForShelf();
+    ASSERT_TRUE(Item("b0")->bookGlow->IsAnimating());
+    Tap("book-b0");
+    ASSERT_TRUE(Shows(Item("b0")->presentAnimator));
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(2);
+    ASSERT_EQ(Item("b0"), nullptr);
+    Scroll().SetVerticalNormalizedPosition(1);
+    Frames(2);
+    ASSERT_FALSE(PopupOpen()) << "the present still plays";
+    ASSERT_NE(Item("b0"), nullptr);
+    for (const auto& item : Shelf().listBooks)
+        EXPECT_EQ(Shows(item->presentAnimator), item->bookData()->key == "b0") << item->bookData()->key;
+    // Items made anew for the same rows show the same.
+    Shelf().CreateBooks();
+    ASSERT_NE(Item("b0"), nullptr);
+    EXPECT_TRUE(Shows(Item("b0")->presentAnimator));
+}
+
 // The owl is made once for the shelf: while the last row is away it waits hidden, and it comes back with the row.
 TEST_F(ShelfAtSizeTest, TheOwlWaitsWhileTheLastRowIsAway) {
     Serve(Books(40));

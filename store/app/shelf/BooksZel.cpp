@@ -483,7 +483,7 @@ void BooksZel::Search() {
     // for the search to show.
     if (!searchField || rowCount_ == 0) return;
     if (booksGridLayout) booksGridLayout->SetAnimate(true);
-    const std::string needle = Engine::SearchForm(TextExtensions::Trim(searchField->GetText()));
+    const std::string needle = Engine::SearchForm(TextExtensions::TrimUnicode(searchField->GetText()));
     std::vector<Structure::BookPtr> found;
     for (const auto& book : books_)
         if (needle.empty() || (book && Engine::SearchForm(book->title).find(needle) != std::string::npos))

@@ -98,8 +98,8 @@ TEST_F(ShelfTest, CoversArriveOnceAndShowOnTheShelf) {
     SaveShot("shelf-covers");
 }
 
-// The search keeps the books whose titles hold the trimmed text in any letter case, Cyrillic included, and reads ё
-// and е as one letter either way.
+// The search keeps the books whose titles hold the text trimmed of white space, Unicode's included, in any letter
+// case, Cyrillic included, and reads ё and е as one letter either way.
 TEST_F(ShelfTest, SearchFiltersByTitleInAnyCase) {
     Serve({{.key = "hedgehog", .title = "Ёжик в тумане"},
            {.key = "tree", .title = "Елка"},
@@ -111,22 +111,26 @@ TEST_F(ShelfTest, SearchFiltersByTitleInAnyCase) {
             if (Active("book-" + key)) keys.push_back(key);
         return keys;
     };
+    struct Case {
+        const char* text;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases{{"  ЁЖИК ", {"hedgehog"}},
+                                  {"ежик", {"hedgehog"}},
+                                  {"ЁЛКА", {"tree"}},
+                                  {"cLoUd", {"cloud"}},
+                                  // No-break, em, narrow no-break and ideographic spaces, a line separator.
+                                  {"\u00A0ежик\u2003", {"hedgehog"}},
+                                  {"\t\u202Fелка\u3000\u2028", {"tree"}},
+                                  {"\u00A0", {"hedgehog", "tree", "cloud"}},
+                                  {"", {"hedgehog", "tree", "cloud"}}};
     auto* field = scene.shelf->searchField.Get();
-    field->SetText("  ЁЖИК ");
-    Frames(1);
-    EXPECT_EQ(shown(), std::vector<std::string>{"hedgehog"});
-    field->SetText("ежик");
-    Frames(1);
-    EXPECT_EQ(shown(), std::vector<std::string>{"hedgehog"});
-    field->SetText("ЁЛКА");
-    Frames(1);
-    EXPECT_EQ(shown(), std::vector<std::string>{"tree"});
-    field->SetText("cLoUd");
-    Frames(1);
-    EXPECT_EQ(shown(), std::vector<std::string>{"cloud"});
-    field->SetText("");
-    Frames(1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"hedgehog", "tree", "cloud"}));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.text);
+        field->SetText(each.text);
+        Frames(1);
+        EXPECT_EQ(shown(), each.keys);
+    }
 }
 
 // Two changes of language 0.1 s apart clear the shelf twice and build it once, 0.2 s after the second; the shelf

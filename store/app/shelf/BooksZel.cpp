@@ -31,9 +31,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace BookStore {
 namespace {
@@ -143,6 +146,14 @@ std::optional<BooksZel::ViewSpan> BooksZel::ViewInGrid() const {
 }
 
 BooksZel::Rows BooksZel::VisibleRows() const {
+    return RowsReaching({});
+}
+
+BooksZel::Rows BooksZel::GlowingRows() const {
+    return RowsReaching(glowReach_.value_or(Reach{}));
+}
+
+BooksZel::Rows BooksZel::RowsReaching(Reach reach) const {
     const std::optional<ViewSpan> view = ViewInGrid();
     const float pitch = RowPitch();
     if (!view || pitch <= 0) return {};
@@ -150,9 +161,34 @@ BooksZel::Rows BooksZel::VisibleRows() const {
     const float cell = booksGridLayout->CellSize().y;
     // The first row's top, in the grid's space; row r's top lies r pitches below it.
     const float top = grid.GetRect().Max().y - modePadding_;
-    const int from = static_cast<int>(std::floor((top - cell - view->maxY) / pitch)) + 1;
-    const int to = static_cast<int>(std::ceil((top - view->minY) / pitch)) - 1;
+    const int from = static_cast<int>(std::floor((top - cell - reach.below - view->maxY) / pitch)) + 1;
+    const int to = static_cast<int>(std::ceil((top + reach.above - view->minY) / pitch)) - 1;
     return {std::max(from, 0), std::min(to, rowCount_ - 1)};
+}
+
+BooksZel::Reach BooksZel::GlowReach(const BookZel& item) const {
+    if (!item.bookGlow || !booksGridLayout) return {};
+    const Engine::Transform& grid = booksGridLayout->GetObject().GetTransform();
+    const auto span = [&grid](const Engine::UI::RectTransform& rect) {
+        std::pair<float, float> minMax{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+        for (const glm::vec3& corner : rect.WorldCorners()) {
+            const float y = grid.InverseTransformPoint(corner).y;
+            minMax = {std::min(minMax.first, y), std::max(minMax.second, y)};
+        }
+        return minMax;
+    };
+    const auto [cellMin, cellMax] = span(Engine::UI::RectTransform::Of(item.GetObject()));
+    // The glow's picture and the present's sign, shown or not, and the sparkles while they are made (they lie within
+    // the picture).
+    std::vector<Engine::UI::RectTransform*> drawn;
+    item.bookGlow->GetObject().GetBehavioursInChildren(drawn, true);
+    Reach reach;
+    for (const Engine::UI::RectTransform* rect : drawn) {
+        const auto [min, max] = span(*rect);
+        reach.above = std::max(reach.above, max - cellMax);
+        reach.below = std::max(reach.below, cellMin - min);
+    }
+    return reach;
 }
 
 BooksZel::Rows BooksZel::NearRows(Rows viewed) const {
@@ -212,18 +248,21 @@ void BooksZel::RestorePlace() {
 
 void BooksZel::UpdateVisibility() {
     const Rows viewed = VisibleRows();
-    if (viewed == viewed_ && !visibilityDirty_) return;
+    if (viewed == viewed_ && GlowingRows() == glowing_ && !visibilityDirty_) return;
     viewed_ = viewed;
     visibilityDirty_ = false;
     if (const Rows near = NearRows(viewed); near != built_) Build(near);
-    // In view the glow runs; near it the cover is asked for, so that it is there as the row comes in.
-    // The covers of the rows in view are asked for before those of the rows next to them.
+    if (!glowReach_ && !listBooks.empty() && listBooks.front()) glowReach_ = GlowReach(*listBooks.front());
+    glowing_ = GlowingRows();
+    // While it reaches into view the glow runs; near the view the cover is asked for, so that it is there as the row
+    // comes in. The covers of the rows in view are asked for before those of the rows next to them.
     const int firstCell = built_.first * BOOKS_PER_ROW;
     for (const bool inView : {true, false})
         for (std::size_t i = 0; i < listBooks.size(); ++i) {
             const auto& item = listBooks[i];
-            if (!item || viewed.Holds((firstCell + static_cast<int>(i)) / BOOKS_PER_ROW) != inView) continue;
-            item->SetInView(inView);
+            const int row = (firstCell + static_cast<int>(i)) / BOOKS_PER_ROW;
+            if (!item || viewed.Holds(row) != inView) continue;
+            item->SetInView(glowing_.Holds(row));
             item->WantCover();
         }
 }
@@ -417,6 +456,7 @@ void BooksZel::ClearBooksShelf() {
     rowCount_ = 0;
     built_ = {};
     viewed_ = {};
+    glowing_ = {};
     visibilityDirty_ = true;
     RemoveChildren(shelvesContainer);
     if (booksGridLayout) RemoveChildren(Engine::Handle<Engine::Object>(&booksGridLayout->GetObject()));

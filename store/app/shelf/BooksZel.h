@@ -118,6 +118,8 @@ public:
     };
     // Those that lie in the shelf's view, and those built.
     [[nodiscard]] Rows VisibleRows() const;
+    // Those whose glows reach into the view: what a glow and its sparkles draw reaches out of its cell.
+    [[nodiscard]] Rows GlowingRows() const;
     [[nodiscard]] Rows BuiltRows() const { return built_; }
     [[nodiscard]] int RowCount() const { return rowCount_; }
     // The items that stand in those rows.
@@ -158,6 +160,15 @@ private:
         float maxY = 0;
     };
     [[nodiscard]] std::optional<ViewSpan> ViewInGrid() const;
+    // Canvas units by which something drawn for a cell reaches out of it, above and below.
+    struct Reach {
+        float above = 0;
+        float below = 0;
+    };
+    // The rows that lie in the view when each cell is taken as reaching this far.
+    [[nodiscard]] Rows RowsReaching(Reach reach) const;
+    // How far the glow of this item, with its sparkles, reaches out of the item's cell.
+    [[nodiscard]] Reach GlowReach(const BookZel& item) const;
     // The rows to build for those in view: ROWS_AROUND_VIEW more on either side, and always as many as the view can
     // show at once with those, so that a scroll binds the items to other books rather than making and dropping them
     // (near the end, where the last row holds fewer books, there are fewer).
@@ -181,9 +192,12 @@ private:
     // Rows of the shelf, set by the build and the search: the books shown and the end cell, five a row, and one;
     // none while the shelf has no book list.
     int rowCount_ = 0;
-    // The rows built, and the rows in view when the items were last told.
+    // The rows built, and the rows in view and those whose glows reached into it when the items were last told.
     Rows built_;
     Rows viewed_;
+    Rows glowing_;
+    // Measured on the first item built: the items are made alike.
+    std::optional<Reach> glowReach_;
     bool visibilityDirty_ = true;
     // The store canvas's scale when the items were last told: pixels per canvas unit.
     float coverScale_ = 0;

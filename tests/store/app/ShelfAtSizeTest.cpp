@@ -205,6 +205,35 @@ TEST_F(ShelfAtSizeTest, GlowsOutOfViewHoldAndGoOnWhereTheyWere) {
     EXPECT_NE(GlowAlpha("b0"), heldGlow);
 }
 
+// A glow runs while what it draws reaches into view: the halo of a book just below the view, whose cell is out of
+// it, pulses with its sparkles in the strip that it reaches up into the view.
+TEST_F(ShelfAtSizeTest, AGlowReachingIntoTheViewFromBelowRuns) {
+    Serve(Books(40));
+    StartAndWaitForShelf();
+    const int row = Shelf().VisibleRows().last + 1;
+    const std::string key = "b" + std::to_string(row * BooksZel::BOOKS_PER_ROW);
+    ASSERT_NE(Item(key), nullptr);
+    ASSERT_FALSE(Item(key)->bookGlow->InView());
+    // Screen pixels from the bottom.
+    const auto& view = Engine::UI::RectTransform::Of(Scroll().GetObject());
+    const auto top = [](Engine::Object& object) { return Engine::UI::RectTransform::Of(object).WorldCorners()[1].y; };
+    const float bottom = view.WorldCorners()[0].y;
+    const float scale = (view.WorldCorners()[1].y - bottom) / view.GetRect().height;
+    // Up until the cell's top lies below the view by half of what the glow reaches above it.
+    const float cellTop = top(Item(key)->GetObject());
+    const float reach = top(Item(key)->bookGlow->glowImage->GetObject()) - cellTop;
+    ASSERT_GT(reach, 0);
+    ScrollBy(Scroll().Content()->AnchoredPosition().y + ((bottom - (reach / 2) - cellTop) / scale));
+    ASSERT_EQ(Shelf().VisibleRows().last, row - 1);
+    BookStore::UI::BookGlow& glow = *Item(key)->bookGlow;
+    ASSERT_LT(top(Item(key)->GetObject()), bottom);
+    ASSERT_GT(top(glow.glowImage->GetObject()), bottom);
+    EXPECT_TRUE(glow.InView());
+    EXPECT_TRUE(glow.glowImage->GetObject().ActiveSelf());
+    const Engine::Object* sparkles = glow.GetObject().FindChild("sparkles");
+    EXPECT_TRUE(sparkles && sparkles->ActiveSelf());
+}
+
 // Covers are asked for as their rows come near the view, and those that no book near the view shows go, least
 // recently used first, once the cache holds more than its budget; all of them share one sheet.
 TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {

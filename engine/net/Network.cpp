@@ -142,13 +142,14 @@ Network::~Network() {
 void Network::RunTransfers(State& state) {
     std::unique_lock guard(state.lock);
     while (!state.stopping) {
+        // Adds first: a request taken out right after it was sent has both orders waiting, and must end up out.
+        for (CURL* easy : std::exchange(state.toAdd, {}))
+            if (const CURLMcode result = curl_multi_add_handle(state.multi, easy); result != CURLM_OK)
+                state.ended.push_back(Ended{easy, CURLE_OK, result});
         for (CURL* easy : std::exchange(state.toRemove, {})) {
             curl_multi_remove_handle(state.multi, easy);
             std::erase_if(state.ended, [easy](const Ended& ended) { return ended.easy == easy; });
         }
-        for (CURL* easy : std::exchange(state.toAdd, {}))
-            if (const CURLMcode result = curl_multi_add_handle(state.multi, easy); result != CURLM_OK)
-                state.ended.push_back(Ended{easy, CURLE_OK, result});
         state.carriedOut = state.ordered;
 
         int running = 0;

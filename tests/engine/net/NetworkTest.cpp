@@ -286,6 +286,19 @@ TEST_F(NetworkTest, RequestDroppedMidFlightIsCleanedUp) {
     EXPECT_EQ(network.InFlight(), 0U);
 }
 
+// An owner may abort or let go of a request right after sending it, before the transfer thread has taken it up.
+TEST_F(NetworkTest, RequestsAbortedOrDroppedRightAfterSendingLeaveTheEngine) {
+    for (int i = 0; i < 6000; ++i) {
+        auto request = WebRequest::Get(server.Url("/small"));
+        request->Send(network);
+        if (i % 2 == 0) request->Abort();
+    }
+    EXPECT_EQ(network.InFlight(), 0U);
+    auto next = WebRequest::Get(server.Url("/small"));
+    ASSERT_TRUE(Run(network, next));
+    EXPECT_TRUE(next->Succeeded()) << next->Error();
+}
+
 TEST_F(NetworkTest, NetworkDiesWithTransfersInFlightAndComesBack) {
     std::shared_ptr<WebRequest> survivor;
     int completions = 0;

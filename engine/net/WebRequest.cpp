@@ -11,6 +11,7 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 namespace Engine {
 namespace {
@@ -41,6 +42,12 @@ std::string_view Trim(std::string_view text) {
 
 bool HoldsLineBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// The open file has no name left: it, or its folder, was removed while it was written.
+bool Unlinked(std::FILE* file) {
+    struct stat info{};
+    return fstat(fileno(file), &info) == 0 && info.st_nlink == 0;
 }
 
 } // namespace
@@ -324,6 +331,8 @@ void WebRequest::Finish(int code) {
         else
             error_ = fmt::format("could not write {}: {}", outputPath_.string(), std::strerror(errno));
     }
+    if (transfer_->output != nullptr && error_.empty() && Unlinked(transfer_->output))
+        error_ = fmt::format("could not write {}: the file was removed", outputPath_.string());
     if (transfer_->output != nullptr && std::fclose(std::exchange(transfer_->output, nullptr)) != 0 && error_.empty())
         error_ = fmt::format("could not write {}: {}", outputPath_.string(), std::strerror(errno));
     ReleaseTransfer();

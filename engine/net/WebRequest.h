@@ -66,8 +66,9 @@ public:
     // Bytes first..last, both included; without a last, up to the end. Works for file:// too.
     void SetRange(std::uint64_t first, std::optional<std::uint64_t> last = std::nullopt);
     // The body of a 2xx reply (or of a local file) goes to this file instead of memory: appended when `append`,
-    // else the file is replaced. The file is opened when the request is sent; a failure to open or write it fails
-    // the request. Replies of other statuses stay in memory and leave the file untouched.
+    // else the file is replaced. The file is opened when the body begins to arrive; a failure to open or write it,
+    // or its removal (or its folder's) before the transfer ends, fails the request. Replies of other statuses stay
+    // in memory and leave the file untouched.
     void WriteToFile(std::filesystem::path path, bool append);
     // What a reply body held in memory does when it grows beyond its limit: the request fails ("reply too large"),
     // or the transfer stops there and the request ends as it would have, holding the first bytes (Truncated()).

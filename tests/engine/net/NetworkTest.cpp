@@ -6,6 +6,7 @@
 #include "support/LogWatch.h"
 #include "support/LoopbackServer.h"
 #include "support/PollNetwork.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -42,10 +43,12 @@ protected:
         return Testing::PollUntil(on, [&] { return request->IsDone(); });
     }
 
-    // Sends a request for the book into a stall after half of it, and polls until that half has arrived.
-    std::shared_ptr<WebRequest> StartStalledBook() {
+    // Sends a request for the book into a stall after half of it, and polls until that half has arrived; to the
+    // file when one is given.
+    std::shared_ptr<WebRequest> StartStalledBook(const std::filesystem::path& file = {}) {
         server.FailReply(1, Fault::Stall);
         auto request = WebRequest::Get(server.Url("/book"));
+        if (!file.empty()) request->WriteToFile(file, false);
         request->Send(network);
         EXPECT_TRUE(Testing::PollUntil(network, [&] { return request->DownloadProgress().bytes == BOOK_SIZE / 2; }));
         return request;
@@ -127,6 +130,19 @@ TEST_F(NetworkTest, AbortEndsATransferAtOnceAndCompletesOnce) {
     request->Abort();
     network.Poll();
     EXPECT_EQ(completions, 1);
+}
+
+// The bytes of a download whose folder goes away mid-transfer reach no file that can be found again.
+TEST_F(NetworkTest, ADownloadWhoseFolderGoesMidTransferFails) {
+    const Testing::TempFolder temp;
+    const auto folder = temp.Path() / "books";
+    std::filesystem::create_directories(folder);
+    auto request = StartStalledBook(folder / "book.zip");
+    std::filesystem::remove_all(folder);
+    server.ReleaseStalls();
+    ASSERT_TRUE(Testing::PollUntil(network, [&] { return request->IsDone(); }));
+    EXPECT_FALSE(request->Succeeded());
+    EXPECT_TRUE(Mentions(request->Error(), "could not write")) << request->Error();
 }
 
 TEST_F(NetworkTest, SilentServerFailsAfterTheStallTimeOut) {

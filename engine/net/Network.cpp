@@ -56,8 +56,8 @@ struct Network::State {
     std::vector<std::weak_ptr<WebRequest>> announced;
     bool polling = false;
 
-    // Shared with the transfer thread, which alone touches the transfer engine; curl_multi_wakeup is the one call
-    // that other threads may make on it.
+    // The transfer thread alone touches the transfer engine (curl_multi_wakeup is the one call that other threads may
+    // make on it); the lock guards only the orders and reports below, which the two threads pass each other.
     std::mutex lock;
     // Raised by the transfer thread after every round: a transfer may have ended, orders may have been carried out.
     std::condition_variable round;
@@ -142,27 +142,39 @@ Network::~Network() {
 void Network::RunTransfers(State& state) {
     std::unique_lock guard(state.lock);
     while (!state.stopping) {
+        std::vector<CURL*> adds = std::exchange(state.toAdd, {});
+        std::vector<CURL*> removes = std::exchange(state.toRemove, {});
+        const std::uint64_t orders = state.ordered;
+        // The engine is this thread's alone: the main thread may queue orders and take what ended meanwhile, without
+        // waiting for a transfer's work.
+        guard.unlock();
+        std::vector<Ended> ended;
         // Adds first: a request taken out right after it was sent has both orders waiting, and must end up out.
-        for (CURL* easy : std::exchange(state.toAdd, {}))
+        for (CURL* easy : adds)
             if (const CURLMcode result = curl_multi_add_handle(state.multi, easy); result != CURLM_OK)
-                state.ended.push_back(Ended{easy, CURLE_OK, result});
-        for (CURL* easy : std::exchange(state.toRemove, {})) {
+                ended.push_back(Ended{easy, CURLE_OK, result});
+        for (CURL* easy : removes)
             curl_multi_remove_handle(state.multi, easy);
-            std::erase_if(state.ended, [easy](const Ended& ended) { return ended.easy == easy; });
-        }
-        state.carriedOut = state.ordered;
-
         int running = 0;
-        if (const CURLMcode result = curl_multi_perform(state.multi, &running); result != CURLM_OK)
-            state.failure = result;
+        const CURLMcode failure = curl_multi_perform(state.multi, &running);
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             const CURLcode result = message->data.result;
             curl_multi_remove_handle(state.multi, easy);
-            state.ended.push_back(Ended{easy, result, CURLM_OK});
+            ended.push_back(Ended{easy, result, CURLM_OK});
         }
+        guard.lock();
+        // A transfer taken out reports nothing, though it ended before its order came.
+        for (CURL* easy : removes) {
+            const auto taken = [easy](const Ended& report) { return report.easy == easy; };
+            std::erase_if(state.ended, taken);
+            std::erase_if(ended, taken);
+        }
+        state.ended.insert(state.ended.end(), ended.begin(), ended.end());
+        if (failure != CURLM_OK) state.failure = failure;
+        state.carriedOut = orders;
         state.round.notify_all();
         guard.unlock();
         curl_multi_poll(state.multi, nullptr, 0, IDLE_WAIT_MS, nullptr);

@@ -242,7 +242,28 @@ std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::
     return image;
 }
 
-std::optional<Image> Image::DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* why) {
+namespace {
+
+// The decoder's smallest scale, no larger than the picture's own, that leaves the picture at least `atLeast` on the
+// sides that ask for something.
+tjscalingfactor JpegScale(int width, int height, glm::ivec2 atLeast) {
+    tjscalingfactor chosen{1, 1};
+    if (atLeast.x <= 0 && atLeast.y <= 0) return chosen;
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors != nullptr && i < count; ++i) {
+        const tjscalingfactor factor = factors[i];
+        if (factor.num > factor.denom || factor.num * chosen.denom >= chosen.num * factor.denom) continue;
+        if ((atLeast.x <= 0 || TJSCALED(width, factor) >= atLeast.x) &&
+            (atLeast.y <= 0 || TJSCALED(height, factor) >= atLeast.y))
+            chosen = factor;
+    }
+    return chosen;
+}
+
+} // namespace
+
+std::optional<Image> Image::DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* why, glm::ivec2 atLeast) {
     const JpegHandle jpeg(tjInitDecompress());
     if (jpeg.handle == nullptr) {
         Fail(why, "JPEG decoder unavailable");
@@ -258,18 +279,22 @@ std::optional<Image> Image::DecodeJpeg(std::span<const std::uint8_t> bytes, std:
         return std::nullopt;
     }
     if (!SizeAllowed(width, height, why)) return std::nullopt;
-    Image image(width, height, 3);
-    if (tjDecompress2(jpeg.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), image.pixels_.data(), width,
-                      width * 3, height, TJPF_RGB, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
+    const tjscalingfactor scale = JpegScale(width, height, atLeast);
+    const int scaledWidth = TJSCALED(width, scale);
+    const int scaledHeight = TJSCALED(height, scale);
+    Image image(scaledWidth, scaledHeight, 3);
+    if (tjDecompress2(jpeg.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), image.pixels_.data(),
+                      scaledWidth, scaledWidth * 3, scaledHeight, TJPF_RGB,
+                      TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0) {
         Fail(why, std::string("JPEG data: ") + tjGetErrorStr2(jpeg.handle));
         return std::nullopt;
     }
     return image;
 }
 
-std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string* why) {
+std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string* why, glm::ivec2 atLeast) {
     if (StartsWith(bytes, PNG_SIGNATURE)) return DecodePng(bytes, why);
-    if (StartsWith(bytes, JPEG_SIGNATURE)) return DecodeJpeg(bytes, why);
+    if (StartsWith(bytes, JPEG_SIGNATURE)) return DecodeJpeg(bytes, why, atLeast);
     Fail(why, "neither PNG nor JPEG");
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <optional>
 #include <span>
@@ -50,11 +51,16 @@ public:
     // picture's do. An empty picture, or a size that an image may not have, gives an empty image.
     [[nodiscard]] Image Sliced(int width, int height, glm::vec4 border) const;
 
-    // Undecodable, truncated or oversized input gives nothing, and the reason in `why` when given.
+    // Undecodable, truncated or oversized input gives nothing, and the reason in `why` when given. A JPEG that is to
+    // be reduced anyway may be decoded smaller: given `atLeast`, at the smallest of the decoder's scales (an eighth
+    // upwards) that still leaves it at least that wide and high (a side of 0 asks nothing), which takes a fraction
+    // of the memory and the time. Its size limits hold for the picture's own size all the same.
     static std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
-    static std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+    static std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* why = nullptr,
+                                           glm::ivec2 atLeast = {});
     // Either format, told apart by the first bytes.
-    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string* why = nullptr,
+                                       glm::ivec2 atLeast = {});
     static std::optional<Image> Load(const std::filesystem::path& path, std::string* why = nullptr);
 
     // Empty on failure. JPEG drops alpha; quality is 1..100.

@@ -96,9 +96,11 @@ bool Write(const fs::path& path, std::string_view text) {
 
 // The decoded picture of PNG, JPEG or WebP bytes, or nothing with the reason in `why` when given: a PNG or JPEG that
 // its decoder refused says what it found wrong, so that a cover cut short is not taken for bytes of no picture at all.
-std::optional<Engine::Image> DecodePicture(std::span<const std::uint8_t> bytes, std::string* why = nullptr) {
+// A JPEG that is to be reduced to `reducedTo` is decoded no larger than it needs to be for that.
+std::optional<Engine::Image> DecodePicture(std::span<const std::uint8_t> bytes, std::string* why = nullptr,
+                                           glm::ivec2 reducedTo = {}) {
     std::string reason;
-    if (auto image = Engine::Image::Decode(bytes, &reason)) return image;
+    if (auto image = Engine::Image::Decode(bytes, &reason, reducedTo)) return image;
     ImageLoader::Error ignored = ImageLoader::Error::Success;
     auto webp = ImageLoader::DecodeWebp(bytes, ignored);
     if (!webp && why != nullptr)
@@ -445,8 +447,8 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
         if (cached) self->prefs_->DeleteKey(path);
         waiting->decoding = Engine::PictureLoader::Current().Decode(
             path,
-            [bytes, written, cached = std::move(cached)](std::string& why) {
-                auto picture = DecodePicture(*bytes, &why);
+            [bytes, written, size, cached = std::move(cached)](std::string& why) {
+                auto picture = DecodePicture(*bytes, &why, size);
                 if (picture && cached) {
                     // Two pictures of one path must not share the temporary file of the save.
                     static std::mutex saving;

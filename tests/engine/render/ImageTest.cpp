@@ -85,6 +85,39 @@ TEST(Image, PngAndJpegRoundTrips) {
     }
 }
 
+// A JPEG that is to be reduced decodes at the smallest of the decoder's scales that still covers what is asked,
+// never above its own size, with the same picture.
+TEST(Image, AJpegDecodesNoLargerThanTheSizeAsked) {
+    Testing::LogWatch watch;
+    Image original(1024, 768, 3);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            original.SetPixel(
+                x, y, y < 384 ? (x < 512 ? Testing::RED : Testing::GREEN) : (x < 512 ? Testing::BLUE : Testing::WHITE));
+    const auto bytes = original.EncodeJpeg(90);
+    ASSERT_FALSE(bytes.empty());
+    struct Case {
+        glm::ivec2 asked;
+        glm::ivec2 decoded;
+    };
+    for (const auto& [asked, decoded] :
+         {Case{{0, 0}, {1024, 768}}, Case{{157, 118}, {256, 192}}, Case{{100, 0}, {128, 96}},
+          Case{{0, 100}, {256, 192}}, Case{{2000, 2000}, {1024, 768}}, Case{{1024, 1}, {1024, 768}}}) {
+        SCOPED_TRACE(testing::Message() << "asked " << asked.x << " x " << asked.y);
+        const Image image = Image::Decode(bytes, nullptr, asked).value_or(Image{});
+        ASSERT_EQ(image.Width(), decoded.x);
+        ASSERT_EQ(image.Height(), decoded.y);
+        const int left = decoded.x / 4;
+        const int right = decoded.x * 3 / 4;
+        const int low = decoded.y / 4;
+        const int high = decoded.y * 3 / 4;
+        EXPECT_TRUE(PixelNear(image, left, low, Testing::RED, 6));
+        EXPECT_TRUE(PixelNear(image, right, low, Testing::GREEN, 6));
+        EXPECT_TRUE(PixelNear(image, left, high, Testing::BLUE, 6));
+        EXPECT_TRUE(PixelNear(image, right, high, Testing::WHITE, 6));
+    }
+}
+
 TEST(Image, BadInputGivesNothingAndAReason) {
     Testing::LogWatch watch;
     const auto good = Quadrants(4).EncodePng();

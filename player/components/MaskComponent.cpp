@@ -6,6 +6,7 @@
 #include "player/model/Node.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 
 namespace BookPlayer::Components {
 
@@ -28,7 +29,8 @@ void MaskComponent::Calculate() {
     const Engine::Transform& transform = GetTransform();
     const glm::vec3 position = transform.Position();
     const glm::vec3 scale = transform.LossyScale();
-    const glm::vec2 half = glm::vec2(scale.x * size.x, scale.y * size.y) / 2.0f;
+    // A mirrored mask clips to the same rectangle: a negative scale must not turn it inside out, hiding all below it.
+    const glm::vec2 half = glm::abs(glm::vec2(scale.x * size.x, scale.y * size.y)) / 2.0f;
     glm::vec4 rect(position.x - half.x, position.y - half.y, position.x + half.x, position.y + half.y);
     if (hasParent) {
         rect = {std::max(rect.x, parentRect.x), std::max(rect.y, parentRect.y), std::min(rect.z, parentRect.z),

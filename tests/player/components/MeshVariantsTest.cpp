@@ -152,6 +152,9 @@ TEST_F(MeshVariants, MasksHandTheirRectangleDownAndNestedMasksCutIt) {
     Frames(2);
     EXPECT_EQ(rectOf(3), glm::vec4(1, -1, 3, 3)) << "a moved mask clips anew";
     EXPECT_EQ(rectOf(5), glm::vec4(2, -1, 3, 3));
+    project.ReferencedNode(2)->GetTransform().SetLocalScale({-1, 1, 1});
+    Frames(2);
+    EXPECT_EQ(rectOf(3), glm::vec4(1, -1, 3, 3)) << "a mirrored mask clips the same rectangle";
 }
 
 TEST_F(MeshVariants, AMaskedMeshIsCutOnScreen) {

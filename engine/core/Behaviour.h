@@ -3,13 +3,15 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 namespace Engine {
@@ -120,19 +122,29 @@ BehaviourHooks HooksOf() {
     };
 }
 
-// dynamic_cast for behaviours, which the engine does at every look-up by type. A cast that fails is remembered for
-// the behaviour's own type, so that asking the same of another behaviour of that type costs a hash look-up instead
-// of a walk through its bases that compares their names. Engine objects live on the main thread; each thread keeps
-// its own memory all the same.
+// dynamic_cast for behaviours, which the engine does at every look-up by type: walking the canvas for its graphics
+// asks it of every behaviour of every object. The answer depends only on the behaviour's own type, so each thread
+// remembers it for the types last asked about, in a small table indexed by the type: that the type is no T, or
+// where within it the T lies. The table holds plain values, so that reaching it costs no thread-local set-up; a
+// type that shares its slot with another only costs the cast again.
 template <typename T, typename From>
     requires std::is_base_of_v<Behaviour, std::remove_const_t<From>>
 [[nodiscard]] T* BehaviourCast(From* behaviour) {
     if (behaviour == nullptr) return nullptr;
-    thread_local std::unordered_set<const std::type_info*> others;
+    struct Answer {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool is;
+    };
+    constexpr std::size_t SLOTS = 64;
+    thread_local std::array<Answer, SLOTS> answers{};
     const std::type_info* type = &typeid(*behaviour);
-    if (others.contains(type)) return nullptr;
+    using Bytes = std::conditional_t<std::is_const_v<From>, const std::byte, std::byte>;
+    auto* bytes = reinterpret_cast<Bytes*>(behaviour);
+    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(type) >> 4U) % SLOTS];
+    if (answer.type == type) return answer.is ? reinterpret_cast<T*>(bytes + answer.offset) : nullptr;
     T* found = dynamic_cast<T*>(behaviour);
-    if (found == nullptr) others.insert(type);
+    answer = Answer{type, found != nullptr ? reinterpret_cast<const std::byte*>(found) - bytes : 0, found != nullptr};
     return found;
 }
 

@@ -41,11 +41,12 @@ std::string ProcessorName() {
 } // namespace
 
 void Platform::DescribeMachine(DeviceInfo& info, const GlContext* context) {
-    // Read once: the kernel writes out every processor's entry for each read of the file, and the device is asked
-    // for with each line that the log forwards.
+    // Read once: the kernel writes out every processor's entry for each read of the file, the count too is read from
+    // a file, and the device is asked for with each line that the log forwards.
     static const std::string processor = ProcessorName();
+    static const int processors = static_cast<int>(std::thread::hardware_concurrency());
     info.processorType = processor;
-    info.processorCount = static_cast<int>(std::thread::hardware_concurrency());
+    info.processorCount = processors;
     if (context == nullptr) return;
     info.graphicsName = context->RendererName();
     info.graphicsVendor = context->VendorName();

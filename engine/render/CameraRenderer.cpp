@@ -259,7 +259,9 @@ void CameraRenderer::Sort(std::span<const DrawItem> items, bool opaqueOnly) {
 bool CameraRenderer::CanMerge(const DrawItem& a, const SortEntry& ea, const DrawItem& b, const SortEntry& eb) const {
     if (ea.flipped != eb.flipped) return false;
     if (a.mesh->VertexCount() > BATCH_VERTEX_LIMIT || b.mesh->VertexCount() > BATCH_VERTEX_LIMIT) return false;
-    return a.material == b.material || a.material->SameState(*b.material);
+    if (a.material == b.material) return true;
+    // The keys are kept with the materials: most materials that differ are told apart without comparing them.
+    return a.material->StateKey() == b.material->StateKey() && a.material->SameState(*b.material);
 }
 
 bool CameraRenderer::Apply(const DrawItem& item, bool flipped) {
@@ -365,9 +367,10 @@ void CameraRenderer::DrawMerged(std::span<const DrawItem> items, std::size_t fro
         }
         // Positions and normals into world space; the rest as it is.
         const auto base = static_cast<std::uint32_t>(streamVertices_.size());
-        const glm::mat3 normalMatrix = glm::transpose(Math::InverseLinear(glm::mat3(item.model)));
         const auto& positions = mesh.Vertices();
         const auto& normals = mesh.Normals();
+        const glm::mat3 normalMatrix =
+            normals.empty() ? glm::mat3(1.0F) : glm::transpose(Math::InverseLinear(glm::mat3(item.model)));
         const auto& uv0 = mesh.UV(0);
         const auto& uv1 = mesh.UV(1);
         const auto& colors = mesh.Colors();

@@ -10,6 +10,10 @@
 // the older one.
 void SlideFrom(Engine::UI::RectTransform& child, Engine::UI::RectTransform::Axis axis, glm::vec3 before, float time);
 
+// Whether the child needs a slide to reach its place along the axis from `before`: it stands elsewhere, or a slide
+// carries it on to somewhere else (which the new one is to take over).
+bool NeedsSlide(const Engine::UI::RectTransform& child, Engine::UI::RectTransform::Axis axis, glm::vec3 before);
+
 // How the animated layout groups place a child: the group places and sizes it as usual (`place`); then, when
 // animating, the child is put back where it stood and slides to its new place.
 template <typename Place>
@@ -18,5 +22,7 @@ void PlaceAnimated(Engine::UI::RectTransform& child, Engine::UI::RectTransform::
     // Where the child stands, whatever anchors the placement gives it: the slide starts from what the user sees.
     const glm::vec3 before = child.GetTransform().LocalPosition();
     place();
-    if (animate) SlideFrom(child, axis, before, time);
+    // A layout run again with nothing moved starts no slides: a long list laid out anew every few frames would
+    // otherwise run one for each of its children.
+    if (animate && NeedsSlide(child, axis, before)) SlideFrom(child, axis, before, time);
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Object.h"
+#include "engine/ui/layout/Layout.h"
 #include "engine/ui/layout/LayoutElement.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/layout/AnimatedHorizontalOrVerticalLayoutGroup.h"
@@ -6,6 +7,7 @@
 #include "foundation/layout/SpringHorizontalLayoutGroup.h"
 #include "foundation/layout/SpringVerticalLayoutGroup.h"
 #include "foundation/scroll/ScrollScene.h"
+#include "foundation/tween/Tween.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -64,6 +66,41 @@ TEST_F(LayoutGroups, ABookAddedToAnAnimatedShelfSlidesTheLaterCoversToTheirNewCe
     Frames(SLIDE_DONE);
     EXPECT_EQ(covers[0]->AnchoredPosition(), glm::vec2(150, -50));
     EXPECT_EQ(covers[3]->AnchoredPosition(), glm::vec2(50, -150));
+}
+
+// A shelf is laid out again whenever anything in it changes: when nothing moved, no slide starts, and a slide under
+// way goes on from where it is to the cell it was going to.
+TEST_F(LayoutGroups, LayingOutAnAnimatedShelfAgainSlidesOnlyWhatMoves) {
+    Object& shelf = MakeGroupObject({{0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 300}});
+    auto& grid = shelf.AddBehaviour<AnimatedGridLayoutGroup>();
+    grid.SetCellSize({100, 100});
+    std::vector<RectTransform*> covers;
+    for (int i = 0; i < 3; ++i)
+        covers.push_back(&AddItem(shelf, "cover"));
+    Frames(2);
+    grid.SetAnimate(true);
+    const auto slides = [&covers] {
+        int running = 0;
+        for (const RectTransform* cover : covers)
+            Tween::Iterate(TweenTarget(&cover->GetObject()), [&](const auto&) { ++running; });
+        return running;
+    };
+    RectTransform& rect = RectTransform::Of(shelf);
+    Engine::UI::Layout::Rebuild(rect);
+    EXPECT_EQ(slides(), 0);
+
+    AddItem(shelf, "new").GetObject().SetSiblingIndex(0);
+    Frames(HALF_SLIDE);
+    const float halfway = covers[0]->AnchoredPosition().x;
+    EXPECT_GT(halfway, 50.0F);
+    Engine::UI::Layout::Rebuild(rect);
+    EXPECT_EQ(covers[0]->AnchoredPosition().x, halfway) << "the slide goes on from where it is";
+    Frames(HALF_SLIDE + SLIDE_DONE);
+    EXPECT_EQ(covers[0]->AnchoredPosition(), glm::vec2(150, -50));
+    EXPECT_EQ(covers[2]->AnchoredPosition(), glm::vec2(350, -50));
+    EXPECT_EQ(slides(), 0);
+    Engine::UI::Layout::Rebuild(rect);
+    EXPECT_EQ(slides(), 0);
 }
 
 TEST_F(LayoutGroups, AnAnimatedColumnSlidesItsChildrenUpWhenOneIsHidden) {

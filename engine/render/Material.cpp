@@ -12,6 +12,13 @@ namespace Engine {
 namespace {
 
 std::atomic<int> liveMaterials{0};
+// Versions are drawn from one count for all materials, so that no two states of any materials, now or since, share
+// one: a material's address and version tell its state apart even from one freed before it at the same address.
+std::atomic<std::uint64_t> versions{0};
+
+std::uint64_t NextVersion() {
+    return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 std::vector<MaterialProperty>& Globals() {
     static std::vector<MaterialProperty> globals;
@@ -44,12 +51,13 @@ glm::vec4 ToVector(const Color& color) {
 
 } // namespace
 
-Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
+Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)), version_(NextVersion()) {
     ++liveMaterials;
 }
 
 Material::Material(const Material& other)
-    : shader_(other.shader_), properties_(other.properties_), keywords_(other.keywords_), queue_(other.queue_) {
+    : shader_(other.shader_), properties_(other.properties_), keywords_(other.keywords_), queue_(other.queue_),
+      version_(NextVersion()) {
     ++liveMaterials;
 }
 
@@ -66,7 +74,7 @@ int Material::LiveCount() {
 }
 
 void Material::Changed() {
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {
@@ -210,7 +218,16 @@ void Material::CopyTexturesFrom(const Material& other) {
 
 bool Material::SameState(const Material& other) const {
     if (&other == this) return true;
-    return shader_ == other.shader_ && keywords_ == other.keywords_ && properties_ == other.properties_;
+    // Neighbouring draws compare the same pairs frame after frame; a pair found the same stays so while neither
+    // changes.
+    if (sameAs_ == &other && sameAsVersion_ == other.version_ && sameAsOwnVersion_ == version_) return true;
+    const bool same = shader_ == other.shader_ && keywords_ == other.keywords_ && properties_ == other.properties_;
+    if (same) {
+        sameAs_ = &other;
+        sameAsVersion_ = other.version_;
+        sameAsOwnVersion_ = version_;
+    }
+    return same;
 }
 
 std::uint64_t Material::StateKey() const {

@@ -91,7 +91,7 @@ public:
     // A digest of what SameState compares, for grouping draws: the same for materials that draw the same way, and
     // almost never the same for others. Worked out again only after a change.
     [[nodiscard]] std::uint64_t StateKey() const;
-    // Rises with every change; lets the draw path skip uploads.
+    // Rises with every change, and is never the same for two materials; lets the draw path skip uploads.
     [[nodiscard]] std::uint64_t Version() const { return version_; }
 
     // Seen by every material that does not set its own value of the name.
@@ -118,6 +118,10 @@ private:
     std::vector<std::string> keywords_;
     int queue_ = SHADER_QUEUE;
     std::uint64_t version_ = 0;
+    // The material last found to draw the same way, at its version and this one's then.
+    mutable const Material* sameAs_ = nullptr;
+    mutable std::uint64_t sameAsVersion_ = 0;
+    mutable std::uint64_t sameAsOwnVersion_ = 0;
     mutable std::uint64_t stateKey_ = 0;
     // The version that stateKey_ was worked out for; none at first.
     mutable std::uint64_t stateKeyVersion_ = ~std::uint64_t{0};

@@ -49,6 +49,13 @@ TEST_F(RenderTest, PropertiesSurviveAChangeOfShaderAndCopiesAreIndependent) {
     EXPECT_FALSE(copy->SameState(*material));
     copy->CopyPropertiesFrom(*material);
     EXPECT_TRUE(copy->SameState(*material));
+    // Found the same once, told apart again when either changes.
+    material->SetVector("_MaskRect", {4, 3, 2, 1});
+    EXPECT_FALSE(copy->SameState(*material));
+    copy->SetVector("_MaskRect", {4, 3, 2, 1});
+    EXPECT_TRUE(copy->SameState(*material));
+    material->SetVector("_MaskRect", {1, 2, 3, 4});
+    copy->SetVector("_MaskRect", {1, 2, 3, 4});
 
     // Textures taken alone leave the copy's own values and keywords.
     auto late = Unlit();

@@ -1,7 +1,8 @@
+#include "engine/ui/CanvasBatcher.h"
+
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/ui/CanvasBatcher.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,8 @@ namespace {
 class Items {
 public:
     Items() {
-        const std::array<glm::vec3, 4> corners{{{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}}};
+        const std::array<glm::vec3, 4> corners{
+            {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}}};
         quad_->SetVertices(corners);
         const std::array<std::uint32_t, 6> triangles{0, 1, 2, 0, 2, 3};
         quad_->SetIndices(triangles);

@@ -23,10 +23,12 @@
 #include "support/StoreCatalogue.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -35,12 +37,13 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // The whole app against a local store of N books, each with a 1024 x 768 cover, on a 1280 x 800 screen: how long
 // until the shelf takes input, what a frame costs at rest and while the shelf scrolls, how many textures live and
 // how much memory the process held at its peak. Each store runs in a new process of its own (this program again,
 // running BM_ShelfStore alone), so that its peak is its own, and the ratios of the large stores to the store of 3
-// are taken in the same run. The largest store also
+// are taken in the same run, over rounds of the two. The largest store also
 // searches and opens a book. The first book of every store is the sample "little-cloud", so that there is a real
 // book to open.
 namespace {
@@ -341,24 +344,75 @@ double Ratio(double large, double small) {
     return small > 0 ? large / small : 0;
 }
 
+// The middle of the values.
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::ranges::nth_element(values, middle);
+    return *middle;
+}
+
+// The middle of each figure over the rounds, figure by figure.
+Measured MedianOf(const std::vector<Measured>& rounds) {
+    const auto median = [&rounds](auto field) {
+        std::vector<double> values;
+        for (const Measured& round : rounds)
+            values.push_back(static_cast<double>(round.*field));
+        return Median(values);
+    };
+    Measured middle = rounds.front();
+    middle.startSeconds = median(&Measured::startSeconds);
+    middle.startCpuMs = median(&Measured::startCpuMs);
+    middle.coversSeconds = median(&Measured::coversSeconds);
+    middle.restMs = median(&Measured::restMs);
+    middle.restRenderMs = median(&Measured::restRenderMs);
+    middle.scrollMs = median(&Measured::scrollMs);
+    middle.scrollRenderMs = median(&Measured::scrollRenderMs);
+    middle.texturesAtRest = static_cast<int>(median(&Measured::texturesAtRest));
+    middle.texturesAfterScroll = static_cast<int>(median(&Measured::texturesAfterScroll));
+    middle.objects = static_cast<int>(median(&Measured::objects));
+    middle.peakKiB = static_cast<long>(median(&Measured::peakKiB));
+    return middle;
+}
+
+// Rounds of the two stores, one after the other: a frame's cost moves by a fifth from one process to the next on a
+// shared machine, and each round's ratio pairs two stores run side by side in time.
+constexpr int ROUNDS = 3;
+
 // Arguments: the large store's size; 3 books is the reference. The largest store (10,000) also searches and opens
-// a book, and is held to memory only.
+// a book, and is held to memory only. Each figure is the median over the rounds, each ratio the median of the
+// rounds' ratios, and the highest of those ratios is given beside it.
 void BM_ShelfCatalogueSize(benchmark::State& state) {
     const int large = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const Measured small = MeasureApart(3, false);
-        const Measured big = MeasureApart(large, large >= 10'000);
-        if (!small.ok || !big.ok) {
-            state.SkipWithError((small.ok ? big : small).failure.data());
-            return;
+        std::vector<Measured> smalls;
+        std::vector<Measured> bigs;
+        for (int round = 0; round < ROUNDS; ++round) {
+            smalls.push_back(MeasureApart(3, false));
+            bigs.push_back(MeasureApart(large, large >= 10'000));
+            if (!smalls.back().ok || !bigs.back().ok) {
+                state.SkipWithError((smalls.back().ok ? bigs.back() : smalls.back()).failure.data());
+                return;
+            }
         }
-        Report(state, "3", small);
-        Report(state, std::to_string(large), big);
-        state.counters["ratio start"] = Ratio(big.startSeconds, small.startSeconds);
-        state.counters["ratio rest"] = Ratio(big.restMs, small.restMs);
-        state.counters["ratio scroll"] = Ratio(big.scrollMs, small.scrollMs);
-        state.counters["ratio peak"] = Ratio(static_cast<double>(big.peakKiB), static_cast<double>(small.peakKiB));
-        state.counters["textures more"] = big.texturesAfterScroll - small.texturesAfterScroll;
+        Report(state, "3", MedianOf(smalls));
+        Report(state, std::to_string(large), MedianOf(bigs));
+        const auto ratio = [&](const std::string& name, auto field) {
+            std::vector<double> ratios;
+            for (int round = 0; round < ROUNDS; ++round)
+                ratios.push_back(
+                    Ratio(static_cast<double>(bigs[round].*field), static_cast<double>(smalls[round].*field)));
+            state.counters["ratio " + name] = Median(ratios);
+            state.counters["ratio " + name + " highest"] = std::ranges::max(ratios);
+        };
+        ratio("start", &Measured::startSeconds);
+        ratio("rest", &Measured::restMs);
+        ratio("scroll", &Measured::scrollMs);
+        ratio("peak", &Measured::peakKiB);
+        int texturesMore = 0;
+        for (int round = 0; round < ROUNDS; ++round)
+            texturesMore = std::max(texturesMore, bigs[round].texturesAfterScroll - smalls[round].texturesAfterScroll);
+        state.counters["textures more"] = texturesMore;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 #include <span>
 #include <vector>
 
@@ -18,9 +17,7 @@ namespace Engine::UI {
 // cover different pixels, so the picture stays the same: the shelf's twenty covers, titles and badges, drawn one
 // book after another, become a draw for each cover and one for all of each kind of the rest. Overlap is tested on
 // the items' bounds in the canvas's plane; an item that stands out of the plane keeps its place among all the others.
-// Earlier items are found through a grid over the items' bounds, so that a canvas of many small items tests each
-// against its neighbours rather than against all. Keeps its scratch between frames, so that a steady frame
-// allocates nothing.
+// Keeps its scratch between frames, so that a steady frame allocates nothing.
 class CanvasBatcher {
 public:
     // Canvas units by which bounds are widened before they are tested, so that neighbours that only touch, give or
@@ -30,9 +27,6 @@ public:
     void Order(std::span<DrawItem> items, const glm::mat4& worldToCanvas);
 
 private:
-    // Cells along each side of the grid.
-    static constexpr int GRID = 16;
-
     struct Entry {
         glm::vec2 min;
         glm::vec2 max;
@@ -41,20 +35,8 @@ private:
         std::uint32_t index;
     };
 
-    // The cells an entry's bounds touch, as first and last column and row.
-    [[nodiscard]] glm::ivec4 CellsOf(const Entry& entry) const;
-    // The lowest layer for `entry` over the earlier entries it overlaps.
-    [[nodiscard]] int LayerFor(const Entry& entry, std::uint32_t at);
-
     std::vector<Entry> entries_;
     std::vector<DrawItem> ordered_;
-    // Per cell, the entries whose bounds touch it; entries out of the plane touch every cell and stand apart.
-    std::vector<std::vector<std::uint32_t>> cells_;
-    std::vector<std::uint32_t> everywhere_;
-    // The entry whose look-up last met each entry, so that one met in several cells is tested once.
-    std::vector<std::uint32_t> metBy_;
-    glm::vec2 gridMin_{0.0F};
-    glm::vec2 cellsPerUnit_{0.0F};
 };
 
 } // namespace Engine::UI

@@ -356,6 +356,7 @@ double Median(std::vector<double> values) {
 Measured MedianOf(const std::vector<Measured>& rounds) {
     const auto median = [&rounds](auto field) {
         std::vector<double> values;
+        values.reserve(rounds.size());
         for (const Measured& round : rounds)
             values.push_back(static_cast<double>(round.*field));
         return Median(values);
@@ -387,6 +388,8 @@ void BM_ShelfCatalogueSize(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Measured> smalls;
         std::vector<Measured> bigs;
+        smalls.reserve(ROUNDS);
+        bigs.reserve(ROUNDS);
         for (int round = 0; round < ROUNDS; ++round) {
             smalls.push_back(MeasureApart(3, false));
             bigs.push_back(MeasureApart(large, large >= 10'000));
@@ -399,6 +402,7 @@ void BM_ShelfCatalogueSize(benchmark::State& state) {
         Report(state, std::to_string(large), MedianOf(bigs));
         const auto ratio = [&](const std::string& name, auto field) {
             std::vector<double> ratios;
+            ratios.reserve(ROUNDS);
             for (int round = 0; round < ROUNDS; ++round)
                 ratios.push_back(
                     Ratio(static_cast<double>(bigs[round].*field), static_cast<double>(smalls[round].*field)));

@@ -82,7 +82,8 @@ TEST(CanvasBatcher, AShelfOfManyBooksDrawsInOneRunForEachKindOfPart) {
     Items items;
     // Two hundred books in rows of ten: each a glow, a cover over it and a badge over the cover's corner.
     for (int book = 0; book < 200; ++book) {
-        const glm::vec2 at(static_cast<float>(book % 10) * 30.0F, static_cast<float>(book / 10) * 40.0F);
+        const int row = book / 10;
+        const glm::vec2 at(static_cast<float>(book % 10) * 30.0F, static_cast<float>(row) * 40.0F);
         items.Add(at, {24, 34}, 0);
         items.Add(at, {20, 30}, 1);
         items.Add(at + glm::vec2(8, 12), {6, 6}, 2);

@@ -75,6 +75,7 @@ TEST_F(LayoutGroups, LayingOutAnAnimatedShelfAgainSlidesOnlyWhatMoves) {
     auto& grid = shelf.AddBehaviour<AnimatedGridLayoutGroup>();
     grid.SetCellSize({100, 100});
     std::vector<RectTransform*> covers;
+    covers.reserve(3);
     for (int i = 0; i < 3; ++i)
         covers.push_back(&AddItem(shelf, "cover"));
     Frames(2);

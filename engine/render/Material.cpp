@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <glm/gtc/type_ptr.hpp>
 
 namespace Engine {
 namespace {
@@ -239,6 +240,13 @@ std::uint64_t Material::StateKey() const {
         for (std::size_t i = 0; i < size; ++i)
             key = (key ^ bytes[i]) * 1099511628211ULL;
     };
+    // Values by what they compare as: a zero of either sign is the same zero.
+    const auto mixFloats = [&mix](const float* values, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const float value = values[i] == 0.0F ? 0.0F : values[i];
+            mix(&value, sizeof value);
+        }
+    };
     const auto shader = reinterpret_cast<std::uintptr_t>(shader_.get());
     mix(&shader, sizeof shader);
     for (const std::string& keyword : keywords_)
@@ -246,10 +254,10 @@ std::uint64_t Material::StateKey() const {
     for (const MaterialProperty& property : properties_) {
         mix(&property.id, sizeof property.id);
         mix(&property.kind, sizeof property.kind);
-        mix(&property.value, sizeof property.value);
+        mixFloats(glm::value_ptr(property.value), 16);
         const auto texture = reinterpret_cast<std::uintptr_t>(property.texture.get());
         mix(&texture, sizeof texture);
-        mix(&property.scaleOffset, sizeof property.scaleOffset);
+        mixFloats(glm::value_ptr(property.scaleOffset), 4);
     }
     stateKey_ = key;
     stateKeyVersion_ = version_;

@@ -54,6 +54,13 @@ TEST_F(RenderTest, PropertiesSurviveAChangeOfShaderAndCopiesAreIndependent) {
     EXPECT_FALSE(copy->SameState(*material));
     copy->SetVector("_MaskRect", {4, 3, 2, 1});
     EXPECT_TRUE(copy->SameState(*material));
+    copy->SetVector("_MaskRect", {9, 9, 9, 9});
+    EXPECT_FALSE(copy->SameState(*material));
+    // A zero of either sign compares the same, and the digest that sorts draws says so too.
+    material->SetVector("_MaskRect", {0.0F, 2, 3, 4});
+    copy->SetVector("_MaskRect", {-0.0F, 2, 3, 4});
+    EXPECT_TRUE(copy->SameState(*material));
+    EXPECT_EQ(copy->StateKey(), material->StateKey());
     material->SetVector("_MaskRect", {1, 2, 3, 4});
     copy->SetVector("_MaskRect", {1, 2, 3, 4});
 

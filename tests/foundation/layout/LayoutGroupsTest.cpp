@@ -102,6 +102,17 @@ TEST_F(LayoutGroups, LayingOutAnAnimatedShelfAgainSlidesOnlyWhatMoves) {
     EXPECT_EQ(slides(), 0);
     Engine::UI::Layout::Rebuild(rect);
     EXPECT_EQ(slides(), 0);
+
+    // A book comes and goes in one frame: the covers stand where they are to stay, while the slides begun for the
+    // book end a cell on. They are taken over, and the covers stay.
+    Object& passing = AddItem(shelf, "passing").GetObject();
+    passing.SetSiblingIndex(0);
+    Engine::UI::Layout::Rebuild(rect);
+    passing.SetActive(false);
+    Engine::UI::Layout::Rebuild(rect);
+    Frames(HALF_SLIDE + SLIDE_DONE);
+    EXPECT_EQ(covers[0]->AnchoredPosition(), glm::vec2(150, -50));
+    EXPECT_EQ(covers[2]->AnchoredPosition(), glm::vec2(350, -50));
 }
 
 TEST_F(LayoutGroups, AnAnimatedColumnSlidesItsChildrenUpWhenOneIsHidden) {

@@ -222,6 +222,15 @@ Build::Label BarTitle(std::string text, const std::string& name = "bar-title") {
                         .hints = {.flexibleWidth = 1}};
 }
 
+// Stars of `star` at `places` (fractions of the object's rectangle) that swell and shrink in turn.
+void AddSparkle(Object& object, const Sprite& star, std::vector<glm::vec2> places, glm::vec2 size) {
+    auto& sparkle = object.AddBehaviour<UI::Sparkle>();
+    sparkle.SetSprite(star);
+    sparkle.SetRaycastTarget(false);
+    sparkle.places = std::move(places);
+    sparkle.starSize = size;
+}
+
 // The glow of a book never tapped, with its sparkles; the present's sign sits on it.
 UI::BookGlow& AddBookGlow(Object& item, const Kit& kit, BookZel& zel, const Build::Place& framePlace) {
     Object& glowHolder = Build::MakeObject(&item, "glow-holder", framePlace, {});
@@ -233,12 +242,9 @@ UI::BookGlow& AddBookGlow(Object& item, const Kit& kit, BookZel& zel, const Buil
     auto& bookGlow = glowHolder.AddBehaviour<UI::BookGlow>();
     bookGlow.glowImage = HandleOf<Engine::UI::Graphic>(&glow);
     zel.bookGlow = Engine::Handle<UI::BookGlow>(&bookGlow);
-    bookGlow.particlePrefab = [&skin = kit.skin, star = kit.star](Object& holder) -> Object& {
+    bookGlow.particlePrefab = [star = kit.star](Object& holder) -> Object& {
         Object& sparkles = Build::MakeObject(&holder, "sparkles", Build::Fill({-40, -40, -40, -40}), {});
-        constexpr std::array<glm::vec2, 4> PLACES{{{0.05F, 0.9F}, {0.95F, 0.75F}, {0.1F, 0.15F}, {0.9F, 0.05F}}};
-        for (const glm::vec2 at : PLACES)
-            Build::Picture{.name = "sparkle", .place = Build::Pin(at, {70, 70}), .custom = star}.Make(&sparkles, skin);
-        sparkles.AddBehaviour<UI::Sparkle>();
+        AddSparkle(sparkles, star, {{0.05F, 0.9F}, {0.95F, 0.75F}, {0.1F, 0.15F}, {0.9F, 0.05F}}, {70, 70});
         return sparkles;
     };
 
@@ -365,11 +371,7 @@ void AddPresent(Object& item, const Kit& kit, BookZel& zel, const Build::Place& 
     Build::Picture{.name = "present-box", .place = Build::Centre({240, 240}), .custom = kit.gift}.Make(&present,
                                                                                                        kit.skin);
     Object& stars = Build::MakeObject(&present, "present-stars", Build::Fill(), {});
-    constexpr std::array<glm::vec2, 5> STARS{
-        {{0.2F, 0.8F}, {0.8F, 0.85F}, {0.5F, 0.95F}, {0.15F, 0.3F}, {0.85F, 0.25F}}};
-    for (const glm::vec2 at : STARS)
-        Build::Picture{.name = "star", .place = Build::Pin(at, {90, 90}), .custom = kit.star}.Make(&stars, kit.skin);
-    stars.AddBehaviour<UI::Sparkle>();
+    AddSparkle(stars, kit.star, {{0.2F, 0.8F}, {0.8F, 0.85F}, {0.5F, 0.95F}, {0.15F, 0.3F}, {0.85F, 0.25F}}, {90, 90});
     zel.presentAnimator = Engine::Handle<Object>(&present);
     zel.freeSound = kit.present;
     Object& sign =

@@ -1,7 +1,6 @@
 #include "store/app/shelf/Sparkle.h"
 
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
+#include "engine/ui/VertexHelper.h"
 #include "foundation/tween/Tweens.h"
 
 #include <cmath>
@@ -9,7 +8,13 @@
 
 namespace BookStore::UI {
 
+Sparkle::Sparkle(const Sparkle& other)
+    : Engine::UI::Image(other), period(other.period), smallest(other.smallest), places(other.places),
+      starSize(other.starSize) {
+}
+
 void Sparkle::OnEnable() {
+    Image::OnEnable();
     // Shown again: the stars go on from where they stopped.
     if (tween) {
         tween->Unpause();
@@ -28,6 +33,7 @@ void Sparkle::OnEnable() {
 
 void Sparkle::OnDisable() {
     if (tween) tween->Pause();
+    Image::OnDisable();
 }
 
 void Sparkle::OnDestroy() {
@@ -36,14 +42,27 @@ void Sparkle::OnDestroy() {
 }
 
 // Each star is a little later in the cycle than the one before it.
+float Sparkle::StarScale(std::size_t index) const {
+    if (places.empty()) return smallest;
+    const float at = phase_ + (static_cast<float>(index) / static_cast<float>(places.size()));
+    const float swell = 0.5F - (0.5F * std::cos(at * 2 * std::numbers::pi_v<float>));
+    return smallest + ((1 - smallest) * swell);
+}
+
 void Sparkle::Step(float phase) {
-    const auto& stars = GetObject().Children();
-    const auto count = static_cast<float>(stars.size());
-    for (std::size_t i = 0; i < stars.size(); ++i) {
-        const float at = phase + (static_cast<float>(i) / count);
-        const float swell = 0.5F - (0.5F * std::cos(at * 2 * std::numbers::pi_v<float>));
-        const float scale = smallest + ((1 - smallest) * swell);
-        stars[i]->GetTransform().SetLocalScale({scale, scale, 1});
+    phase_ = phase;
+    SetVerticesDirty();
+}
+
+void Sparkle::OnPopulateMesh(Engine::UI::VertexHelper& vertices) {
+    const Engine::UI::Rect area = Rect().GetRect();
+    const Engine::UI::Rect uv = GetSprite() ? GetSprite()->UvRect() : Engine::UI::Rect{0, 0, 1, 1};
+    const Engine::Color32 color = Engine::Color32::From(Color());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const glm::vec2 centre = area.At(places[i]);
+        const glm::vec2 half = starSize * (StarScale(i) * 0.5F);
+        if (half.x <= 0 || half.y <= 0) continue;
+        vertices.AddRect(centre - half, centre + half, uv.Min(), uv.Max(), color);
     }
 }
 

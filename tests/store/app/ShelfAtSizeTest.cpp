@@ -18,6 +18,7 @@
 #include "store/app/shelf/BookZel.h"
 #include "store/app/shelf/BooksZel.h"
 #include "store/app/shelf/CoversData.h"
+#include "store/app/shelf/Sparkle.h"
 #include "store/services/AssetsManager.h"
 #include "store/services/BooksDownloadManager.h"
 #include "store/services/StoreHost.h"
@@ -173,7 +174,8 @@ protected:
     // The scale of the first sparkle round the book's glow.
     static float SparkleScale(const std::string& key) {
         Engine::Object* sparkles = Item(key)->bookGlow->GetObject().FindChild("sparkles");
-        return sparkles ? sparkles->Children().front()->GetTransform().LocalScale().x : -1;
+        const auto* sparkle = sparkles ? sparkles->GetBehaviour<BookStore::UI::Sparkle>() : nullptr;
+        return sparkle ? sparkle->StarScale(0) : -1;
     }
 };
 

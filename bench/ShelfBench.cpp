@@ -4,6 +4,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraRenderer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
@@ -160,6 +161,8 @@ void BM_ShelfScroll(benchmark::State& state) {
     Engine::Graphics& graphics = *store.runtime->GetGraphics();
     const auto before = updater.Rebuilds();
     graphics.ResetStats();
+    Engine::CameraRenderer& pictures = Engine::UI::CanvasUpdater::Current().PictureRenderer();
+    pictures.ResetStats();
     const auto allocationsBefore = Bench::AllocationCount();
     float position = 1;
     float direction = -1;
@@ -179,7 +182,9 @@ void BM_ShelfScroll(benchmark::State& state) {
     state.counters["layouts"] = static_cast<double>(rebuilds.layouts - before.layouts) / frames;
     state.counters["meshes"] = static_cast<double>(rebuilds.meshes - before.meshes) / frames;
     state.counters["recolours"] = static_cast<double>(rebuilds.colors - before.colors) / frames;
-    state.counters["draws"] = static_cast<double>(stats.drawCalls) / frames;
+    state.counters["pictures"] = static_cast<double>(rebuilds.pictures - before.pictures) / frames;
+    // The pictures' own draws included.
+    state.counters["draws"] = static_cast<double>(stats.drawCalls + pictures.Stats().drawCalls) / frames;
     state.counters["drawn items"] = static_cast<double>(stats.items) / frames;
     state.counters["textures"] = Engine::Texture::LiveCount();
     state.counters["objects"] = Engine::Object::LiveCount();

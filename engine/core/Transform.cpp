@@ -95,6 +95,13 @@ std::uint64_t Transform::WorldStamp() const {
     return stamp;
 }
 
+std::uint64_t Transform::StampBelow(const Transform& ancestor) const {
+    std::uint64_t stamp = 0;
+    for (const Transform* at = this; at != nullptr && at != &ancestor; at = at->Parent())
+        stamp = std::max(stamp, at->stamp_);
+    return stamp;
+}
+
 const glm::mat4& Transform::LocalToWorld() const {
     // No transform anywhere has changed since this one was last brought up to date: it holds without a look at the
     // chain above, so that reading every graphic of a still canvas costs one check each.

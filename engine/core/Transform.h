@@ -54,6 +54,9 @@ public:
     // Rises whenever this transform or an ancestor changes, and never repeats a value, so that a reader can keep
     // what it derived from the world pose until the stamp moves on. Costs a walk up to the root.
     [[nodiscard]] std::uint64_t WorldStamp() const;
+    // The latest stamp of this transform and of those between it and `ancestor`, which is left out (the whole
+    // chain when `ancestor` is not above it): what moved it within that ancestor.
+    [[nodiscard]] std::uint64_t StampBelow(const Transform& ancestor) const;
 
     // Called by the owner when it moves to another parent.
     void MarkChanged();

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/StillGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,10 +188,11 @@ void Canvas::BuildDrawOrder() {
     orderDirty_ = false;
     drawOrder_.clear();
     nestedOwners_.clear();
-    if (IsDrawOwner()) Walk(GetObject());
+    if (IsDrawOwner()) Walk(GetObject(), nullptr);
 }
 
-void Canvas::Walk(Object& object) {
+// The graphics below a still group follow it in the order, as its members; a group inside a group is a member.
+void Canvas::Walk(Object& object, StillGroup* group) {
     if (!object.ActiveInHierarchy()) return;
     if (&object != &GetObject()) {
         if (auto* canvas = object.GetBehaviour<Canvas>();
@@ -199,14 +201,20 @@ void Canvas::Walk(Object& object) {
             return;
         }
     }
+    StillGroup* opened = nullptr;
     for (const auto& behaviour : object.Behaviours()) {
         if (auto* graphic = BehaviourCast<Graphic>(behaviour.get()); graphic && graphic->IsActiveAndEnabled()) {
             graphic->depth_ = static_cast<int>(drawOrder_.size());
+            graphic->group_ = group;
             drawOrder_.push_back(graphic);
+            if (auto* still = BehaviourCast<StillGroup>(graphic); still && group == nullptr && opened == nullptr)
+                opened = still;
         }
     }
+    if (opened) opened->firstMember_ = drawOrder_.size();
     for (const auto& child : object.Children())
-        Walk(*child);
+        Walk(*child, opened ? opened : group);
+    if (opened) opened->memberCount_ = drawOrder_.size() - opened->firstMember_;
 }
 
 void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {
@@ -217,8 +225,19 @@ void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {
     // One distance for the whole canvas keeps its graphics in hierarchy order among equal sorting orders.
     const float distance = view.camera ? CameraRenderer::ViewDepth(view, GetTransform().Position()) : 0.0F;
     const std::size_t first = items.size();
-    for (Graphic* graphic : DrawOrder())
+    const std::vector<Graphic*>& order = DrawOrder();
+    const bool pixels = mode == CanvasMode::ScreenSpaceOverlay;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        Graphic* graphic = order[i];
+        // A group draws its members, from its picture or as they are.
+        if (auto* group = BehaviourCast<StillGroup>(graphic); group && graphic->group_ == nullptr) {
+            group->AppendGroup(std::span(order).subspan(i + 1, group->memberCount_), items, SortingOrder(), distance,
+                               pixels);
+            i += group->memberCount_;
+            continue;
+        }
         graphic->AppendDrawItem(items, SortingOrder(), distance);
+    }
     batcher_.Order(std::span(items).subspan(first), GetTransform().WorldToLocal());
 }
 

@@ -16,6 +16,7 @@ class Camera;
 namespace Engine::UI {
 
 class Graphic;
+class StillGroup;
 
 enum class CanvasMode {
     // Drawn after every camera, in screen pixels, over the whole screen.
@@ -94,7 +95,7 @@ private:
     void Refresh();
     void DriveRoot();
     void BuildDrawOrder();
-    void Walk(Object& object);
+    void Walk(Object& object, StillGroup* group);
     // Graphics below re-find their canvas; the drawing this canvas joins or leaves is marked dirty.
     void TellHierarchy();
 

@@ -4,7 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeService.h"
 #include "engine/core/Time.h"
+#include "engine/render/CameraRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -12,11 +15,13 @@
 #include "engine/ui/RectMask.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine::UI {
 namespace {
 
 constexpr std::string_view UI_SHADER = "UI/Default";
+constexpr std::string_view STRAIGHTEN_SHADER = "UI/Straighten";
 constexpr std::uint8_t WHITE_TEXELS[4] = {255, 255, 255, 255};
 
 template <typename T>
@@ -96,6 +101,65 @@ const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
     return white_;
 }
 
+bool CanvasUpdater::Straighten(const std::shared_ptr<RenderTexture>& drawn, RenderTexture& picture) {
+    if (!straighten_) {
+        auto shader = Shader::Find(STRAIGHTEN_SHADER);
+        if (!shader) {
+            if (!straightenMissing_)
+                Log::Error("the UI shader '{}' is missing: still groups draw their parts", STRAIGHTEN_SHADER);
+            straightenMissing_ = true;
+            return false;
+        }
+        straighten_ = Material::Create(std::move(shader));
+        // A square of one unit about the origin, stretched over the target.
+        square_ = Mesh::Create();
+        constexpr glm::vec3 CORNERS[] = {
+            {-0.5F, -0.5F, 0.0F}, {-0.5F, 0.5F, 0.0F}, {0.5F, 0.5F, 0.0F}, {0.5F, -0.5F, 0.0F}};
+        constexpr glm::vec2 UVS[] = {{0.0F, 0.0F}, {0.0F, 1.0F}, {1.0F, 1.0F}, {1.0F, 0.0F}};
+        constexpr std::uint32_t INDICES[] = {0, 1, 2, 2, 3, 0};
+        square_->SetVertices(CORNERS);
+        square_->SetUV(0, UVS);
+        square_->SetIndices(INDICES);
+    }
+    drawn->SetFilter(FilterMode::Point);
+    straighten_->SetMainTexture(drawn);
+    CameraView view;
+    view.orthographic = true;
+    view.orthographicSize = static_cast<float>(picture.Height()) * 0.5F;
+    view.nearClip = -1.0F;
+    view.farClip = 1.0F;
+    view.clearMode = ClearMode::Nothing;
+    view.target = &picture;
+    const glm::mat4 stretch = glm::scale(
+        glm::mat4(1.0F), glm::vec3(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()), 1.0F));
+    const DrawItem item{square_.get(), 0, straighten_.get(), stretch, 0, 0.0F};
+    PictureRenderer().Render(view, std::span(&item, 1));
+    straighten_->SetMainTexture(nullptr);
+    return true;
+}
+
+CameraRenderer& CanvasUpdater::PictureRenderer() {
+    if (!pictureRenderer_) pictureRenderer_ = std::make_unique<CameraRenderer>();
+    return *pictureRenderer_;
+}
+
+std::shared_ptr<RenderTexture> CanvasUpdater::TakePicture(int width, int height) {
+    const auto spare = std::ranges::find_if(sparePictures_, [&](const SparePicture& kept) {
+        return kept.picture->Width() == width && kept.picture->Height() == height;
+    });
+    if (spare == sparePictures_.end()) return RenderTexture::Create(width, height, false);
+    std::shared_ptr<RenderTexture> picture = std::move(spare->picture);
+    sparePictures_.erase(spare);
+    return picture;
+}
+
+void CanvasUpdater::GiveBackPicture(std::shared_ptr<RenderTexture> picture) {
+    if (!picture) return;
+    // The oldest goes first.
+    if (sparePictures_.size() >= SPARE_PICTURES) sparePictures_.erase(sparePictures_.begin());
+    sparePictures_.push_back({std::move(picture), Time::FrameCount()});
+}
+
 void CanvasUpdater::ForceUpdate() {
     if (!updating_) RunPhase();
 }
@@ -103,6 +167,8 @@ void CanvasUpdater::ForceUpdate() {
 void CanvasUpdater::RunPhase() {
     updating_ = true;
     ++pass_;
+    std::erase_if(sparePictures_,
+                  [now = Time::FrameCount()](const SparePicture& kept) { return now - kept.since > SPARE_FRAMES; });
     StepFades();
     // Walk by index: a canvas may enable or disable others while it follows the screen.
     for (std::size_t i = 0; i < canvases_.size(); ++i) {

@@ -11,7 +11,10 @@
 
 namespace Engine {
 class Behaviour;
+class CameraRenderer;
+class RenderTexture;
 class Material;
+class Mesh;
 class Texture;
 } // namespace Engine
 
@@ -48,6 +51,9 @@ public:
     static constexpr int LAYOUT_PASSES = 8;
     // Passes over the graphics queue in one frame before the rest waits for the next.
     static constexpr int GRAPHIC_PASSES = 4;
+    // Pictures of still groups kept for reuse, and the frames for which one is kept before it goes.
+    static constexpr std::size_t SPARE_PICTURES = 8;
+    static constexpr std::uint64_t SPARE_FRAMES = 30;
 
     struct Counts {
         std::uint64_t layouts = 0;
@@ -55,6 +61,8 @@ public:
         // Meshes whose colours alone were rewritten: a new colour, tint or group alpha.
         std::uint64_t colors = 0;
         std::uint64_t materials = 0;
+        // Pictures that still groups drew of their members.
+        std::uint64_t pictures = 0;
     };
 
     explicit CanvasUpdater(Runtime& runtime);
@@ -89,6 +97,19 @@ public:
     [[nodiscard]] const std::shared_ptr<Material>& DefaultMaterial();
     // One white texel.
     [[nodiscard]] const std::shared_ptr<Texture>& WhiteTexture();
+    // What still groups draw their pictures with.
+    [[nodiscard]] CameraRenderer& PictureRenderer();
+    // Copies a picture drawn over nothing, whose colours carry their alpha, into `picture` of the same size with
+    // its colours divided back, so that it blends as any graphic does. False when the shader for it is missing.
+    bool Straighten(const std::shared_ptr<RenderTexture>& drawn, RenderTexture& picture);
+    // A texture to draw a picture of this size into: one given back earlier when there is one, else a new one.
+    [[nodiscard]] std::shared_ptr<RenderTexture> TakePicture(int width, int height);
+    // Keeps a picture no longer drawn for the next that wants its size, up to SPARE_PICTURES of them, each for
+    // SPARE_FRAMES frames.
+    void GiveBackPicture(std::shared_ptr<RenderTexture> picture);
+
+    // A still group drew its picture.
+    void CountPicture() { ++counts_.pictures; }
 
     void RunPhase();
     // Does the layout phase's work now, for a behaviour that must read finished layouts before the phase comes;
@@ -118,7 +139,16 @@ private:
     VertexHelper scratch_;
     std::shared_ptr<Material> defaultMaterial_;
     std::shared_ptr<Texture> white_;
+    std::shared_ptr<Material> straighten_;
+    std::shared_ptr<Mesh> square_;
+    std::unique_ptr<CameraRenderer> pictureRenderer_;
+    struct SparePicture {
+        std::shared_ptr<RenderTexture> picture;
+        std::uint64_t since;
+    };
+    std::vector<SparePicture> sparePictures_;
     bool shaderMissing_ = false;
+    bool straightenMissing_ = false;
     std::uint64_t pass_ = 0;
     bool updating_ = false;
 };

@@ -94,6 +94,10 @@ Canvas* Graphic::GetCanvas() const {
 }
 
 glm::vec2 Graphic::PixelSize() const {
+    return Rect().GetRect().Size() * ScreenPixelsPerUnit();
+}
+
+glm::vec2 Graphic::ScreenPixelsPerUnit() const {
     Canvas* canvas = GetCanvas();
     if (!canvas) return {};
     Canvas& root = canvas->RootCanvas();
@@ -101,7 +105,7 @@ glm::vec2 Graphic::PixelSize() const {
     const glm::vec3 rootScale = root.GetTransform().LossyScale();
     if (rootScale.x == 0.0F || rootScale.y == 0.0F) return {};
     const glm::vec2 relative(std::abs(own.x / rootScale.x), std::abs(own.y / rootScale.y));
-    return Rect().GetRect().Size() * relative * root.ScaleFactor();
+    return relative * root.ScaleFactor();
 }
 
 void Graphic::Queue() {
@@ -196,12 +200,15 @@ void Graphic::OnDisable() {
     if (Canvas* owner = owner_.Get()) owner->MarkDrawOrderDirty();
     owner_ = nullptr;
     depth_ = -1;
+    group_ = nullptr;
     // A hidden graphic holds nothing drawable; enabling it again rebuilds both.
     mesh_.reset();
     meshDrawable_ = false;
     renderMaterial_.reset();
+    unclippedMaterial_.reset();
     renderedBase_ = nullptr;
     materialDirty_ = true;
+    ++drawStamp_;
 }
 
 void Graphic::OnTransformParentChanged() {
@@ -235,7 +242,7 @@ void Graphic::OnPopulateMesh(VertexHelper& vertices) {
 
 void Graphic::Rebuild(VertexHelper& scratch) {
     if (!mesh_) mesh_ = Mesh::Create();
-    if (alphaDirty_) inheritedAlpha_ = CanvasGroup::AlphaOf(GetObject());
+    if (alphaDirty_) inheritedAlpha_ = TakesGroupAlpha() ? CanvasGroup::AlphaOf(GetObject()) : 1.0F;
     if (verticesDirty_) {
         scratch.Clear();
         OnPopulateMesh(scratch);
@@ -272,6 +279,7 @@ void Graphic::Rebuild(VertexHelper& scratch) {
     verticesDirty_ = false;
     colorDirty_ = false;
     alphaDirty_ = false;
+    ++drawStamp_;
     if (materialDirty_) RebuildMaterial();
 }
 
@@ -283,6 +291,8 @@ const std::shared_ptr<Material>& Graphic::BaseMaterial() const {
 
 void Graphic::RebuildMaterial() {
     materialDirty_ = false;
+    ++drawStamp_;
+    unclippedMaterial_.reset();
     const std::shared_ptr<Material>& base = BaseMaterial();
     if (!base) {
         renderMaterial_.reset();
@@ -312,8 +322,7 @@ void Graphic::ApplyClip() {
     clipVersion_ = mask->Version();
 }
 
-void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, float distance) {
-    if (!meshDrawable_ || inheritedAlpha_ * tint_.a <= 0.0F) return;
+bool Graphic::RefreshMaterial() {
     // A material changed since the copy was made, or a mask that moved: cheap checks, rare work.
     if (const Material* base = BaseMaterial().get();
         base != renderedBase_ || (base != nullptr && base->Version() != renderedBaseVersion_)) {
@@ -321,13 +330,33 @@ void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, flo
     } else if (maskable_ && mask_ && mask_->Version() != clipVersion_) {
         ApplyClip();
     }
-    if (!renderMaterial_) return;
-    const glm::mat4& toWorld = GetTransform().LocalToWorld();
-    // Wholly clipped away: nothing of it would reach the screen.
-    if (const RectMask* mask = mask_.Get();
-        clips_ && mask && RectMask::Excludes(mask->ClipMatrix() * toWorld, meshBounds_, mask->ClipRect()))
-        return;
-    items.push_back(DrawItem{mesh_.get(), 0, renderMaterial_.get(), toWorld, sortingOrder, distance});
+    return renderMaterial_ != nullptr;
+}
+
+void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, float distance) {
+    if (!meshDrawable_ || inheritedAlpha_ * tint_.a <= 0.0F || !RefreshMaterial()) return;
+    if (ClippedAway()) return;
+    items.push_back(
+        DrawItem{mesh_.get(), 0, renderMaterial_.get(), GetTransform().LocalToWorld(), sortingOrder, distance});
+}
+
+bool Graphic::ClippedAway() const {
+    const RectMask* mask = mask_.Get();
+    return clips_ && mask &&
+           RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), meshBounds_, mask->ClipRect());
+}
+
+void Graphic::AppendUnclippedItem(std::vector<DrawItem>& items) {
+    if (!meshDrawable_ || inheritedAlpha_ * tint_.a <= 0.0F || !RefreshMaterial()) return;
+    if (!unclippedMaterial_) {
+        if (renderMaterial_->IsKeywordEnabled(CLIP_KEYWORD)) {
+            unclippedMaterial_ = std::make_shared<Material>(*renderMaterial_);
+            unclippedMaterial_->DisableKeyword(CLIP_KEYWORD);
+        } else {
+            unclippedMaterial_ = renderMaterial_;
+        }
+    }
+    items.push_back(DrawItem{mesh_.get(), 0, unclippedMaterial_.get(), GetTransform().LocalToWorld(), 0, 0.0F});
 }
 
 bool Graphic::HitTest(const Ray& ray, glm::vec3& worldPoint, float& distance) const {

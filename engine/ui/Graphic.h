@@ -24,6 +24,7 @@ namespace Engine::UI {
 
 class Canvas;
 class RectMask;
+class StillGroup;
 class VertexHelper;
 
 // Something a canvas draws: it fills a mesh of its own in its rectangle's local space through a VertexHelper, and
@@ -63,6 +64,8 @@ public:
     // Its rectangle's size in screen pixels as its root canvas draws it, the scales of the objects between them
     // included; nothing outside a canvas. What a picture needs to be drawn one texel to a pixel.
     [[nodiscard]] glm::vec2 PixelSize() const;
+    // Screen pixels per unit of its rectangle, along x and y, as PixelSize counts them.
+    [[nodiscard]] glm::vec2 ScreenPixelsPerUnit() const;
     // Its place in its canvas's drawing, later is higher; -1 while not drawn.
     [[nodiscard]] int Depth() const { return depth_; }
     [[nodiscard]] const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
@@ -106,12 +109,15 @@ protected:
     // True when every vertex colour that OnPopulateMesh makes is Color() and nothing else in it depends on the
     // colour: then a new colour recolours the mesh without filling it again.
     [[nodiscard]] virtual bool ColorsAreColor() const { return false; }
+    // Whether the alphas of the canvas groups above it fade it; false for what draws graphics that carry them.
+    [[nodiscard]] virtual bool TakesGroupAlpha() const { return true; }
 
 private:
     friend class Canvas;
     friend class CanvasGroup;
     friend class CanvasUpdater;
     friend class RectMask;
+    friend class StillGroup;
 
     // Re-finds the canvas whose drawing it is part of and the mask above it.
     void RefreshLinks();
@@ -125,6 +131,12 @@ private:
     void ApplyClip();
     // Adds its draw item unless there is nothing to draw; brings its material up to date first.
     void AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, float distance);
+    // Adds its draw item as it stands, whatever mask lies above it: for a picture of it.
+    void AppendUnclippedItem(std::vector<DrawItem>& items);
+    // Brings the render material up to date with its base and its mask; false when there is none.
+    bool RefreshMaterial();
+    // Nothing of it would reach the screen through its mask.
+    [[nodiscard]] bool ClippedAway() const;
     [[nodiscard]] const std::shared_ptr<Material>& BaseMaterial() const;
 
     Engine::Color color_{1.0F, 1.0F, 1.0F, 1.0F};
@@ -155,6 +167,12 @@ private:
     float fadeDuration_ = 0.0F; // 0 while no fade runs
     bool fadeUnscaled_ = false;
     int depth_ = -1;
+    // The still group whose picture may draw it, as of the last walk of its canvas; null outside one.
+    StillGroup* group_ = nullptr;
+    // Rises whenever what it draws changes: its mesh, its colours or its material.
+    std::uint64_t drawStamp_ = 0;
+    // The render material without the mask's clip, made when a picture first asks for it.
+    std::shared_ptr<Material> unclippedMaterial_;
     bool verticesDirty_ = true;
     bool colorDirty_ = false;
     // Every vertex of the last build took Color(): with ColorsAreColor, a recolour stands for a rebuild.

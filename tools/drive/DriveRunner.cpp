@@ -11,6 +11,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "foundation/tween/Tween.h"
 #include "foundation/tween/TweenBase.h"
@@ -33,9 +34,13 @@ int RunningTweens() {
 
 nlohmann::json LiveCounts() {
     return {
-        {"objects", Engine::Object::LiveCount()},   {"textures", Engine::Texture::LiveCount()},
-        {"meshes", Engine::Mesh::LiveCount()},      {"materials", Engine::Material::LiveCount()},
-        {"sounds", Engine::AudioClip::LiveCount()}, {"tweens", RunningTweens()},
+        {"objects", Engine::Object::LiveCount()},
+        {"textures", Engine::Texture::LiveCount()},
+        {"drawnTextures", Engine::RenderTexture::LiveCount()},
+        {"meshes", Engine::Mesh::LiveCount()},
+        {"materials", Engine::Material::LiveCount()},
+        {"sounds", Engine::AudioClip::LiveCount()},
+        {"tweens", RunningTweens()},
     };
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/StillGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/build/Build.h"
@@ -385,6 +386,8 @@ void AddPresent(Object& item, const Kit& kit, BookZel& zel, const Build::Place& 
 // download, the delete tick box, the glow of a book never tapped and the present shown before it first opens.
 Object& MakeBookItem(Object& parent, const Kit& kit) {
     Object& item = Build::MakeObject(&parent, "book", Build::Centre(CELL), {});
+    // What holds still of a book (most of it, most of the time) is drawn from one picture.
+    item.AddBehaviour<Engine::UI::StillGroup>();
     auto& zel = item.AddBehaviour<BookZel>();
     const Build::Place framePlace = Build::Pin({0.5F, 1}, {CELL.x, FRAME_HEIGHT});
     UI::BookGlow& bookGlow = AddBookGlow(item, kit, zel, framePlace);

@@ -2,6 +2,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureLoader.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -246,7 +247,12 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     const auto built = static_cast<int>(Shelf().listBooks.size());
     EXPECT_LT(built, 60);
     EXPECT_EQ(covers.LoadsStarted(), built);
-    const int otherTextures = Engine::Texture::LiveCount() - static_cast<int>(covers.CachedTextures());
+    // Beside the pictures that the shelf draws of its books, which come and go with them.
+    const auto others = [&covers] {
+        return Engine::Texture::LiveCount() - Engine::RenderTexture::LiveCount() -
+               static_cast<int>(covers.CachedTextures());
+    };
+    const int otherTextures = others();
     constexpr int KEPT = 2;
     covers.budgetBytes = KEPT * 64 * 48 * 4;
 
@@ -259,7 +265,7 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
         EXPECT_LE(covers.CachedCount(), static_cast<std::size_t>(shown + KEPT));
         EXPECT_LE(covers.CachedBytes(), static_cast<std::size_t>(shown + KEPT) * 64 * 48 * 4);
         EXPECT_EQ(covers.CachedTextures(), 1U) << "a screenful of covers and those kept share one sheet";
-        EXPECT_EQ(Engine::Texture::LiveCount(), otherTextures + 1);
+        EXPECT_EQ(others(), otherTextures);
     }
     // Back at the top, the first row's covers had gone and came again.
     EXPECT_GT(covers.LoadsStarted(), 60);

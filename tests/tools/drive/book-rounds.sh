@@ -34,6 +34,8 @@ resident() {
 settle() {
     say 'until screen "store" 30'
     say 'until idle true 30'
+    # The books' pictures are drawn again once they hold still, and those no longer drawn go soon after.
+    say 'wait 1'
     for _ in 1 2 3; do
         windows=$(value windows)
         case $windows in

@@ -3,7 +3,8 @@
 # whole app under drive. Only the rows near the view show covers, each reduced to the pixels it is drawn at, and
 # the cover cache keeps at most its budget of the others, in bytes and in covers: at the top, at the bottom and back
 # at the top no more covers are shown than the rows the view can cut at once and one row on either side hold, the
-# others are within the budget; and no other texture comes or goes.
+# others are within the budget; the books' pictures are no more than the books near the view and a few kept; and no
+# other texture comes or goes.
 # Prints one summary line on standard output.
 # Usage: shelf-textures.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
 set -eu
@@ -36,8 +37,9 @@ size=640x400
 home="$work/home"
 mkdir -p "$home"
 
-textures() {
-    value textures
+# A live count of the engine's.
+live() { # KEY
+    value live | sed -n "s/.*\"$1\":\([0-9]*\).*/\1/p"
 }
 covers() {
     value covers
@@ -47,7 +49,7 @@ cache() { # held|shown|textures|spareBytes|budgetBytes|budgetCovers
     printf '%s\n' "$state" | sed -n "s/.*\"coverCache\":{[^}]*\"$1\":\([0-9]*\).*/\1/p"
 }
 # Checks that no more covers are shown than the rows near the view hold and that the others are within the budget,
-# and sets $other to the live textures beside those that hold the covers.
+# and sets $other to the live textures beside those that hold the covers and the books' pictures.
 check() { # WHERE
     held=$(covers)
     # At another offset the view may cut one row more than it does now.
@@ -57,7 +59,10 @@ check() { # WHERE
         fail "$1: the covers not shown hold $(cache spareBytes) bytes, more than $(cache budgetBytes)"
     [ $((held - $(cache shown))) -le "$(cache budgetCovers)" ] ||
         fail "$1: $((held - $(cache shown))) covers not shown, more than $(cache budgetCovers)"
-    other=$(($(textures) - $(cache textures)))
+    # The books' pictures: one at most for each book near the view, and a few kept for the next to take.
+    drawn=$(live drawnTextures)
+    [ "$drawn" -le $((near + 8)) ] || fail "$1: $drawn pictures of books, more than the $near near the view and 8"
+    other=$(($(live textures) - $(cache textures) - drawn))
 }
 row() { # first|last|count: of the shelf's rows in view
     look

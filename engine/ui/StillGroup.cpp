@@ -1,0 +1,225 @@
+#include "engine/ui/StillGroup.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/CameraRenderer.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/CanvasUpdater.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <limits>
+
+namespace Engine::UI {
+namespace {
+
+// Depth either way of the group's plane that a picture takes in, in the group's units.
+constexpr float PICTURE_DEPTH = 1e4F;
+// A change of the group's scale by more than this share draws the picture again, at the new size.
+constexpr float SCALE_TOLERANCE = 1e-3F;
+
+// World units per unit of the group's space, across and up.
+glm::vec2 ScaleOf(const glm::mat4& toWorld) {
+    return {glm::length(glm::vec3(toWorld[0])), glm::length(glm::vec3(toWorld[1]))};
+}
+
+} // namespace
+
+StillGroup::StillGroup() {
+    SetRaycastTarget(false);
+}
+
+StillGroup::StillGroup(const StillGroup& other) : Graphic(other) {
+}
+
+StillGroup::~StillGroup() = default;
+
+std::shared_ptr<Texture> StillGroup::MainTexture() const {
+    if (picture_) return picture_;
+    return Graphic::MainTexture();
+}
+
+void StillGroup::OnDisable() {
+    DropPicture();
+    seen_.clear();
+    Graphic::OnDisable();
+}
+
+void StillGroup::OnPopulateMesh(VertexHelper& vertices) {
+    if (!picture_ || pictureRect_.width <= 0 || pictureRect_.height <= 0) return;
+    vertices.AddRect(pictureRect_.Min(), pictureRect_.Max(), {0, 0}, {1, 1}, Color32::From(Color()));
+}
+
+void StillGroup::Look(std::span<Graphic* const> members, std::uint64_t frame) {
+    if (seen_.size() != members.size()) seen_.assign(members.size(), Seen{});
+    const Transform& own = GetTransform();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Graphic& member = *members[i];
+        const std::uint64_t placed = member.GetTransform().StampBelow(own);
+        Seen& seen = seen_[i];
+        if (seen.member != &member || seen.drawn != member.drawStamp_ || seen.placed != placed)
+            seen = Seen{&member, member.drawStamp_, placed, frame};
+    }
+}
+
+StillGroup::Run StillGroup::StillRun(std::uint64_t frame) const {
+    Run best;
+    Run current;
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+        if (frame - seen_[i].changedAt < STILL_FRAMES) {
+            current = {i + 1, 0};
+            continue;
+        }
+        ++current.count;
+        if (current.count > best.count) best = current;
+    }
+    return best;
+}
+
+void StillGroup::AppendGroup(std::span<Graphic* const> members, std::vector<DrawItem>& items, int sortingOrder,
+                             float distance, bool pixelSpace) {
+    const std::uint64_t frame = Time::FrameCount();
+    Look(members, frame);
+    const Run run = StillRun(frame);
+    bool pictured = run.count >= SHORTEST_RUN;
+    if (pictured) {
+        const auto first = seen_.begin() + static_cast<std::ptrdiff_t>(run.first);
+        const bool changed = std::any_of(first, first + static_cast<std::ptrdiff_t>(run.count),
+                                         [this](const Seen& seen) { return seen.changedAt > picturedAt_; });
+        const glm::vec2 scale = ScaleOf(GetTransform().LocalToWorld());
+        const bool rescaled =
+            glm::any(glm::greaterThan(glm::abs(scale - pictureScale_), pictureScale_ * SCALE_TOLERANCE));
+        if (!drawn_ || run != run_ || changed || rescaled || (picture_ && !Gl::Alive(generation_))) {
+            // A run that its mask hides whole is not worth a picture.
+            pictured = InView(members, run) && DrawPicture(members, run, pixelSpace);
+            if (pictured) picturedAt_ = frame;
+        }
+    }
+    if (!pictured) {
+        if (drawn_) DropPicture();
+        pictured_ = false;
+        for (Graphic* member : members)
+            member->AppendDrawItem(items, sortingOrder, distance);
+        return;
+    }
+    pictured_ = true;
+    for (std::size_t i = 0; i < run.first; ++i)
+        members[i]->AppendDrawItem(items, sortingOrder, distance);
+    const std::size_t before = items.size();
+    AppendDrawItem(items, sortingOrder, distance);
+    if (items.size() > before && pixelSpace) {
+        // On whole pixels, so that the picture's texels land on the screen's.
+        DrawItem& item = items.back();
+        const glm::vec2 corner(item.model * glm::vec4(pictureRect_.Min(), 0.0F, 1.0F));
+        item.model = glm::translate(glm::mat4(1.0F), glm::vec3(glm::round(corner) - corner, 0.0F)) * item.model;
+    } else if (items.size() == before && picture_) {
+        // Clipped away whole: the picture is given back, and drawn again when the group comes into view.
+        DropPicture();
+    }
+    for (std::size_t i = run.first + run.count; i < members.size(); ++i)
+        members[i]->AppendDrawItem(items, sortingOrder, distance);
+}
+
+bool StillGroup::InView(std::span<Graphic* const> members, Run run) {
+    const auto first = members.begin() + static_cast<std::ptrdiff_t>(run.first);
+    return std::any_of(first, first + static_cast<std::ptrdiff_t>(run.count),
+                       [](const Graphic* member) { return member->meshDrawable_ && !member->ClippedAway(); });
+}
+
+bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pixelSpace) {
+    const glm::mat4 toLocal = GetTransform().WorldToLocal();
+    constexpr float FAR = std::numeric_limits<float>::max();
+    glm::vec2 low(FAR);
+    glm::vec2 high(-FAR);
+    for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+        const Graphic& member = *members[i];
+        if (!member.meshDrawable_) continue;
+        const glm::mat4 map = toLocal * member.GetTransform().LocalToWorld();
+        const Bounds& bounds = member.meshBounds_;
+        for (const glm::vec2 side : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+            const glm::vec2 corner(map * glm::vec4(bounds.center + (glm::vec3(side, 0.0F) * bounds.extents), 1.0F));
+            low = glm::min(low, corner);
+            high = glm::max(high, corner);
+        }
+    }
+    const glm::vec2 perUnit = ScreenPixelsPerUnit();
+    if (perUnit.x <= 0.0F || perUnit.y <= 0.0F) return false;
+    if (low.x > high.x || low.y > high.y) {
+        // Nothing in the run draws: neither does the picture.
+        DropPicture();
+        drawn_ = true;
+        run_ = run;
+        pictureScale_ = ScaleOf(GetTransform().LocalToWorld());
+        return true;
+    }
+    // Out to whole pixels, and one more all round for the members' smoothed edges.
+    low = (glm::floor(low * perUnit) - 1.0F) / perUnit;
+    high = (glm::ceil(high * perUnit) + 1.0F) / perUnit;
+    const glm::ivec2 size(glm::round((high - low) * perUnit));
+    if (size.x <= 0 || size.y <= 0 || size.x > LARGEST_PICTURE || size.y > LARGEST_PICTURE) return false;
+
+    // Drawn over nothing first, then straightened into the picture.
+    CanvasUpdater& updater = CanvasUpdater::Current();
+    const std::shared_ptr<RenderTexture> drawn = updater.TakePicture(size.x, size.y);
+    CameraView view;
+    view.orthographic = true;
+    view.orthographicSize = static_cast<float>(size.y) * 0.5F;
+    view.nearClip = -PICTURE_DEPTH;
+    view.farClip = PICTURE_DEPTH;
+    view.clearMode = ClearMode::Color;
+    view.background = {0.0F, 0.0F, 0.0F, 0.0F};
+    view.target = drawn.get();
+    const glm::vec2 centre = (low + high) * 0.5F;
+    view.worldToCamera = glm::scale(glm::mat4(1.0F), glm::vec3(perUnit, 1.0F)) *
+                         glm::translate(glm::mat4(1.0F), glm::vec3(-centre, 0.0F)) * toLocal;
+    scratch_.clear();
+    for (std::size_t i = run.first; i < run.first + run.count; ++i)
+        members[i]->AppendUnclippedItem(scratch_);
+    updater.PictureRenderer().Render(view, scratch_);
+    if (!picture_ || picture_->Width() != size.x || picture_->Height() != size.y) {
+        updater.GiveBackPicture(std::move(picture_));
+        picture_ = updater.TakePicture(size.x, size.y);
+    }
+    const bool straightened = updater.Straighten(drawn, *picture_);
+    updater.GiveBackPicture(drawn);
+    if (!straightened) {
+        DropPicture();
+        return false;
+    }
+    // Texel for pixel on the screen; smoothed where the canvas lies in the world.
+    picture_->SetFilter(pixelSpace ? FilterMode::Point : FilterMode::Bilinear);
+    generation_ = Gl::Generation();
+    ++picturesDrawn_;
+    updater.CountPicture();
+    drawn_ = true;
+    run_ = run;
+    pictureRect_ = UI::Rect::FromMinMax(low, high);
+    pictureScale_ = ScaleOf(GetTransform().LocalToWorld());
+    // The quad and its material are wanted in this frame's drawing, not the next layout's.
+    verticesDirty_ = true;
+    materialDirty_ = true;
+    Rebuild(vertices_);
+    return true;
+}
+
+void StillGroup::DropPicture() {
+    const bool had = picture_ != nullptr;
+    if (had && CanvasUpdater::Exists()) CanvasUpdater::Current().GiveBackPicture(std::move(picture_));
+    picture_ = nullptr;
+    drawn_ = false;
+    pictured_ = false;
+    run_ = {};
+    pictureRect_ = {};
+    if (had && IsActiveAndEnabled()) {
+        verticesDirty_ = true;
+        materialDirty_ = true;
+        Rebuild(vertices_);
+    }
+}
+
+} // namespace Engine::UI

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/VertexHelper.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace Engine {
+class RenderTexture;
+}
+
+namespace Engine::UI {
+
+// Draws the graphics below its object that hold still from one picture of them, drawn again only when one of them
+// changes: a book on a shelf, with its frame, cover, title and badges, costs its canvas one item a frame in place of
+// one for each part. A member that changed within the last STILL_FRAMES frames (its mesh, colours, material, or its
+// place within the group) is drawn as it is; the picture stands for the longest unbroken run of still members in the
+// drawing order, in its place there, so whatever overlaps keeps its order. The group's own transform and those
+// above it may move freely: the picture goes with them, on whole pixels in a screen overlay. Members keep their
+// places in their canvas's order for pointer hits; the mask above the group clips the picture, not the members in
+// it. A group within a group is a member like any other and draws nothing of its own. The picture lives only on the
+// GPU, is drawn again after the context is lost, and is given back while the group draws none.
+class StillGroup final : public Graphic {
+public:
+    // Frames a member must go unchanged before the picture takes it in.
+    static constexpr int STILL_FRAMES = 8;
+    // A run of fewer still members than this is drawn as it is.
+    static constexpr int SHORTEST_RUN = 3;
+    // Pictures are at most this many pixels across either way; a larger run is drawn as it is.
+    static constexpr int LARGEST_PICTURE = 4096;
+
+    StillGroup();
+    StillGroup(const StillGroup& other);
+    StillGroup& operator=(const StillGroup&) = delete;
+    ~StillGroup() override;
+
+    // Whether the last drawing came from the picture, and how many members it stood for.
+    [[nodiscard]] bool Pictured() const { return pictured_; }
+    [[nodiscard]] int PicturedMembers() const { return static_cast<int>(run_.count); }
+    // Times the picture was drawn, since the group was made.
+    [[nodiscard]] std::uint64_t PicturesDrawn() const { return picturesDrawn_; }
+
+    [[nodiscard]] std::shared_ptr<Texture> MainTexture() const override;
+    void OnDisable() override;
+    [[nodiscard]] std::unique_ptr<Behaviour> Clone() const override { return CopyOf(*this); }
+
+protected:
+    void OnPopulateMesh(VertexHelper& vertices) override;
+    [[nodiscard]] bool TakesGroupAlpha() const override { return false; }
+
+private:
+    friend class Canvas;
+
+    // What a member drew as of the last look: its own stamp and that of its place in the group.
+    struct Seen {
+        const Graphic* member = nullptr;
+        std::uint64_t drawn = 0;
+        std::uint64_t placed = 0;
+        std::uint64_t changedAt = 0;
+    };
+    struct Run {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+
+    // Adds the draw items of the group and its members, which follow it in the canvas's order.
+    void AppendGroup(std::span<Graphic* const> members, std::vector<DrawItem>& items, int sortingOrder, float distance,
+                     bool pixelSpace);
+    // Notes which members changed this frame.
+    void Look(std::span<Graphic* const> members, std::uint64_t frame);
+    [[nodiscard]] Run StillRun(std::uint64_t frame) const;
+    // Whether anything of the run gets through the mask above it.
+    [[nodiscard]] static bool InView(std::span<Graphic* const> members, Run run);
+    // Draws the run's members into the picture; false when they cannot be drawn so.
+    bool DrawPicture(std::span<Graphic* const> members, Run run, bool pixelSpace);
+    void DropPicture();
+
+    // Runtime state; a copy starts afresh.
+    std::size_t firstMember_ = 0;
+    std::size_t memberCount_ = 0;
+    std::vector<Seen> seen_;
+    Run run_;
+    // The frame on which the picture was last drawn, and the context it lives in.
+    std::uint64_t picturedAt_ = 0;
+    std::uint64_t generation_ = 0;
+    // The picture shows the run as it stands (it may show nothing, when nothing in the run draws).
+    bool drawn_ = false;
+    bool pictured_ = false;
+    std::uint64_t picturesDrawn_ = 0;
+    // Where the picture lies in the group's space, and its pixels across.
+    UI::Rect pictureRect_;
+    // World units per unit of the group's space when the picture was drawn.
+    glm::vec2 pictureScale_{0.0F};
+    std::shared_ptr<RenderTexture> picture_;
+    std::vector<DrawItem> scratch_;
+    VertexHelper vertices_;
+};
+
+} // namespace Engine::UI

@@ -1,0 +1,143 @@
+#include "engine/ui/StillGroup.h"
+
+#include "WidgetFixture.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectMask.h"
+
+namespace {
+
+using Engine::UI::StillGroup;
+using Testing::BLACK;
+using Testing::GREEN;
+using Testing::PixelNear;
+using Testing::RED;
+
+constexpr Engine::Color32 PINK{255, 128, 128, 255};
+constexpr Engine::Color32 GREY{128, 128, 128, 255};
+constexpr Engine::Color32 BLUE{0, 0, 255, 255};
+
+// A group of 60 x 60 in the middle of the 100 x 100 screen: a red square of 40 with a green one of 10 in its middle,
+// and a half-white square of 20 over the red square's top right corner, half on it and half on the black around it.
+class StillGroups : public Testing::WidgetFixture {
+protected:
+    StillGroups() {
+        Engine::Object& object = Place("group", {50, 50}, {60, 60});
+        group = &object.AddBehaviour<StillGroup>();
+        red = &MakeImage(object, {.size = {40, 40}}, Testing::RED_COLOR, "red");
+        green = &MakeImage(object, {.size = {10, 10}}, Testing::GREEN_COLOR, "green");
+        MakeImage(object, {.position = {20, 20}, .size = {20, 20}}, {1, 1, 1, 0.5F}, "veil");
+    }
+
+    // Frames enough for whatever changed to hold still and be taken into the picture.
+    void Settle() { Frames(StillGroup::STILL_FRAMES + 1); }
+
+    // What the group draws looks as its parts drawn one by one do, with the group's corner at `corner`.
+    void ExpectTheParts(const Engine::Image& frame, glm::ivec2 corner = {20, 20}) {
+        const auto at = [&](int x, int y) { return glm::ivec2(corner.x + x, corner.y + y); };
+        EXPECT_TRUE(PixelNear(frame, at(12, 12).x, at(12, 12).y, RED));
+        EXPECT_TRUE(PixelNear(frame, at(30, 30).x, at(30, 30).y, GREEN));
+        EXPECT_TRUE(PixelNear(frame, at(45, 45).x, at(45, 45).y, PINK)) << "the veil over the red square";
+        EXPECT_TRUE(PixelNear(frame, at(55, 55).x, at(55, 55).y, GREY)) << "the veil over nothing";
+        EXPECT_TRUE(PixelNear(frame, at(5, 5).x, at(5, 5).y, BLACK));
+    }
+
+    StillGroup* group;
+    Engine::UI::Image* red;
+    Engine::UI::Image* green;
+};
+
+TEST_F(StillGroups, HeldStillThePartsAreDrawnAsOnePictureThatLooksAsTheyDoAndMovesWithTheGroup) {
+    Engine::Graphics& graphics = *Runtime().GetGraphics();
+    ExpectTheParts(Frame());
+    EXPECT_FALSE(group->Pictured()) << "parts just made are drawn as they are";
+
+    Settle();
+    graphics.ResetStats();
+    ExpectTheParts(Frame());
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_EQ(group->PicturedMembers(), 3);
+    EXPECT_EQ(graphics.Stats().items, 1) << "one picture in place of three parts";
+    const std::uint64_t pictures = group->PicturesDrawn();
+
+    // Moved by a part of a pixel and then some: the picture goes along on whole pixels, and is not drawn again.
+    Engine::UI::RectTransform::Of(group->GetObject()).SetAnchoredPosition({60.4F, 45.3F});
+    ExpectTheParts(Frame(), {30, 15});
+    Frames(3);
+    EXPECT_EQ(group->PicturesDrawn(), pictures);
+}
+
+TEST_F(StillGroups, APartThatChangesIsDrawnAsItIsAtOnceAndTakenBackWhenItHoldsStill) {
+    Settle();
+    const std::uint64_t pictures = group->PicturesDrawn();
+
+    // The red square in the middle of the order turns blue: it shows at once, and the run left is too short.
+    red->SetColor(Testing::BLUE_COLOR);
+    Engine::Image frame = Frame();
+    EXPECT_TRUE(PixelNear(frame, 32, 32, BLUE));
+    EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN)) << "the parts over it stay over it";
+    EXPECT_FALSE(group->Pictured());
+
+    Settle();
+    frame = Frame();
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_EQ(group->PicturesDrawn(), pictures + 1);
+    EXPECT_TRUE(PixelNear(frame, 32, 32, BLUE));
+    EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN));
+
+    // A part that never holds still, under three that do: the picture takes the three, over it.
+    auto& pulse = MakeImage(group->GetObject(), {.size = {50, 50}}, Testing::WHITE_COLOR, "pulse");
+    pulse.GetObject().SetSiblingIndex(0);
+    for (int i = 0; i < StillGroup::STILL_FRAMES + 2; ++i) {
+        pulse.SetColor({1, 1, 1, i % 2 == 0 ? 1.0F : 0.9F});
+        frame = Frame();
+    }
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_EQ(group->PicturedMembers(), 3);
+    EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN)) << "the still parts stay over it";
+    EXPECT_TRUE(PixelNear(frame, 27, 27, {240, 240, 240, 255}, 20)) << "it shows round them";
+}
+
+TEST_F(StillGroups, UnderAMaskThePictureIsClippedAndGivenBackWhileNothingOfItShows) {
+    // A mask over the left half of the screen, the group within it.
+    Engine::Object& window = Place("window", {25, 50}, {50, 100});
+    window.AddBehaviour<Engine::UI::RectMask>();
+    Engine::Object& object = group->GetObject();
+    object.SetParent(&window, false);
+    auto& rect = Engine::UI::RectTransform::Of(object);
+    rect.SetAnchors({0.5F, 0.5F}, {0.5F, 0.5F});
+    rect.SetAnchoredPosition({25, 0});
+    Settle();
+    Engine::Image frame = Frame();
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_TRUE(PixelNear(frame, 45, 40, RED));
+    EXPECT_TRUE(PixelNear(frame, 55, 40, BLACK)) << "on the red square, right of the mask";
+    const int textures = Engine::Texture::LiveCount();
+
+    // Out of the window: given back, for the next picture to take.
+    rect.SetAnchoredPosition({-80, 0});
+    Frames(2);
+    EXPECT_FALSE(group->Pictured());
+    EXPECT_LE(Engine::Texture::LiveCount(), textures);
+
+    rect.SetAnchoredPosition({25, 0});
+    Settle();
+    frame = Frame();
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_TRUE(PixelNear(frame, 45, 40, RED));
+    EXPECT_TRUE(PixelNear(frame, 55, 40, BLACK));
+    EXPECT_LE(Engine::Texture::LiveCount(), textures) << "the picture given back is taken again";
+}
+
+TEST_F(StillGroups, APartDrawnInThePictureStillTakesTaps) {
+    int clicks = 0;
+    auto& button = green->GetObject().AddBehaviour<Engine::UI::Button>();
+    button.OnClick().Add([&clicks] { ++clicks; });
+    Settle();
+    ASSERT_TRUE(group->Pictured());
+    Tap({50, 50});
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace

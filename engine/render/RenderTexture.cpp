@@ -3,27 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 
-#include <atomic>
-
 namespace Engine {
-
-namespace {
-
-std::atomic<int> liveRenderTextures{0};
-
-} // namespace
 
 RenderTexture::RenderTexture(int width, int height, bool depth)
     : Texture(width, height, TextureFormat::Rgba8), depth_(depth) {
-    ++liveRenderTextures;
-}
-
-int RenderTexture::LiveCount() {
-    return liveRenderTextures.load();
 }
 
 RenderTexture::~RenderTexture() {
-    --liveRenderTextures;
     if (Gl::Alive(generation_)) {
         if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
         if (depthBuffer_ != 0) glDeleteRenderbuffers(1, &depthBuffer_);

@@ -18,9 +18,6 @@ public:
     bool Bind();
     [[nodiscard]] std::optional<Image> ReadPixels() override;
 
-    // Render textures alive now, in any context; each is counted by Texture::LiveCount as well.
-    [[nodiscard]] static int LiveCount();
-
 private:
     bool depth_;
     bool reported_ = false;

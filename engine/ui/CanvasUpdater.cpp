@@ -160,6 +160,28 @@ void CanvasUpdater::GiveBackPicture(std::shared_ptr<RenderTexture> picture) {
     sparePictures_.push_back({std::move(picture), Time::FrameCount()});
 }
 
+std::shared_ptr<const TextureSheets::Cell> CanvasUpdater::PlacePicture(RenderTexture& picture, FilterMode filter) {
+    // Cells a little larger than the picture, so that pictures that differ by a few pixels share sheets.
+    constexpr int STEP = 32;
+    const glm::ivec2 cell = ((glm::ivec2(picture.Width(), picture.Height()) + (STEP - 1)) / STEP) * STEP;
+    auto found = std::ranges::find_if(
+        pictureSheets_, [&](const PictureSheets& sheets) { return sheets.cell == cell && sheets.filter == filter; });
+    if (found == pictureSheets_.end()) {
+        pictureSheets_.push_back({cell, filter, std::make_unique<TextureSheets>(cell)});
+        found = pictureSheets_.end() - 1;
+    }
+    auto placed = found->sheets->Place(picture);
+    if (placed) placed->sheet->SetFilter(filter);
+    return placed;
+}
+
+int CanvasUpdater::PictureTextures() const {
+    std::size_t count = sparePictures_.size();
+    for (const PictureSheets& sheets : pictureSheets_)
+        count += sheets.sheets->SheetCount();
+    return static_cast<int>(count);
+}
+
 void CanvasUpdater::ForceUpdate() {
     if (!updating_) RunPhase();
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureSheets.h"
 #include "engine/ui/VertexHelper.h"
 
 #include <cstdint>
@@ -107,6 +109,11 @@ public:
     // Keeps a picture no longer drawn for the next that wants its size, up to SPARE_PICTURES of them, each for
     // SPARE_FRAMES frames.
     void GiveBackPicture(std::shared_ptr<RenderTexture> picture);
+    // A copy of a finished picture on a sheet shared with the others of about its size and sampled alike, so that
+    // pictures side by side draw from one texture; nothing when it cannot be copied.
+    [[nodiscard]] std::shared_ptr<const TextureSheets::Cell> PlacePicture(RenderTexture& picture, FilterMode filter);
+    // Textures that hold pictures now: the sheets and those kept for reuse.
+    [[nodiscard]] int PictureTextures() const;
 
     // A still group drew its picture.
     void CountPicture() { ++counts_.pictures; }
@@ -147,6 +154,12 @@ private:
         std::uint64_t since;
     };
     std::vector<SparePicture> sparePictures_;
+    struct PictureSheets {
+        glm::ivec2 cell;
+        FilterMode filter;
+        std::unique_ptr<TextureSheets> sheets;
+    };
+    std::vector<PictureSheets> pictureSheets_;
     bool shaderMissing_ = false;
     bool straightenMissing_ = false;
     std::uint64_t pass_ = 0;

@@ -40,7 +40,7 @@ StillGroup::StillGroup(const StillGroup& other) : Graphic(other) {
 StillGroup::~StillGroup() = default;
 
 std::shared_ptr<Texture> StillGroup::MainTexture() const {
-    if (picture_) return picture_;
+    if (picture_) return picture_->sheet;
     return Graphic::MainTexture();
 }
 
@@ -52,7 +52,8 @@ void StillGroup::OnDisable() {
 
 void StillGroup::OnPopulateMesh(VertexHelper& vertices) {
     if (!picture_ || pictureRect_.width <= 0 || pictureRect_.height <= 0) return;
-    vertices.AddRect(pictureRect_.Min(), pictureRect_.Max(), {0, 0}, {1, 1}, Color32::From(Color()));
+    vertices.AddRect(pictureRect_.Min(), pictureRect_.Max(), picture_->uvMin, picture_->uvMin + picture_->uvSize,
+                     Color32::From(Color()));
 }
 
 void StillGroup::Look(std::span<Graphic* const> members, std::uint64_t frame) {
@@ -181,18 +182,19 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
     for (std::size_t i = run.first; i < run.first + run.count; ++i)
         members[i]->AppendUnclippedItem(scratch_);
     updater.PictureRenderer().Render(view, scratch_);
-    if (!picture_ || picture_->Width() != size.x || picture_->Height() != size.y) {
-        updater.GiveBackPicture(std::move(picture_));
-        picture_ = updater.TakePicture(size.x, size.y);
-    }
-    const bool straightened = updater.Straighten(drawn, *picture_);
+    const std::shared_ptr<RenderTexture> straight = updater.TakePicture(size.x, size.y);
+    // Texel for pixel on the screen; smoothed where the canvas lies in the world.
+    std::shared_ptr<const TextureSheets::Cell> placed =
+        updater.Straighten(drawn, *straight)
+            ? updater.PlacePicture(*straight, pixelSpace ? FilterMode::Point : FilterMode::Bilinear)
+            : nullptr;
     updater.GiveBackPicture(drawn);
-    if (!straightened) {
+    updater.GiveBackPicture(straight);
+    if (!placed) {
         DropPicture();
         return false;
     }
-    // Texel for pixel on the screen; smoothed where the canvas lies in the world.
-    picture_->SetFilter(pixelSpace ? FilterMode::Point : FilterMode::Bilinear);
+    picture_ = std::move(placed);
     generation_ = Gl::Generation();
     ++picturesDrawn_;
     updater.CountPicture();
@@ -209,7 +211,6 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
 
 void StillGroup::DropPicture() {
     const bool had = picture_ != nullptr;
-    if (had && CanvasUpdater::Exists()) CanvasUpdater::Current().GiveBackPicture(std::move(picture_));
     picture_ = nullptr;
     drawn_ = false;
     pictured_ = false;

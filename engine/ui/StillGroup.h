@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/TextureSheets.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/VertexHelper.h"
@@ -8,10 +9,6 @@
 #include <memory>
 #include <span>
 #include <vector>
-
-namespace Engine {
-class RenderTexture;
-}
 
 namespace Engine::UI {
 
@@ -22,8 +19,9 @@ namespace Engine::UI {
 // drawing order, in its place there, so whatever overlaps keeps its order. The group's own transform and those
 // above it may move freely: the picture goes with them, on whole pixels in a screen overlay. Members keep their
 // places in their canvas's order for pointer hits; the mask above the group clips the picture, not the members in
-// it. A group within a group is a member like any other and draws nothing of its own. The picture lives only on the
-// GPU, is drawn again after the context is lost, and is given back while the group draws none.
+// it. A group within a group is a member like any other and draws nothing of its own. Pictures of about one size
+// share textures (see CanvasUpdater::PlacePicture), so that groups side by side draw together. A picture lives only
+// on the GPU, is drawn again after the context is lost, and is given back while the group draws none.
 class StillGroup final : public Graphic {
 public:
     // Frames a member must go unchanged before the picture takes it in.
@@ -92,11 +90,12 @@ private:
     bool drawn_ = false;
     bool pictured_ = false;
     std::uint64_t picturesDrawn_ = 0;
-    // Where the picture lies in the group's space, and its pixels across.
+    // Where the picture lies in the group's space.
     UI::Rect pictureRect_;
     // World units per unit of the group's space when the picture was drawn.
     glm::vec2 pictureScale_{0.0F};
-    std::shared_ptr<RenderTexture> picture_;
+    // Its place on the sheets of pictures.
+    std::shared_ptr<const TextureSheets::Cell> picture_;
     std::vector<DrawItem> scratch_;
     VertexHelper vertices_;
 };

@@ -213,7 +213,9 @@ void AccountManager::LogDebug(std::vector<MapPtr> param, const std::function<voi
         replied = [onDone](const Value&, std::int32_t) { onDone(); };
         failed = [onDone](const std::string&) { onDone(); };
     }
-    Run(RunBatch({"debug"}, std::move(param), true, std::move(replied), std::move(failed), true));
+    // A call for each line, in one request.
+    std::vector<std::string> methods(param.size(), "debug");
+    Run(RunBatch(std::move(methods), std::move(param), true, std::move(replied), std::move(failed), true));
 }
 
 bool AccountManager::IsValidEmail(const std::optional<std::string_view>& email) {

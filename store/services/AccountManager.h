@@ -64,8 +64,8 @@ public:
     void Initialize(const std::function<void(bool)>& onComplete = {});
     // Waits until the device is online, then initialises again.
     Engine::Routine DelayedInit();
-    // One "debug" call with the given parameter maps, keyed; the reply and any failure are ignored, unlogged.
-    // onDone, when given, is told that the call has ended, either way.
+    // A "debug" call for each of the given parameter maps, keyed, all in one request; the reply and any failure are
+    // ignored, unlogged. onDone, when given, is told that the request has ended, either way.
     void LogDebug(std::vector<DataTree::MapPtr> param, const std::function<void()>& onDone = {});
 
     [[nodiscard]] static bool IsValidEmail(const std::optional<std::string_view>& email);

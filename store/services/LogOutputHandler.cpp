@@ -7,7 +7,9 @@
 #include "store/services/AppVersions.h"
 #include "store/services/UserPreferences.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -89,12 +91,14 @@ Engine::Routine LogOutputHandler::Forward() {
     for (;;) {
         while (pending_.empty() || !Ready())
             co_await Engine::EndOfFrame{};
-        // One line at a time: a burst of errors must not become a burst of connections.
+        // One request at a time, with the lines waiting: a burst of errors must not become a burst of connections.
         auto ended = std::make_shared<bool>(false);
+        const auto count = static_cast<std::ptrdiff_t>(std::min(pending_.size(), LINES_PER_REQUEST));
+        std::vector<DataTree::MapPtr> lines(pending_.begin(), pending_.begin() + count);
+        pending_.erase(pending_.begin(), pending_.begin() + count);
         handling_ = true;
-        BookStore::AccountManager::Instance()->LogDebug({pending_.front()}, [ended] { *ended = true; });
+        BookStore::AccountManager::Instance()->LogDebug(std::move(lines), [ended] { *ended = true; });
         handling_ = false;
-        pending_.pop_front();
         while (!*ended && BookStore::AccountManager::Instance())
             co_await Engine::NextFrame{};
     }

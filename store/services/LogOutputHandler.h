@@ -13,11 +13,13 @@
 
 // Forwards engine log lines of the types switched on to the store server, as the API method "debug". Lines wait,
 // at most MAX_PENDING of them (the oldest go first), until the account manager has an address and a user key; they
-// are sent from the main thread, one call at a time, and the forwarder's own failures are never forwarded. The last one
-// enabled is the instance; it lives for the whole run beside the services.
+// are sent from the main thread, one request at a time, each with up to LINES_PER_REQUEST of those waiting as a
+// batch of calls, and the forwarder's own failures are never forwarded. The last one enabled is the instance; it
+// lives for the whole run beside the services.
 class LogOutputHandler final : public Engine::Behaviour {
 public:
     static constexpr std::size_t MAX_PENDING = 64;
+    static constexpr std::size_t LINES_PER_REQUEST = 16;
 
     [[nodiscard]] static LogOutputHandler* instance();
 

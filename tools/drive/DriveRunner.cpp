@@ -11,8 +11,8 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/CanvasUpdater.h"
 #include "foundation/tween/Tween.h"
 #include "foundation/tween/TweenBase.h"
 
@@ -36,7 +36,8 @@ nlohmann::json LiveCounts() {
     return {
         {"objects", Engine::Object::LiveCount()},
         {"textures", Engine::Texture::LiveCount()},
-        {"drawnTextures", Engine::RenderTexture::LiveCount()},
+        {"drawnTextures",
+         Engine::UI::CanvasUpdater::Exists() ? Engine::UI::CanvasUpdater::Current().PictureTextures() : 0},
         {"meshes", Engine::Mesh::LiveCount()},
         {"materials", Engine::Material::LiveCount()},
         {"sounds", Engine::AudioClip::LiveCount()},

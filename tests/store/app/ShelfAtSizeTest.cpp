@@ -2,8 +2,8 @@
 #include "engine/core/Object.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureLoader.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -249,7 +249,7 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     EXPECT_EQ(covers.LoadsStarted(), built);
     // Beside the pictures that the shelf draws of its books, which come and go with them.
     const auto others = [&covers] {
-        return Engine::Texture::LiveCount() - Engine::RenderTexture::LiveCount() -
+        return Engine::Texture::LiveCount() - Engine::UI::CanvasUpdater::Current().PictureTextures() -
                static_cast<int>(covers.CachedTextures());
     };
     const int otherTextures = others();

@@ -269,6 +269,9 @@ TEST_F(AccountTest, ForwardsErrorLinesOnceTheDeviceHasAKeyAndHoldsOnlySoManyBefo
     Engine::Log::Warning("odd page");
     EXPECT_EQ(forwarder.Pending(), LogOutputHandler::MAX_PENDING);
     Register();
+    ASSERT_TRUE(RunUntil([&] { return forwarder.Pending() < LogOutputHandler::MAX_PENDING; }));
+    EXPECT_EQ(forwarder.Pending(), LogOutputHandler::MAX_PENDING - LogOutputHandler::LINES_PER_REQUEST)
+        << "the first request takes as many lines as it may";
     ASSERT_TRUE(RunUntil(
         [&] { return forwarder.Pending() == 0 && store.DebugLines().size() >= LogOutputHandler::MAX_PENDING; }));
     Frames(10);

@@ -35,14 +35,14 @@ struct TextureSheets::State {
     }
 };
 
-TextureSheets::TextureSheets(glm::ivec2 cellSize) : state_(std::make_shared<State>()) {
+TextureSheets::TextureSheets(glm::ivec2 cellSize, int leastCells) : state_(std::make_shared<State>()) {
     State& state = *state_;
     state.cell = glm::max(cellSize, glm::ivec2(1));
     state.pitch = state.cell + (2 * RIM);
     const int largest = std::max(state.pitch.x, state.pitch.y);
     // The smallest power of two from SHEET_SIDE up that holds the least cells, as the driver allows.
     state.side = SHEET_SIDE;
-    while (state.side < Texture::MaxSide() && (state.side / state.pitch.x) * (state.side / state.pitch.y) < LEAST_CELLS)
+    while (state.side < Texture::MaxSide() && (state.side / state.pitch.x) * (state.side / state.pitch.y) < leastCells)
         state.side *= 2;
     state.side = std::max(std::min(state.side, Texture::MaxSide()), 1);
     state.grid = largest <= state.side ? glm::ivec2(state.side) / state.pitch : glm::ivec2(0);

@@ -31,8 +31,9 @@ public:
     // A sheet holds at least this many cells, as far as the driver's largest texture allows.
     static constexpr int LEAST_CELLS = 16;
 
-    // Cells of `cellSize` texels at most; a side below 1 counts as 1.
-    explicit TextureSheets(glm::ivec2 cellSize);
+    // Cells of `cellSize` texels at most; a side below 1 counts as 1. Sheets grow from SHEET_SIDE until they hold
+    // `leastCells` of them.
+    explicit TextureSheets(glm::ivec2 cellSize, int leastCells = LEAST_CELLS);
     ~TextureSheets();
     TextureSheets(const TextureSheets&) = delete;
     TextureSheets& operator=(const TextureSheets&) = delete;

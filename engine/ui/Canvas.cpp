@@ -207,8 +207,16 @@ void Canvas::Walk(Object& object, StillGroup* group) {
             graphic->depth_ = static_cast<int>(drawOrder_.size());
             graphic->group_ = group;
             drawOrder_.push_back(graphic);
-            if (auto* still = BehaviourCast<StillGroup>(graphic); still && group == nullptr && opened == nullptr)
-                opened = still;
+            if (auto* still = BehaviourCast<StillGroup>(graphic)) {
+                still->firstMember_ = drawOrder_.size();
+                still->memberCount_ = 0;
+                if (group == nullptr && opened == nullptr) {
+                    opened = still;
+                } else {
+                    // Within another group, or a second on one object: it draws nothing of its own.
+                    still->DropPicture();
+                }
+            }
         }
     }
     if (opened) opened->firstMember_ = drawOrder_.size();
@@ -231,9 +239,10 @@ void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {
         Graphic* graphic = order[i];
         // A group draws its members, from its picture or as they are.
         if (auto* group = BehaviourCast<StillGroup>(graphic); group && graphic->group_ == nullptr) {
-            group->AppendGroup(std::span(order).subspan(i + 1, group->memberCount_), items, SortingOrder(), distance,
-                               pixels);
-            i += group->memberCount_;
+            group->AppendGroup(std::span(order).subspan(group->firstMember_, group->memberCount_), items,
+                               SortingOrder(), distance, pixels);
+            // Past its members; a second group on its object, before them, draws nothing of its own.
+            if (group->memberCount_ > 0) i = std::max(i, group->firstMember_ + group->memberCount_ - 1);
             continue;
         }
         graphic->AppendDrawItem(items, SortingOrder(), distance);

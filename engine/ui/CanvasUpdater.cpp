@@ -167,12 +167,21 @@ std::shared_ptr<const TextureSheets::Cell> CanvasUpdater::PlacePicture(RenderTex
     auto found = std::ranges::find_if(
         pictureSheets_, [&](const PictureSheets& sheets) { return sheets.cell == cell && sheets.filter == filter; });
     if (found == pictureSheets_.end()) {
-        pictureSheets_.push_back({cell, filter, std::make_unique<TextureSheets>(cell)});
+        // Sheets no larger than the first side that holds one picture: a few large pictures are not worth a texture
+        // of many cells.
+        pictureSheets_.push_back({cell, filter, std::make_unique<TextureSheets>(cell, 1)});
         found = pictureSheets_.end() - 1;
     }
     auto placed = found->sheets->Place(picture);
     if (placed) placed->sheet->SetFilter(filter);
     return placed;
+}
+
+int CanvasUpdater::HeldPictures() const {
+    std::size_t held = 0;
+    for (const PictureSheets& sheets : pictureSheets_)
+        held += sheets.sheets->HeldCells();
+    return static_cast<int>(held);
 }
 
 int CanvasUpdater::PictureTextures() const {

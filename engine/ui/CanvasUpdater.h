@@ -112,7 +112,8 @@ public:
     // A copy of a finished picture on a sheet shared with the others of about its size and sampled alike, so that
     // pictures side by side draw from one texture; nothing when it cannot be copied.
     [[nodiscard]] std::shared_ptr<const TextureSheets::Cell> PlacePicture(RenderTexture& picture, FilterMode filter);
-    // Textures that hold pictures now: the sheets and those kept for reuse.
+    // Pictures held on the sheets now, and the textures that hold pictures: the sheets and those kept for reuse.
+    [[nodiscard]] int HeldPictures() const;
     [[nodiscard]] int PictureTextures() const;
 
     // A still group drew its picture.

@@ -169,7 +169,8 @@ private:
     int depth_ = -1;
     // The still group whose picture may draw it, as of the last walk of its canvas; null outside one.
     StillGroup* group_ = nullptr;
-    // Rises whenever what it draws changes: its mesh, its colours or its material.
+    // Rises whenever it rebuilds its mesh, its colours or its material (the last, also when its base material's values
+    // are found changed).
     std::uint64_t drawStamp_ = 0;
     // The render material without the mask's clip, made when a picture first asks for it.
     std::shared_ptr<Material> unclippedMaterial_;

@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/CanvasUpdater.h"
+#include "engine/ui/RectMask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,15 +57,27 @@ void StillGroup::OnPopulateMesh(VertexHelper& vertices) {
                      Color32::From(Color()));
 }
 
+bool StillGroup::ClippedAlike(const Graphic& member) const {
+    return member.mask_.Get() == mask_.Get() && member.maskable_ == maskable_;
+}
+
 void StillGroup::Look(std::span<Graphic* const> members, std::uint64_t frame) {
     if (seen_.size() != members.size()) seen_.assign(members.size(), Seen{});
     const Transform& own = GetTransform();
     for (std::size_t i = 0; i < members.size(); ++i) {
-        const Graphic& member = *members[i];
+        Graphic& member = *members[i];
+        // A change of its material's own values shows in its stamp once the copy it draws with is brought up to date.
+        member.RefreshMaterial();
         const std::uint64_t placed = member.GetTransform().StampBelow(own);
         Seen& seen = seen_[i];
-        if (seen.member != &member || seen.drawn != member.drawStamp_ || seen.placed != placed)
+        // Clipped by a mask of its own (or by none), it never holds still for the picture.
+        if (seen.member != &member || seen.drawn != member.drawStamp_ || seen.placed != placed || !ClippedAlike(member))
             seen = Seen{&member, member.drawStamp_, placed, frame};
+    }
+    // While the group's scale moves (a press that shrinks it), its parts are drawn as they are.
+    if (const glm::vec2 scale = ScaleOf(own.LocalToWorld()); scale != scale_) {
+        scale_ = scale;
+        scaledAt_ = frame;
     }
 }
 
@@ -87,14 +100,13 @@ void StillGroup::AppendGroup(std::span<Graphic* const> members, std::vector<Draw
     const std::uint64_t frame = Time::FrameCount();
     Look(members, frame);
     const Run run = StillRun(frame);
-    bool pictured = run.count >= SHORTEST_RUN;
+    bool pictured = run.count >= SHORTEST_RUN && frame - scaledAt_ >= STILL_FRAMES;
     if (pictured) {
         const auto first = seen_.begin() + static_cast<std::ptrdiff_t>(run.first);
         const bool changed = std::any_of(first, first + static_cast<std::ptrdiff_t>(run.count),
                                          [this](const Seen& seen) { return seen.changedAt > picturedAt_; });
-        const glm::vec2 scale = ScaleOf(GetTransform().LocalToWorld());
         const bool rescaled =
-            glm::any(glm::greaterThan(glm::abs(scale - pictureScale_), pictureScale_ * SCALE_TOLERANCE));
+            glm::any(glm::greaterThan(glm::abs(scale_ - pictureScale_), pictureScale_ * SCALE_TOLERANCE));
         if (!drawn_ || run != run_ || changed || rescaled || (picture_ && !Gl::Alive(generation_))) {
             // A run that its mask hides whole is not worth a picture.
             pictured = InView(members, run) && DrawPicture(members, run, pixelSpace);

@@ -12,24 +12,28 @@
 
 namespace Engine::UI {
 
-// Draws the graphics below its object that hold still from one picture of them, drawn again only when one of them
+// Draws the graphics below its object that hold still from one picture of them, drawn again when one of them
 // changes: a book on a shelf, with its frame, cover, title and badges, costs its canvas one item a frame in place of
-// one for each part. A member that changed within the last STILL_FRAMES frames (its mesh, colours, material, or its
-// place within the group) is drawn as it is; the picture stands for the longest unbroken run of still members in the
-// drawing order, in its place there, so whatever overlaps keeps its order. The group's own transform and those
-// above it may move freely: the picture goes with them, on whole pixels in a screen overlay. Members keep their
-// places in their canvas's order for pointer hits; the mask above the group clips the picture, not the members in
-// it. A group within a group is a member like any other and draws nothing of its own. Pictures of about one size
-// share textures (see CanvasUpdater::PlacePicture), so that groups side by side draw together. A picture lives only
-// on the GPU, is drawn again after the context is lost, and is given back while the group draws none.
+// one for each part. A member that changed within the last STILL_FRAMES frames (its mesh, colours, its material or
+// that material's values, or its place within the group) is drawn as it is, and so is one clipped otherwise than the
+// group (by a mask of its own, or not maskable); the picture stands for the longest unbroken run of still members
+// in the drawing order, in its place there, so whatever overlaps keeps its order. The transforms above the group may
+// move it freely, and the picture goes with them, on whole pixels in a screen overlay; while the group's scale moves
+// (a button's press), its members are drawn as they are. Members keep their places in their canvas's order for
+// pointer hits. Pixels that a member's texture changes in place (a render texture it shows) are not seen: such a
+// graphic belongs outside a group. A group within a group, or a second on one object, is a member like any other
+// and draws nothing of its own. Pictures of a size and sampling share sheets (see CanvasUpdater::PlacePicture), so
+// that groups side by side draw together. A picture lives only on the GPU, is drawn again after the context is lost,
+// and is given back while the group draws none.
 class StillGroup final : public Graphic {
 public:
     // Frames a member must go unchanged before the picture takes it in.
     static constexpr int STILL_FRAMES = 8;
     // A run of fewer still members than this is drawn as it is.
     static constexpr int SHORTEST_RUN = 3;
-    // Pictures are at most this many pixels across either way; a larger run is drawn as it is.
-    static constexpr int LARGEST_PICTURE = 4096;
+    // Pictures are at most this many pixels across either way, so that the cell of one fits a sheet of the least
+    // side; a larger run is drawn as it is.
+    static constexpr int LARGEST_PICTURE = 960;
 
     StillGroup();
     StillGroup(const StillGroup& other);
@@ -69,7 +73,7 @@ private:
     // Adds the draw items of the group and its members, which follow it in the canvas's order.
     void AppendGroup(std::span<Graphic* const> members, std::vector<DrawItem>& items, int sortingOrder, float distance,
                      bool pixelSpace);
-    // Notes which members changed this frame.
+    // Notes which members changed this frame, and whether the group's own scale did.
     void Look(std::span<Graphic* const> members, std::uint64_t frame);
     [[nodiscard]] Run StillRun(std::uint64_t frame) const;
     // Whether anything of the run gets through the mask above it.
@@ -77,6 +81,8 @@ private:
     // Draws the run's members into the picture; false when they cannot be drawn so.
     bool DrawPicture(std::span<Graphic* const> members, Run run, bool pixelSpace);
     void DropPicture();
+    // Whether a member can be drawn into the picture at all: clipped as the picture will be.
+    [[nodiscard]] bool ClippedAlike(const Graphic& member) const;
 
     // Runtime state; a copy starts afresh.
     std::size_t firstMember_ = 0;
@@ -92,8 +98,10 @@ private:
     std::uint64_t picturesDrawn_ = 0;
     // Where the picture lies in the group's space.
     UI::Rect pictureRect_;
-    // World units per unit of the group's space when the picture was drawn.
+    // World units per unit of the group's space when the picture was drawn, as last seen, and when that last changed.
     glm::vec2 pictureScale_{0.0F};
+    glm::vec2 scale_{0.0F};
+    std::uint64_t scaledAt_ = 0;
     // Its place on the sheets of pictures.
     std::shared_ptr<const TextureSheets::Cell> picture_;
     std::vector<DrawItem> scratch_;

@@ -36,7 +36,8 @@ nlohmann::json LiveCounts() {
     return {
         {"objects", Engine::Object::LiveCount()},
         {"textures", Engine::Texture::LiveCount()},
-        {"drawnTextures",
+        {"pictures", Engine::UI::CanvasUpdater::Exists() ? Engine::UI::CanvasUpdater::Current().HeldPictures() : 0},
+        {"pictureTextures",
          Engine::UI::CanvasUpdater::Exists() ? Engine::UI::CanvasUpdater::Current().PictureTextures() : 0},
         {"meshes", Engine::Mesh::LiveCount()},
         {"materials", Engine::Material::LiveCount()},

@@ -2,8 +2,11 @@
 
 #include "WidgetFixture.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/RectMask.h"
 
 namespace {
@@ -66,6 +69,35 @@ TEST_F(StillGroups, HeldStillThePartsAreDrawnAsOnePictureThatLooksAsTheyDoAndMov
     ExpectTheParts(Frame(), {30, 15});
     Frames(3);
     EXPECT_EQ(group->PicturesDrawn(), pictures);
+
+    // Pressed, it shrinks and grows back: drawn as it is meanwhile, and drawn once more when it holds still.
+    Engine::Transform& transform = group->GetObject().GetTransform();
+    for (const float scale : {0.97F, 0.94F, 0.97F, 1.0F}) {
+        transform.SetLocalScale({scale, scale, 1});
+        Frames(1);
+        EXPECT_FALSE(group->Pictured());
+    }
+    Settle();
+    ExpectTheParts(Frame(), {30, 15});
+    EXPECT_EQ(group->PicturesDrawn(), pictures + 1);
+}
+
+TEST_F(StillGroups, AFadeAboveTheGroupIsTakenOnceAndAChangeOfAPartsMaterialReachesThePicture) {
+    auto& fade = canvas->GetObject().AddBehaviour<Engine::UI::CanvasGroup>();
+    fade.SetAlpha(0.5F);
+    auto tint = Engine::Material::Create(Engine::Shader::Find("UI/Default"));
+    red->SetMaterial(tint);
+    Settle();
+    Engine::Image frame = Frame();
+    ASSERT_TRUE(group->Pictured());
+    EXPECT_TRUE(PixelNear(frame, 32, 32, {128, 0, 0, 255})) << "half the red, not a quarter";
+
+    // The material's own colour halves the red again.
+    tint->SetColor("_Color", {0.5F, 0.5F, 0.5F, 1});
+    Settle();
+    frame = Frame();
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_TRUE(PixelNear(frame, 32, 32, {64, 0, 0, 255}));
 }
 
 TEST_F(StillGroups, APartThatChangesIsDrawnAsItIsAtOnceAndTakenBackWhenItHoldsStill) {
@@ -113,13 +145,14 @@ TEST_F(StillGroups, UnderAMaskThePictureIsClippedAndGivenBackWhileNothingOfItSho
     EXPECT_TRUE(group->Pictured());
     EXPECT_TRUE(PixelNear(frame, 45, 40, RED));
     EXPECT_TRUE(PixelNear(frame, 55, 40, BLACK)) << "on the red square, right of the mask";
-    const int textures = Engine::Texture::LiveCount();
+    const Engine::UI::CanvasUpdater& updater = Engine::UI::CanvasUpdater::Current();
+    EXPECT_EQ(updater.HeldPictures(), 1);
 
-    // Out of the window: given back, for the next picture to take.
+    // Out of the window: given back.
     rect.SetAnchoredPosition({-80, 0});
     Frames(2);
     EXPECT_FALSE(group->Pictured());
-    EXPECT_LE(Engine::Texture::LiveCount(), textures);
+    EXPECT_EQ(updater.HeldPictures(), 0);
 
     rect.SetAnchoredPosition({25, 0});
     Settle();
@@ -127,7 +160,7 @@ TEST_F(StillGroups, UnderAMaskThePictureIsClippedAndGivenBackWhileNothingOfItSho
     EXPECT_TRUE(group->Pictured());
     EXPECT_TRUE(PixelNear(frame, 45, 40, RED));
     EXPECT_TRUE(PixelNear(frame, 55, 40, BLACK));
-    EXPECT_LE(Engine::Texture::LiveCount(), textures) << "the picture given back is taken again";
+    EXPECT_EQ(updater.HeldPictures(), 1);
 }
 
 TEST_F(StillGroups, APartDrawnInThePictureStillTakesTaps) {

@@ -266,6 +266,10 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
         EXPECT_LE(covers.CachedBytes(), static_cast<std::size_t>(shown + KEPT) * 64 * 48 * 4);
         EXPECT_EQ(covers.CachedTextures(), 1U) << "a screenful of covers and those kept share one sheet";
         EXPECT_EQ(others(), otherTextures);
+        const auto& updater = Engine::UI::CanvasUpdater::Current();
+        EXPECT_LE(updater.HeldPictures(), shown) << "a picture at most for each book near the view";
+        EXPECT_LE(updater.PictureTextures(),
+                  updater.HeldPictures() + static_cast<int>(Engine::UI::CanvasUpdater::SPARE_PICTURES));
     }
     // Back at the top, the first row's covers had gone and came again.
     EXPECT_GT(covers.LoadsStarted(), 60);

@@ -239,10 +239,13 @@ void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {
         Graphic* graphic = order[i];
         // A group draws its members, from its picture or as they are.
         if (auto* group = BehaviourCast<StillGroup>(graphic); group && graphic->group_ == nullptr) {
+            // The other graphics on its object come first (a second group among them draws nothing of its own),
+            // then its members, past which the walk goes on.
+            for (std::size_t j = i + 1; j < group->firstMember_; ++j)
+                order[j]->AppendDrawItem(items, SortingOrder(), distance);
             group->AppendGroup(std::span(order).subspan(group->firstMember_, group->memberCount_), items,
                                SortingOrder(), distance, pixels);
-            // Past its members; a second group on its object, before them, draws nothing of its own.
-            if (group->memberCount_ > 0) i = std::max(i, group->firstMember_ + group->memberCount_ - 1);
+            i = group->firstMember_ + group->memberCount_ - 1;
             continue;
         }
         graphic->AppendDrawItem(items, SortingOrder(), distance);

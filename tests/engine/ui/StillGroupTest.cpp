@@ -163,6 +163,37 @@ TEST_F(StillGroups, UnderAMaskThePictureIsClippedAndGivenBackWhileNothingOfItSho
     EXPECT_EQ(updater.HeldPictures(), 1);
 }
 
+TEST_F(StillGroups, APartUnderAMaskOfItsOwnAGraphicBesideTheGroupAndAGroupWithinItAreDrawnAsTheyAre) {
+    // A blue backdrop on the group's own object, drawn before the parts.
+    Engine::Object& object = group->GetObject();
+    object.AddBehaviour<Engine::UI::Image>().SetColor(Testing::BLUE_COLOR);
+    // The green square through a window of its own, 4 wide: only its middle shows.
+    auto& window = MakeImage(object, {.size = {4, 10}}, Testing::WHITE_COLOR, "window").GetObject();
+    window.GetBehaviour<Engine::UI::Image>()->SetEnabled(false);
+    window.AddBehaviour<Engine::UI::RectMask>();
+    green->GetObject().SetParent(&window, false);
+    // A group of its own that held still, then put into this one.
+    Engine::Object& inner = Place("inner", {50, 50}, {10, 10});
+    auto& innerGroup = inner.AddBehaviour<StillGroup>();
+    for (const float x : {-4.0F, 0.0F, 4.0F})
+        MakeImage(inner, {.position = {x, -25}, .size = {2, 2}}, Testing::GREEN_COLOR, "dot");
+    Settle();
+    ASSERT_TRUE(innerGroup.Pictured());
+    inner.SetParent(&object, false);
+    auto& innerRect = Engine::UI::RectTransform::Of(inner);
+    innerRect.SetAnchors({0.5F, 0.5F}, {0.5F, 0.5F});
+    innerRect.SetAnchoredPosition({0, 0});
+    Settle();
+    const Engine::Image frame = Frame();
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_FALSE(innerGroup.Pictured()) << "within another group, it is a member";
+    EXPECT_TRUE(PixelNear(frame, 25, 25, BLUE)) << "the backdrop beside the group";
+    EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN));
+    EXPECT_TRUE(PixelNear(frame, 45, 50, RED)) << "the green square outside its window";
+    EXPECT_TRUE(PixelNear(frame, 50, 25, GREEN)) << "the inner group's dots";
+    EXPECT_TRUE(PixelNear(frame, 52, 25, BLUE));
+}
+
 TEST_F(StillGroups, APartDrawnInThePictureStillTakesTaps) {
     int clicks = 0;
     auto& button = green->GetObject().AddBehaviour<Engine::UI::Button>();

@@ -9,6 +9,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/StillGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "foundation/scroll/CustomScrollRect.h"
@@ -271,6 +272,9 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
         EXPECT_LE(updater.PictureTextures(),
                   updater.HeldPictures() + static_cast<int>(Engine::UI::CanvasUpdater::SPARE_PICTURES));
     }
+    // Held still, the books in view are drawn from pictures.
+    Frames(Engine::UI::StillGroup::STILL_FRAMES + 1);
+    EXPECT_GT(Engine::UI::CanvasUpdater::Current().HeldPictures(), 0);
     // Back at the top, the first row's covers had gone and came again.
     EXPECT_GT(covers.LoadsStarted(), 60);
     EXPECT_TRUE(Item("b0") && !Item("b0")->Destroyed());

@@ -214,11 +214,15 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
     run_ = run;
     pictureRect_ = UI::Rect::FromMinMax(low, high);
     pictureScale_ = ScaleOf(GetTransform().LocalToWorld());
-    // The quad and its material are wanted in this frame's drawing, not the next layout's.
+    RebuildQuad();
+    return true;
+}
+
+// The quad and its material are wanted in this frame's drawing, not the next layout's.
+void StillGroup::RebuildQuad() {
     verticesDirty_ = true;
     materialDirty_ = true;
     Rebuild(vertices_);
-    return true;
 }
 
 void StillGroup::DropPicture() {
@@ -228,11 +232,7 @@ void StillGroup::DropPicture() {
     pictured_ = false;
     run_ = {};
     pictureRect_ = {};
-    if (had && IsActiveAndEnabled()) {
-        verticesDirty_ = true;
-        materialDirty_ = true;
-        Rebuild(vertices_);
-    }
+    if (had && IsActiveAndEnabled()) RebuildQuad();
 }
 
 } // namespace Engine::UI

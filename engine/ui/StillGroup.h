@@ -81,6 +81,8 @@ private:
     // Draws the run's members into the picture; false when they cannot be drawn so.
     bool DrawPicture(std::span<Graphic* const> members, Run run, bool pixelSpace);
     void DropPicture();
+    // Builds the quad that shows the picture, and its material, at once.
+    void RebuildQuad();
     // Whether a member can be drawn into the picture at all: clipped as the picture will be.
     [[nodiscard]] bool ClippedAlike(const Graphic& member) const;
 

@@ -15,9 +15,11 @@ class RuntimeService {
 public:
     [[nodiscard]] static T& Get() {
         Runtime& runtime = Runtime::Current();
-        if (auto alive = instance_.lock(); alive && owner_ == &runtime) return *alive;
+        // Asked of every graphic every frame: a look at the count, without taking a share.
+        if (owner_ == &runtime && !instance_.expired()) return *raw_;
         auto made = std::make_shared<T>(runtime);
         instance_ = made;
+        raw_ = made.get();
         owner_ = &runtime;
         if constexpr (requires { made->RunPhase(); }) {
             runtime.Phase(T::SERVICE_PHASE).Add([made] { made->RunPhase(); });
@@ -33,6 +35,7 @@ public:
 
 private:
     static inline std::weak_ptr<T> instance_;
+    static inline T* raw_ = nullptr;
     static inline const Runtime* owner_ = nullptr;
 };
 

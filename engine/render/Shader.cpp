@@ -21,10 +21,10 @@ namespace {
 constexpr std::size_t MAX_NAME_LENGTH = 200;
 constexpr std::uintmax_t MAX_SOURCE_BYTES = 1 << 20;
 
-// The engine's own suffixes, longest first like every registered one: blending over what is behind, and adding
-// light to it.
+// The engine's own suffixes, longest first like every registered one: blending over what is behind, blending
+// colours that carry their alpha already, and adding light to it.
 std::vector<std::pair<std::string, std::string>> BuiltinSuffixes() {
-    return {{"Transparent", "TRANSPARENT"}, {"Additive", "ADDITIVE"}};
+    return {{"Premultiplied", "PREMULTIPLIED"}, {"Transparent", "TRANSPARENT"}, {"Additive", "ADDITIVE"}};
 }
 
 struct StringHash {

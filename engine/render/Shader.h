@@ -70,7 +70,8 @@ public:
     static std::shared_ptr<Shader> Find(std::string_view name);
 
     // A suffix of shader names and the define it stands for, e.g. ("Popup", "POPUP"). The engine registers
-    // ("Transparent", "TRANSPARENT") and ("Additive", "ADDITIVE"); the table goes back to that when the context goes.
+    // ("Premultiplied", "PREMULTIPLIED"), ("Transparent", "TRANSPARENT") and ("Additive", "ADDITIVE"); the table
+    // goes back to that when the context goes.
     static void RegisterSuffix(std::string suffix, std::string define);
 
     // The folder under which `shaders/` lies: the last value set, else the environment's STORYSHELF_ASSETS, else

@@ -113,11 +113,13 @@ int Texture::LiveCount() {
 }
 
 void Texture::SetFilter(FilterMode filter) {
+    if (filter == filter_) return;
     filter_ = filter;
     samplingPending_ = true;
 }
 
 void Texture::SetWrap(WrapMode wrap) {
+    if (wrap == wrap_) return;
     wrap_ = wrap;
     samplingPending_ = true;
 }

@@ -1,5 +1,6 @@
 #include "engine/render/TextureSheets.h"
 
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ struct TextureSheets::State {
     glm::ivec2 pitch{1};
     int side = SHEET_SIDE;
     glm::ivec2 grid{1};
+    Kind kind = Kind::Copied;
     std::vector<Sheet> sheets;
     std::uint64_t nextId = 1;
 
@@ -31,12 +33,17 @@ struct TextureSheets::State {
         const auto sheet = std::ranges::find(sheets, id, &Sheet::id);
         if (sheet == sheets.end() || !sheet->held[static_cast<std::size_t>(index)]) return;
         sheet->held[static_cast<std::size_t>(index)] = false;
-        if (--sheet->heldCount == 0) sheets.erase(sheet);
+        if (--sheet->heldCount > 0) return;
+        // One empty sheet is kept for the next picture.
+        const bool another =
+            std::ranges::any_of(sheets, [&](const Sheet& each) { return each.heldCount == 0 && each.id != id; });
+        if (another) sheets.erase(sheet);
     }
 };
 
-TextureSheets::TextureSheets(glm::ivec2 cellSize, int leastCells) : state_(std::make_shared<State>()) {
+TextureSheets::TextureSheets(glm::ivec2 cellSize, int leastCells, Kind kind) : state_(std::make_shared<State>()) {
     State& state = *state_;
+    state.kind = kind;
     state.cell = glm::max(cellSize, glm::ivec2(1));
     state.pitch = state.cell + (2 * RIM);
     const int largest = std::max(state.pitch.x, state.pitch.y);
@@ -51,16 +58,29 @@ TextureSheets::TextureSheets(glm::ivec2 cellSize, int leastCells) : state_(std::
 TextureSheets::~TextureSheets() = default;
 
 std::shared_ptr<const TextureSheets::Cell> TextureSheets::Place(Texture& picture) {
+    if (picture.Format() != TextureFormat::Rgba8) return nullptr;
+    std::shared_ptr<const Cell> cell = Reserve({picture.Width(), picture.Height()});
+    if (!cell) return nullptr;
+    // Filled, or given back unfilled: the copy fails only without a context, where a cell is worth nothing.
+    if (!cell->sheet->CopyFrom(picture, cell->corner, RIM)) return nullptr;
+    // A sheet samples as what it holds.
+    cell->sheet->SetFilter(picture.Filter());
+    return cell;
+}
+
+std::shared_ptr<const TextureSheets::Cell> TextureSheets::Reserve(glm::ivec2 size) {
     State& state = *state_;
-    const glm::ivec2 size(picture.Width(), picture.Height());
-    if (state.Cells() == 0 || size.x < 1 || size.y < 1 || size.x > state.cell.x || size.y > state.cell.y ||
-        picture.Format() != TextureFormat::Rgba8)
+    if (state.Cells() == 0 || size.x < 1 || size.y < 1 || size.x > state.cell.x || size.y > state.cell.y)
         return nullptr;
-    auto sheet =
-        std::ranges::find_if(state.sheets, [&](const State::Sheet& each) { return each.heldCount < state.Cells(); });
+    // Sheets in use first, so that the one kept empty stays so while they have room.
+    auto sheet = std::ranges::find_if(
+        state.sheets, [&](const State::Sheet& each) { return each.heldCount > 0 && each.heldCount < state.Cells(); });
+    if (sheet == state.sheets.end())
+        sheet = std::ranges::find_if(state.sheets, [](const State::Sheet& each) { return each.heldCount == 0; });
     if (sheet == state.sheets.end()) {
-        auto texture = Texture::Create(state.side, state.side);
-        texture->SetFilter(picture.Filter());
+        std::shared_ptr<Texture> texture = state.kind == Kind::Drawn
+                                               ? RenderTexture::Create(state.side, state.side, false)
+                                               : Texture::Create(state.side, state.side);
         state.sheets.push_back({.id = state.nextId++,
                                 .texture = std::move(texture),
                                 .held = std::vector<bool>(static_cast<std::size_t>(state.Cells()), false)});
@@ -68,20 +88,23 @@ std::shared_ptr<const TextureSheets::Cell> TextureSheets::Place(Texture& picture
     }
     const auto index = static_cast<int>(std::ranges::find(sheet->held, false) - sheet->held.begin());
     const glm::ivec2 at = (glm::ivec2(index % state.grid.x, index / state.grid.x) * state.pitch) + RIM;
-    if (!sheet->texture->CopyFrom(picture, at, RIM)) {
-        if (sheet->heldCount == 0) state.sheets.erase(sheet);
-        return nullptr;
-    }
     sheet->held[static_cast<std::size_t>(index)] = true;
     ++sheet->heldCount;
     const auto side = static_cast<float>(state.side);
-    auto* cell = new Cell{
-        .sheet = sheet->texture, .uvMin = glm::vec2(at) / side, .uvSize = glm::vec2(size) / side, .pixels = size};
+    auto* cell = new Cell{.sheet = sheet->texture,
+                          .uvMin = glm::vec2(at) / side,
+                          .uvSize = glm::vec2(size) / side,
+                          .pixels = size,
+                          .corner = at};
     return {cell, [weak = std::weak_ptr<State>(state_), id = sheet->id, index](const Cell* gone) {
                 // The cell lets go of the sheet first, so that a sheet left with no cell goes with the last.
                 delete gone;
                 if (const auto owner = weak.lock()) owner->Free(id, index);
             }};
+}
+
+void TextureSheets::DropEmpty() {
+    std::erase_if(state_->sheets, [](const State::Sheet& sheet) { return sheet.heldCount == 0; });
 }
 
 glm::ivec2 TextureSheets::CellSize() const {
@@ -98,6 +121,11 @@ int TextureSheets::CellsPerSheet() const {
 
 std::size_t TextureSheets::SheetCount() const {
     return state_->sheets.size();
+}
+
+std::size_t TextureSheets::EmptySheets() const {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(state_->sheets, [](const State::Sheet& sheet) { return sheet.heldCount == 0; }));
 }
 
 std::size_t TextureSheets::HeldCells() const {

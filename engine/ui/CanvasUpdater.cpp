@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -15,13 +14,12 @@
 #include "engine/ui/RectMask.h"
 
 #include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine::UI {
 namespace {
 
 constexpr std::string_view UI_SHADER = "UI/Default";
-constexpr std::string_view STRAIGHTEN_SHADER = "UI/Straighten";
+constexpr std::string_view PICTURE_SHADER = "UI/DefaultPremultiplied";
 constexpr std::uint8_t WHITE_TEXELS[4] = {255, 255, 255, 255};
 
 template <typename T>
@@ -101,41 +99,16 @@ const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
     return white_;
 }
 
-bool CanvasUpdater::Straighten(const std::shared_ptr<RenderTexture>& drawn, RenderTexture& picture) {
-    if (!straighten_) {
-        auto shader = Shader::Find(STRAIGHTEN_SHADER);
-        if (!shader) {
-            if (!straightenMissing_)
-                Log::Error("the UI shader '{}' is missing: still groups draw their parts", STRAIGHTEN_SHADER);
-            straightenMissing_ = true;
-            return false;
+const std::shared_ptr<Material>& CanvasUpdater::PictureMaterial() {
+    if (!pictureMaterial_ && !pictureShaderMissing_) {
+        if (auto shader = Shader::Find(PICTURE_SHADER)) {
+            pictureMaterial_ = Material::Create(std::move(shader));
+        } else {
+            pictureShaderMissing_ = true;
+            Log::Error("the UI shader '{}' is missing: still groups draw their parts", PICTURE_SHADER);
         }
-        straighten_ = Material::Create(std::move(shader));
-        // A square of one unit about the origin, stretched over the target.
-        square_ = Mesh::Create();
-        constexpr glm::vec3 CORNERS[] = {
-            {-0.5F, -0.5F, 0.0F}, {-0.5F, 0.5F, 0.0F}, {0.5F, 0.5F, 0.0F}, {0.5F, -0.5F, 0.0F}};
-        constexpr glm::vec2 UVS[] = {{0.0F, 0.0F}, {0.0F, 1.0F}, {1.0F, 1.0F}, {1.0F, 0.0F}};
-        constexpr std::uint32_t INDICES[] = {0, 1, 2, 2, 3, 0};
-        square_->SetVertices(CORNERS);
-        square_->SetUV(0, UVS);
-        square_->SetIndices(INDICES);
     }
-    drawn->SetFilter(FilterMode::Point);
-    straighten_->SetMainTexture(drawn);
-    CameraView view;
-    view.orthographic = true;
-    view.orthographicSize = static_cast<float>(picture.Height()) * 0.5F;
-    view.nearClip = -1.0F;
-    view.farClip = 1.0F;
-    view.clearMode = ClearMode::Nothing;
-    view.target = &picture;
-    const glm::mat4 stretch = glm::scale(
-        glm::mat4(1.0F), glm::vec3(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()), 1.0F));
-    const DrawItem item{square_.get(), 0, straighten_.get(), stretch, 0, 0.0F};
-    PictureRenderer().Render(view, std::span(&item, 1));
-    straighten_->SetMainTexture(nullptr);
-    return true;
+    return pictureMaterial_;
 }
 
 CameraRenderer& CanvasUpdater::PictureRenderer() {
@@ -143,38 +116,22 @@ CameraRenderer& CanvasUpdater::PictureRenderer() {
     return *pictureRenderer_;
 }
 
-std::shared_ptr<RenderTexture> CanvasUpdater::TakePicture(int width, int height) {
-    const auto spare = std::ranges::find_if(sparePictures_, [&](const SparePicture& kept) {
-        return kept.picture->Width() == width && kept.picture->Height() == height;
-    });
-    if (spare == sparePictures_.end()) return RenderTexture::Create(width, height, false);
-    std::shared_ptr<RenderTexture> picture = std::move(spare->picture);
-    sparePictures_.erase(spare);
-    return picture;
-}
-
-void CanvasUpdater::GiveBackPicture(std::shared_ptr<RenderTexture> picture) {
-    if (!picture) return;
-    // The oldest goes first.
-    if (sparePictures_.size() >= SPARE_PICTURES) sparePictures_.erase(sparePictures_.begin());
-    sparePictures_.push_back({std::move(picture), Time::FrameCount()});
-}
-
-std::shared_ptr<const TextureSheets::Cell> CanvasUpdater::PlacePicture(RenderTexture& picture, FilterMode filter) {
+std::shared_ptr<const TextureSheets::Cell> CanvasUpdater::ReservePicture(glm::ivec2 size, FilterMode filter) {
     // Cells a little larger than the picture, so that pictures that differ by a few pixels share sheets.
     constexpr int STEP = 32;
-    const glm::ivec2 cell = ((glm::ivec2(picture.Width(), picture.Height()) + (STEP - 1)) / STEP) * STEP;
+    const glm::ivec2 cell = ((size + (STEP - 1)) / STEP) * STEP;
     auto found = std::ranges::find_if(
         pictureSheets_, [&](const PictureSheets& sheets) { return sheets.cell == cell && sheets.filter == filter; });
     if (found == pictureSheets_.end()) {
         // Sheets no larger than the first side that holds one picture: a few large pictures are not worth a texture
         // of many cells.
-        pictureSheets_.push_back({cell, filter, std::make_unique<TextureSheets>(cell, 1)});
+        pictureSheets_.push_back({cell, filter, std::make_unique<TextureSheets>(cell, 1, TextureSheets::Kind::Drawn)});
         found = pictureSheets_.end() - 1;
     }
-    auto placed = found->sheets->Place(picture);
-    if (placed) placed->sheet->SetFilter(filter);
-    return placed;
+    found->reservedAt = Time::FrameCount();
+    auto reserved = found->sheets->Reserve(size);
+    if (reserved) reserved->sheet->SetFilter(filter);
+    return reserved;
 }
 
 int CanvasUpdater::HeldPictures() const {
@@ -185,7 +142,7 @@ int CanvasUpdater::HeldPictures() const {
 }
 
 int CanvasUpdater::PictureTextures() const {
-    std::size_t count = sparePictures_.size();
+    std::size_t count = 0;
     for (const PictureSheets& sheets : pictureSheets_)
         count += sheets.sheets->SheetCount();
     return static_cast<int>(count);
@@ -198,8 +155,11 @@ void CanvasUpdater::ForceUpdate() {
 void CanvasUpdater::RunPhase() {
     updating_ = true;
     ++pass_;
-    std::erase_if(sparePictures_,
-                  [now = Time::FrameCount()](const SparePicture& kept) { return now - kept.since > SPARE_FRAMES; });
+    // A size of pictures none asked for lately gives back the sheet it kept empty.
+    std::erase_if(pictureSheets_, [now = Time::FrameCount()](PictureSheets& sheets) {
+        if (now - sheets.reservedAt > SPARE_FRAMES) sheets.sheets->DropEmpty();
+        return sheets.sheets->SheetCount() == 0;
+    });
     StepFades();
     // Walk by index: a canvas may enable or disable others while it follows the screen.
     for (std::size_t i = 0; i < canvases_.size(); ++i) {

@@ -53,8 +53,7 @@ public:
     static constexpr int LAYOUT_PASSES = 8;
     // Passes over the graphics queue in one frame before the rest waits for the next.
     static constexpr int GRAPHIC_PASSES = 4;
-    // Pictures of still groups kept for reuse, and the frames for which one is kept before it goes.
-    static constexpr std::size_t SPARE_PICTURES = 8;
+    // Frames for which a size of pictures that none asked for keeps a sheet empty for the next.
     static constexpr std::uint64_t SPARE_FRAMES = 30;
 
     struct Counts {
@@ -101,18 +100,14 @@ public:
     [[nodiscard]] const std::shared_ptr<Texture>& WhiteTexture();
     // What still groups draw their pictures with.
     [[nodiscard]] CameraRenderer& PictureRenderer();
-    // Copies a picture drawn over nothing, whose colours carry their alpha, into `picture` of the same size with
-    // its colours divided back, so that it blends as any graphic does. False when the shader for it is missing.
-    bool Straighten(const std::shared_ptr<RenderTexture>& drawn, RenderTexture& picture);
-    // A texture to draw a picture of this size into: one given back earlier when there is one, else a new one.
-    [[nodiscard]] std::shared_ptr<RenderTexture> TakePicture(int width, int height);
-    // Keeps a picture no longer drawn for the next that wants its size, up to SPARE_PICTURES of them, each for
-    // SPARE_FRAMES frames.
-    void GiveBackPicture(std::shared_ptr<RenderTexture> picture);
-    // A copy of a finished picture on a sheet shared with the others of about its size and sampled alike, so that
-    // pictures side by side draw from one texture; nothing when it cannot be copied.
-    [[nodiscard]] std::shared_ptr<const TextureSheets::Cell> PlacePicture(RenderTexture& picture, FilterMode filter);
-    // Pictures held on the sheets now, and the textures that hold pictures: the sheets and those kept for reuse.
+    // A cell to draw a picture of `size` pixels into, on a sheet (a render texture) shared with the others of about
+    // its size and sampled alike, so that pictures side by side draw from one texture; nothing when it is too large
+    // for a sheet.
+    [[nodiscard]] std::shared_ptr<const TextureSheets::Cell> ReservePicture(glm::ivec2 size, FilterMode filter);
+    // The UI material for pictures, whose colours carry their alpha (as drawing over nothing leaves them); null when
+    // the UI shader is missing.
+    [[nodiscard]] const std::shared_ptr<Material>& PictureMaterial();
+    // Pictures held on the sheets now, and the sheets that hold them (and those kept empty).
     [[nodiscard]] int HeldPictures() const;
     [[nodiscard]] int PictureTextures() const;
 
@@ -147,22 +142,17 @@ private:
     VertexHelper scratch_;
     std::shared_ptr<Material> defaultMaterial_;
     std::shared_ptr<Texture> white_;
-    std::shared_ptr<Material> straighten_;
-    std::shared_ptr<Mesh> square_;
+    std::shared_ptr<Material> pictureMaterial_;
     std::unique_ptr<CameraRenderer> pictureRenderer_;
-    struct SparePicture {
-        std::shared_ptr<RenderTexture> picture;
-        std::uint64_t since;
-    };
-    std::vector<SparePicture> sparePictures_;
     struct PictureSheets {
         glm::ivec2 cell;
         FilterMode filter;
         std::unique_ptr<TextureSheets> sheets;
+        std::uint64_t reservedAt = 0;
     };
     std::vector<PictureSheets> pictureSheets_;
     bool shaderMissing_ = false;
-    bool straightenMissing_ = false;
+    bool pictureShaderMissing_ = false;
     std::uint64_t pass_ = 0;
     bool updating_ = false;
 };

@@ -286,6 +286,10 @@ void Graphic::Rebuild(VertexHelper& scratch) {
 const std::shared_ptr<Material>& Graphic::BaseMaterial() const {
     if (material_) return material_;
     if (!CanvasUpdater::Exists()) return NO_MATERIAL;
+    return DefaultMaterial();
+}
+
+const std::shared_ptr<Material>& Graphic::DefaultMaterial() const {
     return CanvasUpdater::Current().DefaultMaterial();
 }
 

@@ -111,6 +111,8 @@ protected:
     [[nodiscard]] virtual bool ColorsAreColor() const { return false; }
     // Whether the alphas of the canvas groups above it fade it; false for what draws graphics that carry them.
     [[nodiscard]] virtual bool TakesGroupAlpha() const { return true; }
+    // What it draws with when no material is set: the UI's default.
+    [[nodiscard]] virtual const std::shared_ptr<Material>& DefaultMaterial() const;
 
 private:
     friend class Canvas;

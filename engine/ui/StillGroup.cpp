@@ -40,6 +40,10 @@ StillGroup::StillGroup(const StillGroup& other) : Graphic(other) {
 
 StillGroup::~StillGroup() = default;
 
+const std::shared_ptr<Material>& StillGroup::DefaultMaterial() const {
+    return CanvasUpdater::Current().PictureMaterial();
+}
+
 std::shared_ptr<Texture> StillGroup::MainTexture() const {
     if (picture_) return picture_->sheet;
     return Graphic::MainTexture();
@@ -176,17 +180,29 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
     const glm::ivec2 size(glm::round((high - low) * perUnit));
     if (size.x <= 0 || size.y <= 0 || size.x > LARGEST_PICTURE || size.y > LARGEST_PICTURE) return false;
 
-    // Drawn over nothing first, then straightened into the picture.
+    // Drawn in place on its sheet, over nothing, with its rim: what lies just past its edge shows there, so that a
+    // picture sampled smoothly blends into nothing of its neighbour's.
     CanvasUpdater& updater = CanvasUpdater::Current();
-    const std::shared_ptr<RenderTexture> drawn = updater.TakePicture(size.x, size.y);
+    if (!updater.PictureMaterial()) return false;
+    std::shared_ptr<const TextureSheets::Cell> placed =
+        updater.ReservePicture(size, pixelSpace ? FilterMode::Point : FilterMode::Bilinear);
+    auto* sheet = placed ? dynamic_cast<RenderTexture*>(placed->sheet.get()) : nullptr;
+    if (sheet == nullptr) {
+        DropPicture();
+        return false;
+    }
+    constexpr int RIM = TextureSheets::RIM;
+    const glm::vec2 rimmed(size + (2 * RIM));
+    const glm::vec2 side(static_cast<float>(sheet->Width()), static_cast<float>(sheet->Height()));
     CameraView view;
     view.orthographic = true;
-    view.orthographicSize = static_cast<float>(size.y) * 0.5F;
+    view.orthographicSize = rimmed.y * 0.5F;
     view.nearClip = -PICTURE_DEPTH;
     view.farClip = PICTURE_DEPTH;
     view.clearMode = ClearMode::Color;
     view.background = {0.0F, 0.0F, 0.0F, 0.0F};
-    view.target = drawn.get();
+    view.viewport = glm::vec4(glm::vec2(placed->corner - RIM) / side, rimmed / side);
+    view.target = sheet;
     const glm::vec2 centre = (low + high) * 0.5F;
     view.worldToCamera = glm::scale(glm::mat4(1.0F), glm::vec3(perUnit, 1.0F)) *
                          glm::translate(glm::mat4(1.0F), glm::vec3(-centre, 0.0F)) * toLocal;
@@ -194,18 +210,6 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
     for (std::size_t i = run.first; i < run.first + run.count; ++i)
         members[i]->AppendUnclippedItem(scratch_);
     updater.PictureRenderer().Render(view, scratch_);
-    const std::shared_ptr<RenderTexture> straight = updater.TakePicture(size.x, size.y);
-    // Texel for pixel on the screen; smoothed where the canvas lies in the world.
-    std::shared_ptr<const TextureSheets::Cell> placed =
-        updater.Straighten(drawn, *straight)
-            ? updater.PlacePicture(*straight, pixelSpace ? FilterMode::Point : FilterMode::Bilinear)
-            : nullptr;
-    updater.GiveBackPicture(drawn);
-    updater.GiveBackPicture(straight);
-    if (!placed) {
-        DropPicture();
-        return false;
-    }
     picture_ = std::move(placed);
     generation_ = Gl::Generation();
     ++picturesDrawn_;

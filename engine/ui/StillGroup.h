@@ -22,7 +22,7 @@ namespace Engine::UI {
 // (a button's press), its members are drawn as they are. Members keep their places in their canvas's order for
 // pointer hits. Pixels that a member's texture changes in place (a render texture it shows) are not seen: such a
 // graphic belongs outside a group. A group within a group, or a second on one object, is a member like any other
-// and draws nothing of its own. Pictures of a size and sampling share sheets (see CanvasUpdater::PlacePicture), so
+// and draws nothing of its own. Pictures of a size and sampling share sheets (see CanvasUpdater::ReservePicture), so
 // that groups side by side draw together. A picture lives only on the GPU, is drawn again after the context is lost,
 // and is given back while the group draws none.
 class StillGroup final : public Graphic {
@@ -53,6 +53,7 @@ public:
 protected:
     void OnPopulateMesh(VertexHelper& vertices) override;
     [[nodiscard]] bool TakesGroupAlpha() const override { return false; }
+    [[nodiscard]] const std::shared_ptr<Material>& DefaultMaterial() const override;
 
 private:
     friend class Canvas;

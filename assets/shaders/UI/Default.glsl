@@ -1,9 +1,11 @@
 // The UI toolkit's graphics: main texture x vertex colour x _Color, blended over what is behind, both faces, no
 // depth writes. With the keyword UI_CLIP, fragments outside _ClipRect (min x, min y, max x, max y) are dropped;
 // the rectangle lies in the space into which _ClipMatrix maps world points (a mask's own), so a rotated mask clips
-// exactly.
+// exactly. As "UI/DefaultPremultiplied" the texture's colours carry their alpha (as a picture drawn over nothing
+// with alpha blending has them), and so does the tint.
 #pragma queue Transparent
 #pragma blend alpha
+#pragma blend premultiplied when PREMULTIPLIED
 #pragma zwrite off
 #pragma ztest lequal
 #pragma cull off
@@ -33,6 +35,9 @@ void main() {
     vec4 world = _ModelMatrix * vec4(in_Position, 1.0);
     uv = in_UV0 * _MainTex_ScaleOffset.xy + _MainTex_ScaleOffset.zw;
     tint = in_Color * _Color;
+#ifdef PREMULTIPLIED
+    tint.rgb *= tint.a;
+#endif
 #ifdef UI_CLIP
     clipPosition = (_ClipMatrix * world).xy;
 #endif

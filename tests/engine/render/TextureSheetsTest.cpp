@@ -137,8 +137,8 @@ TEST_F(RenderTest, APictureOnASheetDrawsNoneOfItsNeighbour) {
         EXPECT_TRUE(PixelNear(screen, at.x, at.y, Testing::RED)) << at.x << ", " << at.y;
 }
 
-// A cell let go is the next picture's, a full sheet makes another, and a sheet none of whose cells is held goes with
-// its texture; a cell held keeps its sheet after the sheets are gone.
+// A cell let go is the next picture's, a full sheet makes another, and a sheet none of whose cells is held is kept
+// for the next picture, one at most, until let go; a cell held keeps its sheet after the sheets are gone.
 TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
     const int texturesBefore = Engine::Texture::LiveCount();
     auto sheets = std::make_unique<Engine::TextureSheets>(glm::ivec2(200, 200));
@@ -160,7 +160,25 @@ TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
 
     const auto kept = cells.front();
     cells.clear();
-    EXPECT_EQ(sheets->SheetCount(), 1U) << "the second sheet went with its only cell";
+    EXPECT_EQ(sheets->SheetCount(), 2U) << "the second sheet, emptied, is kept for the next picture";
+    cells.push_back(sheets->Place(*dot));
+    EXPECT_EQ(cells.back()->sheet, kept->sheet) << "a sheet in use fills first";
+    cells.clear();
+    sheets->DropEmpty();
+    EXPECT_EQ(sheets->SheetCount(), 1U) << "the empty sheet goes once let go";
+
+    // One cell a sheet: of two sheets emptied, the second goes.
+    {
+        Engine::TextureSheets large(glm::ivec2(600, 600), 1);
+        ASSERT_EQ(large.CellsPerSheet(), 1);
+        auto first = large.Place(*dot);
+        auto other = large.Place(*dot);
+        EXPECT_EQ(large.SheetCount(), 2U);
+        first.reset();
+        EXPECT_EQ(large.SheetCount(), 2U);
+        other.reset();
+        EXPECT_EQ(large.SheetCount(), 1U);
+    }
     sheets.reset();
     const Engine::Image pixels = kept->sheet->ReadPixels().value_or(Engine::Image{});
     ASSERT_EQ(pixels.Width(), kept->sheet->Width());

@@ -269,8 +269,7 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
         EXPECT_EQ(others(), otherTextures);
         const auto& updater = Engine::UI::CanvasUpdater::Current();
         EXPECT_LE(updater.HeldPictures(), shown) << "a picture at most for each book near the view";
-        EXPECT_LE(updater.PictureTextures(),
-                  updater.HeldPictures() + static_cast<int>(Engine::UI::CanvasUpdater::SPARE_PICTURES));
+        EXPECT_LE(updater.PictureTextures(), shown) << "pictures share sheets";
     }
     // Held still, the books in view are drawn from pictures.
     Frames(Engine::UI::StillGroup::STILL_FRAMES + 1);

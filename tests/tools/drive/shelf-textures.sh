@@ -3,8 +3,8 @@
 # whole app under drive. Only the rows near the view show covers, each reduced to the pixels it is drawn at, and
 # the cover cache keeps at most its budget of the others, in bytes and in covers: at the top, at the bottom and back
 # at the top no more covers are shown than the rows the view can cut at once and one row on either side hold, the
-# others are within the budget; the books' pictures are no more than the books near the view, on no more textures
-# than they fill and a few kept; and no other texture comes or goes.
+# others are within the budget; the books' pictures, and the textures that hold them, are no more than the books near
+# the view; and no other texture comes or goes.
 # Prints one summary line on standard output.
 # Usage: shelf-textures.sh DRIVE LOCAL_STORE STORE_BUILDER SAMPLES
 set -eu
@@ -59,12 +59,12 @@ check() { # WHERE
         fail "$1: the covers not shown hold $(cache spareBytes) bytes, more than $(cache budgetBytes)"
     [ $((held - $(cache shown))) -le "$(cache budgetCovers)" ] ||
         fail "$1: $((held - $(cache shown))) covers not shown, more than $(cache budgetCovers)"
-    # The books' pictures: one at most for each book near the view, on sheets that hold one at least, and a few
-    # textures kept for the next pictures to be drawn in.
+    # The books' pictures: one at most for each book near the view, sharing sheets (each holds one at least, or is
+    # the one kept empty for its size).
     pictures=$(live pictures)
     sheets=$(live pictureTextures)
     [ "$pictures" -le "$near" ] || fail "$1: $pictures pictures of books, more than the $near near the view"
-    [ "$sheets" -le $((pictures + 8)) ] || fail "$1: $sheets textures for $pictures pictures of books"
+    [ "$sheets" -le "$near" ] || fail "$1: $sheets textures for $pictures pictures of books"
     other=$(($(live textures) - $(cache textures) - sheets))
 }
 row() { # first|last|count: of the shelf's rows in view

@@ -28,7 +28,7 @@ namespace Engine::UI {
 class StillGroup final : public Graphic {
 public:
     // Frames a member must go unchanged before the picture takes it in.
-    static constexpr int STILL_FRAMES = 8;
+    static constexpr int STILL_FRAMES = 4;
     // A run of fewer still members than this is drawn as it is.
     static constexpr int SHORTEST_RUN = 3;
     // Pictures are at most this many pixels across either way, so that the cell of one fits a sheet of the least

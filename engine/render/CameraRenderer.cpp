@@ -186,12 +186,12 @@ void Clear(const CameraView& view, const PixelRect& pixels, bool depthOnly) {
 
 } // namespace
 
-void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> items) {
-    if (Gl::Generation() == 0) return;
+bool CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> items) {
+    if (Gl::Generation() == 0) return false;
     EnsureObjects();
     ++stats_.cameras;
     const std::optional<PixelRect> pixels = BindTarget(view);
-    if (!pixels) return;
+    if (!pixels) return false;
     glViewport(pixels->x, pixels->y, pixels->width, pixels->height);
     const bool depthOnly = view.depthTarget != nullptr;
     Clear(view, *pixels, depthOnly);
@@ -203,6 +203,7 @@ void CameraRenderer::Render(const CameraView& view, std::span<const DrawItem> it
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (depthOnly) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    return true;
 }
 
 // Draws the sorted items in runs of equal state: a run of one directly, a longer one merged into one draw.

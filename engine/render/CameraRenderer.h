@@ -91,7 +91,8 @@ public:
     CameraRenderer& operator=(const CameraRenderer&) = delete;
     ~CameraRenderer();
 
-    void Render(const CameraView& view, std::span<const DrawItem> items);
+    // False when nothing could be drawn: no context, or a target that cannot be bound.
+    bool Render(const CameraView& view, std::span<const DrawItem> items);
 
     [[nodiscard]] static glm::mat4 Projection(const CameraView& view, float aspect);
     // Depth of a world point in front of the camera: the distance to give a DrawItem.

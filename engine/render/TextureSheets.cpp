@@ -24,6 +24,7 @@ struct TextureSheets::State {
     int side = SHEET_SIDE;
     glm::ivec2 grid{1};
     Kind kind = Kind::Copied;
+    bool keepOneEmpty = false;
     std::vector<Sheet> sheets;
     std::uint64_t nextId = 1;
 
@@ -34,10 +35,9 @@ struct TextureSheets::State {
         if (sheet == sheets.end() || !sheet->held[static_cast<std::size_t>(index)]) return;
         sheet->held[static_cast<std::size_t>(index)] = false;
         if (--sheet->heldCount > 0) return;
-        // One empty sheet is kept for the next picture.
         const bool another =
             std::ranges::any_of(sheets, [&](const Sheet& each) { return each.heldCount == 0 && each.id != id; });
-        if (another) sheets.erase(sheet);
+        if (!keepOneEmpty || another) sheets.erase(sheet);
     }
 };
 
@@ -61,8 +61,12 @@ std::shared_ptr<const TextureSheets::Cell> TextureSheets::Place(Texture& picture
     if (picture.Format() != TextureFormat::Rgba8) return nullptr;
     std::shared_ptr<const Cell> cell = Reserve({picture.Width(), picture.Height()});
     if (!cell) return nullptr;
-    // Filled, or given back unfilled: the copy fails only without a context, where a cell is worth nothing.
-    if (!cell->sheet->CopyFrom(picture, cell->corner, RIM)) return nullptr;
+    if (!cell->sheet->CopyFrom(picture, cell->corner, RIM)) {
+        // The copy fails only without a context, where no sheet is worth keeping.
+        cell.reset();
+        DropEmpty();
+        return nullptr;
+    }
     // A sheet samples as what it holds.
     cell->sheet->SetFilter(picture.Filter());
     return cell;
@@ -103,6 +107,11 @@ std::shared_ptr<const TextureSheets::Cell> TextureSheets::Reserve(glm::ivec2 siz
             }};
 }
 
+void TextureSheets::KeepOneEmpty(bool keep) {
+    state_->keepOneEmpty = keep;
+    if (!keep) DropEmpty();
+}
+
 void TextureSheets::DropEmpty() {
     std::erase_if(state_->sheets, [](const State::Sheet& sheet) { return sheet.heldCount == 0; });
 }
@@ -121,11 +130,6 @@ int TextureSheets::CellsPerSheet() const {
 
 std::size_t TextureSheets::SheetCount() const {
     return state_->sheets.size();
-}
-
-std::size_t TextureSheets::EmptySheets() const {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(state_->sheets, [](const State::Sheet& sheet) { return sheet.heldCount == 0; }));
 }
 
 std::size_t TextureSheets::HeldCells() const {

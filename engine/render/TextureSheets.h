@@ -14,9 +14,10 @@ class Texture;
 // copied into a free one on the GPU, with a rim of one texel repeating its edge, so that bilinear sampling at its
 // border never reads its neighbour. Drawn sheets are render textures, whose cells are reserved for a camera to draw
 // a picture into in place, rim and all. A cell is held by what Place or Reserve gave; when its last holder lets go the
-// cell is free for the next picture. The last sheet to empty is kept for the next picture, so that pictures coming
-// and going one by one do not make a texture each time, until DropEmpty; a sheet emptied while another empty one is
-// kept goes. A held cell keeps its sheet, the sheets gone or not.
+// cell is free for the next picture, and a sheet of which no cell is held goes, unless the sheets keep one empty:
+// then the first sheet to empty stays for the next picture, so that pictures coming and going one by one do not make
+// a texture each time, until DropEmpty, and a sheet that empties while one is kept goes. A held cell keeps its sheet,
+// the sheets gone or not.
 class TextureSheets {
 public:
     // One picture's place: the sheet that holds it and where, in texture coordinates, with its size in texels and
@@ -46,6 +47,8 @@ public:
     // Cells of `cellSize` texels at most; a side below 1 counts as 1. Sheets grow from SHEET_SIDE until they hold
     // `leastCells` of them.
     explicit TextureSheets(glm::ivec2 cellSize, int leastCells = LEAST_CELLS, Kind kind = Kind::Copied);
+    // Whether a sheet left with no cell held stays for the next picture (one at most); off at first.
+    void KeepOneEmpty(bool keep);
     ~TextureSheets();
     TextureSheets(const TextureSheets&) = delete;
     TextureSheets& operator=(const TextureSheets&) = delete;
@@ -62,11 +65,9 @@ public:
     // The side of each sheet, and how many cells it has.
     [[nodiscard]] int SheetSide() const;
     [[nodiscard]] int CellsPerSheet() const;
-    // Sheets alive (each one texture, the one kept empty among them), and cells held on them.
+    // Sheets alive (each one texture, one kept empty among them), and cells held on them.
     [[nodiscard]] std::size_t SheetCount() const;
     [[nodiscard]] std::size_t HeldCells() const;
-    // Sheets of which no cell is held: the one kept, if any.
-    [[nodiscard]] std::size_t EmptySheets() const;
 
 private:
     struct State;

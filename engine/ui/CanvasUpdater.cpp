@@ -125,7 +125,9 @@ std::shared_ptr<const TextureSheets::Cell> CanvasUpdater::ReservePicture(glm::iv
     if (found == pictureSheets_.end()) {
         // Sheets no larger than the first side that holds one picture: a few large pictures are not worth a texture
         // of many cells.
-        pictureSheets_.push_back({cell, filter, std::make_unique<TextureSheets>(cell, 1, TextureSheets::Kind::Drawn)});
+        auto sheets = std::make_unique<TextureSheets>(cell, 1, TextureSheets::Kind::Drawn);
+        sheets->KeepOneEmpty(true);
+        pictureSheets_.push_back({cell, filter, std::move(sheets)});
         found = pictureSheets_.end() - 1;
     }
     found->reservedAt = Time::FrameCount();

@@ -209,7 +209,11 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
     scratch_.clear();
     for (std::size_t i = run.first; i < run.first + run.count; ++i)
         members[i]->AppendUnclippedItem(scratch_);
-    updater.PictureRenderer().Render(view, scratch_);
+    if (!updater.PictureRenderer().Render(view, scratch_)) {
+        // No context, or a sheet the driver will not draw into: the members are drawn as they are.
+        DropPicture();
+        return false;
+    }
     picture_ = std::move(placed);
     generation_ = Gl::Generation();
     ++picturesDrawn_;

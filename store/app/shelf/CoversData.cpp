@@ -165,8 +165,7 @@ void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::
 }
 
 CoversData::Cover CoversData::Place(const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size) {
-    placedSize_ = {size.x, size.y};
-    DropUnusedSizes();
+    std::erase_if(sheets_, [](const auto& each) { return each.second->SheetCount() == 0; });
     if (size.x > 0 && size.y > 0) {
         auto& sheets = sheets_[{size.x, size.y}];
         if (!sheets) sheets = std::make_unique<Engine::TextureSheets>(size + SHEET_SLACK);
@@ -231,10 +230,7 @@ std::size_t CoversData::CachedTextures() const {
     std::unordered_set<const Engine::Texture*> textures;
     for (const auto& [key, entry] : dict)
         textures.insert(entry.cover->sheet.get());
-    std::size_t empty = 0;
-    for (const auto& [size, sheets] : sheets_)
-        empty += sheets->EmptySheets();
-    return textures.size() + empty;
+    return textures.size();
 }
 
 void CoversData::Trim() {
@@ -252,13 +248,6 @@ void CoversData::Trim() {
         // Counted again: the last cover of a sheet that shows none takes the whole sheet with it.
         spare = SpareBytes();
     }
-    DropUnusedSizes();
-}
-
-void CoversData::DropUnusedSizes() {
-    // A size of which no cover is held, other than the last placed, goes with the sheet it kept for the next.
-    std::erase_if(sheets_,
-                  [&](const auto& each) { return each.second->HeldCells() == 0 && each.first != placedSize_; });
 }
 
 void CoversData::Clear() {

@@ -104,7 +104,7 @@ public:
 
     [[nodiscard]] std::size_t CachedCount() const { return dict.size(); }
     [[nodiscard]] std::size_t CachedBytes() const { return cachedBytes_; }
-    // The textures that hold them: sheets (and the one kept empty for each size) and covers of their own.
+    // The textures that hold them: sheets and covers of their own.
     [[nodiscard]] std::size_t CachedTextures() const;
     // Of those, the covers that items show, and the bytes kept for the others: what the budget bounds. A texture
     // none of whose covers is shown counts whole.
@@ -142,8 +142,6 @@ private:
     // The cover on a sheet for covers asked at `size`, else in its own texture.
     [[nodiscard]] Cover Place(const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size);
     void Keep(const std::string& key, const Cover& cover, glm::ivec2 size);
-    // Lets go of the sheets of sizes that no cover is held at, but the size last placed.
-    void DropUnusedSizes();
     // A waiter let go: with none left, the load goes.
     void Forget(const std::string& key);
     void Touch(const Entry& entry) const;
@@ -163,7 +161,6 @@ private:
     int loadsStarted_ = 0;
     // The sheets of covers asked at one size; those of an earlier size go once they hold none.
     std::map<std::pair<int, int>, std::unique_ptr<Engine::TextureSheets>> sheets_;
-    std::pair<int, int> placedSize_{0, 0};
 };
 
 } // namespace BookStore::Orv

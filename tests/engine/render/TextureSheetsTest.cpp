@@ -137,8 +137,9 @@ TEST_F(RenderTest, APictureOnASheetDrawsNoneOfItsNeighbour) {
         EXPECT_TRUE(PixelNear(screen, at.x, at.y, Testing::RED)) << at.x << ", " << at.y;
 }
 
-// A cell let go is the next picture's, a full sheet makes another, and a sheet none of whose cells is held is kept
-// for the next picture, one at most, until let go; a cell held keeps its sheet after the sheets are gone.
+// A cell let go is the next picture's, a full sheet makes another, and a sheet none of whose cells is held goes with
+// its texture, unless the sheets keep one empty (one at most, until let go); a cell held keeps its sheet after the
+// sheets are gone.
 TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
     const int texturesBefore = Engine::Texture::LiveCount();
     auto sheets = std::make_unique<Engine::TextureSheets>(glm::ivec2(200, 200));
@@ -159,8 +160,12 @@ TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
     EXPECT_NE(cells.back()->sheet, cells.front()->sheet);
 
     const auto kept = cells.front();
+    cells.pop_back();
+    EXPECT_EQ(sheets->SheetCount(), 1U) << "the second sheet went with its only cell";
+    sheets->KeepOneEmpty(true);
+    cells.push_back(sheets->Place(*dot));
     cells.clear();
-    EXPECT_EQ(sheets->SheetCount(), 2U) << "the second sheet, emptied, is kept for the next picture";
+    EXPECT_EQ(sheets->SheetCount(), 2U) << "kept, the second sheet stays once emptied";
     cells.push_back(sheets->Place(*dot));
     EXPECT_EQ(cells.back()->sheet, kept->sheet) << "a sheet in use fills first";
     cells.clear();
@@ -170,6 +175,7 @@ TEST_F(RenderTest, CellsComeBackAndSheetsGoWhenNoneIsHeld) {
     // One cell a sheet: of two sheets emptied, the second goes.
     {
         Engine::TextureSheets large(glm::ivec2(600, 600), 1);
+        large.KeepOneEmpty(true);
         ASSERT_EQ(large.CellsPerSheet(), 1);
         auto first = large.Place(*dot);
         auto other = large.Place(*dot);

@@ -80,15 +80,20 @@ void CanvasUpdater::RemoveMask(RectMask& mask) {
 }
 
 const std::shared_ptr<Material>& CanvasUpdater::DefaultMaterial() {
-    if (!defaultMaterial_ && !shaderMissing_) {
-        if (auto shader = Shader::Find(UI_SHADER)) {
-            defaultMaterial_ = Material::Create(std::move(shader));
+    return MaterialOf(UI_SHADER, defaultMaterial_, "graphics are not drawn");
+}
+
+const std::shared_ptr<Material>& CanvasUpdater::MaterialOf(std::string_view shaderName, std::shared_ptr<Material>& made,
+                                                           std::string_view without) {
+    if (!made && std::ranges::find(missingShaders_, shaderName) == missingShaders_.end()) {
+        if (auto shader = Shader::Find(shaderName)) {
+            made = Material::Create(std::move(shader));
         } else {
-            shaderMissing_ = true;
-            Log::Error("the UI shader '{}' is missing: graphics are not drawn", UI_SHADER);
+            missingShaders_.emplace_back(shaderName);
+            Log::Error("the UI shader '{}' is missing: {}", shaderName, without);
         }
     }
-    return defaultMaterial_;
+    return made;
 }
 
 const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
@@ -100,15 +105,7 @@ const std::shared_ptr<Texture>& CanvasUpdater::WhiteTexture() {
 }
 
 const std::shared_ptr<Material>& CanvasUpdater::PictureMaterial() {
-    if (!pictureMaterial_ && !pictureShaderMissing_) {
-        if (auto shader = Shader::Find(PICTURE_SHADER)) {
-            pictureMaterial_ = Material::Create(std::move(shader));
-        } else {
-            pictureShaderMissing_ = true;
-            Log::Error("the UI shader '{}' is missing: still groups draw their parts", PICTURE_SHADER);
-        }
-    }
-    return pictureMaterial_;
+    return MaterialOf(PICTURE_SHADER, pictureMaterial_, "still groups draw their parts");
 }
 
 CameraRenderer& CanvasUpdater::PictureRenderer() {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -127,6 +129,10 @@ private:
     };
 
     void QueueLayout(Behaviour& owner, LayoutRebuilder& layout);
+    // The material of the shader, made on first use; null when the shader is missing (logged once, with what goes
+    // without it).
+    const std::shared_ptr<Material>& MaterialOf(std::string_view shaderName, std::shared_ptr<Material>& made,
+                                                std::string_view without);
     void RunLayouts();
     void RunGraphics();
     void StepFades();
@@ -151,8 +157,8 @@ private:
         std::uint64_t reservedAt = 0;
     };
     std::vector<PictureSheets> pictureSheets_;
-    bool shaderMissing_ = false;
-    bool pictureShaderMissing_ = false;
+    // Shaders found missing, each logged once.
+    std::vector<std::string> missingShaders_;
     std::uint64_t pass_ = 0;
     bool updating_ = false;
 };

@@ -256,8 +256,9 @@ void BookZel::ReleaseCover() {
     if (root && root->coversData) root->coversData->Trim();
 }
 
-void BookZel::SetInView(bool inView) {
-    if (bookGlow) bookGlow->SetInView(inView);
+void BookZel::SetInView(bool glowing, bool seen) {
+    if (bookGlow) bookGlow->SetInView(glowing);
+    seen_ = seen;
 }
 
 void BookZel::OnCover(const Orv::CoversData::Cover& cover) {
@@ -274,7 +275,12 @@ void BookZel::OnCover(const Orv::CoversData::Cover& cover) {
                       ", height: " + std::to_string(cover->pixels.y));
     ShowCover(cover);
     destroyed = false;
-    CoverAnimate();
+    if (seen_) {
+        CoverAnimate();
+    } else {
+        SetAlphas(1);
+        if (coverGroup) coverGroup->GetObject().SetActive(true);
+    }
     SetEnableObserver(false);
 }
 

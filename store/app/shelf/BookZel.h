@@ -104,8 +104,9 @@ public:
     // while the request runs), at the pixels it is drawn at; a cover shown that is now drawn larger than it was asked
     // at is asked for again, and stays shown until the larger one takes its place. Before the item goes, is bound to
     // another book or is let go far out of view, its cover goes back to the cache and a request that still runs for
-    // it is cancelled.
-    void SetInView(bool inView);
+    // it is cancelled. A cover that comes while the item is out of sight shows at once: only one that comes into
+    // sight fades in.
+    void SetInView(bool glowing, bool seen);
     void WantCover();
     void ReleaseCover();
     // Stops what moves or fades the item, when it is given back or bound to another book.
@@ -146,6 +147,8 @@ private:
     Structure::BookPtr _bookData;
     bool deleteMode = false;
     bool destroyed = true;
+    // Whether the item lies in the view, as the shelf last said; one that no shelf tells is taken as seen.
+    bool seen_ = true;
     // Whether a cover that arrives now is shown, and the wait for it while its request runs: letting go of the
     // wait cancels the request.
     bool coverWanted = true;

@@ -262,7 +262,7 @@ void BooksZel::UpdateVisibility() {
             const auto& item = listBooks[i];
             const int row = (firstCell + static_cast<int>(i)) / BOOKS_PER_ROW;
             if (!item || viewed.Holds(row) != inView) continue;
-            item->SetInView(glowing_.Holds(row));
+            item->SetInView(glowing_.Holds(row), inView);
             item->WantCover();
         }
 }
@@ -423,7 +423,7 @@ void BooksZel::Bind(BookZel& item, const Structure::BookPtr& book) {
     if (item.coverImage) item.coverImage->GetObject().SetName("cover-image-" + book->key);
     if (item.checkBox) item.checkBox->GetObject().SetName("delete-" + book->key);
     // Out of view until the shelf says otherwise: its glow holds, and it asks for its cover when near.
-    item.SetInView(false);
+    item.SetInView(false, false);
     // Whether the tick box shows depends on the book: the mode is set again for it.
     if (item.DeleteMode()) item.SetDeleteMode(false);
     item.SetDeleteMode(deleteMode);

@@ -279,6 +279,45 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     EXPECT_TRUE(Item("b0") && !Item("b0")->Destroyed());
 }
 
+// A cover fades in where the child sees it come; one that comes while its book is out of sight is there at once.
+TEST_F(ShelfAtSizeTest, OnlyACoverThatComesInSightFadesIn) {
+    Serve(Books(60));
+    Start();
+    // Each book's cover group's alpha in the frame its cover came.
+    std::map<std::string, float> alphaOnArrival;
+    const auto note = [&] {
+        for (const auto& item : Shelf().listBooks)
+            if (item && !item->Destroyed())
+                alphaOnArrival.try_emplace(item->bookData()->key, item->coverGroup->Alpha());
+        return stopLoadingCalls > 0 && !Shelf().listBooks.empty() &&
+               std::ranges::all_of(Shelf().listBooks, [](const auto& item) { return !item->Destroyed(); });
+    };
+    ASSERT_TRUE(RunUntil(note));
+    const BooksZel::Rows viewed = Shelf().VisibleRows();
+    ASSERT_LT(viewed.last, Shelf().BuiltRows().last) << "a row is built below the view";
+    int inSight = 0;
+    int outOfSight = 0;
+    for (const BooksZel::Rows rows : {viewed, BooksZel::Rows{viewed.last + 1, Shelf().BuiltRows().last}})
+        for (const auto& item : Shelf().ItemsInRows(rows)) {
+            const bool seen = rows == viewed;
+            const std::string& key = item->bookData()->key;
+            SCOPED_TRACE(key);
+            if (seen) {
+                EXPECT_LT(alphaOnArrival.at(key), 1.0F);
+                ++inSight;
+            } else {
+                EXPECT_EQ(alphaOnArrival.at(key), 1.0F);
+                ++outOfSight;
+            }
+        }
+    EXPECT_GT(inSight, 0);
+    EXPECT_GT(outOfSight, 0);
+    // The fades end with the covers whole.
+    Frames(30);
+    for (const auto& item : Shelf().listBooks)
+        EXPECT_EQ(item->coverGroup->Alpha(), 1.0F);
+}
+
 // A cover that went under the budget and then failed to come again, its copy on the device gone and the server
 // refusing it, is asked for again once its row has gone and comes back, and shows when the server has it again.
 TEST_F(ShelfAtSizeTest, ACoverThatWentAndFailedToComeAgainIsAskedAgainWhenItsRowComesBack) {

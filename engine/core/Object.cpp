@@ -48,6 +48,8 @@ Object& Object::Create(std::string name, Object* parent) {
         scene.roots_.push_back(std::move(object));
     }
     created.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    // What lies above learns that something came below it.
+    created.transform_.MarkChanged();
     if (parent) parent->TellChildrenChanged();
     return created;
 }

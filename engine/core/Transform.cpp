@@ -21,7 +21,7 @@ std::uint64_t NextStamp() {
 
 } // namespace
 
-Transform::Transform(Object& owner) : owner_(&owner), stamp_(NextStamp()) {
+Transform::Transform(Object& owner) : owner_(&owner), stamp_(NextStamp()), subtreeStamp_(stamp_) {
 }
 
 Transform* Transform::Parent() const {
@@ -135,6 +135,8 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 point) const {
 
 void Transform::MarkChanged() {
     stamp_ = NextStamp();
+    for (Transform* at = this; at != nullptr; at = at->Parent())
+        at->subtreeStamp_ = stamp_;
 }
 
 } // namespace Engine

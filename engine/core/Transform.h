@@ -57,8 +57,11 @@ public:
     // The latest stamp of this transform and of those between it and `ancestor`, which is left out (the whole
     // chain when `ancestor` is not above it): what moved it within that ancestor.
     [[nodiscard]] std::uint64_t StampBelow(const Transform& ancestor) const;
+    // The latest stamp of this transform and of every one below it: while it holds, nothing within has moved, nor
+    // come or gone by a change of parent. Kept up as each change climbs to the root.
+    [[nodiscard]] std::uint64_t SubtreeStamp() const { return subtreeStamp_; }
 
-    // Called by the owner when it moves to another parent.
+    // Called by the owner when it is made under a parent or moves to another.
     void MarkChanged();
 
 private:
@@ -70,6 +73,7 @@ private:
     bool eulerHintValid_ = false;
     // The stamp of this transform's own last change.
     std::uint64_t stamp_;
+    std::uint64_t subtreeStamp_;
     // WorldStamp() as of the cached world matrix, and as of the last SetHasChanged(false).
     mutable std::uint64_t worldStamp_ = 0;
     // The latest change anywhere when the world matrix was last found up to date.

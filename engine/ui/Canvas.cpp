@@ -175,24 +175,114 @@ void Canvas::DriveRoot() {
 }
 
 const std::vector<Graphic*>& Canvas::DrawOrder() {
-    if (orderDirty_) BuildDrawOrder();
+    if (orderDirty_ || !dirtyGroups_.empty()) BuildDrawOrder();
     return drawOrder_;
 }
 
 const std::vector<Canvas*>& Canvas::NestedOwners() {
-    if (orderDirty_) BuildDrawOrder();
+    if (orderDirty_ || !dirtyGroups_.empty()) BuildDrawOrder();
     return nestedOwners_;
 }
 
+StillGroup* Canvas::GroupOver(const Object& object) const {
+    StillGroup* outermost = nullptr;
+    for (const Object* at = &object; at != nullptr; at = at->Parent()) {
+        for (const auto& behaviour : at->Behaviours()) {
+            // The first live group on an object is the one that opens there.
+            if (auto* group = BehaviourCast<StillGroup>(behaviour.get()); group && group->IsActiveAndEnabled()) {
+                outermost = group;
+                break;
+            }
+        }
+        if (at == &GetObject()) return outermost;
+    }
+    // Not below this canvas: the order is walked whole.
+    return nullptr;
+}
+
+void Canvas::MarkGroupDirty(StillGroup* group) {
+    if (orderDirty_) return;
+    if (group == nullptr || group->group_ != nullptr) {
+        orderDirty_ = true;
+        dirtyGroups_.clear();
+        return;
+    }
+    if (std::ranges::find(dirtyGroups_, group) == dirtyGroups_.end()) dirtyGroups_.push_back(group);
+}
+
+void Canvas::MarkChildrenChanged(const Object& object) {
+    MarkGroupDirty(GroupOver(object));
+}
+
+void Canvas::MarkGraphicChanged(const Graphic& graphic) {
+    // A group that comes or goes changes what is grouped: the whole order is walked again.
+    const Object* parent = graphic.GetObject().Parent();
+    MarkGroupDirty(BehaviourCast<const StillGroup>(&graphic) == nullptr && parent != nullptr ? GroupOver(*parent)
+                                                                                             : nullptr);
+    // Moved out of the group it was last walked into, it leaves that one too.
+    if (graphic.group_ != nullptr) MarkGroupDirty(graphic.group_);
+}
+
 void Canvas::BuildDrawOrder() {
+    if (!orderDirty_ && RewalkGroups()) return;
+    ++wholeWalks_;
     orderDirty_ = false;
+    dirtyGroups_.clear();
     drawOrder_.clear();
     nestedOwners_.clear();
-    if (IsDrawOwner()) Walk(GetObject(), nullptr);
+    if (IsDrawOwner()) Walk(GetObject(), nullptr, drawOrder_);
+}
+
+bool Canvas::RewalkGroups() {
+    std::vector<StillGroup*>& groups = dirtyGroups_;
+    for (StillGroup* group : groups) {
+        // Still where the last walk put it, and holding no canvas that draws apart.
+        const auto at = static_cast<std::size_t>(group->depth_);
+        if (group->depth_ < 0 || at >= drawOrder_.size() || drawOrder_[at] != group || group->owner_.Get() != this)
+            return false;
+        if (std::ranges::any_of(nestedOwners_, [group](const Canvas* nested) {
+                return nested->GetObject().IsDescendantOf(group->GetObject());
+            }))
+            return false;
+    }
+    std::ranges::sort(groups, {}, [](const StillGroup* group) { return group->depth_; });
+    rebuilt_.clear();
+    // Copies a stretch of the old order, moving its depths (and its groups' members) to where it lands.
+    const auto copy = [this](std::size_t from, std::size_t to) {
+        const auto shift = static_cast<std::ptrdiff_t>(rebuilt_.size()) - static_cast<std::ptrdiff_t>(from);
+        for (std::size_t i = from; i < to; ++i) {
+            Graphic* graphic = drawOrder_[i];
+            if (shift != 0) {
+                graphic->depth_ = static_cast<int>(rebuilt_.size());
+                if (auto* still = BehaviourCast<StillGroup>(graphic))
+                    still->firstMember_ =
+                        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(still->firstMember_) + shift);
+            }
+            rebuilt_.push_back(graphic);
+        }
+    };
+    std::size_t done = 0;
+    const std::size_t nested = nestedOwners_.size();
+    for (StillGroup* group : groups) {
+        const std::size_t oldFirst = group->firstMember_;
+        const std::size_t oldEnd = oldFirst + group->memberCount_;
+        // The group and the other graphics on its object, then its members walked again.
+        copy(done, oldFirst);
+        group->firstMember_ = rebuilt_.size();
+        for (const auto& child : group->GetObject().Children())
+            Walk(*child, group, rebuilt_);
+        group->memberCount_ = rebuilt_.size() - group->firstMember_;
+        done = oldEnd;
+    }
+    copy(done, drawOrder_.size());
+    groups.clear();
+    if (nestedOwners_.size() != nested) return false;
+    std::swap(drawOrder_, rebuilt_);
+    return true;
 }
 
 // The graphics below a still group follow it in the order, as its members; a group inside a group is a member.
-void Canvas::Walk(Object& object, StillGroup* group) {
+void Canvas::Walk(Object& object, StillGroup* group, std::vector<Graphic*>& order) {
     if (!object.ActiveInHierarchy()) return;
     if (&object != &GetObject()) {
         if (auto* canvas = object.GetBehaviour<Canvas>();
@@ -204,11 +294,11 @@ void Canvas::Walk(Object& object, StillGroup* group) {
     StillGroup* opened = nullptr;
     for (const auto& behaviour : object.Behaviours()) {
         if (auto* graphic = BehaviourCast<Graphic>(behaviour.get()); graphic && graphic->IsActiveAndEnabled()) {
-            graphic->depth_ = static_cast<int>(drawOrder_.size());
+            graphic->depth_ = static_cast<int>(order.size());
             graphic->group_ = group;
-            drawOrder_.push_back(graphic);
+            order.push_back(graphic);
             if (auto* still = BehaviourCast<StillGroup>(graphic)) {
-                still->firstMember_ = drawOrder_.size();
+                still->firstMember_ = order.size();
                 still->memberCount_ = 0;
                 if (group == nullptr && opened == nullptr) {
                     opened = still;
@@ -219,10 +309,10 @@ void Canvas::Walk(Object& object, StillGroup* group) {
             }
         }
     }
-    if (opened) opened->firstMember_ = drawOrder_.size();
+    if (opened) opened->firstMember_ = order.size();
     for (const auto& child : object.Children())
-        Walk(*child, opened ? opened : group);
-    if (opened) opened->memberCount_ = drawOrder_.size() - opened->firstMember_;
+        Walk(*child, opened ? opened : group, order);
+    if (opened) opened->memberCount_ = order.size() - opened->firstMember_;
 }
 
 void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {

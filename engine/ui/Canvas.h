@@ -75,10 +75,18 @@ public:
     [[nodiscard]] glm::vec4 PixelRect();
 
     // Of a draw owner: its graphics in drawing order, and the canvases inside it that draw apart. A graphic's index
-    // here is its depth. Rebuilt when marked dirty.
+    // here is its depth. Rebuilt when marked dirty: a change within a still group walks that group again and leaves
+    // the rest of the order as it was, so that a book that changes costs its own graphics, not the shelf's.
     [[nodiscard]] const std::vector<Graphic*>& DrawOrder();
     [[nodiscard]] const std::vector<Canvas*>& NestedOwners();
     void MarkDrawOrderDirty() { orderDirty_ = true; }
+    // Of a draw owner: what changed lies among the graphics of `object`'s children (and below). Within a still
+    // group only that group's members are walked again.
+    void MarkChildrenChanged(const Object& object);
+    // Of a draw owner: the graphic came or went. A still group's members are walked again without the rest.
+    void MarkGraphicChanged(const Graphic& graphic);
+    // Times the order was walked whole, from the start.
+    [[nodiscard]] int WholeWalks() const { return wholeWalks_; }
 
     void Collect(const CameraView& view, std::vector<DrawItem>& items) override;
     [[nodiscard]] std::unique_ptr<Behaviour> Clone() const override { return CopyOf(*this); }
@@ -95,7 +103,13 @@ private:
     void Refresh();
     void DriveRoot();
     void BuildDrawOrder();
-    void Walk(Object& object, StillGroup* group);
+    // Only the members of the groups marked are walked again; false when the order must be walked whole.
+    bool RewalkGroups();
+    void Walk(Object& object, StillGroup* group, std::vector<Graphic*>& order);
+    // The still group whose members include what lies below `object`, if any: the outermost one that opens on
+    // `object` or an object above it, up to this canvas's own.
+    [[nodiscard]] StillGroup* GroupOver(const Object& object) const;
+    void MarkGroupDirty(StillGroup* group);
     // Graphics below re-find their canvas; the drawing this canvas joins or leaves is marked dirty.
     void TellHierarchy();
 
@@ -106,7 +120,12 @@ private:
     float scaleFactor_ = 1.0F;
     float referencePixelsPerUnit_ = DEFAULT_REFERENCE_PIXELS_PER_UNIT;
     bool orderDirty_ = true;
+    int wholeWalks_ = 0;
     std::vector<Graphic*> drawOrder_;
+    // Groups whose members changed since the order was built; valid while the order is not dirty as a whole, since a
+    // group that goes marks it so.
+    std::vector<StillGroup*> dirtyGroups_;
+    std::vector<Graphic*> rebuilt_;
     std::vector<Canvas*> nestedOwners_;
     std::vector<Graphic*> scratch_;
     CanvasBatcher batcher_;

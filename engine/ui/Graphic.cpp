@@ -197,7 +197,7 @@ void Graphic::OnDisable() {
         tint_ = fadeTo_;
         alphaDirty_ = true;
     }
-    if (Canvas* owner = owner_.Get()) owner->MarkDrawOrderDirty();
+    if (Canvas* owner = owner_.Get()) owner->MarkGraphicChanged(*this);
     owner_ = nullptr;
     depth_ = -1;
     group_ = nullptr;
@@ -225,7 +225,7 @@ void Graphic::OnRectTransformDimensionsChange() {
 void Graphic::RefreshLinks() {
     Canvas* owner = DrawOwnerOf(GetObject());
     if (Canvas* old = owner_.Get(); old != owner && old != nullptr) old->MarkDrawOrderDirty();
-    if (owner != nullptr) owner->MarkDrawOrderDirty();
+    if (owner != nullptr) owner->MarkGraphicChanged(*this);
     owner_ = Handle<Canvas>(owner);
     RectMask* mask = MaskOf(GetObject());
     if (mask != mask_.Get()) {

@@ -232,7 +232,8 @@ void RectTransform::OnTransformParentChanged() {
 }
 
 void RectTransform::OnTransformChildrenChanged() {
-    if (Canvas* canvas = GetObject().GetBehaviourInParent<Canvas>()) canvas->DrawOwner().MarkDrawOrderDirty();
+    if (Canvas* canvas = GetObject().GetBehaviourInParent<Canvas>())
+        canvas->DrawOwner().MarkChildrenChanged(GetObject());
 }
 
 } // namespace Engine::UI

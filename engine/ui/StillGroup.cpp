@@ -68,12 +68,16 @@ bool StillGroup::ClippedAlike(const Graphic& member) const {
 void StillGroup::Look(std::span<Graphic* const> members, std::uint64_t frame) {
     if (seen_.size() != members.size()) seen_.assign(members.size(), Seen{});
     const Transform& own = GetTransform();
+    // Nothing below the group moved since the last look: the members stand where they were seen.
+    const bool moved = own.SubtreeStamp() != lookedBelow_;
+    lookedBelow_ = own.SubtreeStamp();
     for (std::size_t i = 0; i < members.size(); ++i) {
         Graphic& member = *members[i];
         // A change of its material's own values shows in its stamp once the copy it draws with is brought up to date.
         member.RefreshMaterial();
-        const std::uint64_t placed = member.GetTransform().StampBelow(own);
         Seen& seen = seen_[i];
+        const std::uint64_t placed =
+            moved || seen.member != &member ? member.GetTransform().StampBelow(own) : seen.placed;
         // Clipped by a mask of its own (or by none), it never holds still for the picture.
         if (seen.member != &member || seen.drawn != member.drawStamp_ || seen.placed != placed || !ClippedAlike(member))
             seen = Seen{&member, member.drawStamp_, placed, frame};

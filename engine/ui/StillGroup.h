@@ -88,6 +88,8 @@ private:
     [[nodiscard]] bool ClippedAlike(const Graphic& member) const;
 
     // Runtime state; a copy starts afresh.
+    // The group's subtree stamp at the last look.
+    std::uint64_t lookedBelow_ = 0;
     std::size_t firstMember_ = 0;
     std::size_t memberCount_ = 0;
     std::vector<Seen> seen_;

@@ -118,6 +118,19 @@ TEST_F(StillGroups, APartThatChangesIsDrawnAsItIsAtOnceAndTakenBackWhenItHoldsSt
     EXPECT_TRUE(PixelNear(frame, 32, 32, BLUE));
     EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN));
 
+    // The green square moves within the group: it shows where it went at once, and the picture is drawn again with it
+    // there once it holds still.
+    Engine::UI::RectTransform::Of(green->GetObject()).SetAnchoredPosition({10, 0});
+    frame = Frame();
+    EXPECT_TRUE(PixelNear(frame, 60, 50, GREEN));
+    EXPECT_TRUE(PixelNear(frame, 50, 50, BLUE));
+    Settle();
+    frame = Frame();
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_EQ(group->PicturesDrawn(), pictures + 2);
+    EXPECT_TRUE(PixelNear(frame, 60, 50, GREEN));
+    EXPECT_TRUE(PixelNear(frame, 50, 50, BLUE));
+
     // A part that never holds still, under three that do: the picture takes the three, over it.
     auto& pulse = MakeImage(group->GetObject(), {.size = {50, 50}}, Testing::WHITE_COLOR, "pulse");
     pulse.GetObject().SetSiblingIndex(0);
@@ -127,7 +140,7 @@ TEST_F(StillGroups, APartThatChangesIsDrawnAsItIsAtOnceAndTakenBackWhenItHoldsSt
     }
     EXPECT_TRUE(group->Pictured());
     EXPECT_EQ(group->PicturedMembers(), 3);
-    EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN)) << "the still parts stay over it";
+    EXPECT_TRUE(PixelNear(frame, 60, 50, GREEN)) << "the still parts stay over it";
     EXPECT_TRUE(PixelNear(frame, 27, 27, {240, 240, 240, 255}, 20)) << "it shows round them";
 }
 
@@ -192,6 +205,66 @@ TEST_F(StillGroups, APartUnderAMaskOfItsOwnAGraphicBesideTheGroupAndAGroupWithin
     EXPECT_TRUE(PixelNear(frame, 45, 50, RED)) << "the green square outside its window";
     EXPECT_TRUE(PixelNear(frame, 50, 25, GREEN)) << "the inner group's dots";
     EXPECT_TRUE(PixelNear(frame, 52, 25, BLUE));
+}
+
+// What changes within a group walks that group again, and the order comes out as a whole walk makes it.
+TEST_F(StillGroups, AChangeWithinAGroupWalksOnlyThatGroupAndTheOrderIsAsAWholeWalkMakesIt) {
+    Engine::Object& object = group->GetObject();
+    Engine::Object& other = Place("other", {80, 80}, {20, 20});
+    other.AddBehaviour<StillGroup>();
+    MakeImage(other, {.size = {10, 10}}, Testing::BLUE_COLOR, "blue");
+    Engine::Object& hidden = MakeImage(other, {.size = {4, 4}}, Testing::GREEN_COLOR, "hidden").GetObject();
+    hidden.SetActive(false);
+    MakeImage(Place("beside", {10, 10}, {10, 10}), {.size = {4, 4}}, Testing::RED_COLOR, "beside-dot");
+    Settle();
+    // The order and depths as they stand, then as a whole walk makes them.
+    const auto expectAsWalkedWhole = [this] {
+        const std::vector<Engine::UI::Graphic*> kept = canvas->DrawOrder();
+        std::vector<int> depths;
+        for (const auto* graphic : kept)
+            depths.push_back(graphic->Depth());
+        canvas->MarkDrawOrderDirty();
+        const std::vector<Engine::UI::Graphic*>& whole = canvas->DrawOrder();
+        EXPECT_EQ(kept, whole);
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            EXPECT_EQ(depths[i], static_cast<int>(i)) << whole[i]->GetObject().Name();
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a member hidden", [&] { green->SetEnabled(false); }},
+        {"a member shown again", [&] { green->SetEnabled(true); }},
+        {"an object shown in the other group", [&] { hidden.SetActive(true); }},
+        {"a member added", [&] { MakeImage(object, {.size = {6, 6}}, Testing::BLUE_COLOR, "added"); }},
+        {"members reordered", [&] { red->GetObject().SetSiblingIndex(3); }},
+        {"a member moved into the other group", [&] { green->GetObject().SetParent(&other, false); }},
+        {"both groups changed at once",
+         [&] {
+             green->GetObject().SetParent(&object, false);
+             hidden.SetActive(false);
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        const int walks = canvas->WholeWalks();
+        change.make();
+        Frames(1);
+        EXPECT_EQ(canvas->WholeWalks(), walks) << "only the groups changed were walked";
+        expectAsWalkedWhole();
+    }
+    // The groups draw what is theirs: the green square back in the first group, over its red one.
+    Settle();
+    const Engine::Image frame = Frame();
+    EXPECT_TRUE(group->Pictured());
+    EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN));
+    EXPECT_TRUE(PixelNear(frame, 80, 80, BLUE));
+    // A group that goes changes what is grouped: the order is walked whole.
+    const int walks = canvas->WholeWalks();
+    other.GetBehaviour<StillGroup>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(canvas->WholeWalks(), walks + 1);
+    expectAsWalkedWhole();
 }
 
 TEST_F(StillGroups, APartDrawnInThePictureStillTakesTaps) {

@@ -109,6 +109,7 @@ void StillGroup::AppendGroup(std::span<Graphic* const> members, std::vector<Draw
     Look(members, frame);
     const Run run = StillRun(frame);
     bool pictured = run.count >= SHORTEST_RUN && frame - scaledAt_ >= STILL_FRAMES;
+    bool away = false;
     if (pictured) {
         const auto first = seen_.begin() + static_cast<std::ptrdiff_t>(run.first);
         const bool changed = std::any_of(first, first + static_cast<std::ptrdiff_t>(run.count),
@@ -117,15 +118,19 @@ void StillGroup::AppendGroup(std::span<Graphic* const> members, std::vector<Draw
             glm::any(glm::greaterThan(glm::abs(scale_ - pictureScale_), pictureScale_ * SCALE_TOLERANCE));
         if (!drawn_ || run != run_ || changed || rescaled || (picture_ && !Gl::Alive(generation_))) {
             // A run that its mask hides whole is not worth a picture.
-            pictured = InView(members, run) && DrawPicture(members, run, pixelSpace);
+            away = !InView(members, run, frame);
+            pictured = !away && DrawPicture(members, run, pixelSpace);
             if (pictured) picturedAt_ = frame;
         }
     }
     if (!pictured) {
         if (drawn_) DropPicture();
         pictured_ = false;
-        for (Graphic* member : members)
-            member->AppendDrawItem(items, sortingOrder, distance);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            // A run that the mask hides whole draws nothing, part by part either.
+            if (away && i >= run.first && i < run.first + run.count) continue;
+            members[i]->AppendDrawItem(items, sortingOrder, distance);
+        }
         return;
     }
     pictured_ = true;
@@ -146,10 +151,40 @@ void StillGroup::AppendGroup(std::span<Graphic* const> members, std::vector<Draw
         members[i]->AppendDrawItem(items, sortingOrder, distance);
 }
 
-bool StillGroup::InView(std::span<Graphic* const> members, Run run) {
-    const auto first = members.begin() + static_cast<std::ptrdiff_t>(run.first);
-    return std::any_of(first, first + static_cast<std::ptrdiff_t>(run.count),
-                       [](const Graphic* member) { return member->meshDrawable_ && !member->ClippedAway(); });
+bool StillGroup::InView(std::span<Graphic* const> members, Run run, std::uint64_t frame) {
+    const auto first = seen_.begin() + static_cast<std::ptrdiff_t>(run.first);
+    const bool changed = std::any_of(first, first + static_cast<std::ptrdiff_t>(run.count),
+                                     [this](const Seen& seen) { return seen.changedAt > boundsAt_; });
+    if (!boundsKnown_ || run != boundsRun_ || changed) {
+        const glm::mat4 toLocal = GetTransform().WorldToLocal();
+        runBounds_.reset();
+        runUnclipped_ = false;
+        glm::vec3 low(0.0F);
+        glm::vec3 high(0.0F);
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            const Graphic& member = *members[i];
+            if (!member.meshDrawable_) continue;
+            runUnclipped_ = runUnclipped_ || !member.clips_;
+            // The member's box in the group's space: its centre carried over, its reach along each axis summed.
+            const glm::mat4 map = toLocal * member.GetTransform().LocalToWorld();
+            const glm::vec3 centre(map * glm::vec4(member.meshBounds_.center, 1.0F));
+            glm::vec3 reach(0.0F);
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    reach[row] += std::abs(map[column][row]) * member.meshBounds_.extents[column];
+            low = runBounds_ ? glm::min(low, centre - reach) : centre - reach;
+            high = runBounds_ ? glm::max(high, centre + reach) : centre + reach;
+            runBounds_ = Bounds{(low + high) * 0.5F, (high - low) * 0.5F};
+        }
+        boundsRun_ = run;
+        boundsAt_ = frame;
+        boundsKnown_ = true;
+    }
+    if (!runBounds_) return false;
+    // Every member of a run is clipped by the group's own mask.
+    const RectMask* mask = mask_.Get();
+    if (runUnclipped_ || mask == nullptr) return true;
+    return !RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), *runBounds_, mask->ClipRect());
 }
 
 bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pixelSpace) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -77,8 +78,10 @@ private:
     // Notes which members changed this frame, and whether the group's own scale did.
     void Look(std::span<Graphic* const> members, std::uint64_t frame);
     [[nodiscard]] Run StillRun(std::uint64_t frame) const;
-    // Whether anything of the run gets through the mask above it.
-    [[nodiscard]] static bool InView(std::span<Graphic* const> members, Run run);
+    // Whether anything of the run gets through the mask above it. Tested on the run's bounds in the group's space,
+    // which are measured again only when the run or one of its members changed: a group scrolled out of view costs
+    // one test a frame, not one for each of its parts.
+    [[nodiscard]] bool InView(std::span<Graphic* const> members, Run run, std::uint64_t frame);
     // Draws the run's members into the picture; false when they cannot be drawn so.
     bool DrawPicture(std::span<Graphic* const> members, Run run, bool pixelSpace);
     void DropPicture();
@@ -94,6 +97,13 @@ private:
     std::size_t memberCount_ = 0;
     std::vector<Seen> seen_;
     Run run_;
+    // The run whose bounds were last measured, on which frame, and what they were: empty when nothing in it draws,
+    // none at all when a member is never clipped.
+    Run boundsRun_;
+    std::uint64_t boundsAt_ = 0;
+    bool boundsKnown_ = false;
+    std::optional<Bounds> runBounds_;
+    bool runUnclipped_ = false;
     // The frame on which the picture was last drawn, and the context it lives in.
     std::uint64_t picturedAt_ = 0;
     std::uint64_t generation_ = 0;

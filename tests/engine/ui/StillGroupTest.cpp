@@ -167,6 +167,15 @@ TEST_F(StillGroups, UnderAMaskThePictureIsClippedAndGivenBackWhileNothingOfItSho
     EXPECT_FALSE(group->Pictured());
     EXPECT_EQ(updater.HeldPictures(), 0);
 
+    // One part that comes back into the window while the rest stays out shows, first as it is, then pictured.
+    auto& greenRect = Engine::UI::RectTransform::Of(green->GetObject());
+    greenRect.SetAnchoredPosition({80, 0});
+    EXPECT_TRUE(PixelNear(Frame(), 25, 50, GREEN));
+    Settle();
+    EXPECT_TRUE(PixelNear(Frame(), 25, 50, GREEN));
+    EXPECT_TRUE(group->Pictured());
+    greenRect.SetAnchoredPosition({0, 0});
+
     rect.SetAnchoredPosition({25, 0});
     Settle();
     frame = Frame();

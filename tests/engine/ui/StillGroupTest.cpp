@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/RectMask.h"
 
+#include <algorithm>
+
 namespace {
 
 using Engine::UI::StillGroup;
@@ -229,9 +231,8 @@ TEST_F(StillGroups, AChangeWithinAGroupWalksOnlyThatGroupAndTheOrderIsAsAWholeWa
     // The order and depths as they stand, then as a whole walk makes them.
     const auto expectAsWalkedWhole = [this] {
         const std::vector<Engine::UI::Graphic*> kept = canvas->DrawOrder();
-        std::vector<int> depths;
-        for (const auto* graphic : kept)
-            depths.push_back(graphic->Depth());
+        std::vector<int> depths(kept.size());
+        std::ranges::transform(kept, depths.begin(), [](const auto* graphic) { return graphic->Depth(); });
         canvas->MarkDrawOrderDirty();
         const std::vector<Engine::UI::Graphic*>& whole = canvas->DrawOrder();
         EXPECT_EQ(kept, whole);

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "foundation/helpers/BehaviourExtensions.h"
@@ -66,16 +67,45 @@ void BookZel::StopTweens() {
 }
 
 void BookZel::OnEnable() {
+    if (glowOffset_ && bookGlow) bookGlow->GetObject().SetActive(true);
     if (BooksDownloadManager* queue = BooksDownloadManager::Instance())
         buttonsConnection_ = Engine::Connection(queue->onUpdateButtons, Engine::Bind(this, &BookZel::UpdateLabel));
 }
 
 void BookZel::OnDisable() {
     buttonsConnection_.Disconnect();
+    if (glowOffset_ && bookGlow) bookGlow->GetObject().SetActive(false);
 }
 
 void BookZel::OnDestroy() {
     SetBookData(nullptr);
+    if (glowOffset_ && bookGlow) bookGlow->GetObject().Destroy();
+}
+
+void BookZel::PutGlowIn(Engine::Object& layer) {
+    if (!bookGlow || glowOffset_) return;
+    Engine::Object& holder = bookGlow->GetObject();
+    auto& rect = Engine::UI::RectTransform::Of(holder);
+    glowOffset_ = glm::vec2(holder.GetTransform().LocalPosition());
+    glowSize_ = rect.GetRect().Size();
+    holder.SetParent(&layer, false);
+    // Pinned to the layer's pivot, which stands where the grid's does: its place there is the item's own.
+    const glm::vec2 pivot = Engine::UI::RectTransform::Of(layer).Pivot();
+    rect.SetAnchors(pivot, pivot);
+    rect.SetSizeDelta(glowSize_);
+    holder.SetActive(GetObject().ActiveInHierarchy());
+    PlaceGlow();
+}
+
+void BookZel::PlaceGlow() {
+    if (!glowOffset_ || !bookGlow) return;
+    const Engine::Transform& item = GetTransform();
+    const glm::vec3 scale = item.LocalScale();
+    const glm::vec2 at = glm::vec2(item.LocalPosition()) + (*glowOffset_ * glm::vec2(scale));
+    Engine::Object& holder = bookGlow->GetObject();
+    auto& rect = Engine::UI::RectTransform::Of(holder);
+    if (rect.AnchoredPosition() != at) rect.SetAnchoredPosition(at);
+    if (holder.GetTransform().LocalScale() != scale) holder.GetTransform().SetLocalScale(scale);
 }
 
 void BookZel::SetBookData(const Structure::BookPtr& book) {

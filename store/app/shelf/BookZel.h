@@ -119,6 +119,11 @@ public:
     // Hides the present: its book opens now.
     void EndPresent();
     void DeleteBook();
+    // The glow, its sparkles and the present's sign move to the shelf's layer of glows, drawn before all its books:
+    // a glow reaches behind its neighbours, and drawn with its own book it would come over the one before it.
+    // There it follows the item, placed and scaled as it is, at each call of PlaceGlow; it shows and goes with it.
+    void PutGlowIn(Engine::Object& layer);
+    void PlaceGlow();
 
     void Awake() override;
     void OnEnable() override;
@@ -147,6 +152,9 @@ private:
     Structure::BookPtr _bookData;
     bool deleteMode = false;
     bool destroyed = true;
+    // Where the glow stands within the item, and its size, once it lives in the shelf's layer of glows.
+    std::optional<glm::vec2> glowOffset_;
+    glm::vec2 glowSize_{0.0F};
     // Whether the item lies in the view, as the shelf last said; one that no shelf tells is taken as seen.
     bool seen_ = true;
     // Whether a cover that arrives now is shown, and the wait for it while its request runs: letting go of the

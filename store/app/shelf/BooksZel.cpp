@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/layout/Layout.h"
+#include "engine/ui/layout/LayoutElement.h"
 #include "foundation/helpers/TextExtensions.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "foundation/scroll/CustomScrollRect.h"
@@ -222,7 +223,28 @@ void BooksZel::LateUpdate() {
     if (scale > coverScale_) visibilityDirty_ = true;
     coverScale_ = scale;
     UpdateVisibility();
+    PlaceGlows();
     KeepPlace();
+}
+
+Engine::Object& BooksZel::GlowLayer() {
+    if (!glows_) {
+        Engine::Object& grid = booksGridLayout->GetObject();
+        Engine::Object& layer = Engine::Object::Create("glows", &grid);
+        auto& rect = Engine::UI::RectTransform::Of(layer);
+        rect.SetPivot(Engine::UI::RectTransform::Of(grid).Pivot());
+        rect.SetAnchors({0, 0}, {1, 1});
+        rect.SetOffsetMin({0, 0});
+        rect.SetOffsetMax({0, 0});
+        layer.AddBehaviour<Engine::UI::LayoutElement>().SetIgnoreLayout(true);
+        glows_ = Engine::Handle<Engine::Object>(&layer);
+    }
+    return *glows_;
+}
+
+void BooksZel::PlaceGlows() {
+    for (const auto& item : listBooks)
+        if (item) item->PlaceGlow();
 }
 
 void BooksZel::KeepPlace() const {
@@ -252,6 +274,7 @@ void BooksZel::UpdateVisibility() {
     viewed_ = viewed;
     visibilityDirty_ = false;
     if (const Rows near = NearRows(viewed); near != built_) Build(near);
+    PlaceGlows();
     if (!glowReach_ && !listBooks.empty() && listBooks.front()) glowReach_ = GlowReach(*listBooks.front());
     glowing_ = GlowingRows();
     // While it reaches into view the glow runs; near the view the cover is asked for, so that it is there as the row
@@ -372,6 +395,7 @@ void BooksZel::BuildItems(Rows rows) {
         const Structure::BookPtr& book = shownBooks_[static_cast<std::size_t>(from) + slot];
         if (free.empty()) {
             BookZel& made = BookZel::CreateBook(bookPrefab, book, grid);
+            made.PutGlowIn(GlowLayer());
             items[slot] = Engine::Handle<BookZel>(&made);
             Bind(made, book);
             made.UpdateLabel();
@@ -389,13 +413,16 @@ void BooksZel::BuildItems(Rows rows) {
         Remove(item->GetObject());
     }
     listBooks = std::move(items);
+    // After the layer of glows.
+    const std::size_t first = glows_ ? 1 : 0;
+    if (glows_) glows_->SetSiblingIndex(0);
     for (std::size_t i = 0; i < listBooks.size(); ++i)
-        listBooks[i]->GetObject().SetSiblingIndex(i);
+        listBooks[i]->GetObject().SetSiblingIndex(first + i);
     if (endCell_) {
         const bool endBuilt = hasEndCell_ && rows.first <= rows.last && shown >= rows.first * BOOKS_PER_ROW &&
                               shown < (rows.last + 1) * BOOKS_PER_ROW;
         endCell_->SetActive(endBuilt);
-        endCell_->SetSiblingIndex(listBooks.size());
+        endCell_->SetSiblingIndex(first + listBooks.size());
     }
 }
 
@@ -452,6 +479,7 @@ void BooksZel::ClearBooksShelf() {
     shownBooks_.clear();
     ticked_.clear();
     endCell_ = {};
+    glows_ = {};
     hasEndCell_ = false;
     rowCount_ = 0;
     built_ = {};

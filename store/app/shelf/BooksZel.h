@@ -100,6 +100,9 @@ public:
 
     void ClearBooksShelf();
     void CreateEmpty();
+    // The layer of the items' glows: the grid's first child, laid out by no one and as large as the grid.
+    Engine::Object& GlowLayer();
+    void PlaceGlows();
 
     // Opens the book when its present has played. The wait is the shelf's, not the item's: the book opens though
     // its item was bound to another book or given back in the meantime, and nothing opens once the shelf has gone.
@@ -188,6 +191,7 @@ private:
     // Holds the owl, hidden, while the last row is not built.
     Engine::Handle<Engine::Object> owlAway_;
     Engine::Handle<Engine::Object> endCell_;
+    Engine::Handle<Engine::Object> glows_;
     bool hasEndCell_ = false;
     // Rows of the shelf, set by the build and the search: the books shown and the end cell, five a row, and one;
     // none while the shelf has no book list.

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -277,6 +278,65 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
     // Back at the top, the first row's covers had gone and came again.
     EXPECT_GT(covers.LoadsStarted(), 60);
     EXPECT_TRUE(Item("b0") && !Item("b0")->Destroyed());
+}
+
+// The glows are drawn before every book, so that a glow that reaches behind a neighbour goes under it, and each
+// follows its item: where it was made, bound to another book, pressed and gliding to its cell after a search.
+TEST_F(ShelfAtSizeTest, GlowsAreDrawnBeforeTheBooksAndFollowTheirItems) {
+    auto books = Books(60);
+    for (std::size_t i = 1; i < books.size(); i += 4)
+        books[i].title = "Ёжик " + std::to_string(i);
+    Serve(books);
+    StartAndWaitForShelf();
+    const auto expectFollowing = [this] {
+        int lastGlow = -1;
+        int firstBook = std::numeric_limits<int>::max();
+        for (const auto& item : Shelf().listBooks) {
+            Engine::Object& holder = item->bookGlow->GetObject();
+            SCOPED_TRACE(item->GetObject().Name());
+            EXPECT_EQ(holder.ActiveInHierarchy(), item->GetObject().ActiveInHierarchy());
+            const auto glow = Engine::UI::RectTransform::Of(holder).WorldCorners();
+            const auto frame = Engine::UI::RectTransform::Of(*item->bgGo).WorldCorners();
+            for (const int corner : {0, 2}) {
+                EXPECT_NEAR(glow[corner].x, frame[corner].x, 0.01F);
+                EXPECT_NEAR(glow[corner].y, frame[corner].y, 0.01F);
+            }
+            if (item->bookGlow->glowImage->Depth() >= 0)
+                lastGlow = std::max(lastGlow, item->bookGlow->glowImage->Depth());
+            firstBook = std::min(firstBook, item->bgGo->GetBehaviour<Engine::UI::Image>()->Depth());
+        }
+        EXPECT_GE(lastGlow, 0) << "glows are drawn";
+        EXPECT_LT(lastGlow, firstBook);
+    };
+    {
+        SCOPED_TRACE("made");
+        expectFollowing();
+    }
+    {
+        SCOPED_TRACE("bound to other books");
+        ScrollUntilFirstRow(6);
+        expectFollowing();
+    }
+    {
+        SCOPED_TRACE("pressed");
+        const int row = Shelf().VisibleRows().first + 1;
+        const auto pressed = Shelf().ItemsInRows({row, row}).front();
+        const glm::vec2 centre = CentreOf(pressed->GetObject().Name());
+        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Down, 0, centre});
+        Seconds(0.3F);
+        ASSERT_NE(pressed->GetObject().GetTransform().LocalScale().x, 1.0F) << "a press shrinks it";
+        expectFollowing();
+        Platform().Inject(Engine::PointerEvent{Engine::PointerEvent::Phase::Up, 0, centre + glm::vec2(0, 400)});
+        Seconds(0.3F);
+    }
+    {
+        SCOPED_TRACE("after a search");
+        Shelf().searchField->SetText("ежик");
+        for (int i = 0; i < 30; ++i) {
+            Frames(1);
+            expectFollowing();
+        }
+    }
 }
 
 // A cover fades in where the child sees it come; one that comes while its book is out of sight is there at once.

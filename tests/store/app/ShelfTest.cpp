@@ -1,6 +1,8 @@
 #include "ShelfFixture.h"
 #include "engine/core/Object.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/Layout.h"
 #include "foundation/layout/AnimatedGridLayoutGroup.h"
 #include "store/app/orv/WindowBase.h"
 #include "store/app/shelf/BookGlow.h"
@@ -22,6 +24,14 @@ using BookStore::BooksZel;
 int LiveChildren(const Engine::Object& parent) {
     return static_cast<int>(std::ranges::count_if(
         parent.Children(), [](const auto& child) { return child->ActiveSelf() && !child->IsDestroying(); }));
+}
+
+// The cells of the grid: its live children that it lays out (the layer of glows is not one).
+int LiveCells(const Engine::Object& grid) {
+    return static_cast<int>(std::ranges::count_if(grid.Children(), [](const auto& child) {
+        return child->ActiveSelf() && !child->IsDestroying() &&
+               !Engine::UI::Layout::IgnoresLayout(Engine::UI::RectTransform::Of(*child));
+    }));
 }
 
 bool Near(Engine::Color32 a, Engine::Color32 b, int tolerance = 12) {
@@ -51,7 +61,7 @@ TEST_F(ShelfTest, RowsEndCellAndOwlFollowTheBookCount) {
             EXPECT_EQ(static_cast<int>(shelf->listBooks.size()), row.books);
             EXPECT_EQ(LiveChildren(*shelf->shelvesContainer), row.rows);
             EXPECT_EQ(LiveChildren(*shelf->shelvesContainerTop), row.rows);
-            EXPECT_EQ(LiveChildren(shelf->booksGridLayout->GetObject()), row.books + (row.endCell ? 1 : 0));
+            EXPECT_EQ(LiveCells(shelf->booksGridLayout->GetObject()), row.books + (row.endCell ? 1 : 0));
             EXPECT_EQ(Active("shelf-end"), row.endCell);
             if (row.rows > 0) {
                 ASSERT_TRUE(shelf->owl);
@@ -154,7 +164,7 @@ TEST_F(ShelfTest, LanguageChangesRebuildOnceAfterTheLast) {
     EXPECT_TRUE(scene.shelf->listBooks.empty());
     Seconds(0.1F);
     EXPECT_EQ(scene.shelf->listBooks.size(), 3U);
-    EXPECT_EQ(LiveChildren(scene.shelf->booksGridLayout->GetObject()), 3);
+    EXPECT_EQ(LiveCells(scene.shelf->booksGridLayout->GetObject()), 3);
 }
 
 } // namespace

@@ -219,8 +219,9 @@ void Canvas::MarkGraphicChanged(const Graphic& graphic) {
     const Object* parent = graphic.GetObject().Parent();
     MarkGroupDirty(BehaviourCast<const StillGroup>(&graphic) == nullptr && parent != nullptr ? GroupOver(*parent)
                                                                                              : nullptr);
-    // Moved out of the group it was last walked into, it leaves that one too.
-    if (graphic.group_ != nullptr) MarkGroupDirty(graphic.group_);
+    // Moved out of the group it was last walked into, it leaves that one too. A group of another canvas's order is
+    // that canvas's to walk: this order is walked whole instead.
+    if (graphic.group_ != nullptr) MarkGroupDirty(graphic.owner_.Get() == this ? graphic.group_ : nullptr);
 }
 
 void Canvas::BuildDrawOrder() {

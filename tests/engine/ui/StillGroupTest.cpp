@@ -275,6 +275,22 @@ TEST_F(StillGroups, AChangeWithinAGroupWalksOnlyThatGroupAndTheOrderIsAsAWholeWa
     Frames(1);
     EXPECT_EQ(canvas->WholeWalks(), walks + 1);
     expectAsWalkedWhole();
+
+    // A member moved into a group of a canvas that no camera draws, and the group it left destroyed before that
+    // canvas's order is read: the order is walked whole, with nothing left of the group that went.
+    Engine::UI::Canvas& apart = MakeCanvas(Engine::UI::CanvasMode::WorldSpace);
+    Engine::Object& far = Engine::Object::Create("far", &apart.GetObject());
+    far.AddBehaviour<StillGroup>();
+    MakeImage(far, {.size = {4, 4}}, Testing::BLUE_COLOR, "far-dot");
+    ASSERT_EQ(apart.DrawOrder().size(), 2U);
+    const int apartWalks = apart.WholeWalks();
+    red->GetObject().SetParent(&far, false);
+    object.Destroy();
+    Frames(1);
+    const std::vector<Engine::UI::Graphic*>& order = apart.DrawOrder();
+    EXPECT_EQ(apart.WholeWalks(), apartWalks + 1);
+    EXPECT_EQ(order.size(), 3U);
+    EXPECT_NE(std::ranges::find(order, red), order.end());
 }
 
 TEST_F(StillGroups, APartDrawnInThePictureStillTakesTaps) {

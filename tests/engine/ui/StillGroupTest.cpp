@@ -113,12 +113,16 @@ TEST_F(StillGroups, APartThatChangesIsDrawnAsItIsAtOnceAndTakenBackWhenItHoldsSt
     EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN)) << "the parts over it stay over it";
     EXPECT_FALSE(group->Pictured());
 
-    Settle();
-    frame = Frame();
-    EXPECT_TRUE(group->Pictured());
-    EXPECT_EQ(group->PicturesDrawn(), pictures + 1);
-    EXPECT_TRUE(PixelNear(frame, 32, 32, BLUE));
-    EXPECT_TRUE(PixelNear(frame, 50, 50, GREEN));
+    // Held still again, the group is drawn from a picture drawn anew, where the green square is over the blue.
+    const auto expectPicturedAgain = [&](std::uint64_t drawn, glm::ivec2 greenAt, glm::ivec2 blueAt) {
+        Settle();
+        frame = Frame();
+        EXPECT_TRUE(group->Pictured());
+        EXPECT_EQ(group->PicturesDrawn(), pictures + drawn);
+        EXPECT_TRUE(PixelNear(frame, greenAt.x, greenAt.y, GREEN));
+        EXPECT_TRUE(PixelNear(frame, blueAt.x, blueAt.y, BLUE));
+    };
+    expectPicturedAgain(1, {50, 50}, {32, 32});
 
     // The green square moves within the group: it shows where it went at once, and the picture is drawn again with it
     // there once it holds still.
@@ -126,12 +130,7 @@ TEST_F(StillGroups, APartThatChangesIsDrawnAsItIsAtOnceAndTakenBackWhenItHoldsSt
     frame = Frame();
     EXPECT_TRUE(PixelNear(frame, 60, 50, GREEN));
     EXPECT_TRUE(PixelNear(frame, 50, 50, BLUE));
-    Settle();
-    frame = Frame();
-    EXPECT_TRUE(group->Pictured());
-    EXPECT_EQ(group->PicturesDrawn(), pictures + 2);
-    EXPECT_TRUE(PixelNear(frame, 60, 50, GREEN));
-    EXPECT_TRUE(PixelNear(frame, 50, 50, BLUE));
+    expectPicturedAgain(2, {60, 50}, {50, 50});
 
     // A part that never holds still, under three that do: the picture takes the three, over it.
     auto& pulse = MakeImage(group->GetObject(), {.size = {50, 50}}, Testing::WHITE_COLOR, "pulse");

@@ -170,6 +170,14 @@ protected:
         ASSERT_TRUE(RunUntil([] { return InputOn() && !PopupOpen(); }, 2));
     }
 
+    // Serves `count` books, every `step`th from `first` titled for the search to find.
+    void ServeWithHedgehogs(int count, std::size_t first, std::size_t step) {
+        auto books = Books(count);
+        for (std::size_t i = first; i < books.size(); i += step)
+            books[i].title = "Ёжик " + std::to_string(i);
+        Serve(books);
+    }
+
     // The book each item was first seen with.
     std::map<const BookStore::BookZel*, std::string> firstBooks;
 
@@ -283,10 +291,7 @@ TEST_F(ShelfAtSizeTest, CoversComeWithTheirRowsAndGoUnderTheBudget) {
 // The glows are drawn before every book, so that a glow that reaches behind a neighbour goes under it, and each
 // follows its item: where it was made, bound to another book, pressed and gliding to its cell after a search.
 TEST_F(ShelfAtSizeTest, GlowsAreDrawnBeforeTheBooksAndFollowTheirItems) {
-    auto books = Books(60);
-    for (std::size_t i = 1; i < books.size(); i += 4)
-        books[i].title = "Ёжик " + std::to_string(i);
-    Serve(books);
+    ServeWithHedgehogs(60, 1, 4);
     StartAndWaitForShelf();
     const auto expectFollowing = [this] {
         int lastGlow = -1;
@@ -593,10 +598,7 @@ TEST_F(ShelfAtSizeTest, OnlyRowsNearTheViewAreBuiltAndTheBooksKeepWhatIsTheirs) 
 // A search typed far down a long shelf brings what it found into view from the top, and the shelf is as tall as the
 // books it shows; emptied again, the shelf has all its rows.
 TEST_F(ShelfAtSizeTest, ASearchFromFarDownShowsWhatItFoundFromTheTop) {
-    auto books = Books(300);
-    for (std::size_t i = 3; i < books.size(); i += 10)
-        books[i].title = "Ёжик " + std::to_string(i);
-    Serve(books);
+    ServeWithHedgehogs(300, 3, 10);
     StartAndWaitForShelf();
     const float fullHeight = Scroll().Content()->GetRect().height;
     Scroll().SetVerticalNormalizedPosition(0);

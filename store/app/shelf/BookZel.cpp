@@ -283,7 +283,7 @@ void BookZel::ReleaseCover() {
     if (!ShowsCover()) return;
     DropCover();
     const BookStore* root = BookStore::Instance();
-    if (root && root->coversData) root->coversData->Trim();
+    if (root && root->coversData) root->coversData->TrimSoon();
 }
 
 void BookZel::SetInView(bool glowing, bool seen) {

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -278,24 +279,33 @@ void BooksZel::UpdateVisibility() {
     if (!glowReach_ && !listBooks.empty() && listBooks.front()) glowReach_ = GlowReach(*listBooks.front());
     glowing_ = GlowingRows();
     // While it reaches into view the glow runs; near the view the cover is asked for, so that it is there as the row
-    // comes in. The covers of the rows in view are asked for before those of the rows next to them.
+    // comes in. The covers of the rows in view are asked for before those of the rows next to them, and before the
+    // item counts as seen: a cover that the cache holds shows at once on an item just bound to its book in view (a
+    // search), as it would on an item that had shown that book all along; one that comes later fades in.
     const int firstCell = built_.first * BOOKS_PER_ROW;
     for (const bool inView : {true, false})
         for (std::size_t i = 0; i < listBooks.size(); ++i) {
             const auto& item = listBooks[i];
             const int row = (firstCell + static_cast<int>(i)) / BOOKS_PER_ROW;
             if (!item || viewed.Holds(row) != inView) continue;
-            item->SetInView(glowing_.Holds(row), inView);
             item->WantCover();
+            item->SetInView(glowing_.Holds(row), inView);
         }
 }
 
 void BooksZel::Build(Rows rows) {
     built_ = rows;
     BuildRows(rows);
-    BuildItems(rows);
+    const std::vector<Engine::Handle<BookZel>> bound = BuildItems(rows);
     if (!booksGridLayout) return;
-    if (glide_) return;
+    if (glide_) {
+        // The items that kept their books glide to their new cells; one that shows another book now stands in its
+        // cell at once, as that book's own item would have come into view there.
+        Engine::UI::Layout::Rebuild(Engine::UI::RectTransform::Of(booksGridLayout->GetObject()));
+        for (const auto& item : bound)
+            if (item) Tween::Finish(&item->GetObject());
+        return;
+    }
     // The cells take their places at once: a row that comes in does not glide there.
     const bool animate = booksGridLayout->Animate();
     booksGridLayout->SetAnimate(false);
@@ -370,7 +380,7 @@ void BooksZel::PlaceOwl(Rows rows) {
     Engine::UI::RectTransform::Of(*owl).SetAnchoredPosition({OWL_X, OWL_Y});
 }
 
-void BooksZel::BuildItems(Rows rows) {
+std::vector<Engine::Handle<BookZel>> BooksZel::BuildItems(Rows rows) {
     const auto shown = static_cast<int>(shownBooks_.size());
     const int from = rows.first <= rows.last ? std::min(rows.first * BOOKS_PER_ROW, shown) : 0;
     const int to = rows.first <= rows.last ? std::min((rows.last + 1) * BOOKS_PER_ROW, shown) : 0;
@@ -390,10 +400,13 @@ void BooksZel::BuildItems(Rows rows) {
         }
     }
     Engine::Object& grid = booksGridLayout->GetObject();
+    std::vector<Engine::Handle<BookZel>> bound;
+    // Handed out in the order they stood.
+    auto next = free.begin();
     for (std::size_t slot = 0; slot < items.size(); ++slot) {
         if (items[slot]) continue;
         const Structure::BookPtr& book = shownBooks_[static_cast<std::size_t>(from) + slot];
-        if (free.empty()) {
+        if (next == free.end()) {
             BookZel& made = BookZel::CreateBook(bookPrefab, book, grid);
             made.PutGlowIn(GlowLayer());
             items[slot] = Engine::Handle<BookZel>(&made);
@@ -401,12 +414,12 @@ void BooksZel::BuildItems(Rows rows) {
             made.UpdateLabel();
             made.SetEnableObserver(false);
         } else {
-            items[slot] = free.back();
-            free.pop_back();
+            items[slot] = *next++;
             Bind(*items[slot], book);
         }
+        bound.push_back(items[slot]);
     }
-    for (const auto& item : free) {
+    for (const auto& item : std::ranges::subrange(next, free.end())) {
         KeepTick(*item);
         item->StopTweens();
         item->ReleaseCover();
@@ -424,6 +437,7 @@ void BooksZel::BuildItems(Rows rows) {
         endCell_->SetActive(endBuilt);
         endCell_->SetSiblingIndex(first + listBooks.size());
     }
+    return bound;
 }
 
 void BooksZel::KeepTick(const BookZel& item) {

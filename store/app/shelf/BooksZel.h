@@ -151,7 +151,8 @@ private:
     // row when that is built.
     void ParkOwl();
     void PlaceOwl(Rows rows);
-    void BuildItems(Rows rows);
+    // Gives the items that were bound to other books (or made) for the rows.
+    std::vector<Engine::Handle<BookZel>> BuildItems(Rows rows);
     // Binds an item to a book as a new one would be: its cover, labels, delete mode, tick and glow.
     void Bind(BookZel& item, const Structure::BookPtr& book);
     // Keeps the tick of an item's book when the item goes or is bound to another book.

@@ -161,7 +161,7 @@ void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::
     for (const std::weak_ptr<Wait>& weak : served)
         if (const std::shared_ptr<Wait> wait = weak.lock(); wait && wait->callback_) wait->callback_(cover);
     // After the waiters took it: the new cover is the most recent and one of theirs, so others go first.
-    Trim();
+    TrimSoon();
 }
 
 CoversData::Cover CoversData::Place(const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size) {
@@ -248,6 +248,12 @@ void CoversData::Trim() {
         // Counted again: the last cover of a sheet that shows none takes the whole sheet with it.
         spare = SpareBytes();
     }
+}
+
+void CoversData::LateUpdate() {
+    if (!trimWanted_) return;
+    trimWanted_ = false;
+    Trim();
 }
 
 void CoversData::Clear() {

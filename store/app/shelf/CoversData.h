@@ -92,10 +92,14 @@ public:
     // A picture file decoded into a new texture; none when it is missing or does not decode.
     [[nodiscard]] static std::shared_ptr<Engine::Texture> LoadPNG(const std::string& filePath);
 
-    // Lets go of the covers that no item shows, oldest first, while they are more or hold more than the budget. An
-    // item that lets go of its cover calls it.
+    // Lets go of the covers that no item shows, oldest first, while they are more or hold more than the budget.
     void Trim();
+    // Trims at the end of the frame, once: an item that lets go of its cover, and a cover that comes, ask for it so.
+    // Items bound to other books let go of theirs before they ask for the new ones, which may be kept here; trimmed
+    // at once, a search that binds a whole screen of items anew would find the cache emptied of the covers it wants.
+    void TrimSoon() { trimWanted_ = true; }
 
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // Bytes and covers that the cache may keep of covers that no item shows.
@@ -159,6 +163,7 @@ private:
     mutable std::list<std::string> recent;
     std::size_t cachedBytes_ = 0;
     int loadsStarted_ = 0;
+    bool trimWanted_ = false;
     // The sheets of covers asked at one size; those of an earlier size go once they hold none.
     std::map<std::pair<int, int>, std::unique_ptr<Engine::TextureSheets>> sheets_;
 };

@@ -626,6 +626,49 @@ TEST_F(ShelfAtSizeTest, ASearchFromFarDownShowsWhatItFoundFromTheTop) {
     EXPECT_EQ(Shelf().VisibleRows().first, 0);
 }
 
+// What a search finds shows in the frame it is typed, as it would if every book had an item of its own: each found
+// book whose cover the cache holds shows it whole, in its cell; only an item that kept its book glides to its new
+// cell. Clearing the search brings back the covers of the books it had shown.
+TEST_F(ShelfAtSizeTest, ASearchShowsTheCoversItFindsAtOnceInTheirCells) {
+    ServeWithHedgehogs(300, 3, 10);
+    StartAndWaitForShelf();
+    ASSERT_TRUE(CoversShown());
+    // Searches, and gives the book that each item showed before.
+    const auto search = [this](const std::string& text) {
+        std::map<const BookStore::BookZel*, std::string> before;
+        for (const auto& item : Shelf().listBooks)
+            before.emplace(item.Get(), item->bookData()->key);
+        Shelf().searchField->SetText(text);
+        return before;
+    };
+    const auto shownWholeInTheirCells = [this](const std::map<const BookStore::BookZel*, std::string>& before) {
+        std::map<const BookStore::BookZel*, glm::vec3> placed;
+        for (const auto& item : Shelf().ItemsInRows(Shelf().VisibleRows())) {
+            SCOPED_TRACE(item->bookData()->key);
+            EXPECT_FALSE(item->Destroyed());
+            EXPECT_EQ(item->coverGroup->Alpha(), 1.0F);
+            const auto was = before.find(item.Get());
+            if (was == before.end() || was->second != item->bookData()->key)
+                placed.emplace(item.Get(), item->GetTransform().LocalPosition());
+        }
+        EXPECT_FALSE(placed.empty());
+        Seconds(1);
+        for (const auto& [item, at] : placed)
+            EXPECT_EQ(item->GetTransform().LocalPosition(), at) << item->bookData()->key << " glided";
+    };
+    // Found once, so that the cache holds the covers found; then the whole shelf again, and found again.
+    search("ежик");
+    ASSERT_TRUE(CoversShown());
+    const auto found = search("");
+    Frames(1);
+    ASSERT_EQ(Shelf().listBooks.front()->bookData()->key, "b0");
+    shownWholeInTheirCells(found);
+    const auto before = search("ежик");
+    Frames(1);
+    ASSERT_EQ(Shelf().listBooks.front()->bookData()->key, "b3");
+    shownWholeInTheirCells(before);
+}
+
 // Covers asked for by rows that went far before their turn in the request queue are never fetched; the rows in view
 // are served; a cover missing on the server is asked for once, however often its row comes back.
 TEST_F(ShelfAtSizeTest, CoversOfRowsPassedAreNotFetchedAndAMissingOneIsAskedOnce) {

@@ -443,7 +443,10 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
         // Set on the pool before the delivery runs.
         auto written = std::make_shared<bool>(false);
         std::optional<fs::path> cached = *wouldCache ? Inside(self->cachePath, path) : std::nullopt;
-        // The file may be replaced from now on: no version vouches for it until the new one is delivered.
+        // The file may be replaced from now on: no version vouches for it until the new one is delivered. Bytes that
+        // do not decode replace nothing, and the version of the file kept is given back.
+        std::optional<std::int32_t> kept;
+        if (cached && self->prefs_->HasKey(path)) kept = self->prefs_->Get<std::int32_t>(path, 0);
         if (cached) self->prefs_->DeleteKey(path);
         waiting->decoding = Engine::PictureLoader::Current().Decode(
             path,
@@ -457,7 +460,8 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
                 }
                 return picture;
             },
-            [self, path, version, written, onTexture](const std::shared_ptr<Engine::Texture>& texture) {
+            [self, path, version, written, kept, onTexture](const std::shared_ptr<Engine::Texture>& texture) {
+                if (!*written && kept && self) self->prefs_->Set(path, *kept);
                 if (!texture) {
                     if (onTexture) onTexture(nullptr);
                     return;

@@ -148,6 +148,29 @@ TEST_F(RemoteFilesTest, APictureLetGoWhileItDecodesLeavesNoVersionOverItsFile) {
     EXPECT_EQ(RequestsFor("/tales/covers/ru/owl.png"), asked + 1) << "asked again, not taken from the cache";
 }
 
+// A new version whose bytes do not decode replaces nothing: the version cached before still vouches for its file.
+TEST_F(RemoteFilesTest, APictureThatDoesNotDecodeLeavesTheVersionCachedBefore) {
+    storeFolder.Write("covers/ru/owl.png", Png(8, 6));
+    std::vector<int> widths;
+    const auto keep = [&widths](const std::shared_ptr<Engine::Texture>& texture) {
+        widths.push_back(texture ? texture->Width() : 0);
+    };
+    auto wait = Assets().LoadPicture("/covers/ru/owl.png", 1, keep);
+    ASSERT_TRUE(RunUntil([&] { return widths.size() == 1; }));
+
+    storeFolder.Write("covers/ru/owl.png", "not a picture");
+    log.Expect("picture not loaded");
+    wait = Assets().LoadPicture("/covers/ru/owl.png", 2, keep);
+    ASSERT_TRUE(RunUntil([&] { return widths.size() == 2; }));
+    EXPECT_EQ(widths.back(), 0);
+    EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/owl.png", 0), 1);
+    const std::size_t asked = RequestsFor("/tales/covers/ru/owl.png");
+    wait = Assets().LoadPicture("/covers/ru/owl.png", 1, keep);
+    ASSERT_TRUE(RunUntil([&] { return widths.size() == 3; }));
+    EXPECT_EQ(widths.back(), 8) << "the file cached before";
+    EXPECT_EQ(RequestsFor("/tales/covers/ru/owl.png"), asked);
+}
+
 TEST_F(RemoteFilesTest, AFileCachedWithoutAVersionCountsAsVersionZero) {
     fs::create_directories(fs::path(Assets().cachePath) / "covers/ru");
     std::ofstream(fs::path(Assets().cachePath) / "covers/ru/fox.jpg") << "cached fox";

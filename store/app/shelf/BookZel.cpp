@@ -401,8 +401,10 @@ void BookZel::OpenBook() {
         OpenBookRun();
         return;
     }
-    if (freeSound) BehaviourExtensions::PlaySound(*this, freeSound, 1);
     BooksZel* shelf = BooksZel::Instance();
+    // From the shelf, which outlives the item: a swipe may give the item back before the chime has ended.
+    if (freeSound)
+        BehaviourExtensions::PlaySound(shelf ? static_cast<const Engine::Behaviour&>(*shelf) : *this, freeSound, 1);
     if (!shelf) {
         OpenBookRun();
         return;

@@ -1,4 +1,5 @@
 #include "ShelfFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureLoader.h"
@@ -871,6 +872,11 @@ TEST_F(ShelfAtSizeTest, APresentOpensItsBookThoughASwipeTookItsItem) {
 
     Tap("book-b0");
     EXPECT_TRUE(Shows(Item("b0")->presentAnimator));
+    std::vector<Engine::AudioSource*> sources;
+    Shelf().GetObject().GetBehaviours(sources);
+    EXPECT_TRUE(std::ranges::any_of(sources, [](const Engine::AudioSource* source) {
+        return source->IsPlaying() && source->Voice().Clip() == Item("b0")->freeSound;
+    })) << "the chime plays from the shelf, which the item's going does not stop";
     Swipe(0.8F);
     Swipe(0.8F);
     ASSERT_EQ(Item("b0"), nullptr) << "the book's item was bound to another or given back";

@@ -359,23 +359,20 @@ void BooksZel::PlaceOwl(Rows rows) {
         for (const auto& row : shelvesContainerTop->Children())
             if (!row->IsDestroying()) lastRow = row.get();
     // The owl's own active state is not the shelf's to set: the rate popup hides it while it is open.
-    if (!lastRow) {
-        if (!owl) return;
-        if (!owlAway_) {
-            owlAway_ = Engine::Handle<Engine::Object>(&Engine::Object::Create("owl-away", &GetObject()));
-            owlAway_->SetActive(false);
-        }
-        owl->SetParent(owlAway_.Get(), false);
-        return;
+    // Away, it waits in a holder that is never shown.
+    if (!lastRow && !owlAway_) {
+        owlAway_ = Engine::Handle<Engine::Object>(&Engine::Object::Create("owl-away", &GetObject()));
+        owlAway_->SetActive(false);
     }
-    if (owl) {
-        owl->SetParent(lastRow, false);
-    } else if (prefabOwl) {
-        owl = Engine::Handle<Engine::Object>(&prefabOwl(*lastRow));
+    Engine::Object& stand = lastRow ? *lastRow : *owlAway_;
+    // Made with the shelf's rows wherever the last one is, so that the rate popup finds it to hide.
+    if (!owl && prefabOwl && rowCount_ > 0) {
+        owl = Engine::Handle<Engine::Object>(&prefabOwl(stand));
         owl->GetTransform().SetLocalScale({1, 1, 1});
-    } else {
-        return;
     }
+    if (!owl) return;
+    owl->SetParent(&stand, false);
+    if (!lastRow) return;
     // Its place is measured against the row it stands on.
     Engine::UI::RectTransform::Of(*owl).SetAnchoredPosition({OWL_X, OWL_Y});
 }

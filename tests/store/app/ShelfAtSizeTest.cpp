@@ -923,10 +923,30 @@ TEST_F(ShelfAtSizeTest, APresentShowsOnTheItemItsBookIsBoundTo) {
 TEST_F(ShelfAtSizeTest, TheOwlWaitsWhileTheLastRowIsAway) {
     Serve(Books(40));
     StartAndWaitForShelf();
-    EXPECT_FALSE(Shelf().owl && Shelf().owl->ActiveInHierarchy());
-    SwipeToBottom();
-    ASSERT_TRUE(Shelf().owl);
+    ASSERT_TRUE(Shelf().owl) << "made with the shelf, so that the rate popup finds it to hide";
     const Engine::Handle<Engine::Object> owl = Shelf().owl;
+    EXPECT_FALSE(owl->ActiveInHierarchy());
+    const auto openRatePopup = [this] {
+        BookStore::StoreHost::Instance()->onRatePopup.Invoke();
+        return RunUntil([] { return InputOn() && BookStore::Orv::WindowBase::OpenWindows().size() == 1; }, 2);
+    };
+    const auto closeRatePopup = [this] {
+        Tap("rate-close");
+        return RunUntil([] { return InputOn() && BookStore::Orv::WindowBase::OpenWindows().empty(); }, 3);
+    };
+    // Hidden while the popup is open, though its row comes under it.
+    ASSERT_TRUE(openRatePopup());
+    Scroll().SetVerticalNormalizedPosition(0);
+    Frames(2);
+    ASSERT_TRUE(Shelf().BuiltRows().Holds(Shelf().RowCount() - 1));
+    EXPECT_FALSE(owl->ActiveInHierarchy());
+    ASSERT_TRUE(closeRatePopup());
+    EXPECT_TRUE(owl->ActiveInHierarchy());
+    Scroll().SetVerticalNormalizedPosition(1);
+    Frames(2);
+
+    SwipeToBottom();
+    ASSERT_EQ(Shelf().owl.Get(), owl.Get());
     ASSERT_TRUE(owl->ActiveInHierarchy());
     // The owl's feet stand on its row, inside the screen.
     const auto feet = [&owl] { return Engine::UI::RectTransform::Of(*owl).WorldCorners()[0]; };
@@ -940,11 +960,9 @@ TEST_F(ShelfAtSizeTest, TheOwlWaitsWhileTheLastRowIsAway) {
     SwipeUntilAway(Shelf().RowCount() - 1);
     ASSERT_TRUE(owl) << "the owl waits";
     EXPECT_FALSE(owl->ActiveInHierarchy());
-    // The rate popup hides the shelf's owl while it is open, and its closing leaves an owl that waits hidden.
-    BookStore::StoreHost::Instance()->onRatePopup.Invoke();
-    ASSERT_TRUE(RunUntil([] { return InputOn() && BookStore::Orv::WindowBase::OpenWindows().size() == 1; }, 2));
-    Tap("rate-close");
-    ASSERT_TRUE(RunUntil([] { return InputOn() && BookStore::Orv::WindowBase::OpenWindows().empty(); }, 3));
+    // The popup's closing leaves an owl that waits hidden.
+    ASSERT_TRUE(openRatePopup());
+    ASSERT_TRUE(closeRatePopup());
     EXPECT_FALSE(owl->ActiveInHierarchy());
 
     SwipeToBottom();

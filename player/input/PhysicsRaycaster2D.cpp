@@ -53,8 +53,11 @@ void PhysicsRaycaster2D::Raycast(const Engine::PointerEventData& data, std::vect
         if (!touchable || touchable->GetScene() != scene.Get()) continue;
         hits_.emplace_back(hit, touchable->GetSortingOrder());
     }
-    // Topmost first, whatever the distance; equal orders keep the nearer first.
-    if (hits_.size() > 1) std::ranges::sort(hits_, std::greater<>{}, &std::pair<Engine::RaycastHit, int>::second);
+    // Topmost first, whatever the distance; of equal orders, the nearer first.
+    if (hits_.size() > 1)
+        std::ranges::sort(hits_, [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : a.first.distance < b.first.distance;
+        });
     for (const auto& [hit, order] : hits_) {
         Engine::RaycastResult result;
         result.object = &hit.collider->GetObject();

@@ -379,9 +379,11 @@ Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string fi
     const std::string packed = streamingPath + "/" + file;
     std::string location = serverURl + file;
     bool toCache = true;
+    // A name the disk cannot hold (a book key of hundreds of letters) is neither cached nor packed: the server has it.
+    std::error_code error;
     if (rules.forceReload) {
         toCache = true;
-    } else if (fs::exists(*cached) && prefs_->Get<std::int32_t>(file, 0) == version) {
+    } else if (fs::exists(*cached, error) && prefs_->Get<std::int32_t>(file, 0) == version) {
         location = cached->string();
         toCache = false;
     } else if (packed.find("://") != std::string::npos) {
@@ -393,7 +395,7 @@ Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string fi
             if (onComplete) onComplete(*inPackage);
             co_return;
         }
-    } else if (!Inside(streamingPath, file) || !fs::is_regular_file(packed) || rules.ignoreStreamingPath) {
+    } else if (!Inside(streamingPath, file) || !fs::is_regular_file(packed, error) || rules.ignoreStreamingPath) {
         if (rules.useTime) location += "?t=" + Ticks();
     } else {
         location = packed;

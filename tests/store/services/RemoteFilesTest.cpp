@@ -204,6 +204,20 @@ TEST_F(RemoteFilesTest, APathThatLeavesTheStoresFolderIsRefused) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(RemoteFilesTest, AFileWhoseNameIsLongerThanTheDiskTakesComesFromTheServerUncached) {
+    // A book key of 300 letters names a cover file that no file system here can hold.
+    const std::string file = "/covers/ru/" + std::string(300, 'k') + "@2x.jpg";
+    server.Route("GET", "/long/covers/ru/k+@2x\\.jpg", [](const Testing::HttpRequest&) {
+        return Testing::HttpReply{200, "long cover", "image/jpeg", {}, {}};
+    });
+    Assets().url = server.Url("/long");
+    log.Expect("Cannot write");
+    EXPECT_EQ(Fetch(file, 1), "long cover");
+    log.Expect("Cannot write");
+    EXPECT_EQ(Fetch(file, 1), "long cover") << "asked of the server again, as it was never cached";
+    EXPECT_EQ(RequestsFor("/long" + file), 2U);
+}
+
 TEST_F(RemoteFilesTest, AtMostSixFetchesRunAndEachIsTriedFiveTimes) {
     for (std::size_t n = 1; n <= 6; ++n)
         server.FailReply(n, Fault::Stall);

@@ -19,12 +19,15 @@ constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{256} << 20;
 // The most bytes that deflate gives back for each byte it takes: a match of 258 bytes in two bits.
 constexpr std::uint64_t DEFLATE_MOST_RATIO = 1032;
 
-bool SizeAllowed(int width, int height, std::string* why) {
+// The refusal names the header that claimed the size, as the decoders' own refusals do.
+bool SizeAllowed(const char* header, int width, int height, std::string* why) {
     if (width > 0 && height > 0 && width <= Image::MAX_SIDE && height <= Image::MAX_SIDE &&
         std::int64_t{width} * height <= Image::MAX_PIXELS) {
         return true;
     }
-    if (why != nullptr) *why = "picture size " + std::to_string(width) + "x" + std::to_string(height) + " refused";
+    if (why != nullptr)
+        *why =
+            std::string(header) + ": picture size " + std::to_string(width) + "x" + std::to_string(height) + " refused";
     return false;
 }
 
@@ -209,7 +212,7 @@ std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::
         Fail(why, std::string("PNG header: ") + png.message);
         return std::nullopt;
     }
-    if (!SizeAllowed(static_cast<int>(std::min<png_uint_32>(png.width, MAX_SIDE + 1)),
+    if (!SizeAllowed("PNG header", static_cast<int>(std::min<png_uint_32>(png.width, MAX_SIDE + 1)),
                      static_cast<int>(std::min<png_uint_32>(png.height, MAX_SIDE + 1)), why)) {
         png_image_free(&png);
         return std::nullopt;
@@ -278,7 +281,7 @@ std::optional<Image> Image::DecodeJpeg(std::span<const std::uint8_t> bytes, std:
         Fail(why, std::string("JPEG header: ") + tjGetErrorStr2(jpeg.handle));
         return std::nullopt;
     }
-    if (!SizeAllowed(width, height, why)) return std::nullopt;
+    if (!SizeAllowed("JPEG header", width, height, why)) return std::nullopt;
     const tjscalingfactor scale = JpegScale(width, height, atLeast);
     const int scaledWidth = TJSCALED(width, scale);
     const int scaledHeight = TJSCALED(height, scale);

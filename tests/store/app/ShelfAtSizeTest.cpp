@@ -27,6 +27,7 @@
 #include "store/services/StoreHost.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
@@ -748,10 +749,22 @@ TEST_F(ShelfAtSizeTest, ACoverThatDoesNotDecodeIsRefusedWithWhatWasWrong) {
         bytes.resize(bytes.size() / 2);
         return bytes;
     };
+    // A whole JPEG whose frame header claims 65500 x 65500 pixels: its height and width follow the frame's marker,
+    // its length and its precision.
+    const auto huge = [](std::vector<std::uint8_t> bytes) {
+        constexpr std::array<std::uint8_t, 2> FRAME{0xFF, 0xC0};
+        const auto frame = std::ranges::search(bytes, FRAME).begin();
+        for (const std::ptrdiff_t at : {5, 7}) {
+            frame[at] = 0xFF;
+            frame[at + 1] = 0xDC;
+        }
+        return bytes;
+    };
     const std::string page = "<html>gone</html>";
     const std::vector<Case> cases{{"b0", cut(picture.EncodePng()), "PNG data"},
                                   {"b1", cut(picture.EncodeJpeg()), "JPEG data"},
-                                  {"b2", {page.begin(), page.end()}, "not a PNG, JPEG or WebP picture"}};
+                                  {"b2", {page.begin(), page.end()}, "not a PNG, JPEG or WebP picture"},
+                                  {"b3", huge(picture.EncodeJpeg()), "JPEG header: picture size 65500x65500 refused"}};
     auto books = Books(static_cast<int>(cases.size()));
     Serve(books);
     for (const Case& each : cases) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <png.h>
 #include <turbojpeg.h>
 #include <utility>
@@ -18,6 +20,31 @@ constexpr std::uint8_t JPEG_SIGNATURE[] = {0xff, 0xd8, 0xff};
 constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{256} << 20;
 // The most bytes that deflate gives back for each byte it takes: a match of 258 bytes in two bits.
 constexpr std::uint64_t DEFLATE_MOST_RATIO = 1032;
+
+std::mutex largeDecode;
+std::atomic<int> largeDecoding{0};
+std::atomic<int> mostLargeDecoding{0};
+
+// Held while a picture decodes: for one of more than LARGE_DECODE_BYTES, the turn of the large pictures.
+class DecodeTurn {
+public:
+    explicit DecodeTurn(std::uint64_t bytes) : turn_(largeDecode, std::defer_lock) {
+        if (bytes <= Image::LARGE_DECODE_BYTES) return;
+        turn_.lock();
+        const int decoding = ++largeDecoding;
+        int most = mostLargeDecoding.load();
+        while (decoding > most && !mostLargeDecoding.compare_exchange_weak(most, decoding)) {
+        }
+    }
+    DecodeTurn(const DecodeTurn&) = delete;
+    DecodeTurn& operator=(const DecodeTurn&) = delete;
+    ~DecodeTurn() {
+        if (turn_.owns_lock()) --largeDecoding;
+    }
+
+private:
+    std::unique_lock<std::mutex> turn_;
+};
 
 // The refusal names the header that claimed the size, as the decoders' own refusals do.
 bool SizeAllowed(const char* header, int width, int height, std::string* why) {
@@ -205,7 +232,7 @@ std::vector<std::uint8_t> Image::TakePixels() && {
     return std::exchange(pixels_, {});
 }
 
-std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::string* why) {
+std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::string* why, glm::ivec2 atLeast) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
@@ -234,6 +261,7 @@ std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::
         channels = 3;
         png.format = PNG_FORMAT_RGB;
     }
+    const DecodeTurn turn(std::uint64_t{png.width} * png.height * static_cast<std::uint64_t>(channels));
     Image image(static_cast<int>(png.width), static_cast<int>(png.height), channels);
     const auto stride = static_cast<png_int_32>(png.width * channels);
     // A negative stride makes libpng write the last row first: bottom-up order without a copy.
@@ -241,6 +269,19 @@ std::optional<Image> Image::DecodePng(std::span<const std::uint8_t> bytes, std::
         Fail(why, std::string("PNG data: ") + png.message);
         png_image_free(&png);
         return std::nullopt;
+    }
+    if (image.pixels_.size() > LARGE_DECODE_BYTES && (atLeast.x > 0 || atLeast.y > 0)) {
+        const auto fits = [&](int factor) {
+            const auto side = [factor](int own, int asked) {
+                return asked <= 0 || (own + factor - 1) / factor >= asked;
+            };
+            return side(image.width_, atLeast.x) && side(image.height_, atLeast.y);
+        };
+        for (const int factor : {8, 4, 2})
+            if (fits(factor)) {
+                image = image.Reduced((image.width_ + factor - 1) / factor, (image.height_ + factor - 1) / factor);
+                break;
+            }
     }
     return image;
 }
@@ -285,6 +326,7 @@ std::optional<Image> Image::DecodeJpeg(std::span<const std::uint8_t> bytes, std:
     const tjscalingfactor scale = JpegScale(width, height, atLeast);
     const int scaledWidth = TJSCALED(width, scale);
     const int scaledHeight = TJSCALED(height, scale);
+    const DecodeTurn turn(std::uint64_t(scaledWidth) * static_cast<std::uint64_t>(scaledHeight) * 3);
     Image image(scaledWidth, scaledHeight, 3);
     if (tjDecompress2(jpeg.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), image.pixels_.data(),
                       scaledWidth, scaledWidth * 3, scaledHeight, TJPF_RGB,
@@ -296,10 +338,14 @@ std::optional<Image> Image::DecodeJpeg(std::span<const std::uint8_t> bytes, std:
 }
 
 std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string* why, glm::ivec2 atLeast) {
-    if (StartsWith(bytes, PNG_SIGNATURE)) return DecodePng(bytes, why);
+    if (StartsWith(bytes, PNG_SIGNATURE)) return DecodePng(bytes, why, atLeast);
     if (StartsWith(bytes, JPEG_SIGNATURE)) return DecodeJpeg(bytes, why, atLeast);
     Fail(why, "neither PNG nor JPEG");
     return std::nullopt;
+}
+
+int Image::MostLargeDecodesAtOnce() {
+    return mostLargeDecoding.load();
 }
 
 std::optional<Image> Image::Load(const std::filesystem::path& path, std::string* why) {

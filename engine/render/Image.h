@@ -21,6 +21,10 @@ public:
     // (see Texture::MaxSide), as long as the pixels are within bounds: such a picture is reduced to fit.
     static constexpr int MAX_SIDE = 65536;
     static constexpr std::int64_t MAX_PIXELS = std::int64_t{8192} * 8192;
+    // A picture whose decoded pixels take more bytes than this decodes while no other such picture does, on whatever
+    // thread: the pool decodes several pictures at once, and a store's covers of 8192 x 8192 pixels (some 256 MiB
+    // each, from files of a few hundred kilobytes) decoded side by side would take a gigabyte and more.
+    static constexpr std::size_t LARGE_DECODE_BYTES = std::size_t{32} << 20U;
 
     Image() = default;
     // All bytes zero. Sizes outside 0..MAX_SIDE, more than MAX_PIXELS or channel counts other than 1, 3 and 4 make
@@ -55,13 +59,19 @@ public:
     // be reduced anyway may be decoded smaller: given `atLeast`, at the smallest of the decoder's scales (an eighth
     // upwards) that still leaves it at least that wide and high (a side of 0 asks nothing), which takes a fraction
     // of the memory and the time. Its size limits hold for the picture's own size all the same.
-    static std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+    // Large pictures decode one at a time (LARGE_DECODE_BYTES); a large PNG that is to be reduced anyway is reduced
+    // by a half, a quarter or an eighth in its turn, as a JPEG would decode, so that the whole picture is gone
+    // before the next large one is read.
+    static std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, std::string* why = nullptr,
+                                          glm::ivec2 atLeast = {});
     static std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* why = nullptr,
                                            glm::ivec2 atLeast = {});
     // Either format, told apart by the first bytes.
     static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string* why = nullptr,
                                        glm::ivec2 atLeast = {});
     static std::optional<Image> Load(const std::filesystem::path& path, std::string* why = nullptr);
+    // The most large pictures that were decoding at once since the program began: one, or none.
+    [[nodiscard]] static int MostLargeDecodesAtOnce();
 
     // Empty on failure. JPEG drops alpha; quality is 1..100.
     [[nodiscard]] std::vector<std::uint8_t> EncodePng() const;

@@ -3,6 +3,8 @@
 #include "RenderFixture.h"
 
 #include <array>
+#include <thread>
+#include <vector>
 
 using Engine::Color32;
 using Engine::Image;
@@ -116,6 +118,45 @@ TEST(Image, AJpegDecodesNoLargerThanTheSizeAsked) {
         EXPECT_TRUE(PixelNear(image, left, high, Testing::BLUE, 6));
         EXPECT_TRUE(PixelNear(image, right, high, Testing::WHITE, 6));
     }
+}
+
+// Pictures of more than LARGE_DECODE_BYTES, asked of four threads at once, decode one after another, and whole.
+TEST(Image, LargePicturesDecodeOneAtATime) {
+    constexpr int SIDE = 3400;
+    static_assert(std::size_t{SIDE} * SIDE * 3 > Image::LARGE_DECODE_BYTES);
+    Image original(SIDE, SIDE, 3);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x)
+            original.SetPixel(x, y, y < SIDE / 2 ? Testing::RED : Testing::BLUE);
+    const std::vector<std::uint8_t> png = original.EncodePng();
+    const std::vector<std::uint8_t> jpeg = original.EncodeJpeg(80);
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpeg.empty());
+
+    std::array<Image, 4> decoded;
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < decoded.size(); ++i)
+            threads.emplace_back([&, i] { decoded[i] = Image::Decode(i % 2 == 0 ? png : jpeg).value_or(Image{}); });
+    }
+    EXPECT_EQ(Image::MostLargeDecodesAtOnce(), 1);
+    for (const Image& image : decoded) {
+        ASSERT_EQ(image.Width(), SIDE);
+        EXPECT_TRUE(PixelNear(image, SIDE / 2, SIDE / 4, Testing::RED, 6));
+        EXPECT_TRUE(PixelNear(image, SIDE / 2, SIDE * 3 / 4, Testing::BLUE, 6));
+    }
+    // A large PNG to be reduced comes reduced by the largest of the JPEG decoder's steps that leaves it the size
+    // asked; a small one comes whole.
+    for (const auto& [asked, side] : {std::pair{glm::ivec2{400, 400}, 425}, std::pair{glm::ivec2{1000, 0}, 1700},
+                                      std::pair{glm::ivec2{0, 3000}, SIDE}}) {
+        const Image image = Image::Decode(png, nullptr, asked).value_or(Image{});
+        ASSERT_EQ(image.Width(), side);
+        ASSERT_EQ(image.Height(), side);
+        EXPECT_TRUE(PixelNear(image, side / 2, side / 4, Testing::RED, 6));
+        EXPECT_TRUE(PixelNear(image, side / 2, side * 3 / 4, Testing::BLUE, 6));
+    }
+    const Image small = Image::Decode(Quadrants(3).EncodePng(), nullptr, {1, 1}).value_or(Image{});
+    EXPECT_EQ(small.Width(), Quadrants(3).Width());
 }
 
 TEST(Image, BadInputGivesNothingAndAReason) {

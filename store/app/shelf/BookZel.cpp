@@ -101,6 +101,9 @@ void BookZel::PlaceGlow() {
     if (!glowOffset_ || !bookGlow) return;
     const Engine::Transform& item = GetTransform();
     const glm::vec3 scale = item.LocalScale();
+    // Each late update asks; the item seldom moved.
+    if (glowPlacedAt_ && glowPlacedAt_->first == item.LocalPosition() && glowPlacedAt_->second == scale) return;
+    glowPlacedAt_.emplace(item.LocalPosition(), scale);
     const glm::vec2 at = glm::vec2(item.LocalPosition()) + (*glowOffset_ * glm::vec2(scale));
     Engine::Object& holder = bookGlow->GetObject();
     auto& rect = Engine::UI::RectTransform::Of(holder);

@@ -9,7 +9,10 @@
 #include "store/services/structure/Book.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace Engine {
 class AudioClip;
@@ -155,6 +158,8 @@ private:
     // Where the glow stands within the item, and its size, once it lives in the shelf's layer of glows.
     std::optional<glm::vec2> glowOffset_;
     glm::vec2 glowSize_{0.0F};
+    // Where the item stood, and at what scale, when the glow was last put beside it.
+    std::optional<std::pair<glm::vec3, glm::vec3>> glowPlacedAt_;
     // Whether the item lies in the view, as the shelf last said; one that no shelf tells is taken as seen.
     bool seen_ = true;
     // Whether a cover that arrives now is shown, and the wait for it while its request runs: letting go of the

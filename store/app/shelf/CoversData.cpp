@@ -165,10 +165,19 @@ void CoversData::OnLoaded(const std::string& key, const std::shared_ptr<Engine::
 }
 
 CoversData::Cover CoversData::Place(const std::shared_ptr<Engine::Texture>& texture, glm::ivec2 size) {
+    // Of the size asked, a sheet is kept empty: as the shelf scrolls, the covers of the rows passed empty their
+    // sheets while those that come fill new ones, and each new sheet would be a texture made and cleared anew.
+    // Sheets of another size go as they empty.
+    const std::pair<int, int> asked{size.x, size.y};
+    for (const auto& [cell, sheets] : sheets_)
+        if (cell != asked) sheets->KeepOneEmpty(false);
     std::erase_if(sheets_, [](const auto& each) { return each.second->SheetCount() == 0; });
     if (size.x > 0 && size.y > 0) {
-        auto& sheets = sheets_[{size.x, size.y}];
-        if (!sheets) sheets = std::make_unique<Engine::TextureSheets>(size + SHEET_SLACK);
+        auto& sheets = sheets_[asked];
+        if (!sheets) {
+            sheets = std::make_unique<Engine::TextureSheets>(size + SHEET_SLACK);
+            sheets->KeepOneEmpty(true);
+        }
         if (Cover placed = sheets->Place(*texture)) return placed;
     }
     return std::make_shared<const Engine::TextureSheets::Cell>(

@@ -136,6 +136,7 @@ TEST(Image, LargePicturesDecodeOneAtATime) {
     std::array<Image, 4> decoded;
     {
         std::vector<std::jthread> threads;
+        threads.reserve(decoded.size());
         for (std::size_t i = 0; i < decoded.size(); ++i)
             threads.emplace_back([&, i] { decoded[i] = Image::Decode(i % 2 == 0 ? png : jpeg).value_or(Image{}); });
     }

@@ -106,14 +106,16 @@ void PictureLoader::RunPhase() {
         if (shared.picture) texture = Texture::FromImage(std::move(*shared.picture));
         shared.picture.reset();
         if (texture) {
-            texture->Apply(false);
             ++uploads_;
         } else {
             Log::Error("picture not loaded from {}: {}", request->name_,
                        shared.why.empty() ? "empty picture" : shared.why);
         }
         const Delivery delivery = std::move(request->delivery_);
-        if (delivery) delivery(std::move(texture));
+        if (delivery) delivery(texture);
+        // Uploaded as the delivery returns, if it kept the texture: one that it copied onto a sheet and let go was
+        // copied from its pixels, and never goes up on its own.
+        if (texture && texture.use_count() > 1) texture->Apply(texture->Readable());
     }
     ready_.clear();
 }

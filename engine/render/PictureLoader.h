@@ -38,9 +38,10 @@ private:
 // Pictures decoded off the main thread: the engine's pool reads and decodes them (and converts them to RGBA), and
 // the main thread makes their textures in the update phase, a few megabytes of uploads a frame at most, so that a
 // screenful of pictures arriving together spreads over several frames instead of stalling one. Each texture is
-// uploaded before its delivery and keeps no CPU copy. Decoded pictures are delivered in the order asked, on the main
-// thread; a delivery may make or drop requests. One per runtime, made on first use; requests still pending when it
-// goes are never delivered.
+// uploaded as its delivery returns (or by a draw within it) and keeps no CPU copy; a delivery that copies it onto a
+// sheet (Texture::CopyFrom) and lets it go copies it from its pixels, and it is never uploaded on its own. Decoded
+// pictures are delivered in the order asked, on the main thread; a delivery may make or drop requests. One per runtime,
+// made on first use; requests still pending when it goes are never delivered.
 class PictureLoader {
 public:
     static constexpr FramePhase SERVICE_PHASE = FramePhase::Update;

@@ -5,7 +5,9 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/RenderTexture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <glm/common.hpp>
 
@@ -276,6 +278,7 @@ bool Texture::CopyFrom(Texture& source, glm::ivec2 at, int rim) {
     if (format_ != TextureFormat::Rgba8 || source.format_ != TextureFormat::Rgba8 || &source == this ||
         source.width_ < 1 || source.height_ < 1)
         return false;
+    if (CopyPending(source, at, rim)) return true;
     const unsigned from = source.GlTexture();
     const unsigned to = GlTexture();
     if (from == 0 || to == 0) return false;
@@ -307,6 +310,33 @@ bool Texture::CopyFrom(Texture& source, glm::ivec2 at, int rim) {
             copy(last, size, at + last + glm::ivec2(out, side));
         }
     }
+    return true;
+}
+
+bool Texture::CopyPending(const Texture& source, glm::ivec2 at, int rim) {
+    if (!source.pixelsPending_ || source.pixels_.empty() || rim < 0) return false;
+    const glm::ivec2 size(source.width_, source.height_);
+    const glm::ivec2 low = at - rim;
+    const glm::ivec2 padded = size + (2 * rim);
+    if (low.x < 0 || low.y < 0 || low.x + padded.x > width_ || low.y + padded.y > height_) return false;
+    const unsigned texture = GlTexture();
+    if (texture == 0) return false;
+    // The source's rows with their rims, each rim a copy of the edge texel beside it.
+    constexpr std::size_t TEXEL = 4;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(padded.x) * static_cast<std::size_t>(padded.y) * TEXEL);
+    for (int y = 0; y < padded.y; ++y) {
+        const auto row = static_cast<std::size_t>(std::clamp(y - rim, 0, size.y - 1));
+        const std::uint8_t* from = &source.pixels_[row * static_cast<std::size_t>(size.x) * TEXEL];
+        std::uint8_t* to = &texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(padded.x) * TEXEL];
+        for (int x = 0; x < rim; ++x)
+            std::copy_n(from, TEXEL, to + (static_cast<std::size_t>(x) * TEXEL));
+        std::copy_n(from, static_cast<std::size_t>(size.x) * TEXEL, to + (static_cast<std::size_t>(rim) * TEXEL));
+        for (int x = 0; x < rim; ++x)
+            std::copy_n(from + (static_cast<std::size_t>(size.x - 1) * TEXEL), TEXEL,
+                        to + (static_cast<std::size_t>(rim + size.x + x) * TEXEL));
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, low.x, low.y, padded.x, padded.y, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return true;
 }
 

@@ -88,7 +88,9 @@ public:
     // Copies what the GPU holds of `source`, RGBA8 like this texture, into it with the source's bottom left texel at
     // `at`, and repeats the source's outermost texels `rim` texels further out on every side, clipped to this
     // texture: a picture placed beside others then samples only itself at its border. On the GPU, without touching
-    // any CPU copy. False, copying nothing, without a live context or when either is not RGBA8.
+    // any CPU copy; a source whose pixels wait for their upload is copied from them instead, in one upload, and is
+    // not uploaded itself, when it lands within this texture rim and all. False, copying nothing, without a live
+    // context or when either is not RGBA8.
     bool CopyFrom(Texture& source, glm::ivec2 at, int rim = 0);
 
     // The GL texture, made and filled on first use in the current context; 0 without a context.
@@ -101,6 +103,8 @@ protected:
     // Makes the GL texture with no pixels when none is alive.
     void EnsureAllocated();
     void ApplySampling();
+    // CopyFrom's way for a source whose pixels are not yet uploaded; false when it does not serve.
+    bool CopyPending(const Texture& source, glm::ivec2 at, int rim);
     void UploadChanged();
     void DropPixels();
 

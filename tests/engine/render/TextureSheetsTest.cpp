@@ -10,14 +10,15 @@ namespace {
 using Testing::PixelNear;
 using Testing::RenderTest;
 
-// A picture whose every texel tells where it is and which picture it belongs to.
-std::shared_ptr<Engine::Texture> Marked(int width, int height, std::uint8_t mark) {
+// A picture whose every texel tells where it is and which picture it belongs to; uploaded, or with its pixels
+// still waiting for their upload.
+std::shared_ptr<Engine::Texture> Marked(int width, int height, std::uint8_t mark, bool uploaded = true) {
     Engine::Image image(width, height, 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.SetPixel(x, y, {static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(40 * y), mark, 255});
     auto texture = Engine::Texture::FromImage(image);
-    texture->Apply(false);
+    if (uploaded) texture->Apply(false);
     return texture;
 }
 
@@ -39,7 +40,8 @@ struct CopyCase {
 
 // Copied at any offset, with a rim of any width, a picture lands clipped to the texture: each texel within the rim's
 // reach repeats the picture's nearest one, and every other texel keeps what it held, whether the picture lies inside,
-// across an edge or a corner, wholly outside, or is smaller than its rim.
+// across an edge or a corner, wholly outside, or is smaller than its rim; from the GPU, or from pixels that wait for
+// their upload.
 TEST_F(RenderTest, ACopyIsClippedToTheTextureAtAnyOffsetAndRim) {
     constexpr glm::ivec2 SHEET{9, 7};
     const Engine::Color32 background{10, 20, 30, 255};
@@ -47,29 +49,30 @@ TEST_F(RenderTest, ACopyIsClippedToTheTextureAtAnyOffsetAndRim) {
         {{3, 2}, {2, 2}, 1},    {{3, 2}, {0, 0}, 1},  {{3, 2}, {6, 5}, 1},  {{3, 2}, {-2, -1}, 1}, {{4, 3}, {7, 6}, 2},
         {{1, 1}, {0, 6}, 3},    {{1, 1}, {4, 3}, 4},  {{2, 2}, {-5, 2}, 3}, {{3, 2}, {9, 7}, 1},   {{3, 2}, {-4, 0}, 1},
         {{12, 9}, {-1, -1}, 1}, {{5, 4}, {3, -3}, 0}, {{2, 1}, {8, 0}, 2}};
-    for (const CopyCase& copy : cases) {
-        SCOPED_TRACE(testing::Message() << copy.size.x << "x" << copy.size.y << " at " << copy.at.x << "," << copy.at.y
-                                        << " rim " << copy.rim);
-        const auto sheet = Solid(SHEET, background);
-        ASSERT_EQ(sheet->Width(), SHEET.x);
-        const auto picture = Marked(copy.size.x, copy.size.y, 77);
-        ASSERT_TRUE(sheet->CopyFrom(*picture, copy.at, copy.rim));
-        const Engine::Image copied = sheet->ReadPixels().value_or(Engine::Image{});
-        ASSERT_EQ(copied.Width(), SHEET.x);
-        for (int y = 0; y < SHEET.y; ++y) {
-            for (int x = 0; x < SHEET.x; ++x) {
-                const glm::ivec2 from = glm::ivec2(x, y) - copy.at;
-                const bool reached = from.x >= -copy.rim && from.y >= -copy.rim && from.x < copy.size.x + copy.rim &&
-                                     from.y < copy.size.y + copy.rim;
-                const glm::ivec2 nearest = glm::clamp(from, glm::ivec2(0), copy.size - 1);
-                const Engine::Color32 expected =
-                    reached ? Engine::Color32{static_cast<std::uint8_t>(40 * nearest.x),
-                                              static_cast<std::uint8_t>(40 * nearest.y), 77, 255}
-                            : background;
-                EXPECT_TRUE(PixelNear(copied, x, y, expected, 0)) << x << ", " << y;
+    for (const bool uploaded : {true, false})
+        for (const CopyCase& copy : cases) {
+            SCOPED_TRACE(testing::Message() << copy.size.x << "x" << copy.size.y << " at " << copy.at.x << ","
+                                            << copy.at.y << " rim " << copy.rim << (uploaded ? "" : ", not uploaded"));
+            const auto sheet = Solid(SHEET, background);
+            ASSERT_EQ(sheet->Width(), SHEET.x);
+            const auto picture = Marked(copy.size.x, copy.size.y, 77, uploaded);
+            ASSERT_TRUE(sheet->CopyFrom(*picture, copy.at, copy.rim));
+            const Engine::Image copied = sheet->ReadPixels().value_or(Engine::Image{});
+            ASSERT_EQ(copied.Width(), SHEET.x);
+            for (int y = 0; y < SHEET.y; ++y) {
+                for (int x = 0; x < SHEET.x; ++x) {
+                    const glm::ivec2 from = glm::ivec2(x, y) - copy.at;
+                    const bool reached = from.x >= -copy.rim && from.y >= -copy.rim &&
+                                         from.x < copy.size.x + copy.rim && from.y < copy.size.y + copy.rim;
+                    const glm::ivec2 nearest = glm::clamp(from, glm::ivec2(0), copy.size - 1);
+                    const Engine::Color32 expected =
+                        reached ? Engine::Color32{static_cast<std::uint8_t>(40 * nearest.x),
+                                                  static_cast<std::uint8_t>(40 * nearest.y), 77, 255}
+                                : background;
+                    EXPECT_TRUE(PixelNear(copied, x, y, expected, 0)) << x << ", " << y;
+                }
             }
         }
-    }
 }
 
 glm::ivec2 Origin(const Engine::TextureSheets::Cell& cell) {

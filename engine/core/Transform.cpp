@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine {
 namespace {
@@ -17,6 +16,19 @@ std::atomic<std::uint64_t> lastStamp{0};
 
 std::uint64_t NextStamp() {
     return ++lastStamp;
+}
+
+// `parent` times the matrix of the translation, rotation and scale. Every world matrix is such a product, so the
+// bottom row is left as it stands and only the affine parts are multiplied: a scrolled list recomputes one of these
+// for each of its graphics a frame.
+glm::mat4 Compose(const glm::mat4& parent, glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+    const glm::mat3 turn = glm::mat3_cast(rotation);
+    const glm::mat3 linear(parent);
+    glm::mat4 world(0.0f);
+    for (int column = 0; column < 3; ++column)
+        world[column] = glm::vec4(linear * (turn[column] * scale[column]), 0.0f);
+    world[3] = glm::vec4((linear * position) + glm::vec3(parent[3]), 1.0f);
+    return world;
 }
 
 } // namespace
@@ -112,9 +124,8 @@ const glm::mat4& Transform::LocalToWorld() const {
     const glm::mat4* parentWorld = parent ? &parent->LocalToWorld() : nullptr;
     const std::uint64_t stamp = parent ? std::max(stamp_, parent->worldStamp_) : stamp_;
     if (stamp != worldStamp_) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                                glm::scale(glm::mat4(1.0f), localScale_);
-        localToWorld_ = parentWorld ? *parentWorld * local : local;
+        localToWorld_ = parentWorld ? Compose(*parentWorld, localPosition_, localRotation_, localScale_)
+                                    : Compose(glm::mat4(1.0f), localPosition_, localRotation_, localScale_);
         worldStamp_ = stamp;
     }
     checkedAt_ = latest;

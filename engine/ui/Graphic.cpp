@@ -98,7 +98,10 @@ glm::vec2 Graphic::PixelSize() const {
 }
 
 glm::vec2 Graphic::ScreenPixelsPerUnit() const {
-    Canvas* canvas = GetCanvas();
+    // While it is drawn, the canvas that draws it shares the root of the nearest one and is known without a walk up
+    // the objects: a shelf asks this of every book that comes into view.
+    Canvas* canvas = owner_.Get();
+    if (canvas == nullptr || !IsActiveAndEnabled()) canvas = GetCanvas();
     if (!canvas) return {};
     Canvas& root = canvas->RootCanvas();
     const glm::vec3 own = GetTransform().LossyScale();

@@ -224,7 +224,21 @@ void Canvas::MarkGraphicChanged(const Graphic& graphic) {
     if (graphic.group_ != nullptr) MarkGroupDirty(graphic.owner_.Get() == this ? graphic.group_ : nullptr);
 }
 
+void Canvas::FindDrawnApart() {
+    drawnApart_.clear();
+    if (!CanvasUpdater::Exists()) return;
+    for (const Handle<Canvas>& handle : CanvasUpdater::Current().Canvases()) {
+        const Canvas* canvas = handle.Get();
+        // The first canvas on an object is the one that counts there.
+        if (canvas == nullptr || canvas == this || !canvas->OverrideSorting() || !canvas->IsActiveAndEnabled() ||
+            canvas->GetObject().GetBehaviour<Canvas>() != canvas || !canvas->GetObject().IsDescendantOf(GetObject()))
+            continue;
+        drawnApart_.push_back(&canvas->GetObject());
+    }
+}
+
 void Canvas::BuildDrawOrder() {
+    FindDrawnApart();
     if (!orderDirty_ && RewalkGroups()) return;
     ++wholeWalks_;
     orderDirty_ = false;
@@ -285,12 +299,9 @@ bool Canvas::RewalkGroups() {
 // The graphics below a still group follow it in the order, as its members; a group inside a group is a member.
 void Canvas::Walk(Object& object, StillGroup* group, std::vector<Graphic*>& order) {
     if (!object.ActiveInHierarchy()) return;
-    if (&object != &GetObject()) {
-        if (auto* canvas = object.GetBehaviour<Canvas>();
-            canvas && canvas->IsActiveAndEnabled() && canvas->OverrideSorting()) {
-            nestedOwners_.push_back(canvas);
-            return;
-        }
+    if (&object != &GetObject() && std::ranges::find(drawnApart_, &object) != drawnApart_.end()) {
+        nestedOwners_.push_back(object.GetBehaviour<Canvas>());
+        return;
     }
     StillGroup* opened = nullptr;
     for (const auto& behaviour : object.Behaviours()) {

@@ -106,6 +106,9 @@ private:
     // Only the members of the groups marked are walked again; false when the order must be walked whole.
     bool RewalkGroups();
     void Walk(Object& object, StillGroup* group, std::vector<Graphic*>& order);
+    // The objects below whose canvases draw apart, from the updater's list of live canvases: a walk then asks each
+    // object it passes only whether it is one of these few.
+    void FindDrawnApart();
     // The still group whose members include what lies below `object`, if any: the outermost one that opens on
     // `object` or an object above it, up to this canvas's own.
     [[nodiscard]] StillGroup* GroupOver(const Object& object) const;
@@ -127,6 +130,7 @@ private:
     std::vector<StillGroup*> dirtyGroups_;
     std::vector<Graphic*> rebuilt_;
     std::vector<Canvas*> nestedOwners_;
+    std::vector<const Object*> drawnApart_;
     std::vector<Graphic*> scratch_;
     CanvasBatcher batcher_;
 };

@@ -91,6 +91,8 @@ public:
     // Steps the graphic's cross-fade at the start of each layout phase until it ends.
     void AddFade(Graphic& graphic);
 
+    // The live canvases, in the order they came.
+    [[nodiscard]] const std::vector<Handle<Canvas>>& Canvases() const { return canvases_; }
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
     void AddMask(RectMask& mask);

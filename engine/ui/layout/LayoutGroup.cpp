@@ -4,7 +4,6 @@
 #include "engine/ui/layout/Layout.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace Engine::UI {
 namespace {
@@ -35,18 +34,18 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 void LayoutGroup::OnTransformChildrenChanged() {
     // A child that left (or was destroyed) leaves the list now, not at the next layout, so that the list never
     // holds a rectangle that is gone.
-    // The pointers are compared, never followed: a destroyed child's may dangle. One pass over the children, so
-    // that a shelf of hundreds of books built one child at a time stays linear in each change.
+    // The pointers are compared, never followed: a destroyed child's may dangle. The children's are sorted once, so
+    // that a shelf of hundreds of books built one child at a time stays near linear in each change, and a shelf that
+    // reorders its books as it scrolls allocates nothing for it.
     if (rectChildren_.empty()) {
         SetDirty();
         return;
     }
-    const auto& children = GetObject().Children();
-    std::unordered_set<const RectTransform*> present;
-    present.reserve(children.size());
-    for (const std::unique_ptr<Object>& child : children)
-        present.insert(child->GetBehaviour<RectTransform>());
-    std::erase_if(rectChildren_, [&](const RectTransform* rect) { return !present.contains(rect); });
+    present_.clear();
+    for (const std::unique_ptr<Object>& child : GetObject().Children())
+        present_.push_back(child->GetBehaviour<RectTransform>());
+    std::ranges::sort(present_);
+    std::erase_if(rectChildren_, [this](const RectTransform* rect) { return !std::ranges::binary_search(present_, rect); });
     SetDirty();
 }
 

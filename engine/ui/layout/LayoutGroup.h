@@ -73,6 +73,8 @@ private:
     TextAnchor childAlignment_ = TextAnchor::UpperLeft;
 
     std::vector<RectTransform*> rectChildren_;
+    // Scratch of OnTransformChildrenChanged, kept between calls.
+    std::vector<const RectTransform*> present_;
     glm::vec2 totalMin_{0};
     glm::vec2 totalPreferred_{0};
     glm::vec2 totalFlexible_{0};

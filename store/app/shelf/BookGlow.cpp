@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
+#include "store/app/shelf/Sparkle.h"
 #include "foundation/tween/Tweens.h"
 
 namespace BookStore::UI {
@@ -56,7 +57,13 @@ void BookGlow::SetInView(bool value) {
             running->Pause();
         }
     }
-    if (particle) particle->SetActive(inView);
+    // The sparkles stay where they are in the drawing, held: the mask hides them while the book is out of view.
+    if (particle) {
+        std::vector<Sparkle*> sparkles;
+        particle->GetBehavioursInChildren(sparkles, true);
+        for (Sparkle* sparkle : sparkles)
+            sparkle->Hold(!inView);
+    }
     if (!inView) return;
     if (particlesWanted) StartAnimatingParticles();
     if (glowWanted) StartGlow(0);

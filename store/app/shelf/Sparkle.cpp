@@ -13,11 +13,21 @@ Sparkle::Sparkle(const Sparkle& other)
       starSize(other.starSize) {
 }
 
+void Sparkle::Hold(bool held) {
+    held_ = held;
+    if (!tween) return;
+    if (held) {
+        tween->Pause();
+    } else if (IsActiveAndEnabled()) {
+        tween->Unpause();
+    }
+}
+
 void Sparkle::OnEnable() {
     Image::OnEnable();
     // Shown again: the stars go on from where they stopped.
     if (tween) {
-        tween->Unpause();
+        if (!held_) tween->Unpause();
         return;
     }
     Step(0);
@@ -29,6 +39,7 @@ void Sparkle::OnEnable() {
                 ->Loop()
                 ->Target(this)
                 ->Start();
+    if (held_) tween->Pause();
 }
 
 void Sparkle::OnDisable() {

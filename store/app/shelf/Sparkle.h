@@ -31,6 +31,9 @@ public:
     // How large the star at `index` is drawn now, as a share of its largest.
     [[nodiscard]] float StarScale(std::size_t index) const;
 
+    // Held, the stars stay as they are until let go, and go on from there; a sparkle out of view is held rather
+    // than hidden, so that the shelf's drawing keeps its order.
+    void Hold(bool held);
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -43,6 +46,7 @@ private:
     void Step(float phase);
 
     float phase_ = 0;
+    bool held_ = false;
     std::shared_ptr<Tween::Base> tween;
 };
 

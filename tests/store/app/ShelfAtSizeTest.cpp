@@ -209,7 +209,7 @@ TEST_F(ShelfAtSizeTest, GlowsOutOfViewHoldAndGoOnWhereTheyWere) {
     const float seenGlow = GlowAlpha(seen);
     Seconds(0.3F);
     EXPECT_EQ(GlowAlpha("b0"), heldGlow);
-    EXPECT_FALSE(Item("b0")->bookGlow->GetObject().FindChild("sparkles")->ActiveSelf());
+    EXPECT_EQ(SparkleScale("b0"), heldSparkle);
     EXPECT_NE(GlowAlpha(seen), seenGlow) << "a glow in view pulses on";
 
     ScrollBy(0);

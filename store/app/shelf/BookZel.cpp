@@ -380,7 +380,7 @@ void BookZel::DropCover() {
         coverImage->SetUvRect({0.0F, 0.0F, 1.0F, 1.0F});
     }
     shownCover = nullptr;
-    if (coverGroup) coverGroup->GetObject().SetActive(false);
+    // Hidden by its alpha, not put away: a row rebound as the shelf scrolls keeps its covers' meshes for the next.
     SetAlphas(0);
 }
 

@@ -323,11 +323,13 @@ bool Texture::CopyPending(const Texture& source, glm::ivec2 at, int rim) {
     if (texture == 0) return false;
     // The source's rows with their rims, each rim a copy of the edge texel beside it.
     constexpr std::size_t TEXEL = 4;
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(padded.x) * static_cast<std::size_t>(padded.y) * TEXEL);
+    // Every byte is written below: the buffer is not cleared first.
+    const auto texels = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(padded.x) *
+                                                                       static_cast<std::size_t>(padded.y) * TEXEL);
     for (int y = 0; y < padded.y; ++y) {
         const auto row = static_cast<std::size_t>(std::clamp(y - rim, 0, size.y - 1));
         const std::uint8_t* from = &source.pixels_[row * static_cast<std::size_t>(size.x) * TEXEL];
-        std::uint8_t* to = &texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(padded.x) * TEXEL];
+        std::uint8_t* to = texels.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(padded.x) * TEXEL);
         for (int x = 0; x < rim; ++x)
             std::copy_n(from, TEXEL, to + (static_cast<std::size_t>(x) * TEXEL));
         std::copy_n(from, static_cast<std::size_t>(size.x) * TEXEL, to + (static_cast<std::size_t>(rim) * TEXEL));
@@ -336,7 +338,7 @@ bool Texture::CopyPending(const Texture& source, glm::ivec2 at, int rim) {
                         to + (static_cast<std::size_t>(rim + size.x + x) * TEXEL));
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, low.x, low.y, padded.x, padded.y, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, low.x, low.y, padded.x, padded.y, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
     return true;
 }
 

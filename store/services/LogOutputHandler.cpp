@@ -42,6 +42,8 @@ LogOutputHandler* LogOutputHandler::instance() {
 
 void LogOutputHandler::OnEnable() {
     instance_ = this;
+    deviceModel_ = Engine::Runtime::Current().GetPlatform().Device().model;
+    appVersion_ = std::to_string(BookStore::AppVersions::CurrentAppVersion());
     received_ = Engine::Connection(Engine::Log::Received(),
                                    [self = Engine::Handle<LogOutputHandler>(this)](const Engine::LogMessage& line) {
                                        if (self) self->HandleLog(line.text, std::string(), line.type);
@@ -75,11 +77,11 @@ void LogOutputHandler::HandleLog(const std::string& logString, const std::string
     // The server gets a line no longer than the log keeps one, whoever handed it in.
     params->Set("Message", Engine::Log::Cut(logString));
     params->Set("Stack", Engine::Log::Cut(stackTrace));
-    params->Set("Device_Model", Engine::Runtime::Current().GetPlatform().Device().model);
+    params->Set("Device_Model", deviceModel_);
     auto line = std::make_shared<DataTree::Map>();
     line->Set("timestamp", BookStore::UserPreferences::UnixTimeNow());
     line->Set("platform", "android");
-    line->Set("version", std::to_string(BookStore::AppVersions::CurrentAppVersion()));
+    line->Set("version", appVersion_);
     line->Set("message", TypeName(type));
     line->Set("params", params);
     if (pending_.size() >= MAX_PENDING) pending_.pop_front();

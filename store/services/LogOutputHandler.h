@@ -41,6 +41,9 @@ private:
     Engine::Routine Forward();
 
     std::deque<DataTree::MapPtr> pending_;
+    // What every line carries of the device and the app, which stay the same while the app runs: asked for once.
+    std::string deviceModel_;
+    std::string appVersion_;
     Engine::Connection received_;
     bool handling_ = false;
     static inline Engine::Handle<LogOutputHandler> instance_;

@@ -45,7 +45,8 @@ void LayoutGroup::OnTransformChildrenChanged() {
     for (const std::unique_ptr<Object>& child : GetObject().Children())
         present_.push_back(child->GetBehaviour<RectTransform>());
     std::ranges::sort(present_);
-    std::erase_if(rectChildren_, [this](const RectTransform* rect) { return !std::ranges::binary_search(present_, rect); });
+    std::erase_if(rectChildren_,
+                  [this](const RectTransform* rect) { return !std::ranges::binary_search(present_, rect); });
     SetDirty();
 }
 

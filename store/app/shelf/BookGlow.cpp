@@ -3,8 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
-#include "store/app/shelf/Sparkle.h"
 #include "foundation/tween/Tweens.h"
+#include "store/app/shelf/Sparkle.h"
 
 namespace BookStore::UI {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <linebreak.h>
 #include <mutex>
 #include <span>
@@ -70,6 +71,31 @@ struct Layout {
     bool brokeWord = false;
 };
 
+// Runs shaped for one text, kept through its layouts: the sizes that a best fit tries often come to the same pixels,
+// and shape alike.
+class ShapeMemo {
+public:
+    const std::vector<ShapedGlyph>& Shape(const Font& font, std::span<const char32_t> codes, int pixelSize) {
+        for (const Entry& entry : entries_) {
+            if (entry.font == &font && entry.pixelSize == pixelSize && std::ranges::equal(entry.codes, codes))
+                return entry.glyphs;
+        }
+        // A deque keeps the runs already handed out where they are.
+        return entries_
+            .emplace_back(Entry{&font, pixelSize, {codes.begin(), codes.end()}, font.Shape(codes, pixelSize)})
+            .glyphs;
+    }
+
+private:
+    struct Entry {
+        const Font* font;
+        int pixelSize;
+        std::vector<char32_t> codes;
+        std::vector<ShapedGlyph> glyphs;
+    };
+    std::deque<Entry> entries_;
+};
+
 // The sizes of one layout attempt.
 struct LayoutSize {
     int fontSize = 0;      // units
@@ -83,8 +109,9 @@ struct LayoutSize {
 
 class LayoutBuilder {
 public:
-    LayoutBuilder(const std::vector<StyledChar>& chars, const TextGenerationSettings& settings, LayoutSize size)
-        : chars_(chars), settings_(settings), size_(size) {}
+    LayoutBuilder(const std::vector<StyledChar>& chars, const TextGenerationSettings& settings, LayoutSize size,
+                  ShapeMemo& shapes)
+        : chars_(chars), settings_(settings), size_(size), shapes_(shapes) {}
 
     Layout Build() {
         layout_.chars.resize(chars_.size());
@@ -144,7 +171,7 @@ private:
 
     void ShapeRun(const std::vector<std::size_t>& run, const std::vector<char32_t>& codes) {
         const Placed& first = layout_.chars[run.front()];
-        const std::vector<ShapedGlyph> shaped = first.font->Shape(codes, first.pixelSize);
+        const std::vector<ShapedGlyph>& shaped = shapes_.Shape(*first.font, codes, first.pixelSize);
         for (const ShapedGlyph& glyph : shaped) {
             if (glyph.cluster >= run.size()) continue;
             Placed& owner = layout_.chars[run[glyph.cluster]];
@@ -260,6 +287,7 @@ private:
     const std::vector<StyledChar>& chars_;
     const TextGenerationSettings& settings_;
     LayoutSize size_;
+    ShapeMemo& shapes_;
     Layout layout_;
     std::vector<LaidLine> lines_;
 };
@@ -283,7 +311,7 @@ bool Fits(const Layout& layout, const LayoutSize& size) {
 }
 
 // The largest size in the range at which the whole text fits, else the smallest.
-int BestFitSize(const std::vector<StyledChar>& chars, const TextGenerationSettings& settings) {
+int BestFitSize(const std::vector<StyledChar>& chars, const TextGenerationSettings& settings, ShapeMemo& shapes) {
     int low = std::max(1, std::min(settings.bestFitMinSize, settings.bestFitMaxSize));
     int high = std::max(low, settings.bestFitMaxSize);
     int best = low;
@@ -291,7 +319,7 @@ int BestFitSize(const std::vector<StyledChar>& chars, const TextGenerationSettin
     while (low <= high) {
         const int middle = low + (high - low) / 2;
         const LayoutSize size = SizeFor(settings, middle, wrap, false);
-        if (Fits(LayoutBuilder(chars, settings, size).Build(), size)) {
+        if (Fits(LayoutBuilder(chars, settings, size, shapes).Build(), size)) {
             best = middle;
             low = middle + 1;
         } else {
@@ -400,10 +428,11 @@ bool TextGenerator::Generate(std::string_view text, const TextGenerationSettings
     Clear();
 
     const std::vector<StyledChar> chars = RichText::Parse(text, settings.richText, settings.color);
-    fontSizeUsed_ = settings.bestFit ? BestFitSize(chars, settings) : settings.fontSize;
+    ShapeMemo shapes;
+    fontSizeUsed_ = settings.bestFit ? BestFitSize(chars, settings, shapes) : settings.fontSize;
     const LayoutSize size = SizeFor(settings, fontSizeUsed_, settings.horizontalOverflow == HorizontalWrapMode::Wrap,
                                     settings.verticalOverflow == VerticalWrapMode::Truncate);
-    const Layout layout = LayoutBuilder(chars, settings, size).Build();
+    const Layout layout = LayoutBuilder(chars, settings, size, shapes).Build();
 
     RequestGlyphs(layout, atlas);
 
@@ -475,7 +504,8 @@ float TextGenerator::PreferredWidth(std::string_view text, const TextGenerationS
     if (!settings.font || settings.fontSize < 1) return 0;
     const auto chars = RichText::Parse(text, settings.richText, settings.color);
     const LayoutSize size = SizeFor(settings, settings.fontSize, false, false);
-    return LayoutBuilder(chars, settings, size).Build().width / size.scaleFactor;
+    ShapeMemo shapes;
+    return LayoutBuilder(chars, settings, size, shapes).Build().width / size.scaleFactor;
 }
 
 float TextGenerator::PreferredHeight(std::string_view text, const TextGenerationSettings& settings) {
@@ -483,7 +513,8 @@ float TextGenerator::PreferredHeight(std::string_view text, const TextGeneration
     const auto chars = RichText::Parse(text, settings.richText, settings.color);
     const LayoutSize size =
         SizeFor(settings, settings.fontSize, settings.horizontalOverflow == HorizontalWrapMode::Wrap, false);
-    return LayoutBuilder(chars, settings, size).Build().height / size.scaleFactor;
+    ShapeMemo shapes;
+    return LayoutBuilder(chars, settings, size, shapes).Build().height / size.scaleFactor;
 }
 
 } // namespace Engine

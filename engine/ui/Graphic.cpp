@@ -350,7 +350,7 @@ void Graphic::AppendDrawItem(std::vector<DrawItem>& items, int sortingOrder, flo
 bool Graphic::ClippedAway() const {
     const RectMask* mask = mask_.Get();
     return clips_ && mask &&
-           RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), meshBounds_, mask->ClipRect());
+           RectMask::Excludes(mask->ClipMatrix(), GetTransform().LocalToWorld(), meshBounds_, mask->ClipRect());
 }
 
 void Graphic::AppendUnclippedItem(std::vector<DrawItem>& items) {

@@ -54,7 +54,7 @@ bool GraphicRaycaster::OutsideMask(const Graphic& graphic, const RectMask& mask)
     }
     const Rect& maskRect = RectTransform::Of(mask.GetObject()).GetRect();
     const glm::vec4 clip(maskRect.Min(), maskRect.Max());
-    return RectMask::Excludes(found->second * graphic.GetTransform().LocalToWorld(), BoundsOf(graphic.Rect().GetRect()),
+    return RectMask::Excludes(found->second, graphic.GetTransform().LocalToWorld(), BoundsOf(graphic.Rect().GetRect()),
                               clip);
 }
 

@@ -7,7 +7,9 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 #include <limits>
 
@@ -27,15 +29,21 @@ RectMask* RectMask::ParentMask() const {
     return nullptr;
 }
 
-bool RectMask::Excludes(const glm::mat4& toMask, const Bounds& box, glm::vec4 rect) {
-    glm::vec2 low(std::numeric_limits<float>::max());
-    glm::vec2 high(std::numeric_limits<float>::lowest());
-    for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 sign((corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F,
-                             (corner & 4) != 0 ? 1.0F : -1.0F);
-        const glm::vec2 at(toMask * glm::vec4(box.center + (sign * box.extents), 1.0F));
-        low = glm::min(low, at);
-        high = glm::max(high, at);
+bool RectMask::Excludes(const glm::mat4& toMask, const glm::mat4& toWorld, const Bounds& box, glm::vec4 rect) {
+    // Asked of every graphic of a scrolled view every frame. Under an affine map the box's image spans its centre's
+    // image plus, along each axis, the extents weighed by that row of the map; only the rows for x and y are needed,
+    // so the two maps are never multiplied whole.
+    const glm::vec4 centre = toWorld * glm::vec4(box.center, 1.0F);
+    glm::vec2 low;
+    glm::vec2 high;
+    for (int row = 0; row < 2; ++row) {
+        const glm::vec4 across(toMask[0][row], toMask[1][row], toMask[2][row], toMask[3][row]);
+        float reach = 0.0F;
+        for (int axis = 0; axis < 3; ++axis)
+            reach += std::abs(glm::dot(across, toWorld[axis])) * std::abs(box.extents[axis]);
+        const float at = glm::dot(across, centre);
+        low[row] = at - reach;
+        high[row] = at + reach;
     }
     return high.x < rect.x || high.y < rect.y || low.x > rect.z || low.y > rect.w;
 }

@@ -36,10 +36,11 @@ public:
     [[nodiscard]] bool Contains(const glm::vec3& worldPoint) const;
     // The nearest live mask above this one's object.
     [[nodiscard]] RectMask* ParentMask() const;
-    // Whether `box`, mapped by `toMask` into a mask's space, lies wholly beyond one edge of `rect` there (min x,
-    // min y, max x, max y): then nothing of it shows inside, and no point of it is inside. A box that only
-    // touches an edge is not excluded.
-    [[nodiscard]] static bool Excludes(const glm::mat4& toMask, const Bounds& box, glm::vec4 rect);
+    // Whether `box`, mapped by `toWorld` and then by `toMask` into a mask's space, lies wholly beyond one edge of
+    // `rect` there (min x, min y, max x, max y): then nothing of it shows inside, and no point of it is inside. A box
+    // that only touches an edge is not excluded. Both maps are taken as affine, as a canvas's are.
+    [[nodiscard]] static bool Excludes(const glm::mat4& toMask, const glm::mat4& toWorld, const Bounds& box,
+                                       glm::vec4 rect);
 
     [[nodiscard]] std::unique_ptr<Behaviour> Clone() const override { return CopyOf(*this); }
     void OnEnable() override;

@@ -184,7 +184,7 @@ bool StillGroup::InView(std::span<Graphic* const> members, Run run, std::uint64_
     // Every member of a run is clipped by the group's own mask.
     const RectMask* mask = mask_.Get();
     if (runUnclipped_ || mask == nullptr) return true;
-    return !RectMask::Excludes(mask->ClipMatrix() * GetTransform().LocalToWorld(), *runBounds_, mask->ClipRect());
+    return !RectMask::Excludes(mask->ClipMatrix(), GetTransform().LocalToWorld(), *runBounds_, mask->ClipRect());
 }
 
 bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pixelSpace) {

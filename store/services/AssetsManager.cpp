@@ -383,7 +383,7 @@ Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string fi
     std::error_code error;
     if (rules.forceReload) {
         toCache = true;
-    } else if (fs::exists(*cached, error) && prefs_->Get<std::int32_t>(file, 0) == version) {
+    } else if (prefs_->Get<std::int32_t>(file, 0) == version && fs::exists(*cached, error)) {
         location = cached->string();
         toCache = false;
     } else if (packed.find("://") != std::string::npos) {

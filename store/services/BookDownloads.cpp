@@ -201,8 +201,9 @@ bool AssetsManager::HasDownloadedContent(const Structure::BookPtr& book) const {
 bool AssetsManager::IsPartiallyDownloaded(const Structure::BookPtr& book) const {
     const std::string folder = GetBookPath(book);
     std::error_code error;
-    return !folder.empty() && fs::exists(folder + ".zip", error) &&
-           prefs_->Get<std::int32_t>("downloading-version-" + book->key, 0) == book->version;
+    // The store's record first: each item of the shelf asks as it is bound, and most never began a download.
+    return !folder.empty() && prefs_->Get<std::int32_t>("downloading-version-" + book->key, 0) == book->version &&
+           fs::exists(folder + ".zip", error);
 }
 
 float AssetsManager::PartiallyDownloadedProgress(const Structure::BookPtr& book) const {

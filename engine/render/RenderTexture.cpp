@@ -40,13 +40,22 @@ bool RenderTexture::Bind() {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    complete_ = status == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete_) {
         if (!reported_) Log::Error("Render texture {}x{} is not drawable (status 0x{:x})", Width(), Height(), status);
         reported_ = true;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
     return true;
+}
+
+bool RenderTexture::Drawable() {
+    if (Gl::Generation() == 0) return false;
+    if (framebuffer_ != 0 && Gl::Alive(generation_)) return complete_;
+    const bool bound = Bind();
+    if (bound) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return bound;
 }
 
 std::optional<Image> RenderTexture::ReadPixels() {

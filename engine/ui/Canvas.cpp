@@ -352,6 +352,8 @@ void Canvas::Collect(const CameraView& view, std::vector<DrawItem>& items) {
         }
         graphic->AppendDrawItem(items, SortingOrder(), distance);
     }
+    // The pictures that groups asked for are drawn before anything that shows them.
+    CanvasUpdater::Current().DrawPictures();
     batcher_.Order(std::span(items).subspan(first), GetTransform().WorldToLocal());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -14,12 +15,16 @@
 #include "engine/ui/RectMask.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine::UI {
 namespace {
 
 constexpr std::string_view UI_SHADER = "UI/Default";
 constexpr std::string_view PICTURE_SHADER = "UI/DefaultPremultiplied";
+constexpr std::string_view CLEAR_SHADER = "UI/Clear";
+// Depth either way of a picture's plane that it takes in, in its units.
+constexpr float PICTURE_DEPTH = 1e4F;
 constexpr std::uint8_t WHITE_TEXELS[4] = {255, 255, 255, 255};
 
 template <typename T>
@@ -131,6 +136,80 @@ std::shared_ptr<const TextureSheets::Cell> CanvasUpdater::ReservePicture(glm::iv
     auto reserved = found->sheets->Reserve(size);
     if (reserved) reserved->sheet->SetFilter(filter);
     return reserved;
+}
+
+bool CanvasUpdater::QueuePicture(std::shared_ptr<const TextureSheets::Cell> cell, const glm::mat4& toPicture,
+                                 std::span<const DrawItem> items) {
+    auto* sheet = cell ? dynamic_cast<RenderTexture*>(cell->sheet.get()) : nullptr;
+    if (sheet == nullptr || !sheet->Drawable() ||
+        !MaterialOf(CLEAR_SHADER, clearMaterial_, "still groups draw their parts")) {
+        return false;
+    }
+    queuedPictures_.push_back({std::move(cell), toPicture, queuedItems_.size(), items.size()});
+    queuedItems_.insert(queuedItems_.end(), items.begin(), items.end());
+    ++counts_.pictures;
+    return true;
+}
+
+void CanvasUpdater::DrawPictures() {
+    if (queuedPictures_.empty()) return;
+    constexpr int RIM = TextureSheets::RIM;
+    if (!clearMesh_) clearMesh_ = Mesh::Create();
+    // A sheet at a time, in the order the sheets first came; a picture whose sheet was drawn has no cell left.
+    for (std::size_t start = 0; start < queuedPictures_.size(); ++start) {
+        if (!queuedPictures_[start].cell) continue;
+        auto& sheet = static_cast<RenderTexture&>(*queuedPictures_[start].cell->sheet);
+        const glm::vec2 half = glm::vec2(sheet.Width(), sheet.Height()) * 0.5F;
+        // The pass sees the sheet's texels about its centre; each picture is carried from its own centre to its cell's.
+        clearCorners_.clear();
+        clearIndices_.clear();
+        passItems_.clear();
+        std::size_t longest = 0;
+        for (std::size_t i = start; i < queuedPictures_.size(); ++i) {
+            QueuedPicture& picture = queuedPictures_[i];
+            if (!picture.cell || picture.cell->sheet.get() != &sheet) continue;
+            const glm::vec2 low = glm::vec2(picture.cell->corner - RIM) - half;
+            const glm::vec2 high = low + glm::vec2(picture.cell->pixels + (2 * RIM));
+            const auto base = static_cast<std::uint32_t>(clearCorners_.size());
+            clearCorners_.insert(
+                clearCorners_.end(),
+                {{low.x, low.y, 0.0F}, {high.x, low.y, 0.0F}, {high.x, high.y, 0.0F}, {low.x, high.y, 0.0F}});
+            clearIndices_.insert(clearIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            picture.toPicture =
+                glm::translate(glm::mat4(1.0F), glm::vec3((low + high) * 0.5F, 0.0F)) * picture.toPicture;
+            longest = std::max(longest, picture.count);
+        }
+        clearMesh_->Clear();
+        clearMesh_->SetVertices(clearCorners_);
+        clearMesh_->SetIndices(clearIndices_);
+        clearMesh_->RecalculateBounds();
+        passItems_.push_back(DrawItem{clearMesh_.get(), 0, clearMaterial_.get(), glm::mat4(1.0F), 0, 0.0F});
+        // The n-th items of the pictures side by side: a picture's own order holds, and no two cells overlap.
+        for (std::size_t n = 0; n < longest; ++n) {
+            for (std::size_t i = start; i < queuedPictures_.size(); ++i) {
+                const QueuedPicture& picture = queuedPictures_[i];
+                if (!picture.cell || picture.cell->sheet.get() != &sheet || n >= picture.count) continue;
+                DrawItem item = queuedItems_[picture.first + n];
+                item.model = picture.toPicture * item.model;
+                passItems_.push_back(item);
+            }
+        }
+        CameraView view;
+        view.orthographic = true;
+        view.orthographicSize = half.y;
+        view.nearClip = -PICTURE_DEPTH;
+        view.farClip = PICTURE_DEPTH;
+        view.clearMode = ClearMode::Nothing;
+        view.target = &sheet;
+        static_cast<void>(PictureRenderer().Render(view, passItems_));
+        for (std::size_t i = start; i < queuedPictures_.size(); ++i) {
+            if (queuedPictures_[i].cell && queuedPictures_[i].cell->sheet.get() == &sheet)
+                queuedPictures_[i].cell.reset();
+        }
+    }
+    queuedPictures_.clear();
+    queuedItems_.clear();
+    passItems_.clear();
 }
 
 int CanvasUpdater::HeldPictures() const {

@@ -2,12 +2,14 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/CameraRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureSheets.h"
 #include "engine/ui/VertexHelper.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -102,7 +104,7 @@ public:
     [[nodiscard]] const std::shared_ptr<Material>& DefaultMaterial();
     // One white texel.
     [[nodiscard]] const std::shared_ptr<Texture>& WhiteTexture();
-    // What still groups draw their pictures with.
+    // What still groups' pictures are drawn with.
     [[nodiscard]] CameraRenderer& PictureRenderer();
     // A cell to draw a picture of `size` pixels into, on a sheet (a render texture) shared with the others of about
     // its size and sampled alike, so that pictures side by side draw from one texture; nothing when it is too large
@@ -115,8 +117,16 @@ public:
     [[nodiscard]] int HeldPictures() const;
     [[nodiscard]] int PictureTextures() const;
 
-    // A still group drew its picture.
-    void CountPicture() { ++counts_.pictures; }
+    // Queues a picture to be drawn into `cell`: `items` as the picture shows them, `toPicture` mapping their world
+    // into its pixels about its centre, rim included (y up). False, queueing nothing, when the picture cannot be
+    // drawn (no context, or a sheet that the driver will not draw into). The items' meshes and materials are read
+    // when the pictures are drawn.
+    bool QueuePicture(std::shared_ptr<const TextureSheets::Cell> cell, const glm::mat4& toPicture,
+                      std::span<const DrawItem> items);
+    // Draws the queued pictures, those of a sheet in one pass: the cells cleared by one draw, the pictures' items
+    // taken in turn from each (no two cells overlap), so that alike items of several pictures draw together. A
+    // canvas calls this once it has collected its items, before any is drawn.
+    void DrawPictures();
 
     void RunPhase();
     // Does the layout phase's work now, for a behaviour that must read finished layouts before the phase comes;
@@ -151,7 +161,20 @@ private:
     std::shared_ptr<Material> defaultMaterial_;
     std::shared_ptr<Texture> white_;
     std::shared_ptr<Material> pictureMaterial_;
+    std::shared_ptr<Material> clearMaterial_;
     std::unique_ptr<CameraRenderer> pictureRenderer_;
+    struct QueuedPicture {
+        std::shared_ptr<const TextureSheets::Cell> cell;
+        glm::mat4 toPicture;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<QueuedPicture> queuedPictures_;
+    std::vector<DrawItem> queuedItems_;
+    std::vector<DrawItem> passItems_;
+    std::shared_ptr<Mesh> clearMesh_;
+    std::vector<glm::vec3> clearCorners_;
+    std::vector<std::uint32_t> clearIndices_;
     struct PictureSheets {
         glm::ivec2 cell;
         FilterMode filter;

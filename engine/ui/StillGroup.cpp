@@ -6,7 +6,6 @@
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/ui/CanvasUpdater.h"
 #include "engine/ui/RectMask.h"
 
@@ -19,8 +18,6 @@
 namespace Engine::UI {
 namespace {
 
-// Depth either way of the group's plane that a picture takes in, in the group's units.
-constexpr float PICTURE_DEPTH = 1e4F;
 // A change of the group's scale by more than this share draws the picture again, at the new size.
 constexpr float SCALE_TOLERANCE = 1e-3F;
 
@@ -220,35 +217,19 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
     if (size.x <= 0 || size.y <= 0 || size.x > LARGEST_PICTURE || size.y > LARGEST_PICTURE) return false;
 
     // Drawn in place on its sheet, over nothing, with its rim: what lies just past its edge shows there, so that a
-    // picture sampled smoothly blends into nothing of its neighbour's.
+    // picture sampled smoothly blends into nothing of its neighbour's. Drawn with the other pictures of the frame
+    // once the canvas has collected its items.
     CanvasUpdater& updater = CanvasUpdater::Current();
     if (!updater.PictureMaterial()) return false;
     std::shared_ptr<const TextureSheets::Cell> placed =
         updater.ReservePicture(size, pixelSpace ? FilterMode::Point : FilterMode::Bilinear);
-    auto* sheet = placed ? dynamic_cast<RenderTexture*>(placed->sheet.get()) : nullptr;
-    if (sheet == nullptr) {
-        DropPicture();
-        return false;
-    }
-    constexpr int RIM = TextureSheets::RIM;
-    const glm::vec2 rimmed(size + (2 * RIM));
-    const glm::vec2 side(static_cast<float>(sheet->Width()), static_cast<float>(sheet->Height()));
-    CameraView view;
-    view.orthographic = true;
-    view.orthographicSize = rimmed.y * 0.5F;
-    view.nearClip = -PICTURE_DEPTH;
-    view.farClip = PICTURE_DEPTH;
-    view.clearMode = ClearMode::Color;
-    view.background = {0.0F, 0.0F, 0.0F, 0.0F};
-    view.viewport = glm::vec4(glm::vec2(placed->corner - RIM) / side, rimmed / side);
-    view.target = sheet;
     const glm::vec2 centre = (low + high) * 0.5F;
-    view.worldToCamera = glm::scale(glm::mat4(1.0F), glm::vec3(perUnit, 1.0F)) *
-                         glm::translate(glm::mat4(1.0F), glm::vec3(-centre, 0.0F)) * toLocal;
+    const glm::mat4 toPicture = glm::scale(glm::mat4(1.0F), glm::vec3(perUnit, 1.0F)) *
+                                glm::translate(glm::mat4(1.0F), glm::vec3(-centre, 0.0F)) * toLocal;
     scratch_.clear();
     for (std::size_t i = run.first; i < run.first + run.count; ++i)
         members[i]->AppendUnclippedItem(scratch_);
-    if (!updater.PictureRenderer().Render(view, scratch_)) {
+    if (!placed || !updater.QueuePicture(placed, toPicture, scratch_)) {
         // No context, or a sheet the driver will not draw into: the members are drawn as they are.
         DropPicture();
         return false;
@@ -256,7 +237,6 @@ bool StillGroup::DrawPicture(std::span<Graphic* const> members, Run run, bool pi
     picture_ = std::move(placed);
     generation_ = Gl::Generation();
     ++picturesDrawn_;
-    updater.CountPicture();
     drawn_ = true;
     run_ = run;
     pictureRect_ = UI::Rect::FromMinMax(low, high);

@@ -1,6 +1,7 @@
 #include "engine/ui/StillGroup.h"
 
 #include "WidgetFixture.h"
+#include "engine/render/CameraRenderer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -82,6 +83,38 @@ TEST_F(StillGroups, HeldStillThePartsAreDrawnAsOnePictureThatLooksAsTheyDoAndMov
     Settle();
     ExpectTheParts(Frame(), {30, 15});
     EXPECT_EQ(group->PicturesDrawn(), pictures + 1);
+}
+
+TEST_F(StillGroups, PicturesTakenInOneFrameAreDrawnInOnePassAndEachLooksAsItsPartsDo) {
+    // Two small groups in the corners, made with the large one, so that all three are taken in on one frame; the
+    // small ones share a sheet, and their alike parts are drawn together.
+    std::vector<StillGroup*> corners;
+    for (const glm::vec2 centre : {glm::vec2(10, 10), glm::vec2(90, 90)}) {
+        Engine::Object& object = Place("corner", centre, {16, 16});
+        corners.push_back(&object.AddBehaviour<StillGroup>());
+        MakeImage(object, {.size = {16, 16}}, Testing::BLUE_COLOR, "blue");
+        MakeImage(object, {.size = {6, 6}}, Testing::GREEN_COLOR, "green");
+        MakeImage(object, {.position = {5, 5}, .size = {4, 4}}, Testing::RED_COLOR, "red");
+    }
+    Engine::CameraRenderer& pictures = Engine::UI::CanvasUpdater::Current().PictureRenderer();
+    Frames(StillGroup::STILL_FRAMES - 1);
+    pictures.ResetStats();
+    Frames(2);
+    ASSERT_TRUE(group->Pictured());
+    ASSERT_TRUE(corners[0]->Pictured() && corners[1]->Pictured());
+    EXPECT_EQ(pictures.Stats().cameras, 2) << "a pass for each sheet, not for each picture";
+    EXPECT_EQ(pictures.Stats().drawCalls, 2 + 2) << "each sheet's cells cleared at once, its alike parts together";
+
+    const Engine::Image frame = Frame();
+    ExpectTheParts(frame);
+    for (const glm::ivec2 centre : {glm::ivec2(10, 10), glm::ivec2(90, 90)}) {
+        EXPECT_TRUE(PixelNear(frame, centre.x, centre.y, GREEN));
+        EXPECT_TRUE(PixelNear(frame, centre.x + 5, centre.y + 5, RED));
+        EXPECT_TRUE(PixelNear(frame, centre.x - 6, centre.y - 6, BLUE));
+        EXPECT_TRUE(PixelNear(frame, centre.x + 6, centre.y - 6, BLUE)) << "nothing of the neighbour's cell";
+        EXPECT_TRUE(PixelNear(frame, centre.x - 6, centre.y + 6, BLUE));
+    }
+    EXPECT_TRUE(PixelNear(frame, 10, 30, BLACK));
 }
 
 TEST_F(StillGroups, AFadeAboveTheGroupIsTakenOnceAndAChangeOfAPartsMaterialReachesThePicture) {

@@ -66,6 +66,9 @@ struct Network::State {
     std::vector<Ended> ended;
     std::uint64_t ordered = 0;
     std::uint64_t carriedOut = 0;
+    // Set when the main thread wakes the transfer thread for new requests, cleared as that thread takes them: the
+    // requests sent before it comes round wake it once.
+    bool woken = false;
     CURLMcode failure = CURLM_OK;
     bool stopping = false;
     std::thread thread;
@@ -142,6 +145,7 @@ Network::~Network() {
 void Network::RunTransfers(State& state) {
     std::unique_lock guard(state.lock);
     while (!state.stopping) {
+        state.woken = false;
         std::vector<CURL*> adds = std::exchange(state.toAdd, {});
         std::vector<CURL*> removes = std::exchange(state.toRemove, {});
         const std::uint64_t orders = state.ordered;
@@ -281,13 +285,15 @@ void Network::Start(const std::shared_ptr<WebRequest>& request) {
     const double now = state.clock();
     state.active.emplace(easy, State::Active{request, Pace{0, now, 0, now}});
     request->network_ = state_;
+    bool wake = false;
     {
         const std::lock_guard guard(state.lock);
         state.toAdd.push_back(easy);
         ++state.ordered;
+        wake = !std::exchange(state.woken, true);
     }
     // The transfer thread connects and sends at once rather than when its wait ends.
-    curl_multi_wakeup(state.multi);
+    if (wake) curl_multi_wakeup(state.multi);
 }
 
 void Network::Detach(State& state, WebRequest& request) {

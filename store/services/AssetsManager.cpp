@@ -182,14 +182,17 @@ void AssetsManager::SetDownloadsInProgress(int value) {
 }
 
 void AssetsManager::OnDisable() {
+    RecordWrittenFiles();
     prefs_->TrySave();
 }
 
 void AssetsManager::OnPause(bool paused) {
+    RecordWrittenFiles();
     if (paused) prefs_->TrySave();
 }
 
 void AssetsManager::OnQuit() {
+    RecordWrittenFiles();
     prefs_->TrySave();
 }
 
@@ -368,8 +371,36 @@ void AssetsManager::Load(const std::string& path, int version, OnTexture onTextu
                              decodes));
 }
 
+AssetsManager::CacheSettling::~CacheSettling() {
+    if (written || !kept) return;
+    const std::scoped_lock lock(files->lock);
+    files->files.emplace_back(path, *kept);
+}
+
+void AssetsManager::CacheSettling::Write(std::span<const std::uint8_t> bytes) {
+    // Two pictures of one path must not share the temporary file of the save, and their versions are recorded in
+    // the order their files were written.
+    static std::mutex saving;
+    const std::scoped_lock lock(saving);
+    if (!BookStore::Write(file, bytes)) return;
+    written = true;
+    const std::scoped_lock record(files->lock);
+    files->files.emplace_back(path, version);
+}
+
+void AssetsManager::RecordWrittenFiles() {
+    std::vector<std::pair<std::string, std::int32_t>> files;
+    {
+        const std::scoped_lock lock(written_->lock);
+        files.swap(written_->files);
+    }
+    for (const auto& [file, version] : files)
+        prefs_->Set(file, version);
+}
+
 Engine::Routine AssetsManager::LoadRoutine(std::string serverURl, std::string file, int version, OnFetched onComplete,
                                            FetchRules rules, std::function<bool(const WebRequest&)> cacheable) {
+    RecordWrittenFiles();
     const auto cached = Inside(cachePath, file);
     if (!cached) {
         Engine::Log::Warning("Load remote file: refused \"{}\", which leaves the store's folder", file);
@@ -426,7 +457,7 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
                                                                        glm::ivec2 size) {
     auto wait = std::make_shared<PictureWait>();
     // The routine only notes that it would cache the bytes: the pool writes them once they decoded, so that the
-    // main thread never waits for the disk, and the delivery records the version of a file that was written.
+    // main thread never waits for the disk.
     auto wouldCache = std::make_shared<bool>(false);
     auto cacheable = [wouldCache](const WebRequest&) {
         *wouldCache = true;
@@ -442,33 +473,26 @@ std::shared_ptr<AssetsManager::PictureWait> AssetsManager::LoadPicture(const std
         }
         // Shared by the pool's decode and the delivery on the main thread; neither changes it.
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(request->Body());
-        // Set on the pool before the delivery runs.
-        auto written = std::make_shared<bool>(false);
-        std::optional<fs::path> cached = *wouldCache ? Inside(self->cachePath, path) : std::nullopt;
-        // The file may be replaced from now on: no version vouches for it until the new one is delivered. Bytes that
-        // do not decode replace nothing, and the version of the file kept is given back.
-        std::optional<std::int32_t> kept;
-        if (cached && self->prefs_->HasKey(path)) kept = self->prefs_->Get<std::int32_t>(path, 0);
-        if (cached) self->prefs_->DeleteKey(path);
+        std::shared_ptr<CacheSettling> settling;
+        if (const std::optional<fs::path> cached = *wouldCache ? Inside(self->cachePath, path) : std::nullopt) {
+            // The file may be replaced from now on: no version vouches for it until the pool is done with the bytes.
+            settling = std::make_shared<CacheSettling>(self->written_, *cached, path, version);
+            if (self->prefs_->HasKey(path)) settling->kept = self->prefs_->Get<std::int32_t>(path, 0);
+            self->prefs_->DeleteKey(path);
+        }
         waiting->decoding = Engine::PictureLoader::Current().Decode(
             path,
-            [bytes, written, size, cached = std::move(cached)](std::string& why) {
+            [bytes, size, settling](std::string& why) {
                 auto picture = DecodePicture(*bytes, &why, size);
-                if (picture && cached) {
-                    // Two pictures of one path must not share the temporary file of the save.
-                    static std::mutex saving;
-                    const std::scoped_lock lock(saving);
-                    *written = Write(*cached, *bytes);
-                }
+                if (picture && settling) settling->Write(*bytes);
                 return picture;
             },
-            [self, path, version, written, kept, onTexture](const std::shared_ptr<Engine::Texture>& texture) {
-                if (!*written && kept && self) self->prefs_->Set(path, *kept);
+            [self, onTexture](const std::shared_ptr<Engine::Texture>& texture) {
+                if (self) self->RecordWrittenFiles();
                 if (!texture) {
                     if (onTexture) onTexture(nullptr);
                     return;
                 }
-                if (*written && self) self->prefs_->Set(path, static_cast<std::int32_t>(version));
                 texture->SetWrap(Engine::WrapMode::Clamp);
                 if (onTexture) onTexture(texture);
             },

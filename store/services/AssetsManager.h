@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -217,7 +218,36 @@ private:
     // Free space is known and holds this many bytes.
     [[nodiscard]] bool HasRoomFor(std::uint64_t bytes) const;
 
+    // Versions of the cached files of pictures, as the pool settled them, until the main thread records them.
+    struct WrittenFiles {
+        std::mutex lock;
+        std::vector<std::pair<std::string, std::int32_t>> files;
+    };
+    // What the pool did with the bytes of a picture meant for the cache, told to the main thread when it is done
+    // with them, whether the picture was delivered or let go: the version of the file it wrote, else the version kept
+    // before (bytes that did not decode, or a decode let go before it ran, replace nothing).
+    struct CacheSettling {
+        CacheSettling(std::shared_ptr<WrittenFiles> files, std::filesystem::path file, std::string path,
+                      std::int32_t version)
+            : files(std::move(files)), file(std::move(file)), path(std::move(path)), version(version) {}
+        CacheSettling(const CacheSettling&) = delete;
+        CacheSettling& operator=(const CacheSettling&) = delete;
+        ~CacheSettling();
+        // On the pool: writes the file and tells of its version.
+        void Write(std::span<const std::uint8_t> bytes);
+
+        std::shared_ptr<WrittenFiles> files;
+        std::filesystem::path file;
+        std::string path;
+        std::int32_t version;
+        std::optional<std::int32_t> kept;
+        bool written = false;
+    };
+    // Records the versions that the pool told of since the last call.
+    void RecordWrittenFiles();
+
     std::unique_ptr<Prefs::Data> prefs_;
+    std::shared_ptr<WrittenFiles> written_ = std::make_shared<WrittenFiles>();
     int _downloadsInProgress = 0;
     // Unpacking jobs by target folder, until they are done; a new download of the same book waits for its job.
     std::map<std::filesystem::path, std::shared_ptr<UnpackJob>> unpacking_;

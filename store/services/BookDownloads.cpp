@@ -573,6 +573,7 @@ void AssetsManager::DropBadArchive(const Pipeline& pipeline, const Engine::ZipEx
 }
 
 void AssetsManager::Update() {
+    RecordWrittenFiles();
     // Jobs whose downloads ended before them: their half-unpacked folders go once they are done.
     for (auto it = unpacking_.begin(); it != unpacking_.end();) {
         if (it->second->abandoned && it->second->done) {

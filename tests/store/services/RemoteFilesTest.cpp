@@ -121,12 +121,12 @@ TEST_F(RemoteFilesTest, TheCacheAnswersForTheVersionItHoldsAndTheServerForAnothe
     EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/bear.jpg", 0), 4);
 }
 
-// A picture of a new version that is let go once it is on its way to the pool may still replace the cached file: the
-// old version no longer vouches for the file from then on, so the next ask fetches it again rather than taking the
-// new bytes for the old version.
-TEST_F(RemoteFilesTest, APictureLetGoWhileItDecodesLeavesNoVersionOverItsFile) {
-    const std::string first = Png(8, 6);
-    storeFolder.Write("covers/ru/owl.png", first);
+// A picture let go once it is on its way to the pool: while the pool may replace the cached file, no version vouches
+// for it; once the pool is done, the version recorded is that of the bytes the file holds, whether the new picture was
+// written or its decode was let go before it ran, though nothing was delivered. Asked again, the cache answers for
+// that version and the server for the other.
+TEST_F(RemoteFilesTest, APictureLetGoWhileItDecodesLeavesTheVersionOfWhatItsFileHolds) {
+    storeFolder.Write("covers/ru/owl.png", Png(8, 6));
     std::vector<int> widths;
     const auto keep = [&widths](const std::shared_ptr<Engine::Texture>& texture) {
         widths.push_back(texture ? texture->Width() : 0);
@@ -140,12 +140,23 @@ TEST_F(RemoteFilesTest, APictureLetGoWhileItDecodesLeavesNoVersionOverItsFile) {
     ASSERT_TRUE(RunUntil([&] { return wait->decoding != nullptr; }));
     wait.reset();
     EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/owl.png", 0), 0);
-    Frames(10);
+    ASSERT_TRUE(RunUntil([&] { return Assets().prefs().HasKey("/covers/ru/owl.png"); }));
+    Frames(2);
     EXPECT_EQ(widths, std::vector<int>{8}) << "nothing is delivered once let go";
+    const std::string file = ReadFile(fs::path(Assets().cachePath) / "covers/ru/owl.png");
+    const auto held = Engine::Image::Decode(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    ASSERT_TRUE(held);
+    const int recorded = held->Width() == 16 ? 2 : 1;
+    EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/owl.png", 0), recorded);
+
     const std::size_t asked = RequestsFor("/tales/covers/ru/owl.png");
-    wait = Assets().LoadPicture("/covers/ru/owl.png", 1, keep);
+    wait = Assets().LoadPicture("/covers/ru/owl.png", recorded, keep);
     ASSERT_TRUE(RunUntil([&] { return widths.size() == 2; }));
-    EXPECT_EQ(RequestsFor("/tales/covers/ru/owl.png"), asked + 1) << "asked again, not taken from the cache";
+    EXPECT_EQ(widths.back(), held->Width());
+    EXPECT_EQ(RequestsFor("/tales/covers/ru/owl.png"), asked) << "taken from the cache";
+    wait = Assets().LoadPicture("/covers/ru/owl.png", 3 - recorded, keep);
+    ASSERT_TRUE(RunUntil([&] { return widths.size() == 3; }));
+    EXPECT_EQ(RequestsFor("/tales/covers/ru/owl.png"), asked + 1) << "the other version asked of the server";
 }
 
 // A new version whose bytes do not decode replaces nothing: the version cached before still vouches for its file.

@@ -42,12 +42,14 @@ void BookStore::Awake() {
         rateConnection_ = Engine::Connection(host->onRatePopup, Engine::Bind(this, &BookStore::ShowRatePopup));
     }
     if (backgroundMusic) backgroundMusic->Play();
+    // The three steps are timed from the wake, each delay started now, so that none is put off by a frame.
     Tween::Delay(SHELF_DELAY, Engine::Bind(this, &BookStore::BuildShelf))->Start(this);
+    Tween::Delay(SHELF_DELAY + READY_DELAY, Engine::Bind(this, &BookStore::StoreReady))->Start(this);
+    Tween::Delay(SHELF_DELAY + READY_DELAY + RATE_DELAY, Engine::Bind(this, &BookStore::OfferRating))->Start(this);
 }
 
 void BookStore::BuildShelf() {
     if (booksZelView) booksZelView->Preload();
-    Tween::Delay(READY_DELAY, Engine::Bind(this, &BookStore::StoreReady))->Start(this);
 }
 
 void BookStore::StoreReady() {
@@ -55,7 +57,6 @@ void BookStore::StoreReady() {
     ShowMessage();
     VersionMetrics();
     if (UserPreferences* user = UserPreferences::Instance()) user->metricEvents().SendDeviceInfo();
-    Tween::Delay(RATE_DELAY, Engine::Bind(this, &BookStore::OfferRating))->Start(this);
 }
 
 void BookStore::OfferRating() {

@@ -35,18 +35,27 @@ void FrameAnimationComponent::CreateMesh(const DataTree::MapPtr& data) {
     if (!list) return;
     const std::string shader = GetShaderName(*data);
     frames_.reserve(list->size());
+    // A frame that does not read keeps its place, showing nothing, so that the frames after it keep the numbers that
+    // the book's actions name them by.
+    bool anyRead = false;
     for (DataTree::Value& entry : *list) {
         const auto* frameData = entry.If<DataTree::MapPtr>();
+        Frame& frame = frames_.emplace_back();
         if (!frameData || !*frameData) {
-            Engine::Log::Warning("A frame of '{}' is not a map and is skipped", GetObject().Name());
+            Engine::Log::Warning("A frame of '{}' is not a map and shows nothing", GetObject().Name());
             continue;
         }
-        Frame frame;
-        if (ReadFrame(**frameData, shader, frame)) frames_.push_back(std::move(frame));
+        if (ReadFrame(**frameData, shader, frame)) {
+            anyRead = true;
+        } else {
+            frame = Frame();
+        }
         for (const char* key : BULKY_KEYS)
             (*frameData)->Remove(key);
     }
-    // An empty list leaves the component without a mesh: nothing to show and nothing to step through.
+    // A list with no frame that reads leaves the component without a mesh: nothing to show and nothing to step
+    // through.
+    if (!anyRead) frames_.clear();
     if (frames_.empty()) return;
     defaultFrame_ = Engine::Math::Clamp(BookData::Integer(*data, "default_frame", 0), 0, TotalFrames() - 1);
     mesh = Engine::Mesh::Create();

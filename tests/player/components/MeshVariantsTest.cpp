@@ -115,16 +115,24 @@ TEST_F(MeshVariants, AFrameAnimationShowsOneFrameAtATimeAndClampsWhatItIsAskedFo
     EXPECT_EQ(animation->CurrentFrame(), 2) << "a reset shows the default frame again";
 }
 
-TEST_F(MeshVariants, BadFramesAreSkippedAndAnEmptyListShowsNothing) {
+// A frame that does not read shows nothing in its place, so that the frames after it keep their numbers.
+TEST_F(MeshVariants, BadFramesShowNothingInTheirPlacesAndAnEmptyListShowsNothing) {
     log.Expect("A frame of ");
     log.Expect("A frame of ");
     const std::string frames = fmt::format(
-        R"({{"frame_animation": {{"frames": ["none", {{"vertices": [[0,0,0]], "uv0": [[0,0]], "indices": [[0,0,1]]}},
-            {}]}}}})",
+        R"({{"frame_animation": {{"default_frame": 2, "frames": ["none",
+            {{"vertices": [[0,0,0]], "uv0": [[0,0]], "indices": [[0,0,1]]}}, {}]}}}})",
         Quad(-3, 3, "green"));
     BookPlayer::Node& node = Open(Page(frames, R"(, {"id": 4, "components": {"frame_animation": {"frames": []}}})"));
-    EXPECT_EQ(node.frameAnimationComponent->TotalFrames(), 1);
-    EXPECT_TRUE(Testing::PixelNear(Frame(), PixelX(0), 24, Testing::GREEN));
+    FrameAnimationComponent& animation = *node.frameAnimationComponent;
+    EXPECT_EQ(animation.TotalFrames(), 3);
+    EXPECT_EQ(animation.CurrentFrame(), 2);
+    EXPECT_TRUE(Testing::PixelNear(Frame(), PixelX(0), 24, Testing::GREEN)) << "the third frame is the book's third";
+    for (const int bad : {0, 1}) {
+        SCOPED_TRACE(bad);
+        animation.SetCurrentFrame(bad);
+        EXPECT_TRUE(Testing::PixelNear(Frame(), PixelX(0), 24, Testing::BLACK));
+    }
     FrameAnimationComponent& empty = *Player().project->ReferencedNode(4)->frameAnimationComponent;
     EXPECT_EQ(empty.TotalFrames(), 0);
     EXPECT_TRUE(empty.IsEmpty());

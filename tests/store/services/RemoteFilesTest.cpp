@@ -145,14 +145,15 @@ TEST_F(RemoteFilesTest, APictureLetGoWhileItDecodesLeavesTheVersionOfWhatItsFile
     EXPECT_EQ(widths, std::vector<int>{8}) << "nothing is delivered once let go";
     const std::string file = ReadFile(fs::path(Assets().cachePath) / "covers/ru/owl.png");
     const auto held = Engine::Image::Decode(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
-    ASSERT_TRUE(held);
-    const int recorded = held->Width() == 16 ? 2 : 1;
+    const int width = held ? held->Width() : 0;
+    ASSERT_TRUE(width == 8 || width == 16) << "the file holds one of the two pictures, whole";
+    const int recorded = width == 16 ? 2 : 1;
     EXPECT_EQ(Assets().prefs().Get<std::int32_t>("/covers/ru/owl.png", 0), recorded);
 
     const std::size_t asked = RequestsFor("/tales/covers/ru/owl.png");
     wait = Assets().LoadPicture("/covers/ru/owl.png", recorded, keep);
     ASSERT_TRUE(RunUntil([&] { return widths.size() == 2; }));
-    EXPECT_EQ(widths.back(), held->Width());
+    EXPECT_EQ(widths.back(), width);
     EXPECT_EQ(RequestsFor("/tales/covers/ru/owl.png"), asked) << "taken from the cache";
     wait = Assets().LoadPicture("/covers/ru/owl.png", 3 - recorded, keep);
     ASSERT_TRUE(RunUntil([&] { return widths.size() == 3; }));

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Signal.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
@@ -155,7 +154,6 @@ void Player::Load(const std::string& id, const std::string& folder, const Comple
     loaded_ = false;
     Initialize();
     initialScreenOrientation = screenOrientationManager->Orientation();
-    initialScreenSide = Engine::Runtime::Current().GetPlatform().Orientation();
     // The bar shows while the project file is read.
     if (HUD* overlay = hud.Get()) {
         overlay->SetLoadingProgress(0.0f);
@@ -350,10 +348,7 @@ void Player::TearDown() {
     if (book) book->GetObject().SetActive(false);
     // A fade still going out over the last page goes with the book.
     sceneSwitch->StopEffects();
-    if (initialScreenOrientation == ScreenOrientationManager::ScreenOrientation::Unknown)
-        screenOrientationManager->Release(initialScreenSide);
-    else
-        screenOrientationManager->SetOrientation(initialScreenOrientation);
+    screenOrientationManager->SetOrientation(initialScreenOrientation);
     const std::array<std::string, 1> hudTags{std::string(HUD_PANEL_TAG)};
     Tween::Stop(hudTags);
     // Actions may run tweens on scenes that are not shown (a relation reaches across scenes); none outlives the book.

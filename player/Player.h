@@ -105,8 +105,6 @@ public:
     Engine::Handle<Scene> currentScene;
     ScreenOrientationManager::ScreenOrientation initialScreenOrientation =
         ScreenOrientationManager::ScreenOrientation::Unknown;
-    // The side the screen showed when the book was opened, given back when no side was forced before it.
-    Engine::ScreenOrientation initialScreenSide = Engine::ScreenOrientation::LandscapeLeft;
 
     // Opens the book; onComplete once the first scene is shown, or onFail with the reason. Refused with
     // FailedToLoad while a book is open or a load or unload runs.

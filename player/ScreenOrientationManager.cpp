@@ -36,16 +36,6 @@ void ScreenOrientationManager::SetOrientation(ScreenOrientation value) {
     updateOrientation = true;
 }
 
-void ScreenOrientationManager::Release(Engine::ScreenOrientation side) {
-    if (orientation_ == ScreenOrientation::Unknown) return;
-    Engine::Platform& platform = Engine::Runtime::Current().GetPlatform();
-    orientation_ = ScreenOrientation::Unknown;
-    if (platform.Orientation() != side) platform.SetOrientation(side);
-    screenOrientation = side;
-    updateOrientation = false;
-    onOrientationChange.Invoke(orientation_);
-}
-
 void ScreenOrientationManager::Update() {
     // Once the screen shows the forced side it may turn freely within the allowed ones, which the platform does
     // on its own.

@@ -20,8 +20,6 @@ public:
     [[nodiscard]] ScreenOrientation Orientation() const { return orientation_; }
     // Nothing when it is the orientation already forced.
     void SetOrientation(ScreenOrientation value);
-    // Forces no side any more and gives the screen back the side it showed before it was forced.
-    void Release(Engine::ScreenOrientation side);
 
     void Update() override;
 

@@ -1,6 +1,5 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Object.h"
-#include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -99,18 +98,6 @@ TEST_F(PlayerLoad, TheBookOpensAtItsFirstPageAndPagesChangeBehindAFade) {
     Frames(40); // the fade goes on after the switch completes
     EXPECT_TRUE(PixelNear(Frame(), MIDDLE_X, MIDDLE_Y, Testing::BLUE));
     EXPECT_FALSE(Player().project->scenes[0]->GetObject().ActiveSelf());
-}
-
-TEST_F(PlayerLoad, TheScreenTurnsBackToTheSideItHadBeforeTheBook) {
-    // The store is held in portrait; a book's landscape pages turn the screen, and leaving the book turns it back.
-    Platform().SetOrientation(Engine::ScreenOrientation::Portrait);
-    ASSERT_EQ(Platform().ScreenSize(), glm::ivec2(48, 64));
-    ASSERT_TRUE(Load(Book(ThreePages())).completed);
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(Platform().ScreenSize(), glm::ivec2(64, 48)) << "the pages are landscape";
-    Unload();
-    EXPECT_EQ(Platform().ScreenSize(), glm::ivec2(48, 64));
-    EXPECT_EQ(Platform().Orientation(), Engine::ScreenOrientation::Portrait);
 }
 
 TEST_F(PlayerLoad, PagesSharingAPictureEachKeepItWhateverTheirNodesIds) {
